@@ -1,0 +1,78 @@
+// Formatting throughput (MB/s) on a large generated script and on the
+// extension-script corpus. Run: build/bench/brax_bench
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <variant>
+
+#include "braxwell/braxwell.hpp"
+
+namespace {
+
+std::string generated_script(std::size_t target_bytes) {
+    std::string script;
+    for (std::size_t i = 0; script.size() < target_bytes; ++i) {
+        const std::string n = std::to_string(i);
+        script += "-- statement group " + n + "\n";
+        script += "CREATE TABLE orders_" + n +
+                  " (id bigint PRIMARY KEY, customer_id int NOT NULL REFERENCES customers (id), "
+                  "placed_at timestamptz DEFAULT now(), note text);\n";
+        script += "SELECT o.id, c.name, sum(l.amount) AS total FROM orders_" + n +
+                  " o JOIN customers c ON c.id = o.customer_id LEFT JOIN lines l USING (id) "
+                  "WHERE o.placed_at > now() - interval '7 days' AND c.name LIKE 'A%' "
+                  "GROUP BY o.id, c.name HAVING sum(l.amount) > 100 ORDER BY total DESC LIMIT 10;\n";
+        script += "INSERT INTO audit (table_name, changed_at) VALUES ('orders_" + n + "', now());\n";
+        script += "UPDATE orders_" + n + " SET note = 'checked' WHERE id IN (SELECT id FROM flagged);\n";
+        script += "CREATE INDEX orders_" + n + "_placed ON orders_" + n + " (placed_at);\n";
+        script += "COMMENT ON TABLE orders_" + n + " IS 'Orders of group " + n + "';\n";
+        script += "GRANT SELECT ON orders_" + n + " TO reporting;\n\n";
+    }
+    return script;
+}
+
+std::string corpus_script() {
+    std::string script;
+    const std::filesystem::path dir = BRAX_BENCH_CORPUS_DIR;
+    if (!std::filesystem::exists(dir)) return script;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        if (entry.path().extension() != ".sql") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        script += s.str();
+        script += "\n";
+    }
+    return script;
+}
+
+void run(benchmark::State& state, const std::string& script) {
+    const braxwell::FormatOptions options;
+    for (auto _ : state) {
+        auto result = braxwell::format_sql(script, options);
+        if (!std::holds_alternative<braxwell::FormatOutput>(result)) {
+            state.SkipWithError(braxwell::display_validation_error(std::get<braxwell::ValidationError>(result)).c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(script.size()));
+}
+
+void BM_GeneratedScript(benchmark::State& state) {
+    static const std::string script = generated_script(4 << 20);
+    run(state, script);
+}
+
+void BM_ExtensionCorpus(benchmark::State& state) {
+    static const std::string script = corpus_script();
+    run(state, script);
+}
+
+}  // namespace
+
+BENCHMARK(BM_GeneratedScript)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ExtensionCorpus)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_MAIN();

@@ -1,0 +1,26 @@
+// The fallback formatter, the final text pass over every formatted
+// statement, and the CREATE INDEX entry.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace braxwell {
+
+// Whitespace collapsed outside literals and comments, then the utility
+// formatter and the query formatter tried in turn; one final ";" is taken
+// off first and put back after. Blank text or a lone ";" gives "".
+std::string format_generic_statement(std::string_view text);
+
+// Every string literal cast to regclass written in one canonical form:
+// a dotted name has its plain parts lower-cased and quoted, and the cast
+// is written "'...'::regclass".
+std::string run_format_passes(std::string_view text);
+
+// CREATE [UNIQUE] INDEX: the WHERE condition of a partial index loses one
+// pair of parentheses around it whole, then the query formatter lays it out.
+std::string format_create_index(std::string_view text);
+// The statement as format_create_index hands it to the query formatter.
+std::string unwrap_index_where(std::string_view text);
+
+}  // namespace braxwell

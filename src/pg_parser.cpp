@@ -1,0 +1,163 @@
+#include "pg_parser.hpp"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "pg_query.h"
+#include "pg_raw.h"
+
+namespace braxwell::pg {
+
+std::optional<std::size_t> nul_position(std::string_view text) {
+    const auto pos = text.find('\0');
+    if (pos == std::string_view::npos) return std::nullopt;
+    return pos;
+}
+
+namespace {
+
+std::string nul_error(std::size_t pos) {
+    return "Invalid statement format: nul byte found in provided data at position: " + std::to_string(pos);
+}
+
+void add_sql_body(void* context, const char* body) {
+    static_cast<std::vector<std::string>*>(context)->emplace_back(body);
+}
+
+}  // namespace
+
+ParseOutcome parse(std::string_view text) {
+    if (const auto nul = nul_position(text)) return {false, nul_error(*nul)};
+    const std::string input(text);
+    char* message = nullptr;
+    if (brax_pg_parse(input.c_str(), &message, nullptr) == 0) return {true, {}};
+    ParseOutcome outcome{false, std::string("Invalid statement: ") + (message ? message : "")};
+    std::free(message);
+    return outcome;
+}
+
+std::optional<RoutineBodies> parse_bodies(std::string_view text) {
+    if (nul_position(text)) return std::nullopt;
+    const std::string input(text);
+    RoutineBodies result;
+    BraxBodies bodies{0, &result.sql_bodies, &add_sql_body};
+    if (brax_pg_parse(input.c_str(), nullptr, &bodies) != 0) return std::nullopt;
+    result.has_plpgsql = bodies.has_plpgsql != 0;
+    return result;
+}
+
+bool plpgsql_parses(std::string_view text) {
+    if (nul_position(text)) return false;
+    const std::string input(text);
+    PgQueryPlpgsqlParseResult result = pg_query_parse_plpgsql(input.c_str());
+    const bool ok = result.error == nullptr;
+    pg_query_free_plpgsql_parse_result(result);
+    return ok;
+}
+
+std::optional<std::string> parse_json(std::string_view text) {
+    if (nul_position(text)) return std::nullopt;
+    const std::string input(text);
+    PgQueryParseResult result = pg_query_parse(input.c_str());
+    std::optional<std::string> tree;
+    if (result.error == nullptr && result.parse_tree != nullptr) tree = std::string(result.parse_tree);
+    pg_query_free_parse_result(result);
+    return tree;
+}
+
+namespace {
+
+// A minimal reader of the scan result's protobuf encoding.
+struct ProtoReader {
+    const unsigned char* pos;
+    const unsigned char* end;
+
+    bool varint(std::uint64_t& value) {
+        value = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            if (pos >= end) return false;
+            const unsigned char b = *pos++;
+            value |= static_cast<std::uint64_t>(b & 0x7F) << shift;
+            if ((b & 0x80) == 0) return true;
+        }
+        return false;
+    }
+
+    // Skips a field of the given wire type.
+    bool skip(std::uint64_t wire_type) {
+        std::uint64_t n = 0;
+        switch (wire_type) {
+            case 0: return varint(n);
+            case 1: if (end - pos < 8) return false; pos += 8; return true;
+            case 2:
+                if (!varint(n) || n > static_cast<std::uint64_t>(end - pos)) return false;
+                pos += n;
+                return true;
+            case 5: if (end - pos < 4) return false; pos += 4; return true;
+            default: return false;
+        }
+    }
+};
+
+bool read_scan_token(ProtoReader reader, ScanToken& token) {
+    while (reader.pos < reader.end) {
+        std::uint64_t key = 0;
+        if (!reader.varint(key)) return false;
+        const std::uint64_t field = key >> 3;
+        const std::uint64_t wire = key & 7;
+        if (wire == 0 && (field == 1 || field == 2 || field == 4 || field == 5)) {
+            std::uint64_t v = 0;
+            if (!reader.varint(v)) return false;
+            const auto value = static_cast<std::int32_t>(v);
+            switch (field) {
+                case 1: token.start = value; break;
+                case 2: token.end = value; break;
+                case 4: token.token = value; break;
+                default: token.keyword_kind = value; break;
+            }
+        } else if (!reader.skip(wire)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::vector<ScanToken>> scan(std::string_view text) {
+    if (nul_position(text)) return std::nullopt;
+    const std::string input(text);
+    PgQueryScanResult result = pg_query_scan(input.c_str());
+    std::optional<std::vector<ScanToken>> tokens;
+    if (result.error == nullptr) {
+        const auto* data = reinterpret_cast<const unsigned char*>(result.pbuf.data);
+        ProtoReader reader{data, data + result.pbuf.len};
+        std::vector<ScanToken> list;
+        bool ok = true;
+        while (ok && reader.pos < reader.end) {
+            std::uint64_t key = 0;
+            if (!reader.varint(key)) {
+                ok = false;
+                break;
+            }
+            if ((key >> 3) == 2 && (key & 7) == 2) {
+                std::uint64_t len = 0;
+                if (!reader.varint(len) || len > static_cast<std::uint64_t>(reader.end - reader.pos)) {
+                    ok = false;
+                    break;
+                }
+                ScanToken token;
+                ok = read_scan_token(ProtoReader{reader.pos, reader.pos + len}, token);
+                reader.pos += len;
+                list.push_back(token);
+            } else {
+                ok = reader.skip(key & 7);
+            }
+        }
+        if (ok) tokens = std::move(list);
+    }
+    pg_query_free_scan_result(result);
+    return tokens;
+}
+
+}  // namespace braxwell::pg

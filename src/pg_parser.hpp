@@ -1,0 +1,48 @@
+// The calls into libpg_query (the PostgreSQL 17 parser). libpg_query takes C
+// strings, so every call checks for a NUL byte first.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace braxwell::pg {
+
+// Position of the first NUL byte, if any.
+std::optional<std::size_t> nul_position(std::string_view text);
+
+struct RoutineBodies {
+    bool has_plpgsql = false;            // a PL/pgSQL routine with an AS string, or a PL/pgSQL DO block
+    std::vector<std::string> sql_bodies;  // AS strings of SQL-language routines
+};
+
+struct ParseOutcome {
+    bool parses = false;
+    // The display text of the parser's error when it does not parse:
+    // "Invalid statement: ..." or "Invalid statement format: ...".
+    std::string error;
+};
+
+// Parses the text; only acceptance and the error are reported.
+ParseOutcome parse(std::string_view text);
+// Parses the text and reads its routine and DO bodies; nothing when it does
+// not parse.
+std::optional<RoutineBodies> parse_bodies(std::string_view text);
+// The PL/pgSQL parse of every routine and DO body in the text.
+bool plpgsql_parses(std::string_view text);
+// The parse tree as libpg_query's JSON; nothing when the text does not parse.
+std::optional<std::string> parse_json(std::string_view text);
+
+struct ScanToken {
+    std::int32_t start = 0;
+    std::int32_t end = 0;
+    std::int32_t token = 0;
+    std::int32_t keyword_kind = 0;  // 0 none, 1 unreserved, 2 col name, 3 type/func name, 4 reserved
+};
+// libpg_query's scanner; nothing when the scan fails.
+std::optional<std::vector<ScanToken>> scan(std::string_view text);
+
+}  // namespace braxwell::pg

@@ -1,0 +1,50 @@
+#include "report.hpp"
+
+#include <string>
+
+#include "unicode.hpp"
+
+namespace braxwell {
+
+namespace {
+thread_local std::vector<std::vector<Warning>> WARNING_SCOPES;
+}
+
+void push_warning_scope() { WARNING_SCOPES.emplace_back(); }
+
+void pop_warning_scope() {
+    if (!WARNING_SCOPES.empty()) WARNING_SCOPES.pop_back();
+}
+
+std::vector<Warning> take_scope_warnings() {
+    if (WARNING_SCOPES.empty()) return {};
+    return std::exchange(WARNING_SCOPES.back(), {});
+}
+
+void record_warning(WarningKind kind, std::string_view text) {
+    if (WARNING_SCOPES.empty()) return;
+    WARNING_SCOPES.back().push_back(Warning{std::string(text), kind});
+}
+
+void record_warnings(std::vector<Warning> warnings) {
+    if (WARNING_SCOPES.empty()) return;
+    auto& scope = WARNING_SCOPES.back();
+    for (auto& w : warnings) scope.push_back(std::move(w));
+}
+
+std::string display_warning(const Warning& warning) {
+    const std::string message = collapse_unicode_whitespace(warning.message);
+    const char* word = nullptr;
+    switch (warning.kind) {
+        case WarningKind::Statement: word = "statement"; break;
+        case WarningKind::RoutineBody: word = "routine body"; break;
+        case WarningKind::Condition: word = "condition"; break;
+        case WarningKind::TableConstraint: word = "table constraint"; break;
+        case WarningKind::InvalidOutput:
+            return "formatting this statement produced invalid SQL (a brax defect), passed through unchanged: " +
+                   message;
+    }
+    return std::string(word) + " not modeled by the engine, passed through unchanged: " + message;
+}
+
+}  // namespace braxwell

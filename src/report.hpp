@@ -1,0 +1,36 @@
+// Warnings are collected, not logged: code records a warning into the
+// innermost open scope of its own thread, and whoever opened the scope
+// decides what to do with it.
+#pragma once
+
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "braxwell/braxwell.hpp"
+
+namespace braxwell {
+
+void push_warning_scope();
+void pop_warning_scope();
+// Takes the warnings out of the innermost scope (empty when none is open).
+std::vector<Warning> take_scope_warnings();
+
+void record_warning(WarningKind kind, std::string_view text);
+void record_warnings(std::vector<Warning> warnings);
+
+// Runs step inside a new scope; returns its value and what it recorded.
+template <typename Step>
+auto collect_warnings(Step&& step) {
+    struct ScopeGuard {
+        ScopeGuard() { push_warning_scope(); }
+        ~ScopeGuard() { pop_warning_scope(); }
+        ScopeGuard(const ScopeGuard&) = delete;
+        ScopeGuard& operator=(const ScopeGuard&) = delete;
+    } guard;
+    auto value = std::forward<Step>(step)();
+    std::vector<Warning> warnings = take_scope_warnings();
+    return std::pair{std::move(value), std::move(warnings)};
+}
+
+}  // namespace braxwell

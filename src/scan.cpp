@@ -1,0 +1,402 @@
+#include "scan.hpp"
+
+#include "unicode.hpp"
+
+#include <cstdint>
+#include <tuple>
+
+namespace braxwell {
+
+namespace {
+
+bool is_ascii_letter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_ascii_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+// A byte that may begin a name: a letter, "_" or any byte of a multi-byte character.
+bool is_word_start(char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return is_ascii_letter(c) || c == '_' || c >= 0x80;
+}
+
+bool is_word_char(char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return is_word_start(ch) || is_ascii_digit(c) || c == '$';
+}
+
+bool is_tag_char(char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return is_ascii_letter(c) || is_ascii_digit(c) || c == '_' || c >= 0x80;
+}
+
+// Whitespace that may stand between the pieces of a continued string constant.
+bool is_literal_gap_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Where the word run that ends just before p begins. Asked at rising
+// positions it resumes from the last answer, so each byte is looked at once.
+std::size_t run_start_before(std::string_view text, std::size_t p, RunCache& cache) {
+    if (p < cache.pos || cache.pos > text.size()) {
+        std::size_t i = p;
+        while (i > 0 && is_word_char(text[i - 1])) --i;
+        return i;
+    }
+    std::size_t i = p;
+    while (i > cache.pos && is_word_char(text[i - 1])) --i;
+    const std::size_t s = (i == cache.pos) ? cache.start : i;
+    cache.pos = p;
+    cache.start = s;
+    return s;
+}
+
+// One body of a string constant from `from` (just past the opening quote).
+// Returns the end and whether the closing quote was found.
+std::pair<std::size_t, bool> string_body(std::string_view text, std::size_t from, bool escapes) {
+    const std::size_t n = text.size();
+    std::size_t i = from;
+    while (i < n) {
+        const char c = text[i];
+        if (escapes && c == '\\') {
+            i += 2;
+            continue;
+        }
+        if (c == '\'') {
+            if (i + 1 < n && text[i + 1] == '\'') {
+                i += 2;
+                continue;
+            }
+            return {i + 1, true};
+        }
+        ++i;
+    }
+    return {n, false};
+}
+
+Segment string_literal(std::string_view text, std::size_t pos, RunCache& runs) {
+    bool escapes = false;
+    if (pos > 0 && (text[pos - 1] == 'E' || text[pos - 1] == 'e')) {
+        const std::size_t s = run_start_before(text, pos, runs);
+        escapes = s == pos - 1 || is_ascii_digit(static_cast<unsigned char>(text[s])) || text[s] == '$';
+    }
+    auto [end, terminated] = string_body(text, pos + 1, escapes);
+    // A constant continues past a line break onto a further quoted piece.
+    while (end > 0 && end < text.size() && text[end - 1] == '\'') {
+        std::size_t i = end;
+        bool line_break = false;
+        while (i < text.size() && is_literal_gap_space(text[i])) {
+            if (text[i] == '\n' || text[i] == '\r') line_break = true;
+            ++i;
+        }
+        if (!line_break || i >= text.size() || text[i] != '\'') break;
+        std::tie(end, terminated) = string_body(text, i + 1, escapes);
+    }
+    return Segment{end, SegmentKind::StringLiteral, terminated};
+}
+
+Segment quoted_identifier(std::string_view text, std::size_t pos) {
+    std::size_t i = pos + 1;
+    while (true) {
+        i = text.find('"', i);
+        if (i == std::string_view::npos) return Segment{text.size(), SegmentKind::QuotedIdentifier, false};
+        if (i + 1 < text.size() && text[i + 1] == '"') {
+            i += 2;
+            continue;
+        }
+        return Segment{i + 1, SegmentKind::QuotedIdentifier, true};
+    }
+}
+
+std::optional<Segment> dollar_quoted(std::string_view text, std::size_t pos, RunCache& runs) {
+    if (pos > 0) {
+        const std::size_t s = run_start_before(text, pos, runs);
+        if (s < pos && is_word_start(text[s])) return std::nullopt;  // part of a name such as a$b
+    }
+    const std::size_t n = text.size();
+    if (pos + 1 >= n || is_ascii_digit(static_cast<unsigned char>(text[pos + 1]))) return std::nullopt;
+    std::size_t i = pos + 1;
+    while (i < n && is_tag_char(text[i])) ++i;
+    if (i >= n || text[i] != '$') return std::nullopt;
+    const std::string_view delimiter = text.substr(pos, i + 1 - pos);
+    const std::size_t close = text.find(delimiter, i + 1);
+    if (close == std::string_view::npos) return Segment{n, SegmentKind::DollarQuoted, false};
+    return Segment{close + delimiter.size(), SegmentKind::DollarQuoted, true};
+}
+
+Segment block_comment(std::string_view text, std::size_t pos) {
+    const std::size_t n = text.size();
+    std::size_t depth = 0;
+    std::size_t i = pos;
+    while (i + 1 < n) {
+        if (text[i] == '/' && text[i + 1] == '*') {
+            ++depth;
+            i += 2;
+        } else if (text[i] == '*' && text[i + 1] == '/') {
+            --depth;
+            i += 2;
+            if (depth == 0) return Segment{i, SegmentKind::BlockComment, true};
+        } else {
+            ++i;
+        }
+    }
+    return Segment{n, SegmentKind::BlockComment, false};
+}
+
+std::optional<Segment> scan_at(std::string_view text, std::size_t pos, RunCache& runs) {
+    if (pos >= text.size()) return std::nullopt;
+    switch (text[pos]) {
+        case '"':
+            return quoted_identifier(text, pos);
+        case '\'':
+            return string_literal(text, pos, runs);
+        case '$':
+            return dollar_quoted(text, pos, runs);
+        case '-':
+            if (pos + 1 < text.size() && text[pos + 1] == '-') {
+                const std::size_t lf = text.find('\n', pos + 2);
+                return Segment{lf == std::string_view::npos ? text.size() : lf, SegmentKind::LineComment, true};
+            }
+            return std::nullopt;
+        case '/':
+            if (pos + 1 < text.size() && text[pos + 1] == '*') return block_comment(text, pos);
+            return std::nullopt;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<Range> word_at_tracked(std::string_view text, std::size_t pos, RunCache& runs) {
+    if (pos >= text.size() || !is_word_start(text[pos])) return std::nullopt;
+    const std::size_t s = run_start_before(text, pos, runs);
+    if (s < pos && is_word_start(text[s])) return std::nullopt;  // inside a name
+    std::size_t end = pos;
+    while (end < text.size() && is_word_char(text[end])) ++end;
+    return Range{pos, end};
+}
+
+// The same answer as comparing word_at with the keyword, but it looks only
+// as far ahead as the keyword is long, so that trying it at every position
+// of a long run stays linear.
+std::optional<std::size_t> match_keyword_tracked(std::string_view text, std::size_t pos, std::string_view keyword,
+                                                 RunCache& runs) {
+    const std::size_t k = keyword.size();
+    if (k == 0 || pos >= text.size() || !is_word_start(text[pos]) || text.size() - pos < k) return std::nullopt;
+    for (std::size_t i = 0; i < k; ++i) {
+        const char c = text[pos + i];
+        if (!is_word_char(c) || ascii_lower(c) != ascii_lower(keyword[i])) return std::nullopt;
+    }
+    if (pos + k < text.size() && is_word_char(text[pos + k])) return std::nullopt;
+    const std::size_t s = run_start_before(text, pos, runs);
+    if (s < pos && is_word_start(text[s])) return std::nullopt;
+    return pos + k;
+}
+
+// The walk every operation shares: literals and comments are skipped whole;
+// `code` sees each plain-code byte with the bracket depth before it and
+// returns true to stop the walk.
+template <typename Code>
+void walk(std::string_view text, RunCache& runs, Code code) {
+    std::int64_t depth = 0;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (const auto segment = scan_at(text, pos, runs)) {
+            pos = segment->end;
+            continue;
+        }
+        if (code(pos, depth)) return;
+        const char c = text[pos];
+        if (c == '(' || c == '[') ++depth;
+        else if (c == ')' || c == ']') --depth;
+        ++pos;
+    }
+}
+
+}  // namespace
+
+std::optional<Segment> scan_segment(std::string_view text, std::size_t pos) {
+    RunCache runs;
+    return scan_at(text, pos, runs);
+}
+
+std::optional<Segment> scan_segment(std::string_view text, std::size_t pos, RunCache& cache) {
+    return scan_at(text, pos, cache);
+}
+
+std::optional<std::pair<SegmentKind, std::size_t>> scan_segment_kind(std::string_view text, std::size_t pos) {
+    const auto segment = scan_segment(text, pos);
+    if (!segment) return std::nullopt;
+    return std::pair{segment->kind, segment->end};
+}
+
+std::optional<Range> word_at(std::string_view text, std::size_t pos) {
+    RunCache runs;
+    return word_at_tracked(text, pos, runs);
+}
+
+std::optional<std::size_t> match_keyword_at(std::string_view text, std::size_t pos, std::string_view keyword) {
+    RunCache runs;
+    return match_keyword_tracked(text, pos, keyword, runs);
+}
+
+std::optional<Range> word_at(std::string_view text, std::size_t pos, RunCache& cache) {
+    return word_at_tracked(text, pos, cache);
+}
+
+std::optional<std::size_t> match_keyword_at(std::string_view text, std::size_t pos, std::string_view keyword,
+                                            RunCache& cache) {
+    return match_keyword_tracked(text, pos, keyword, cache);
+}
+
+std::optional<std::size_t> find_top_level_keyword(std::string_view text, std::string_view keyword) {
+    std::optional<std::size_t> found;
+    if (text.empty()) return found;
+    RunCache runs;
+    walk(text, runs, [&](std::size_t pos, std::int64_t depth) {
+        if (depth == 0 && match_keyword_tracked(text, pos, keyword, runs)) found = pos;
+        return found.has_value();
+    });
+    return found;
+}
+
+std::optional<Range> find_top_level_phrase(std::string_view text, std::string_view phrase) {
+    std::optional<Range> found;
+    if (text.empty()) return found;
+    const std::vector<std::string_view> words = split_unicode_whitespace(phrase);
+    RunCache runs;
+    if (words.empty()) {
+        walk(text, runs, [&](std::size_t pos, std::int64_t) {
+            found = Range{pos, pos};
+            return true;
+        });
+        return found;
+    }
+    walk(text, runs, [&](std::size_t pos, std::int64_t depth) {
+        if (depth != 0) return false;
+        auto end = match_keyword_tracked(text, pos, words[0], runs);
+        for (std::size_t w = 1; end && w < words.size(); ++w) {
+            std::size_t next = *end;
+            while (next < text.size()) {
+                std::size_t after = next;
+                if (!is_unicode_space(decode_utf8(text, after))) break;
+                next = after;
+            }
+            // No shared cache: these positions lie ahead of the walk's own.
+            end = match_keyword_at(text, next, words[w]);
+        }
+        if (end) found = Range{pos, *end};
+        return found.has_value();
+    });
+    return found;
+}
+
+std::optional<std::size_t> find_matching_bracket(std::string_view text, std::size_t pos) {
+    std::optional<std::size_t> found;
+    if (pos >= text.size()) return found;
+    // The rest of the text is walked as a text of its own: nothing before the
+    // bracket can change how a literal right after it is read.
+    const std::string_view rest = text.substr(pos);
+    RunCache runs;
+    std::int64_t depth = 0;
+    walk(rest, runs, [&](std::size_t i, std::int64_t) {
+        const char c = rest[i];
+        if (c == '(' || c == '[') {
+            ++depth;
+        } else if (c == ')' || c == ']') {
+            if (--depth == 0) found = pos + i;
+        }
+        return found.has_value();
+    });
+    return found;
+}
+
+std::vector<Range> split_at_top_level(std::string_view text, char delimiter) {
+    std::vector<Range> pieces;
+    std::size_t start = 0;
+    RunCache runs;
+    walk(text, runs, [&](std::size_t pos, std::int64_t depth) {
+        if (depth == 0 && text[pos] == delimiter) {
+            pieces.push_back(Range{start, pos});
+            start = pos + 1;
+        }
+        return false;
+    });
+    pieces.push_back(Range{start, text.size()});
+    return pieces;
+}
+
+std::vector<std::size_t> delimiter_positions(std::string_view text, std::string_view delimiter) {
+    std::vector<std::size_t> positions;
+    if (delimiter.empty()) return positions;
+    RunCache runs;
+    walk(text, runs, [&](std::size_t pos, std::int64_t depth) {
+        if (depth == 0 && text[pos] == delimiter[0] && text.substr(pos).starts_with(delimiter)) positions.push_back(pos);
+        return false;
+    });
+    return positions;
+}
+
+std::string collapse_whitespace(std::string_view text) {
+    enum class Separator { None, Blank, LineFeed };
+    std::string out;
+    out.reserve(text.size());
+    Separator pending = Separator::None;
+    bool run_open = false;
+    std::size_t run_start = 0;
+    bool after_line_comment = false;
+
+    const auto write = [&](std::string_view item) {
+        if (pending != Separator::None && !out.empty()) out += pending == Separator::Blank ? ' ' : '\n';
+        pending = Separator::None;
+        out += item;
+    };
+    const auto close_run = [&](std::size_t end) {
+        if (!run_open) return;
+        write(text.substr(run_start, end - run_start));
+        run_open = false;
+    };
+
+    RunCache runs;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (const auto segment = scan_at(text, pos, runs)) {
+            close_run(pos);
+            write(text.substr(pos, segment->end - pos));
+            after_line_comment = segment->kind == SegmentKind::LineComment;
+            pos = segment->end;
+            continue;
+        }
+        const char c = text[pos];
+        // A vertical tab is not collapsed: it counts as code.
+        const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+        if (space) {
+            if (run_open) {
+                close_run(pos);
+                pending = Separator::Blank;
+            } else if (pending == Separator::None || after_line_comment) {
+                // The line break after a line comment must survive.
+                pending = after_line_comment ? Separator::LineFeed : Separator::Blank;
+            }
+        } else if (!run_open) {
+            run_open = true;
+            run_start = pos;
+            after_line_comment = false;
+        }
+        ++pos;
+    }
+    close_run(text.size());
+    if (after_line_comment) out += '\n';
+    return out;
+}
+
+bool has_backslash_in_code(std::string_view text) {
+    bool found = false;
+    RunCache runs;
+    walk(text, runs, [&](std::size_t pos, std::int64_t) {
+        found = text[pos] == '\\';
+        return found;
+    });
+    return found;
+}
+
+}  // namespace braxwell

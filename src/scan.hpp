@@ -1,0 +1,62 @@
+// The lexical scanner: where literals and comments begin and end, and the
+// walks built on it that work at bracket depth 0 outside them.
+// Positions are byte offsets; nothing here fails on any input.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace braxwell {
+
+enum class SegmentKind { StringLiteral, QuotedIdentifier, DollarQuoted, LineComment, BlockComment };
+
+struct Segment {
+    std::size_t end = 0;
+    SegmentKind kind = SegmentKind::StringLiteral;
+    bool terminated = false;
+};
+
+// A byte range [start, end).
+struct Range {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    bool operator==(const Range&) const = default;
+};
+
+std::optional<Segment> scan_segment(std::string_view text, std::size_t pos);
+std::optional<std::pair<SegmentKind, std::size_t>> scan_segment_kind(std::string_view text, std::size_t pos);
+
+// The word that begins at pos, or nothing when pos starts no word.
+std::optional<Range> word_at(std::string_view text, std::size_t pos);
+// End of the word at pos when it equals keyword, ignoring ASCII case.
+std::optional<std::size_t> match_keyword_at(std::string_view text, std::size_t pos, std::string_view keyword);
+
+// The "$", "E'" and word rules look back over the run of word characters
+// before a position, which makes a byte-by-byte walk over a long run
+// quadratic. A walk that asks at rising positions of one text passes one
+// RunCache to these overloads (same answers) to stay linear.
+struct RunCache {
+    std::size_t pos = 0;
+    std::size_t start = 0;  // where the word run ending just before pos begins (pos when empty)
+};
+std::optional<Segment> scan_segment(std::string_view text, std::size_t pos, RunCache& cache);
+std::optional<Range> word_at(std::string_view text, std::size_t pos, RunCache& cache);
+std::optional<std::size_t> match_keyword_at(std::string_view text, std::size_t pos, std::string_view keyword,
+                                            RunCache& cache);
+
+std::optional<std::size_t> find_top_level_keyword(std::string_view text, std::string_view keyword);
+std::optional<Range> find_top_level_phrase(std::string_view text, std::string_view phrase);
+std::optional<std::size_t> find_matching_bracket(std::string_view text, std::size_t pos);
+std::vector<Range> split_at_top_level(std::string_view text, char delimiter);
+std::vector<std::size_t> delimiter_positions(std::string_view text, std::string_view delimiter);
+std::string collapse_whitespace(std::string_view text);
+
+// True when a backslash stands in plain code (outside literals, quoted
+// names, dollar quotes and comments).
+bool has_backslash_in_code(std::string_view text);
+
+}  // namespace braxwell

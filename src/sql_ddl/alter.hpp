@@ -1,0 +1,23 @@
+// The ALTER forms of tables, domains, types and other objects, ALTER
+// DEFAULT PRIVILEGES, and the SET and RESET forms of ALTER DATABASE, ROLE
+// and USER.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace braxwell::sql_ddl {
+
+std::string format_alter_default_privileges(std::string_view text);
+std::string format_alter_set_reset(std::string_view text);
+std::optional<std::string> format_alter_owner_rename(std::string_view text);
+std::optional<std::string> format_alter_domain(std::string_view text);
+std::optional<std::string> format_alter_table(std::string_view text);
+// object_word names the object kind ("type", "sequence"); extra_words are
+// the further action words that kind accepts.
+std::optional<std::string> format_alter_object_statement(std::string_view text, std::string_view object_word,
+                                                         std::span<const std::string_view> extra_words);
+
+}  // namespace braxwell::sql_ddl

@@ -1,0 +1,33 @@
+#include "sql_ddl/catalog_objects.hpp"
+
+#include "braxwell/braxwell.hpp"
+#include "report.hpp"
+#include "unicode.hpp"
+
+namespace braxwell::sql_ddl {
+
+std::string format_foreign_server_statement(std::string_view text) {
+    // The foreign server formatter comes later; until then the statement is kept.
+    record_warning(WarningKind::Statement, text);
+    return std::string(trim_unicode(text));
+}
+
+std::string format_create_cast(std::string_view text) {
+    // The CREATE CAST formatter comes later; until then the statement is kept.
+    record_warning(WarningKind::Statement, text);
+    return std::string(trim_unicode(text));
+}
+
+std::string format_create_statistics(std::string_view text) {
+    // The CREATE STATISTICS formatter comes later; until then the statement is kept.
+    record_warning(WarningKind::Statement, text);
+    return std::string(trim_unicode(text));
+}
+
+std::string format_create_event_trigger(std::string_view text) {
+    // The CREATE EVENT TRIGGER formatter comes later; until then the statement is kept.
+    record_warning(WarningKind::Statement, text);
+    return std::string(trim_unicode(text));
+}
+
+}  // namespace braxwell::sql_ddl

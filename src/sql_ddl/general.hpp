@@ -1,0 +1,16 @@
+// The utility statements without a formatter of their own, ALTER EXTENSION,
+// ALTER ... ALL IN TABLESPACE, LISTEN and NOTIFY.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace braxwell::sql_ddl {
+
+std::optional<std::string> format_alter_extension(std::string_view text);
+std::optional<std::string> format_alter_all_in_tablespace(std::string_view text);
+std::optional<std::string> format_listen_notify(std::string_view text);
+std::optional<std::string> format_utility_statement(std::string_view text);
+
+}  // namespace braxwell::sql_ddl

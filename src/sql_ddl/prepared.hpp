@@ -1,0 +1,13 @@
+// PREPARE, EXECUTE, DEALLOCATE, COMMIT PREPARED and ROLLBACK PREPARED.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "braxwell/braxwell.hpp"
+
+namespace braxwell::sql_ddl {
+
+std::string format_prepared_statement(std::string_view text, const FormatOptions& options);
+
+}  // namespace braxwell::sql_ddl

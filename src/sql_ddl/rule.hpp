@@ -1,0 +1,13 @@
+// CREATE RULE.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "braxwell/braxwell.hpp"
+
+namespace braxwell::sql_ddl {
+
+std::string format_create_rule(std::string_view text, const FormatOptions& options);
+
+}  // namespace braxwell::sql_ddl

@@ -1,0 +1,26 @@
+#include "sql_ddl/schema.hpp"
+
+#include "braxwell/braxwell.hpp"
+#include "report.hpp"
+#include "unicode.hpp"
+
+namespace braxwell::sql_ddl {
+
+std::string format_create_database(std::string_view text) {
+    // The CREATE DATABASE formatter comes later; until then the statement is kept.
+    record_warning(WarningKind::Statement, text);
+    return std::string(trim_unicode(text));
+}
+
+std::optional<std::string> format_alter_database(std::string_view /*text*/) {
+    // The ALTER DATABASE formatter comes later; until then it declines.
+    return std::nullopt;
+}
+
+std::string format_create_schema(std::string_view text, const FormatOptions& /*options*/) {
+    // The CREATE SCHEMA formatter comes later; until then the statement is kept.
+    record_warning(WarningKind::Statement, text);
+    return std::string(trim_unicode(text));
+}
+
+}  // namespace braxwell::sql_ddl

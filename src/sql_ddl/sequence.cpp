@@ -1,0 +1,20 @@
+#include "sql_ddl/sequence.hpp"
+
+#include "braxwell/braxwell.hpp"
+#include "report.hpp"
+#include "unicode.hpp"
+
+namespace braxwell::sql_ddl {
+
+std::string format_create_sequence(std::string_view text) {
+    // The CREATE SEQUENCE formatter comes later; until then the statement is kept.
+    record_warning(WarningKind::Statement, text);
+    return std::string(trim_unicode(text));
+}
+
+std::optional<std::string> format_alter_sequence(std::string_view /*text*/) {
+    // The ALTER SEQUENCE formatter comes later; until then it declines.
+    return std::nullopt;
+}
+
+}  // namespace braxwell::sql_ddl

@@ -1,0 +1,15 @@
+#include "sql_ddl/text_search.hpp"
+
+#include "braxwell/braxwell.hpp"
+#include "report.hpp"
+#include "unicode.hpp"
+
+namespace braxwell::sql_ddl {
+
+std::string format_text_search_definition(std::string_view text) {
+    // The text search formatter comes later; until then the statement is kept.
+    record_warning(WarningKind::Statement, text);
+    return std::string(trim_unicode(text));
+}
+
+}  // namespace braxwell::sql_ddl

@@ -1,0 +1,24 @@
+#include "sql_ddl/view.hpp"
+
+#include "braxwell/braxwell.hpp"
+#include "report.hpp"
+#include "unicode.hpp"
+
+namespace braxwell::sql_ddl {
+
+std::string format_view_statement(std::string_view text, bool /*strip_or_replace*/) {
+    // The view formatter comes later; until then the statement is kept.
+    record_warning(WarningKind::Statement, text);
+    return std::string(trim_unicode(text));
+}
+
+std::string format_refresh_materialized_view(std::string_view text) {
+    // The REFRESH MATERIALIZED VIEW formatter comes later; until then the
+    // statement is kept, without its trailing ";" characters.
+    record_warning(WarningKind::Statement, text);
+    std::string_view kept = trim_unicode(text);
+    while (kept.ends_with(';')) kept = trim_unicode_end(kept.substr(0, kept.size() - 1));
+    return std::string(kept);
+}
+
+}  // namespace braxwell::sql_ddl

@@ -1,0 +1,218 @@
+#include "sql_statement.hpp"
+
+#include "scan.hpp"
+#include "token.hpp"
+#include "unicode.hpp"
+
+#include <cstdint>
+
+namespace braxwell {
+
+namespace {
+
+std::string ascii_lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+bool equals_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+bool is_word_token(const Token& token) {
+    return token.kind == TokenKind::Keyword || token.kind == TokenKind::Identifier;
+}
+
+bool word_is(const Token& token, std::string_view lower) {
+    return is_word_token(token) && ascii_lower(token.text) == lower;
+}
+
+bool routine_head(const std::vector<LeadingWord>& words) {
+    const auto word = [&](std::size_t i) -> std::string_view { return i < words.size() ? words[i].word : ""; };
+    const auto routine = [](std::string_view w) { return w == "function" || w == "procedure"; };
+    if (word(0) != "create") return false;
+    return routine(word(1)) || (word(1) == "or" && word(2) == "replace" && routine(word(3)));
+}
+
+bool rule_head(const std::vector<LeadingWord>& words) {
+    const auto word = [&](std::size_t i) -> std::string_view { return i < words.size() ? words[i].word : ""; };
+    if (word(0) != "create") return false;
+    return word(1) == "rule" || (word(1) == "or" && word(2) == "replace" && word(3) == "rule");
+}
+
+// The leading words of the statement being split, asked for at growing
+// prefixes of it. Once a prefix holds a few tokens more than the four that
+// are looked at, longer prefixes cannot change those four, so the answer is
+// kept: re-tokenizing at every ";" of a long CREATE RULE would be quadratic.
+struct HeadCache {
+    std::vector<LeadingWord> words;
+    bool settled = false;
+
+    const std::vector<LeadingWord>& get(std::string_view prefix) {
+        if (settled) return words;
+        constexpr std::size_t enough = 6;
+        words = leading_words(prefix, enough);
+        settled = words.size() == enough;
+        return words;
+    }
+};
+
+// End of a COPY ... FROM STDIN statement's inline data, which follows the
+// line of its ";" (semicolon_end is just past that ";").
+std::size_t copy_data_end(std::string_view script, std::size_t semicolon_end) {
+    std::size_t line_feed = script.find('\n', semicolon_end);
+    while (line_feed != std::string_view::npos) {
+        const std::size_t line_start = line_feed + 1;
+        const std::size_t next = script.find('\n', line_start);
+        const std::size_t line_end = next == std::string_view::npos ? script.size() : next;
+        if (trim_unicode_end(script.substr(line_start, line_end - line_start)) == "\\.") return line_end;
+        line_feed = next;
+    }
+    return script.size();
+}
+
+}  // namespace
+
+std::vector<LeadingWord> leading_words(std::string_view text, std::size_t n) {
+    std::vector<LeadingWord> words;
+    if (n == 0) return words;
+    for (const Token& token : tokenize(text)) {
+        if (!token.is_code()) continue;
+        words.push_back(LeadingWord{is_word_token(token) ? ascii_lower(token.text) : std::string(), token.end});
+        if (words.size() == n) break;
+    }
+    return words;
+}
+
+bool is_routine_definition(std::string_view text) { return routine_head(leading_words(text, 4)); }
+
+bool is_copy_from_stdin(std::string_view text) {
+    std::vector<Token> tokens = tokenize(text);
+    strip_whitespace_and_comment_tokens(tokens);
+    if (tokens.empty() || !word_is(tokens[0], "copy")) return false;
+    std::int64_t depth = 0;
+    for (std::size_t i = 1; i < tokens.size(); ++i) {
+        const Token& token = tokens[i];
+        if (token.is(TokenKind::Punct, "(")) {
+            ++depth;
+        } else if (token.is(TokenKind::Punct, ")")) {
+            --depth;
+        } else if (depth == 0 && word_is(token, "from") && i + 1 < tokens.size() && word_is(tokens[i + 1], "stdin")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<std::pair<std::string_view, std::string_view>> split_copy_data(std::string_view statement) {
+    if (!is_copy_from_stdin(statement)) return std::nullopt;
+    std::optional<std::size_t> semicolon_end;
+    for (const Token& token : tokenize(statement)) {
+        if (token.is(TokenKind::Punct, ";")) {
+            semicolon_end = token.end;
+            break;
+        }
+    }
+    if (!semicolon_end) return std::nullopt;
+    std::size_t split = statement.find('\n', *semicolon_end);
+    if (split == std::string_view::npos) split = statement.size();
+    std::size_t command_end = split;
+    if (command_end > 0 && statement[command_end - 1] == '\r') --command_end;
+    const std::string_view command = statement.substr(0, command_end);
+    const std::string_view data = statement.substr(split);
+    if (trim_unicode(data).empty()) return std::nullopt;
+    return std::pair{command, data};
+}
+
+std::vector<std::string_view> split_statements(std::string_view script) {
+    std::vector<std::string_view> statements;
+    const std::size_t n = script.size();
+    std::size_t start = 0;
+    std::size_t pos = 0;
+    std::size_t parens = 0;
+    bool in_atomic_body = false;
+    std::size_t case_depth = 0;
+    HeadCache head;
+    RunCache runs;
+
+    const auto finish = [&](std::size_t end) {
+        const std::string_view piece = script.substr(start, end - start);
+        if (!is_unicode_blank(piece)) statements.push_back(piece);
+        start = end;
+        parens = 0;
+        in_atomic_body = false;
+        case_depth = 0;
+        head = HeadCache{};
+    };
+
+    while (pos < n) {
+        if (const auto segment = scan_segment(script, pos, runs)) {
+            pos = segment->end;
+            continue;
+        }
+        const char c = script[pos];
+        if (c == '\\') {
+            // A psql command runs to the end of its line, and takes the SQL
+            // before it on that line along.
+            const std::size_t line_feed = script.find('\n', pos);
+            const std::size_t end = line_feed == std::string_view::npos ? n : line_feed;
+            finish(end);
+            pos = end;
+            continue;
+        }
+        if (const auto word = word_at(script, pos, runs)) {
+            const std::string_view text = script.substr(word->start, word->end - word->start);
+            if (in_atomic_body) {
+                if (equals_ignoring_case(text, "case")) {
+                    ++case_depth;
+                } else if (equals_ignoring_case(text, "end")) {
+                    if (case_depth > 0) --case_depth;
+                    else in_atomic_body = false;
+                }
+            } else if (equals_ignoring_case(text, "begin")) {
+                std::size_t next = word->end;
+                while (next < n && (script[next] == ' ' || script[next] == '\t' || script[next] == '\n' ||
+                                    script[next] == '\r'))
+                    ++next;
+                if (match_keyword_at(script, next, "atomic") &&
+                    routine_head(head.get(script.substr(start, pos - start)))) {
+                    in_atomic_body = true;
+                    case_depth = 0;
+                }
+            }
+            pos = word->end;
+            continue;
+        }
+        if (c == '(') {
+            ++parens;
+        } else if (c == ')') {
+            if (parens > 0) --parens;
+        } else if (c == ';' && !in_atomic_body) {
+            // The actions of CREATE RULE stand in parentheses, separated by ";".
+            const bool ends = parens == 0 || !rule_head(head.get(script.substr(start, pos + 1 - start)));
+            if (ends) {
+                std::size_t end = pos + 1;
+                if (is_copy_from_stdin(script.substr(start, end - start))) end = copy_data_end(script, end);
+                finish(end);
+                pos = end;
+                continue;
+            }
+        }
+        ++pos;
+    }
+    finish(n);
+    return statements;
+}
+
+}  // namespace braxwell

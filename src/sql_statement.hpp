@@ -1,0 +1,29 @@
+// Cutting a script into statements by the program's own lexical rules.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace braxwell {
+
+// Each statement is the exact slice from the previous statement's end to its
+// own end (its ";" included); blank slices are dropped.
+std::vector<std::string_view> split_statements(std::string_view script);
+
+// A COPY ... FROM STDIN statement's command and its inline data (the data
+// begins with the line feed after the command's line).
+std::optional<std::pair<std::string_view, std::string_view>> split_copy_data(std::string_view statement);
+bool is_copy_from_stdin(std::string_view text);
+bool is_routine_definition(std::string_view text);
+
+struct LeadingWord {
+    std::string word;  // lower-cased keyword or identifier text; empty for other tokens
+    std::size_t end = 0;
+};
+std::vector<LeadingWord> leading_words(std::string_view text, std::size_t n);
+
+}  // namespace braxwell

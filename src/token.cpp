@@ -1,0 +1,834 @@
+#include "token.hpp"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <unordered_map>
+#include <utility>
+
+#include "keyword_names.hpp"
+#include "pg_parser.hpp"
+#include "scan.hpp"
+#include "unicode.hpp"
+
+namespace braxwell {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Character classes. The tokenizer works on bytes: every byte of 0x80 or more
+// is a word character, which for valid UTF-8 is the same as "every character
+// above U+007F", never splits a character, and cannot fail on invalid UTF-8.
+
+bool is_space(unsigned char c) { return c == ' ' || (c >= 9 && c <= 13); }
+bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool is_letter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_word_start(unsigned char c) { return is_letter(c) || c == '_' || c >= 0x80; }
+bool is_word_char(unsigned char c) { return is_word_start(c) || is_digit(c) || c == '$'; }
+
+bool is_operator_char(unsigned char c) {
+    switch (c) {
+        case '!': case '#': case '%': case '&': case '*': case '+': case '-': case '/': case '<':
+        case '=': case '>': case '?': case '@': case '^': case '|': case '~': case '`':
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Characters that keep a trailing "+" or "-" on an operator ("@-" is one
+// operator, while "=-" is "=" followed by a unary minus).
+bool keeps_trailing_sign(unsigned char c) {
+    switch (c) {
+        case '~': case '!': case '@': case '#': case '%': case '^': case '&': case '|': case '?': case '`':
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool is_punct(unsigned char c) {
+    switch (c) {
+        case '(': case ')': case ',': case ';': case '[': case ']': case '{': case '}':
+            return true;
+        default:
+            return false;
+    }
+}
+
+char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool iequals(std::string_view a, std::string_view lower) {
+    if (a.size() != lower.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lower_ascii(a[i]) != lower[i]) return false;
+    }
+    return true;
+}
+
+std::string lowered(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = lower_ascii(c);
+    return out;
+}
+
+std::size_t word_end(std::string_view text, std::size_t pos) {
+    while (pos < text.size() && is_word_char(static_cast<unsigned char>(text[pos]))) ++pos;
+    return pos;
+}
+
+// End of a string constant whose opening quote is at quote_pos. A doubled
+// quote is a quote; in escape mode a backslash also skips the next byte. The
+// end of the text closes an unterminated constant.
+std::size_t string_constant_end(std::string_view text, std::size_t quote_pos, bool escape) {
+    const std::size_t n = text.size();
+    std::size_t i = quote_pos + 1;
+    while (i < n) {
+        const char c = text[i];
+        if (c == '\'') {
+            if (i + 1 < n && text[i + 1] == '\'') {
+                i += 2;
+                continue;
+            }
+            return i + 1;
+        }
+        if (escape && c == '\\') {
+            i = std::min(i + 2, n);
+            continue;
+        }
+        ++i;
+    }
+    return n;
+}
+
+// Reads the quoted name whose opening double quote is at quote_pos; returns
+// the end and fills name with the text between the quotes, doubled quotes
+// undone.
+std::size_t read_quoted_name(std::string_view text, std::size_t quote_pos, std::string& name) {
+    const std::size_t n = text.size();
+    std::size_t i = quote_pos + 1;
+    std::size_t run = i;
+    while (i < n) {
+        if (text[i] == '"') {
+            name.append(text.substr(run, i + 1 - run));  // keeps one quote of a pair
+            if (i + 1 < n && text[i + 1] == '"') {
+                i += 2;
+                run = i;
+                continue;
+            }
+            name.pop_back();  // the closing quote
+            return i + 1;
+        }
+        ++i;
+    }
+    name.append(text.substr(run));
+    return n;
+}
+
+// The text of a quote-delimited constant (the U& forms): the quote doubled is
+// an escape, a single one closes.
+std::size_t delimited_end(std::string_view text, std::size_t quote_pos) {
+    const char q = text[quote_pos];
+    const std::size_t n = text.size();
+    std::size_t i = quote_pos + 1;
+    while (i < n) {
+        if (text[i] == q) {
+            if (i + 1 < n && text[i + 1] == q) {
+                i += 2;
+                continue;
+            }
+            return i + 1;
+        }
+        ++i;
+    }
+    return n;
+}
+
+// True when another part follows a "." at dot (see extend_over_dots).
+bool dot_continues_name(std::string_view text, std::size_t dot) {
+    if (dot + 1 >= text.size() || text[dot] != '.') return false;
+    const unsigned char c = static_cast<unsigned char>(text[dot + 1]);
+    if (c == '"' || c == '*') return true;
+    if (!is_word_start(c)) return false;
+    const bool unicode_name = (c == 'U' || c == 'u') && dot + 3 < text.size() && text[dot + 2] == '&' &&
+                              text[dot + 3] == '"';
+    return !unicode_name;
+}
+
+// Adds the parts of a dotted name that follow the first one, which ends at
+// end; returns the end of the whole name. No white space is allowed around
+// the dots, and a "." that no part follows is left for the next token.
+std::size_t extend_over_dots(std::string_view text, std::size_t end, std::vector<std::string>& parts) {
+    while (dot_continues_name(text, end)) {
+        const std::size_t start = end + 1;
+        const char c = text[start];
+        if (c == '"') {
+            std::string name;
+            end = read_quoted_name(text, start, name);
+            parts.push_back(std::move(name));
+        } else if (c == '*') {
+            parts.emplace_back("*");
+            return start + 1;
+        } else {
+            end = word_end(text, start);
+            parts.push_back(lowered(text.substr(start, end - start)));
+        }
+    }
+    return end;
+}
+
+// ---------------------------------------------------------------------------
+// Words that become keywords in context.
+
+enum class ContextWord : std::uint8_t {
+    None,
+    Field,      // day, year, hour, month, minute, second
+    NormalForm,  // nfc, nfd, nfkc, nfkd
+    Normalized,
+    Unknown,
+    Document,
+    Content,
+    Name,
+    Version,
+    Standalone,
+    Yes,
+    Passing,
+    Ref,
+    Indent,
+    Uescape,
+    Escape,
+    Deferral,  // deferred, immediate
+    Ties,
+    Others,
+    Search,
+};
+
+struct ContextEntry {
+    std::string_view word;
+    ContextWord kind;
+};
+
+constexpr std::array<ContextEntry, 28> CONTEXT_WORDS = {{
+    {"day", ContextWord::Field},           {"year", ContextWord::Field},
+    {"hour", ContextWord::Field},          {"month", ContextWord::Field},
+    {"minute", ContextWord::Field},        {"second", ContextWord::Field},
+    {"nfc", ContextWord::NormalForm},      {"nfd", ContextWord::NormalForm},
+    {"nfkc", ContextWord::NormalForm},     {"nfkd", ContextWord::NormalForm},
+    {"normalized", ContextWord::Normalized}, {"unknown", ContextWord::Unknown},
+    {"document", ContextWord::Document},   {"content", ContextWord::Content},
+    {"name", ContextWord::Name},           {"version", ContextWord::Version},
+    {"standalone", ContextWord::Standalone}, {"yes", ContextWord::Yes},
+    {"passing", ContextWord::Passing},     {"ref", ContextWord::Ref},
+    {"indent", ContextWord::Indent},       {"uescape", ContextWord::Uescape},
+    {"escape", ContextWord::Escape},       {"deferred", ContextWord::Deferral},
+    {"immediate", ContextWord::Deferral},  {"ties", ContextWord::Ties},
+    {"others", ContextWord::Others},       {"search", ContextWord::Search},
+}};
+
+ContextWord context_word(std::string_view word) {
+    if (word.size() < 3 || word.size() > 10) return ContextWord::None;
+    for (const ContextEntry& e : CONTEXT_WORDS) {
+        if (e.word == word) return e.kind;
+    }
+    return ContextWord::None;
+}
+
+bool has_neighbour_text(const Token* t) {
+    return t != nullptr &&
+           (t->kind == TokenKind::Keyword || t->kind == TokenKind::Identifier || t->kind == TokenKind::Punct);
+}
+
+// The neighbour text of t (ASCII case ignored) equals lower.
+bool neighbour_is(const Token* t, std::string_view lower) { return has_neighbour_text(t) && iequals(t->text, lower); }
+
+bool is_string_token(const Token* t) { return t != nullptr && t->kind == TokenKind::StringLiteral; }
+
+bool is_field_word(const Token* t) {
+    return neighbour_is(t, "day") || neighbour_is(t, "year") || neighbour_is(t, "hour") ||
+           neighbour_is(t, "month") || neighbour_is(t, "minute") || neighbour_is(t, "second");
+}
+
+bool is_normal_form_word(const Token* t) {
+    return neighbour_is(t, "nfc") || neighbour_is(t, "nfd") || neighbour_is(t, "nfkc") || neighbour_is(t, "nfkd");
+}
+
+// The neighbours of a candidate word among the non-Whitespace tokens, and the
+// innermost "(" that is still open before it (an index into that list).
+struct Neighbours {
+    const Token* prev1 = nullptr;
+    const Token* prev2 = nullptr;
+    const Token* prev3 = nullptr;
+    const Token* next1 = nullptr;
+    const Token* next2 = nullptr;
+    const Token* before_open_paren = nullptr;  // the token before that "(", if any
+};
+
+bool promotes(ContextWord word, const Neighbours& n) {
+    const bool after_is = neighbour_is(n.prev1, "is") || (neighbour_is(n.prev1, "not") && neighbour_is(n.prev2, "is"));
+    const bool xml_open = neighbour_is(n.prev1, "(") &&
+                          (neighbour_is(n.prev2, "xmlserialize") || neighbour_is(n.prev2, "xmlparse"));
+    switch (word) {
+        case ContextWord::None:
+            return false;
+        case ContextWord::Field:
+            return neighbour_is(n.prev1, "interval") ||
+                   (is_string_token(n.prev1) && neighbour_is(n.prev2, "interval")) ||
+                   (neighbour_is(n.prev1, "to") && is_field_word(n.prev2));
+        case ContextWord::NormalForm: {
+            if (neighbour_is(n.next1, "normalized") && has_neighbour_text(n.prev1) &&
+                (n.prev1->text.size() == 2 || n.prev1->text.size() == 3)) {
+                return after_is;
+            }
+            // An argument of NORMALIZE(text, form).
+            const Token* fn = n.before_open_paren;
+            return neighbour_is(n.prev1, ",") && fn != nullptr &&
+                   (fn->kind == TokenKind::Keyword || fn->kind == TokenKind::Identifier) &&
+                   iequals(fn->text, "normalize");
+        }
+        case ContextWord::Normalized:
+            return after_is || (is_normal_form_word(n.prev1) &&
+                                (neighbour_is(n.prev2, "is") ||
+                                 (neighbour_is(n.prev2, "not") && neighbour_is(n.prev3, "is"))));
+        case ContextWord::Unknown:
+            return after_is;
+        case ContextWord::Document: {
+            const bool one_char_prev = has_neighbour_text(n.prev1) && n.prev1->text.size() == 1;
+            return xml_open || (!one_char_prev && after_is);
+        }
+        case ContextWord::Content:
+            return xml_open;
+        case ContextWord::Name:
+            return neighbour_is(n.prev1, "(") && neighbour_is(n.prev2, "xmlelement");
+        case ContextWord::Version:
+            return neighbour_is(n.prev1, ",") && (is_string_token(n.next1) || neighbour_is(n.next1, "no"));
+        case ContextWord::Standalone:
+            return neighbour_is(n.next1, "no") || neighbour_is(n.next1, "yes");
+        case ContextWord::Yes:
+            return neighbour_is(n.prev1, "standalone");
+        case ContextWord::Passing:
+            return neighbour_is(n.next1, "by");
+        case ContextWord::Ref:
+            return neighbour_is(n.prev1, "by");
+        case ContextWord::Indent:
+            return neighbour_is(n.prev2, "as");
+        case ContextWord::Uescape:
+            return is_string_token(n.next1);
+        case ContextWord::Escape:
+            return is_string_token(n.next1) || neighbour_is(n.next1, "null") ||
+                   (has_neighbour_text(n.next1) && is_string_token(n.next2));
+        case ContextWord::Deferral:
+            return neighbour_is(n.prev1, "initially");
+        case ContextWord::Ties:
+            return neighbour_is(n.prev1, "exclude");
+        case ContextWord::Others:
+            return neighbour_is(n.prev1, "no") && neighbour_is(n.prev2, "exclude");
+        case ContextWord::Search:
+            return neighbour_is(n.prev1, "text") &&
+                   (neighbour_is(n.next1, "parser") || neighbour_is(n.next1, "template") ||
+                    neighbour_is(n.next1, "dictionary") || neighbour_is(n.next1, "configuration"));
+    }
+    return false;
+}
+
+// Promotes context words to keywords. Runs in one forward pass over the
+// non-Whitespace tokens; a stack of the open "(" stands in for walking back
+// to the enclosing parenthesis, so the pass stays linear.
+void promote_context_words(std::vector<Token>& tokens) {
+    std::vector<std::size_t> code;  // indexes of the non-Whitespace tokens
+    code.reserve(tokens.size());
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].kind != TokenKind::Whitespace) code.push_back(i);
+    }
+    const auto at = [&](std::size_t k, std::ptrdiff_t offset) -> const Token* {
+        const std::ptrdiff_t j = static_cast<std::ptrdiff_t>(k) + offset;
+        if (j < 0 || j >= static_cast<std::ptrdiff_t>(code.size())) return nullptr;
+        return &tokens[code[static_cast<std::size_t>(j)]];
+    };
+    std::vector<std::size_t> open_parens;  // positions in code
+    for (std::size_t k = 0; k < code.size(); ++k) {
+        Token& t = tokens[code[k]];
+        if (t.kind == TokenKind::Identifier && t.end - t.start == t.text.size()) {
+            const ContextWord word = context_word(t.text);
+            if (word != ContextWord::None) {
+                Neighbours n{at(k, -1), at(k, -2), at(k, -3), at(k, 1), at(k, 2), nullptr};
+                if (!open_parens.empty() && open_parens.back() > 0) {
+                    n.before_open_paren = &tokens[code[open_parens.back() - 1]];
+                }
+                if (promotes(word, n)) t.kind = TokenKind::Keyword;
+            }
+        } else if (t.kind == TokenKind::Punct) {
+            if (t.text == "(") {
+                open_parens.push_back(k);
+            } else if (t.text == ")" && !open_parens.empty()) {
+                open_parens.pop_back();
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The scan.
+
+struct Lexer {
+    std::string_view text;
+    std::vector<Token> tokens;
+    // The last constant read at a plain quote or with a letter prefix: a
+    // following constant continues its escape mode when only white space
+    // with a line break stands between them.
+    bool has_constant = false;
+    std::size_t constant_end = 0;
+    bool constant_escape = false;
+    // Whether a word that may become a keyword in context was seen.
+    bool context_candidates = false;
+};
+
+void push(Lexer& lx, TokenKind kind, std::size_t start, std::size_t end, std::string text) {
+    lx.tokens.emplace_back(kind, start, end, std::move(text));
+}
+
+void push_text(Lexer& lx, TokenKind kind, std::size_t start, std::size_t end) {
+    lx.tokens.emplace_back(kind, start, end, std::string(lx.text.substr(start, end - start)));
+}
+
+void remember_constant(Lexer& lx, std::size_t end, bool escape) {
+    lx.has_constant = true;
+    lx.constant_end = end;
+    lx.constant_escape = escape;
+}
+
+bool continues_escape_constant(const Lexer& lx, std::size_t quote_pos) {
+    if (!lx.has_constant || !lx.constant_escape || lx.constant_end >= quote_pos) return false;
+    if (lx.text[lx.constant_end - 1] != '\'') return false;
+    bool line_break = false;
+    for (std::size_t i = lx.constant_end; i < quote_pos; ++i) {
+        const unsigned char c = static_cast<unsigned char>(lx.text[i]);
+        if (!is_space(c)) return false;
+        line_break = line_break || c == '\n' || c == '\r';
+    }
+    return line_break;
+}
+
+// A single name (quoted or not) followed by its dotted parts, if any.
+std::size_t push_name(Lexer& lx, std::size_t start, std::size_t end, std::string first, bool quoted) {
+    if (!dot_continues_name(lx.text, end)) {
+        TokenKind kind = TokenKind::Identifier;
+        if (!quoted) {
+            if (is_lower_keyword(first)) {
+                kind = TokenKind::Keyword;
+            } else if (context_word(first) != ContextWord::None) {
+                lx.context_candidates = true;
+            }
+        }
+        push(lx, kind, start, end, std::move(first));
+        return end;
+    }
+    std::vector<std::string> parts;
+    parts.push_back(std::move(first));
+    end = extend_over_dots(lx.text, end, parts);
+    lx.tokens.push_back(Token{TokenKind::QualifiedName, start, end, {}, std::move(parts)});
+    return end;
+}
+
+std::size_t lex_operator_run(Lexer& lx, std::size_t pos) {
+    const std::string_view text = lx.text;
+    const std::size_t n = text.size();
+    std::size_t end = pos + 1;
+    while (end < n && is_operator_char(static_cast<unsigned char>(text[end]))) {
+        const char c = text[end];
+        if (end + 1 < n && ((c == '/' && text[end + 1] == '*') || (c == '-' && text[end + 1] == '-'))) break;
+        ++end;
+    }
+    if (end - pos > 1 && (text[end - 1] == '+' || text[end - 1] == '-')) {
+        bool keep = false;
+        for (std::size_t i = pos; i + 1 < end; ++i) {
+            if (keeps_trailing_sign(static_cast<unsigned char>(text[i]))) {
+                keep = true;
+                break;
+            }
+        }
+        if (!keep) {
+            while (end - pos > 1 && (text[end - 1] == '+' || text[end - 1] == '-')) --end;
+        }
+    }
+    const std::string_view run = text.substr(pos, end - pos);
+    push(lx, TokenKind::Operator, pos, end, run == "!=" ? std::string("<>") : std::string(run));
+    return end;
+}
+
+std::size_t lex_number(Lexer& lx, std::size_t pos) {
+    const std::string_view text = lx.text;
+    const std::size_t n = text.size();
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+
+    if (text[pos] == '0' && pos + 1 < n) {
+        bool (*radix_digit)(unsigned char) = nullptr;
+        switch (text[pos + 1]) {
+            case 'b': case 'B':
+                radix_digit = [](unsigned char c) { return c == '0' || c == '1'; };
+                break;
+            case 'o': case 'O':
+                radix_digit = [](unsigned char c) { return c >= '0' && c <= '7'; };
+                break;
+            case 'x': case 'X':
+                radix_digit = [](unsigned char c) {
+                    return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+                };
+                break;
+            default:
+                break;
+        }
+        const std::size_t j = pos + 2;
+        if (radix_digit != nullptr &&
+            ((j < n && radix_digit(byte(j))) || (j + 1 < n && text[j] == '_' && radix_digit(byte(j + 1))))) {
+            std::size_t i = j;
+            if (text[i] == '_') ++i;
+            while (i < n) {
+                if (radix_digit(byte(i))) {
+                    ++i;
+                } else if (text[i] == '_' && i + 1 < n && radix_digit(byte(i + 1))) {
+                    ++i;
+                } else {
+                    break;
+                }
+            }
+            push_text(lx, TokenKind::Number, pos, i);
+            return i;
+        }
+    }
+
+    std::size_t i = pos;
+    bool dot = false;
+    bool exponent = false;
+    while (i < n) {
+        const char c = text[i];
+        if (is_digit(byte(i))) {
+            ++i;
+        } else if (c == '_' && i > pos && is_digit(byte(i - 1)) && i + 1 < n && is_digit(byte(i + 1))) {
+            ++i;
+        } else if (c == '.' && !dot && !exponent) {
+            if (i + 1 < n && text[i + 1] == '.') break;  // a range such as 1..10
+            dot = true;
+            ++i;
+        } else if ((c == 'e' || c == 'E') && !exponent) {
+            exponent = true;
+            ++i;
+            if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+        } else {
+            break;
+        }
+    }
+    push_text(lx, TokenKind::Number, pos, i);
+    return i;
+}
+
+// "$": a dollar quote, a parameter, or a lone character.
+std::size_t lex_dollar(Lexer& lx, std::size_t pos) {
+    const std::string_view text = lx.text;
+    const std::size_t n = text.size();
+    if (pos + 1 < n && !is_digit(static_cast<unsigned char>(text[pos + 1]))) {
+        std::size_t t = pos + 1;
+        while (t < n) {
+            const unsigned char c = static_cast<unsigned char>(text[t]);
+            if (!(is_letter(c) || is_digit(c) || c == '_' || c >= 0x80)) break;
+            ++t;
+        }
+        if (t < n && text[t] == '$') {
+            if (const auto segment = scan_segment(text, pos)) {
+                const std::size_t open_end = t + 1;
+                const std::size_t delimiter = open_end - pos;
+                const std::size_t end = std::max(segment->end, open_end);
+                std::size_t body_end = segment->terminated ? end - delimiter : end;
+                body_end = std::max(body_end, open_end);
+                Token token{TokenKind::DollarQuoted, pos, end, std::string(text.substr(pos, delimiter)), {}};
+                token.parts.emplace_back(text.substr(open_end, body_end - open_end));
+                lx.tokens.push_back(std::move(token));
+                return end;
+            }
+        }
+    }
+    if (pos + 1 < n && is_digit(static_cast<unsigned char>(text[pos + 1]))) {
+        std::size_t end = pos + 1;
+        while (end < n && is_digit(static_cast<unsigned char>(text[end]))) ++end;
+        push_text(lx, TokenKind::Number, pos, end);
+        return end;
+    }
+    push_text(lx, TokenKind::Operator, pos, pos + 1);
+    return pos + 1;
+}
+
+// OPERATOR(schema.op): one Operator token with the schema quoted and the
+// white space inside taken out. Returns 0 when the construct does not apply.
+std::size_t lex_operator_construct(Lexer& lx, std::size_t pos) {
+    const std::string_view text = lx.text;
+    const std::size_t n = text.size();
+    if (pos + 8 >= n || !iequals(text.substr(pos, 8), "operator") ||
+        is_word_char(static_cast<unsigned char>(text[pos + 8]))) {
+        return 0;
+    }
+    std::size_t open = pos + 8;
+    while (open < n && is_space(static_cast<unsigned char>(text[open]))) ++open;
+    if (open >= n || text[open] != '(') return 0;
+
+    // Literals and comments inside are skipped whole.
+    int depth = 0;
+    std::size_t i = open;
+    std::size_t close = n;
+    while (i < n) {
+        const char c = text[i];
+        if (c == '"' || c == '\'' || c == '$' || c == '-' || c == '/') {
+            if (const auto segment = scan_segment(text, i)) {
+                i = std::max(segment->end, i + 1);
+                continue;
+            }
+        }
+        if (c == '(') {
+            ++depth;
+        } else if (c == ')' && --depth == 0) {
+            close = i;
+            break;
+        }
+        ++i;
+    }
+    if (close == n) return 0;
+
+    const std::string_view inner = trim_unicode(text.substr(open + 1, close - open - 1));
+    std::string out = "operator(";
+    const std::size_t dot = inner.find('.');
+    if (dot == std::string_view::npos) {
+        out.append(inner);
+    } else {
+        const std::string schema = fold_identifier(trim_unicode(inner.substr(0, dot)));
+        out += '"';
+        for (const char c : schema) {
+            if (c == '"') out += '"';
+            out += c;
+        }
+        out += "\".";
+        out.append(trim_unicode(inner.substr(dot + 1)));
+    }
+    out += ')';
+    push(lx, TokenKind::Operator, pos, close + 1, std::move(out));
+    return close + 1;
+}
+
+// A token that begins with a word-start character.
+std::size_t lex_word(Lexer& lx, std::size_t pos) {
+    const std::string_view text = lx.text;
+    const std::size_t n = text.size();
+    const char c = text[pos];
+
+    // Prefixed string constants: B'..', E'..', N'..', X'..'.
+    if (pos + 1 < n && text[pos + 1] == '\'') {
+        switch (c) {
+            case 'B': case 'b': case 'E': case 'e': case 'N': case 'n': case 'X': case 'x': {
+                const bool escape = c == 'E' || c == 'e';
+                const std::size_t end = string_constant_end(text, pos + 1, escape);
+                push_text(lx, TokenKind::StringLiteral, pos, end);
+                remember_constant(lx, end, escape);
+                return end;
+            }
+            default:
+                break;
+        }
+    }
+    // Unicode-escape constants and names: U&'..', U&"..".
+    if ((c == 'U' || c == 'u') && pos + 2 < n && text[pos + 1] == '&' && (text[pos + 2] == '\'' || text[pos + 2] == '"')) {
+        const std::size_t end = delimited_end(text, pos + 2);
+        push_text(lx, TokenKind::StringLiteral, pos, end);
+        return end;
+    }
+    if (c == 'o' || c == 'O') {
+        if (const std::size_t end = lex_operator_construct(lx, pos)) return end;
+    }
+    // EXTRACT(field FROM source) will be recognised here as one composite
+    // token, before the word rule; for now "extract" is an ordinary word.
+
+    const std::size_t end = word_end(text, pos);
+    return push_name(lx, pos, end, lowered(text.substr(pos, end - pos)), false);
+}
+
+}  // namespace
+
+std::vector<Token> tokenize(std::string_view text) {
+    Lexer lx;
+    lx.text = text;
+    lx.tokens.reserve(text.size() / 3 + 8);
+    const std::size_t n = text.size();
+    std::size_t pos = 0;
+    while (pos < n) {
+        const unsigned char c = static_cast<unsigned char>(text[pos]);
+        const unsigned char next = pos + 1 < n ? static_cast<unsigned char>(text[pos + 1]) : 0;
+
+        if (is_space(c)) {
+            std::size_t end = pos + 1;
+            while (end < n && is_space(static_cast<unsigned char>(text[end]))) ++end;
+            push_text(lx, TokenKind::Whitespace, pos, end);
+            pos = end;
+        } else if (c == '"') {
+            std::string name;
+            const std::size_t end = read_quoted_name(text, pos, name);
+            pos = push_name(lx, pos, end, std::move(name), true);
+        } else if (c == '\'') {
+            const bool escape = continues_escape_constant(lx, pos);
+            const std::size_t end = string_constant_end(text, pos, escape);
+            push_text(lx, TokenKind::StringLiteral, pos, end);
+            remember_constant(lx, end, escape);
+            pos = end;
+        } else if (c == '$') {
+            pos = lex_dollar(lx, pos);
+        } else if ((c == '-' && next == '-') || (c == '/' && next == '*')) {
+            const auto segment = scan_segment(text, pos);
+            const std::size_t end = segment ? std::max(segment->end, pos + 2) : n;
+            push_text(lx, TokenKind::Comment, pos, end);
+            pos = end;
+        } else if (c == ':') {
+            const std::size_t len = (next == '=' || next == ':') ? 2 : 1;
+            push_text(lx, TokenKind::Operator, pos, pos + len);
+            pos += len;
+        } else if (is_operator_char(c)) {
+            pos = lex_operator_run(lx, pos);
+        } else if (is_punct(c)) {
+            push_text(lx, TokenKind::Punct, pos, pos + 1);
+            ++pos;
+        } else if (c == '.') {
+            if (is_digit(next) && !(pos > 0 && text[pos - 1] == '.')) {
+                pos = lex_number(lx, pos);
+            } else {
+                push_text(lx, TokenKind::Punct, pos, pos + 1);
+                ++pos;
+            }
+        } else if (is_digit(c)) {
+            pos = lex_number(lx, pos);
+        } else if (is_word_start(c)) {
+            pos = lex_word(lx, pos);
+        } else {
+            // A backslash, a control character, DEL.
+            push_text(lx, TokenKind::Operator, pos, pos + 1);
+            ++pos;
+        }
+    }
+    if (lx.context_candidates) promote_context_words(lx.tokens);
+    return std::move(lx.tokens);
+}
+
+std::string fold_identifier(std::string_view text) {
+    if (text.size() > 1 && text.front() == '"' && text.back() == '"') {
+        const std::string_view inner = text.substr(1, text.size() - 2);
+        std::string out;
+        out.reserve(inner.size());
+        for (std::size_t i = 0; i < inner.size(); ++i) {
+            out += inner[i];
+            if (inner[i] == '"' && i + 1 < inner.size() && inner[i + 1] == '"') ++i;
+        }
+        return out;
+    }
+    return lowered(text);
+}
+
+bool has_comment(std::string_view text) {
+    if (text.find("--") == std::string_view::npos && text.find("/*") == std::string_view::npos) return false;
+    const std::vector<Token> tokens = tokenize(text);
+    return std::any_of(tokens.begin(), tokens.end(), [](const Token& t) { return t.kind == TokenKind::Comment; });
+}
+
+bool inside_treat_or_xmlserialize(const std::vector<Token>& tokens, std::size_t position) {
+    std::size_t i = std::min(position, tokens.size());
+    int depth = 0;
+    bool found = false;
+    while (i > 0) {
+        --i;
+        const Token& t = tokens[i];
+        if (t.kind != TokenKind::Punct) continue;
+        if (t.text == ")") {
+            ++depth;
+        } else if (t.text == "(") {
+            if (depth == 0) {
+                found = true;
+                break;
+            }
+            --depth;
+        }
+    }
+    if (!found) return false;
+    while (i > 0) {
+        --i;
+        const Token& t = tokens[i];
+        if (t.kind == TokenKind::Whitespace) continue;
+        return t.kind == TokenKind::Keyword && (iequals(t.text, "xmlserialize") || iequals(t.text, "treat"));
+    }
+    return false;
+}
+
+void strip_whitespace_tokens(std::vector<Token>& tokens) {
+    std::erase_if(tokens, [](const Token& t) { return t.kind == TokenKind::Whitespace; });
+}
+
+void strip_whitespace_and_comment_tokens(std::vector<Token>& tokens) {
+    std::erase_if(tokens, [](const Token& t) { return !t.is_code(); });
+}
+
+std::vector<const Token*> code_token_refs(const std::vector<Token>& tokens) {
+    std::vector<const Token*> out;
+    out.reserve(tokens.size());
+    for (const Token& t : tokens) {
+        if (t.is_code()) out.push_back(&t);
+    }
+    return out;
+}
+
+std::vector<const Token*> non_whitespace_token_refs(const std::vector<Token>& tokens) {
+    std::vector<const Token*> out;
+    out.reserve(tokens.size());
+    for (const Token& t : tokens) {
+        if (t.kind != TokenKind::Whitespace) out.push_back(&t);
+    }
+    return out;
+}
+
+std::vector<std::vector<const Token*>> split_tokens_at_commas(const std::vector<const Token*>& tokens) {
+    std::vector<std::vector<const Token*>> pieces(1);
+    long depth = 0;
+    for (const Token* t : tokens) {
+        if (t->kind == TokenKind::Punct) {
+            if (t->text == "(" || t->text == "[") {
+                ++depth;
+            } else if (t->text == ")" || t->text == "]") {
+                --depth;
+            } else if (t->text == "," && depth == 0) {
+                pieces.emplace_back();
+                continue;
+            }
+        }
+        pieces.back().push_back(t);
+    }
+    return pieces;
+}
+
+namespace {
+
+struct CacheHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+KeywordCategory scan_category(std::string_view word) {
+    const auto scanned = pg::scan(word);
+    if (!scanned || scanned->size() != 1) return KeywordCategory::NotKeyword;
+    const std::int32_t kind = scanned->front().keyword_kind;
+    if (kind < 1 || kind > 4) return KeywordCategory::NotKeyword;
+    return static_cast<KeywordCategory>(kind);
+}
+
+}  // namespace
+
+KeywordCategory keyword_category(std::string_view word) {
+    // The scanner is far more expensive than a lookup and the same few
+    // hundred words are asked about again and again.
+    thread_local std::unordered_map<std::string, KeywordCategory, CacheHash, std::equal_to<>> cache;
+    if (const auto it = cache.find(word); it != cache.end()) return it->second;
+    const KeywordCategory category = scan_category(word);
+    cache.emplace(std::string(word), category);
+    return category;
+}
+
+}  // namespace braxwell

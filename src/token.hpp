@@ -1,0 +1,70 @@
+// Tokens of a statement, as the formatters read them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace braxwell {
+
+// The order matters: the code kinds are the first eight.
+enum class TokenKind : std::uint8_t {
+    Keyword,        // a word of the keyword set, lower case
+    Identifier,     // any other unquoted word (lower case) or a quoted name (as written inside the quotes)
+    QualifiedName,  // a dotted name: parts
+    StringLiteral,  // as written, quotes and prefix included
+    DollarQuoted,   // tag (with both "$") and body
+    Number,
+    Operator,
+    Punct,          // one of ( ) , ; [ ] { } .
+    Whitespace,
+    Comment,
+};
+
+struct Token {
+    TokenKind kind = TokenKind::Whitespace;
+    std::size_t start = 0;
+    std::size_t end = 0;
+    // Keyword, Identifier, StringLiteral, Number, Operator, Punct, Whitespace,
+    // Comment: the token's text. DollarQuoted: the tag.
+    std::string text;
+    // QualifiedName: the parts. DollarQuoted: one element, the body.
+    std::vector<std::string> parts;
+
+    bool is_code() const { return kind < TokenKind::Whitespace; }
+    bool is(TokenKind k, std::string_view t) const { return kind == k && text == t; }
+};
+
+std::vector<Token> tokenize(std::string_view text);
+
+std::string fold_identifier(std::string_view text);
+bool has_comment(std::string_view text);
+// Position indexes the list; true when it lies inside the parentheses of a
+// TREAT or XMLSERIALIZE call.
+bool inside_treat_or_xmlserialize(const std::vector<Token>& tokens, std::size_t position);
+
+void strip_whitespace_tokens(std::vector<Token>& tokens);
+void strip_whitespace_and_comment_tokens(std::vector<Token>& tokens);
+// References to the tokens of code kinds (neither Whitespace nor Comment).
+std::vector<const Token*> code_token_refs(const std::vector<Token>& tokens);
+// References to the tokens that are not Whitespace (comments kept).
+std::vector<const Token*> non_whitespace_token_refs(const std::vector<Token>& tokens);
+// Pieces between commas at bracket depth 0 (the comma belongs to no piece);
+// the last piece is always present.
+std::vector<std::vector<const Token*>> split_tokens_at_commas(const std::vector<const Token*>& tokens);
+
+// PostgreSQL's keyword category of a word, as its scanner reports it.
+enum class KeywordCategory : std::uint8_t {
+    Unreserved = 1,
+    ColName = 2,
+    TypeFuncName = 3,
+    Reserved = 4,
+    NotKeyword = 5,
+};
+
+// Memoised per thread; the text is the cache key exactly as passed.
+KeywordCategory keyword_category(std::string_view word);
+
+}  // namespace braxwell

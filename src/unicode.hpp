@@ -1,0 +1,53 @@
+// Unicode facilities of the formatter: UTF-8 decoding, White_Space, and full
+// lower-case mapping. Invalid UTF-8 never fails: a byte that does not start a
+// valid sequence decodes as U+FFFD and consumes one byte.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace braxwell {
+
+// Decodes the character at pos and advances pos past it.
+char32_t decode_utf8(std::string_view text, std::size_t& pos);
+void append_utf8(std::string& out, char32_t cp);
+
+// Unicode White_Space.
+bool is_unicode_space(char32_t cp);
+
+std::string_view trim_unicode(std::string_view text);
+std::string_view trim_unicode_start(std::string_view text);
+std::string_view trim_unicode_end(std::string_view text);
+bool is_unicode_blank(std::string_view text);
+// The non-empty pieces between runs of Unicode white space.
+std::vector<std::string_view> split_unicode_whitespace(std::string_view text);
+// Pieces joined with single blanks.
+std::string collapse_unicode_whitespace(std::string_view text);
+
+// Full Unicode lower-case mapping, final sigma included.
+std::string to_lower_unicode(std::string_view text);
+
+bool is_cased(char32_t cp);
+bool is_case_ignorable(char32_t cp);
+
+namespace unicode_data {
+struct LowerMapping {
+    char32_t code;
+    const char* lower;  // UTF-8
+};
+struct CodeRange {
+    char32_t first;
+    char32_t last;
+};
+extern const LowerMapping LOWER_MAPPINGS[];
+extern const std::size_t LOWER_MAPPINGS_SIZE;
+extern const CodeRange CASED_RANGES[];
+extern const std::size_t CASED_RANGES_SIZE;
+extern const CodeRange CASE_IGNORABLE_RANGES[];
+extern const std::size_t CASE_IGNORABLE_RANGES_SIZE;
+}  // namespace unicode_data
+
+}  // namespace braxwell

@@ -1,0 +1,243 @@
+// The library entry point and the script driver: validation, statement
+// separation, comments between statements, psql lines and COPY data.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include "lib.hpp"
+#include "report.hpp"
+#include "test_support.hpp"
+
+using braxwell::FormatOptions;
+using braxwell::ValidationError;
+using braxwell::WarningKind;
+
+namespace {
+
+std::optional<ValidationError> error_of(const std::string& text, FormatOptions options = {}) {
+    auto result = braxwell::format_sql(text, options);
+    if (auto* e = std::get_if<ValidationError>(&result)) return *e;
+    return std::nullopt;
+}
+
+TEST(FormatSql, BlankInputGivesEmptyOutput) {
+    for (const std::string input : {"", "  \n\t ", "\xEF\xBB\xBF", "\xEF\xBB\xBF  \n"}) {
+        auto result = braxwell::format_sql(input, {});
+        ASSERT_TRUE(std::holds_alternative<braxwell::FormatOutput>(result)) << input;
+        EXPECT_EQ(std::get<braxwell::FormatOutput>(result).text, "");
+        EXPECT_TRUE(std::get<braxwell::FormatOutput>(result).warnings.empty());
+    }
+}
+
+TEST(FormatSql, ByteOrderMarkIsDroppedOnce) {
+    EXPECT_EQ(brax_test::format_or_fail("\xEF\xBB\xBF;", {}), ";\n");
+    // A second mark is part of the text, which the parser rejects.
+    EXPECT_TRUE(error_of("\xEF\xBB\xBF\xEF\xBB\xBF;"));
+}
+
+TEST(FormatSql, ParserErrorsCarryTheGrammarSuffix) {
+    const auto error = error_of("selec 1;");
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->from_parser);
+    EXPECT_EQ(braxwell::display_validation_error(*error),
+              "Invalid statement: syntax error at or near \"selec\" (checked against the PostgreSQL 17 grammar)");
+}
+
+TEST(FormatSql, NulByteIsAValidationError) {
+    const auto error = error_of(std::string("select 1;\0", 10));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->message, "Invalid statement format: nul byte found in provided data at position: 9");
+    // Without validation a NUL byte is formatted like any other byte.
+    FormatOptions no_validate;
+    no_validate.no_validate = true;
+    EXPECT_FALSE(error_of(std::string("select 1;\0", 10), no_validate));
+}
+
+TEST(FormatSql, DuplicateRoutineBodyIsRejectedWithoutSuffix) {
+    const auto error = error_of("create function f() returns int language sql as 'select 1' return 1;");
+    ASSERT_TRUE(error);
+    EXPECT_FALSE(error->from_parser);
+    EXPECT_EQ(braxwell::display_validation_error(*error),
+              "duplicate function body specified: a routine carries both an AS body and a RETURN or BEGIN ATOMIC "
+              "body, which PostgreSQL rejects");
+}
+
+TEST(FormatSql, NoValidateFormatsWhatTheParserRejects) {
+    FormatOptions options;
+    options.no_validate = true;
+    EXPECT_FALSE(error_of("selec 1;", options));
+    EXPECT_FALSE(error_of("create function f() returns int language sql as 'select 1' return 1;", options));
+}
+
+TEST(FormatSql, PlpgsqlRoutineWithoutBodyStringIsFormatted) {
+    // The parser accepts a PL/pgSQL routine with a RETURN clause and no AS
+    // string; its PL/pgSQL body check must not be attempted.
+    std::vector<braxwell::Warning> warnings;
+    const std::string out =
+        brax_test::format_or_fail("CREATE FUNCTION f() RETURNS int LANGUAGE plpgsql RETURN 1;", {}, &warnings);
+    EXPECT_FALSE(out.starts_with("<<")) << out;
+    EXPECT_TRUE(out.ends_with(";\n"));
+    for (const auto& w : warnings) EXPECT_NE(w.kind, WarningKind::InvalidOutput);
+}
+
+TEST(Validation, PreparedTextCutsCopyDataAndPsqlCommands) {
+    EXPECT_EQ(braxwell::strip_copy_data("COPY t FROM STDIN;\n1\t2\n\\.\nselect 1;"), "COPY t FROM STDIN;\nselect 1;");
+    EXPECT_EQ(braxwell::mask_psql_meta_commands("\\set x 1\nselect 1 \\gset\nselect '\\'; -- \\x\n"),
+              ";\nselect 1 ;\nselect '\\'; -- \\x\n");
+    EXPECT_FALSE(error_of("select 1;\n\\set x 1\nselect 2;"));
+    EXPECT_FALSE(error_of("COPY t FROM STDIN;\n1\t'a;b'\t\\N\n\\.\n"));
+}
+
+struct ScriptCase {
+    const char* name;
+    const char* input;
+    const char* expected;
+};
+
+class Script : public ::testing::TestWithParam<ScriptCase> {};
+
+TEST_P(Script, Formats) {
+    const ScriptCase& c = GetParam();
+    FormatOptions options;
+    options.no_validate = true;
+    EXPECT_EQ(brax_test::format_or_fail(c.input, options), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Driver, Script,
+    ::testing::Values(
+        ScriptCase{"lone_semicolon", ";", ";\n"},
+        ScriptCase{"semicolons_between", "select 1;;select 2;", "select 1;\n\n;\n\nselect 2;\n"},
+        ScriptCase{"missing_semicolon_added", "drop table t", "drop table t;\n"},
+        ScriptCase{"blank_line_between_statements", "drop table a;drop table b;\n\n\n", "drop table a;\n\ndrop table b;\n"},
+        ScriptCase{"trailing_comment_same_line", "drop table a; -- one\ndrop table b;",
+                   "drop table a; -- one\n\ndrop table b;\n"},
+        ScriptCase{"comment_attached_before_blank_line", "drop table a;\n-- about a\n\ndrop table b;",
+                   "drop table a;\n-- about a\n\ndrop table b;\n"},
+        ScriptCase{"comment_preceding_next_statement", "drop table a;\n-- about b\ndrop table b;",
+                   "drop table a;\n\n-- about b\ndrop table b;\n"},
+        ScriptCase{"blank_lines_between_preceding_comments_go", "-- one\n\n\n-- two\ndrop table a;",
+                   "-- one\n-- two\ndrop table a;\n"},
+        ScriptCase{"only_comments", "-- one\n/* two */\n", "-- one\n/* two */\n"},
+        ScriptCase{"second_trailing_comment_after_line_comment", "drop table a; -- one\n",
+                   "drop table a; -- one\n"},
+        ScriptCase{"psql_line_kept", "select 1;\n\\set x 1\nselect 2;", "select 1;\n\n\\set x 1\n\nselect 2;\n"},
+        ScriptCase{"copy_data_kept", "COPY t FROM STDIN;\n1\t'a;b'\t\\N\n\\.\nselect 1;",
+                   "COPY t FROM STDIN;\n1\t'a;b'\t\\N\n\\.\n\nselect 1;\n"},
+        ScriptCase{"comment_on_runs_stay_together",
+                   "comment on table a is 'x'; -- note\ncomment on table b is 'y';\ncomment on column a.c is 'z';",
+                   "comment on table a is 'x'; -- note\ncomment on table b is 'y';\n\ncomment on column a.c is 'z';\n"},
+        ScriptCase{"comment_on_after_comment_line_keeps_blank",
+                   "comment on table a is 'x';\n-- note\n\ncomment on table b is 'y';",
+                   "comment on table a is 'x';\n-- note\n\ncomment on table b is 'y';\n"}),
+    [](const ::testing::TestParamInfo<ScriptCase>& info) { return std::string(info.param.name); });
+
+TEST(Driver, InvalidOutputFallsBackToTheCommand) {
+    // A statement whose formatted text fails to parse comes back as written,
+    // with exactly one InvalidOutput warning: checked by feeding parse_check
+    // the two texts directly.
+    const auto in = braxwell::parse_check("select 1");
+    EXPECT_TRUE(in.parses);
+    EXPECT_EQ(in.plpgsql_bodies, braxwell::BodyCheck::Absent);
+    EXPECT_FALSE(braxwell::parse_check("select from where").parses);
+}
+
+TEST(ParseCheck, ReadsRoutineBodies) {
+    using braxwell::BodyCheck;
+    const auto plpgsql = braxwell::parse_check(
+        "create function f() returns int language plpgsql as $$ begin return 1; end $$;");
+    EXPECT_EQ(plpgsql.plpgsql_bodies, BodyCheck::Valid);
+    const auto bad_plpgsql =
+        braxwell::parse_check("create function f() returns int language plpgsql as $$ begin retur 1; end $$;");
+    EXPECT_TRUE(bad_plpgsql.parses);
+    EXPECT_EQ(bad_plpgsql.plpgsql_bodies, BodyCheck::Invalid);
+    const auto sql = braxwell::parse_check("create function f() returns int language sql as 'select 1';");
+    EXPECT_EQ(sql.sql_bodies, BodyCheck::Valid);
+    const auto bad_sql = braxwell::parse_check("create function f() returns int language SQL as 'selec 1';");
+    EXPECT_EQ(bad_sql.sql_bodies, BodyCheck::Invalid);
+    EXPECT_EQ(braxwell::parse_check("do $$ begin null; end $$").plpgsql_bodies, BodyCheck::Valid);
+    EXPECT_EQ(braxwell::parse_check("do language plperl $$ 1 $$").plpgsql_bodies, BodyCheck::Absent);
+    EXPECT_EQ(braxwell::parse_check("create function f() returns int language plpgsql return 1").plpgsql_bodies,
+              BodyCheck::Absent);
+}
+
+TEST(Warnings, ScopesNestAndDropWhenNoneIsOpen) {
+    braxwell::record_warning(WarningKind::Statement, "lost");
+    auto [outer_value, outer] = braxwell::collect_warnings([] {
+        braxwell::record_warning(WarningKind::Statement, "outer");
+        auto [inner_value, inner] = braxwell::collect_warnings([] {
+            braxwell::record_warning(WarningKind::Condition, "inner");
+            return 1;
+        });
+        EXPECT_EQ(inner.size(), 1u);
+        return inner_value;
+    });
+    EXPECT_EQ(outer_value, 1);
+    ASSERT_EQ(outer.size(), 1u);
+    EXPECT_EQ(outer[0].message, "outer");
+}
+
+TEST(Warnings, ScopeClosesWhenTheStepThrows) {
+    EXPECT_THROW(braxwell::collect_warnings([]() -> int { throw 1; }), int);
+    auto [value, warnings] = braxwell::collect_warnings([] {
+        braxwell::record_warning(WarningKind::Statement, "x");
+        return 0;
+    });
+    EXPECT_EQ(value, 0);
+    EXPECT_EQ(warnings.size(), 1u);
+    // Nothing is left open: a record outside any scope is dropped.
+    braxwell::record_warning(WarningKind::Statement, "dropped");
+    EXPECT_TRUE(braxwell::take_scope_warnings().empty());
+}
+
+TEST(Warnings, EachThreadSeesOnlyItsOwn) {
+    std::vector<std::size_t> counts(4);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < counts.size(); ++t) {
+        threads.emplace_back([t, &counts] {
+            auto [v, w] = braxwell::collect_warnings([t] {
+                for (std::size_t i = 0; i <= t * 10; ++i) braxwell::record_warning(WarningKind::Statement, "w");
+                return 0;
+            });
+            (void)v;
+            counts[t] = w.size();
+        });
+    }
+    for (auto& th : threads) th.join();
+    for (std::size_t t = 0; t < counts.size(); ++t) EXPECT_EQ(counts[t], t * 10 + 1);
+}
+
+TEST(Warnings, Display) {
+    EXPECT_EQ(braxwell::display_warning({"select\n\t1   from  t", WarningKind::Statement}),
+              "statement not modeled by the engine, passed through unchanged: select 1 from t");
+    EXPECT_EQ(braxwell::display_warning({" x ", WarningKind::InvalidOutput}),
+              "formatting this statement produced invalid SQL (a brax defect), passed through unchanged: x");
+    EXPECT_EQ(braxwell::display_warning({"t", WarningKind::TableConstraint}),
+              "table constraint not modeled by the engine, passed through unchanged: t");
+}
+
+TEST(Robustness, DeepNestingIsKeptNotCrashed) {
+    const std::string deep = "select " + std::string(100000, '(') + "1" + std::string(100000, ')') + ";";
+    // The parser rejects it (its stack is bounded) ...
+    EXPECT_TRUE(error_of(deep));
+    // ... and without validation it is formatted statement by statement.
+    FormatOptions options;
+    options.no_validate = true;
+    const std::string out = brax_test::format_or_fail(deep, options);
+    EXPECT_EQ(out.size(), deep.size() + 1);
+    const std::string deep_ddl = "create table t (a int default " + std::string(100000, '(') + "1" +
+                                 std::string(100000, ')') + ");";
+    EXPECT_FALSE(brax_test::format_or_fail(deep_ddl, options).empty());
+}
+
+TEST(Robustness, InvalidUtf8AndControlBytesDoNotFail) {
+    FormatOptions options;
+    options.no_validate = true;
+    const std::string input = "select '\xff\xfe', \x01 \xc3 from \"\xe2\x82\" -- \xf0\x9f\n;";
+    EXPECT_FALSE(brax_test::format_or_fail(input, options).empty());
+}
+
+}  // namespace

@@ -1,0 +1,278 @@
+#include "sql_statement.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace braxwell {
+namespace {
+
+using namespace std::string_literals;
+
+struct SplitCase {
+    std::string_view name;
+    std::string_view script;
+    std::vector<std::string_view> statements;
+};
+
+void check_splits(const std::vector<SplitCase>& cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto statements = split_statements(c.script);
+        EXPECT_EQ(std::vector<std::string_view>(statements.begin(), statements.end()), c.statements);
+    }
+}
+
+TEST(SplitStatements, CutsAtSemicolonsInPlainCodeOnly) {
+    check_splits({
+        {"two statements", "select 1; select 2;", {"select 1;", " select 2;"}},
+        {"literals", "select ';'; select $$;$$;", {"select ';';", " select $$;$$;"}},
+        {"names and comments",
+         "select \"a;b\"; select 1 -- x;\n; /* ; */ select 2;",
+         {"select \"a;b\";", " select 1 -- x;\n;", " /* ; */ select 2;"}},
+        {"E string", "select E'\\';'; select 2;", {"select E'\\';';", " select 2;"}},
+        {"no final semicolon", "select 1; select 2", {"select 1;", " select 2"}},
+        {"trailing comment", "select 1; -- end", {"select 1;", " -- end"}},
+        {"trailing blanks dropped", "select 1;  \n\t", {"select 1;"}},
+        {"empty statements", ";;", {";", ";"}},
+        {"unterminated quote", "select 'a; select 2;", {"select 'a; select 2;"}},
+        {"unterminated comment", "select 1 /* ; select 2;", {"select 1 /* ; select 2;"}},
+        {"empty", "", {}},
+        {"blank", " \n\t ", {}},
+        {"unicode blank between", "select 1;\u00a0\u3000\nselect 2;", {"select 1;", "\u00a0\u3000\nselect 2;"}},
+        {"unicode blank only", "select 1;\u2003", {"select 1;"}},
+    });
+}
+
+TEST(SplitStatements, ParenthesesAndCreateRule) {
+    check_splits({
+        {"unclosed parenthesis still cuts", "select (1; select 2;", {"select (1;", " select 2;"}},
+        {"depth never goes below zero", "select 1)); select (2);", {"select 1));", " select (2);"}},
+        {"create rule",
+         "create rule r as on insert to t do also (insert into a values (1); insert into b values (2)); select 3;",
+         {"create rule r as on insert to t do also (insert into a values (1); insert into b values (2));",
+          " select 3;"}},
+        {"create or replace rule",
+         "CREATE OR REPLACE RULE r AS ON UPDATE TO t DO INSTEAD (DELETE FROM a; DELETE FROM b; NOTIFY c); x;",
+         {"CREATE OR REPLACE RULE r AS ON UPDATE TO t DO INSTEAD (DELETE FROM a; DELETE FROM b; NOTIFY c);",
+          " x;"}},
+        {"rule behind a comment", "/* r */ create rule r as on insert to t do (a; b);",
+         {"/* r */ create rule r as on insert to t do (a; b);"}},
+        {"not a rule", "create table t (a int; b int);", {"create table t (a int;", " b int);"}},
+    });
+}
+
+TEST(SplitStatements, BeginAtomicBodies) {
+    check_splits({
+        {"function body",
+         "create function f() returns int language sql begin atomic select 1; select case when true then 2 end; "
+         "end; select 3;",
+         {"create function f() returns int language sql begin atomic select 1; select case when true then 2 "
+          "end; end;",
+          " select 3;"}},
+        {"nested case",
+         "CREATE OR REPLACE PROCEDURE p() BEGIN\n\tATOMIC select case when a then case when b then 1 End END; "
+         "insert into t values (1); END; select 3;",
+         {"CREATE OR REPLACE PROCEDURE p() BEGIN\n\tATOMIC select case when a then case when b then 1 End END; "
+          "insert into t values (1); END;",
+          " select 3;"}},
+        {"not a routine",
+         "alter function f() begin atomic select 1; end;",
+         {"alter function f() begin atomic select 1;", " end;"}},
+        {"begin without atomic", "create function f() begin; select 1;", {"create function f() begin;", " select 1;"}},
+        {"form feed is not a separator here",
+         "create function f() begin\fatomic select 1; end;",
+         {"create function f() begin\fatomic select 1;", " end;"}},
+        {"quoted words do not count",
+         "create function f() begin atomic select 'end'; select \"end\"; end; select 2;",
+         {"create function f() begin atomic select 'end'; select \"end\"; end;", " select 2;"}},
+        {"endings inside names do not count",
+         "create function f() begin atomic select backend; select t.end_x; end; select 2;",
+         {"create function f() begin atomic select backend; select t.end_x; end;", " select 2;"}},
+        {"second statement after a body",
+         "create function f() begin atomic select 1; end; create function g() begin atomic select 2; end;",
+         {"create function f() begin atomic select 1; end;", " create function g() begin atomic select 2; end;"}},
+        {"unclosed body", "create function f() begin atomic select 1; select 2;",
+         {"create function f() begin atomic select 1; select 2;"}},
+    });
+}
+
+TEST(SplitStatements, PsqlBackslashCommands) {
+    check_splits({
+        {"own line", "\\set x 1\nselect :x;", {"\\set x 1", "\nselect :x;"}},
+        {"after sql", "select 1 \\gset\nselect 2;", {"select 1 \\gset", "\nselect 2;"}},
+        {"ends the pending statement", "select 1\n\\g\n", {"select 1\n\\g"}},
+        {"semicolon after it on the line", "\\echo a; b\nselect 1;", {"\\echo a; b", "\nselect 1;"}},
+        {"at the end", "select 1; \\x", {"select 1;", " \\x"}},
+        {"in a literal", "select '\\'; select 2;", {"select '\\';", " select 2;"}},
+        {"in a comment", "select 1 -- \\x\n; select 2;", {"select 1 -- \\x\n;", " select 2;"}},
+    });
+}
+
+TEST(SplitStatements, CopyFromStdinTakesItsData) {
+    check_splits({
+        {"basic",
+         "COPY t FROM STDIN;\n1\t2\n\\.\nselect 1;",
+         {"COPY t FROM STDIN;\n1\t2\n\\.", "\nselect 1;"}},
+        {"data that looks like sql",
+         "copy t from stdin;\na;'b\n/* c\n\\.\n",
+         {"copy t from stdin;\na;'b\n/* c\n\\."}},
+        {"crlf and trailing blanks",
+         "copy t from stdin;\r\nx\r\n\\.  \r\nselect 1;",
+         {"copy t from stdin;\r\nx\r\n\\.  \r", "\nselect 1;"}},
+        {"indented terminator does not count",
+         "copy t from stdin;\n \\.\nx\n\\.\nselect 1;",
+         {"copy t from stdin;\n \\.\nx\n\\.", "\nselect 1;"}},
+        {"the semicolon's line is not data",
+         "copy t from stdin; \\.\nx\n\\.\nselect 1;",
+         {"copy t from stdin; \\.\nx\n\\.", "\nselect 1;"}},
+        {"no terminator", "copy t from stdin;\nx;\ny", {"copy t from stdin;\nx;\ny"}},
+        {"with options", "COPY t (a, b) FROM STDIN WITH (FORMAT csv);\n1,2\n\\.",
+         {"COPY t (a, b) FROM STDIN WITH (FORMAT csv);\n1,2\n\\."}},
+        {"copy to stdout is plain", "copy t to stdout; select 1;", {"copy t to stdout;", " select 1;"}},
+        {"second copy", "copy a from stdin;\n1\n\\.\ncopy b from stdin;\n2\n\\.\n",
+         {"copy a from stdin;\n1\n\\.", "\ncopy b from stdin;\n2\n\\."}},
+    });
+}
+
+// Whatever the input, the statements are consecutive slices of the script
+// and only blank stretches are left out.
+TEST(SplitStatements, PiecesTileTheScript) {
+    const std::vector<std::string> scripts = {
+        "select '\0;'; \xff\xfe; select \""s,
+        "create rule r as on insert to t do (a; b; c",
+        "create function f() begin atomic case case end; end end; ;; \n",
+        "copy t from stdin;\r\n\\.\r\n\\\n\\",
+        "$$;$ $a$;$A$; e'\\';'; -- ;\n/* /* ; */ ; */ ;",
+        "\\\n\\\n;\n",
+        "begin atomic end; create function f() begin atomic",
+        std::string(2000, '(') + ";" + std::string(2000, ')') + ";",
+    };
+    for (const auto& script : scripts) {
+        SCOPED_TRACE(script);
+        const std::string_view whole = script;
+        std::size_t covered = 0;
+        for (const std::string_view statement : split_statements(whole)) {
+            ASSERT_GE(statement.data(), whole.data() + covered);
+            ASSERT_LE(statement.data() + statement.size(), whole.data() + whole.size());
+            const std::size_t offset = static_cast<std::size_t>(statement.data() - whole.data());
+            EXPECT_TRUE(whole.substr(covered, offset - covered).find_first_not_of(" \t\r\n") == std::string_view::npos)
+                << "non-blank text dropped before offset " << offset;
+            EXPECT_FALSE(statement.empty());
+            covered = offset + statement.size();
+        }
+        EXPECT_TRUE(whole.substr(covered).find_first_not_of(" \t\r\n") == std::string_view::npos);
+    }
+}
+
+TEST(SplitStatements, PathologicalScriptsStayFast) {
+    // Each of these would re-read the growing statement at every step if the
+    // split were careless.
+    std::string rule = "create rule r as on insert to t do also (";
+    rule += std::string(200000, ';');
+    std::string atomic = "select 1";
+    for (int i = 0; i < 50000; ++i) atomic += " begin atomic";
+    std::string runs;
+    for (int i = 0; i < 300000; ++i) runs += "1$";
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(split_statements(rule).size(), 1u);
+    EXPECT_EQ(split_statements(atomic).size(), 1u);
+    EXPECT_EQ(split_statements(runs).size(), 1u);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+}
+
+TEST(SqlStatementCopy, SplitCopyData) {
+    struct Case {
+        std::string_view name;
+        std::string_view statement;
+        std::optional<std::pair<std::string_view, std::string_view>> expected;
+    };
+    using Pair = std::pair<std::string_view, std::string_view>;
+    const std::vector<Case> cases = {
+        {"basic", "COPY t FROM STDIN;\n1\t2\n\\.", Pair{"COPY t FROM STDIN;", "\n1\t2\n\\."}},
+        {"comment after the semicolon stays in the command", "COPY t FROM STDIN; -- rows\n1\n\\.",
+         Pair{"COPY t FROM STDIN; -- rows", "\n1\n\\."}},
+        {"carriage return dropped from the command", "copy t from stdin;\r\n1\r\n\\.",
+         Pair{"copy t from stdin;", "\n1\r\n\\."}},
+        {"semicolon in a literal is not the end", "copy t from stdin with (delimiter ';');\nx;y\n\\.",
+         Pair{"copy t from stdin with (delimiter ';');", "\nx;y\n\\."}},
+        {"no data", "copy t from stdin;", std::nullopt},
+        {"blank data", "copy t from stdin;\n \t\n", std::nullopt},
+        {"no semicolon", "copy t from stdin\n1\n\\.", std::nullopt},
+        {"not from stdin", "copy t to stdout;\n1", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(split_copy_data(c.statement), c.expected);
+    }
+}
+
+TEST(SqlStatementCopy, IsCopyFromStdin) {
+    struct Case {
+        std::string_view text;
+        bool expected;
+    };
+    const std::vector<Case> cases = {
+        {"COPY t (a, b) FROM STDIN WITH (FORMAT csv);", true},
+        {"/* c */ copy t from -- x\n stdin;", true},
+        {"copy s.t from \"STDIN\";", true},  // quoted words compare lower-cased too
+        {"COPY (SELECT a FROM stdin_table) TO STDOUT;", false},
+        {"COPY (SELECT a FROM stdin) TO STDOUT;", false},
+        {"copy t from stdout;", false},
+        {"copy t from 'stdin';", false},
+        {"copy t from x stdin;", false},
+        {"select a from stdin;", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(is_copy_from_stdin(c.text), c.expected);
+    }
+}
+
+TEST(SqlStatementHead, IsRoutineDefinition) {
+    struct Case {
+        std::string_view text;
+        bool expected;
+    };
+    const std::vector<Case> cases = {
+        {"CREATE FUNCTION f() returns int", true},
+        {"create procedure p()", true},
+        {"Create Or Replace Function f()", true},
+        {"-- note\ncreate or replace procedure p()", true},
+        {"create or replace view v", false},
+        {"create table function (a int)", false},
+        {"create or function f", false},
+        {"replace function f", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(is_routine_definition(c.text), c.expected);
+    }
+}
+
+TEST(SqlStatementHead, LeadingWordsSkipWhitespaceAndComments) {
+    const std::string_view text = "/* c */ CREATE -- x\n \"My Table\" 1, y";
+    const auto words = leading_words(text, 4);
+    ASSERT_EQ(words.size(), 4u);
+    EXPECT_EQ(words[0].word, "create");
+    EXPECT_EQ(text.substr(0, words[0].end), "/* c */ CREATE");
+    EXPECT_EQ(words[1].word, "my table");  // a quoted name counts with its content
+    EXPECT_EQ(text.substr(0, words[1].end), "/* c */ CREATE -- x\n \"My Table\"");
+    EXPECT_EQ(words[2].word, "");  // neither keyword nor identifier
+    EXPECT_EQ(words[2].end, text.find(','));
+    EXPECT_EQ(words[3].word, "");
+    EXPECT_EQ(words[3].end, text.find(',') + 1);
+
+    EXPECT_EQ(leading_words(text, 2).size(), 2u);
+    EXPECT_TRUE(leading_words(text, 0).empty());
+    EXPECT_EQ(leading_words(text, 10).size(), 5u);
+    EXPECT_TRUE(leading_words(" -- only\n", 3).empty());
+}
+
+}  // namespace
+}  // namespace braxwell

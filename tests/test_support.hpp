@@ -1,0 +1,67 @@
+// Helpers shared by the end-to-end tests.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "braxwell/braxwell.hpp"
+#include "lib.hpp"
+
+namespace brax_test {
+
+inline std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void write_file(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+// Runs a shell command with the given standard input; returns its exit
+// status and fills out and err.
+inline int run_command(const std::string& command, const std::string& input, std::string& out, std::string& err) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("brax-test-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()));
+    std::filesystem::create_directories(dir);
+    write_file(dir / "in", input);
+    const std::string line = command + " < '" + (dir / "in").string() + "' > '" + (dir / "out").string() +
+                             "' 2> '" + (dir / "err").string() + "'";
+    const int status = std::system(line.c_str());
+    out = read_file(dir / "out");
+    err = read_file(dir / "err");
+    std::filesystem::remove_all(dir);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The formatted text, or a failure naming the validation error.
+inline std::string format_or_fail(const std::string& text, const braxwell::FormatOptions& options,
+                                  std::vector<braxwell::Warning>* warnings = nullptr) {
+    auto result = braxwell::format_sql(text, options);
+    if (auto* error = std::get_if<braxwell::ValidationError>(&result)) {
+        return "<<validation error: " + braxwell::display_validation_error(*error) + ">>";
+    }
+    auto& output = std::get<braxwell::FormatOutput>(result);
+    if (warnings) *warnings = output.warnings;
+    return output.text;
+}
+
+// True when the PostgreSQL parser accepts the script as the validation of
+// format_sql sees it.
+inline bool parses(const std::string& text) {
+    return !braxwell::validate_sql(braxwell::mask_psql_meta_commands(braxwell::strip_copy_data(text)));
+}
+
+}  // namespace brax_test

@@ -1,0 +1,471 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "keyword_names.hpp"
+#include "token.hpp"
+
+namespace braxwell {
+namespace {
+
+// One token as a short string: a kind letter, ":", the payload. Parts are
+// joined with "|".
+std::string describe(const Token& t) {
+    static constexpr const char* LETTERS = "KIQSDNOPWC";
+    std::string out(1, LETTERS[static_cast<int>(t.kind)]);
+    out += ':';
+    if (t.kind == TokenKind::QualifiedName) {
+        for (std::size_t i = 0; i < t.parts.size(); ++i) out += (i ? "|" : "") + t.parts[i];
+    } else if (t.kind == TokenKind::DollarQuoted) {
+        out += t.text + "|" + (t.parts.empty() ? std::string("<none>") : t.parts[0]);
+    } else {
+        out += t.text;
+    }
+    return out;
+}
+
+// The tokens that are not white space.
+std::vector<std::string> code(std::string_view text) {
+    std::vector<std::string> out;
+    for (const Token& t : tokenize(text)) {
+        if (t.kind != TokenKind::Whitespace) out.push_back(describe(t));
+    }
+    return out;
+}
+
+std::string lower_ascii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+// Spans cover the text in order without gaps, and every token whose text is
+// its source keeps it.
+void expect_well_formed(std::string_view text) {
+    const std::vector<Token> tokens = tokenize(text);
+    std::size_t pos = 0;
+    for (const Token& t : tokens) {
+        ASSERT_EQ(t.start, pos) << "in: " << text;
+        ASSERT_LT(t.start, t.end) << "in: " << text;
+        ASSERT_LE(t.end, text.size()) << "in: " << text;
+        const std::string_view source = text.substr(t.start, t.end - t.start);
+        switch (t.kind) {
+            case TokenKind::StringLiteral:
+            case TokenKind::Number:
+            case TokenKind::Punct:
+            case TokenKind::Whitespace:
+            case TokenKind::Comment:
+                EXPECT_EQ(t.text, source) << "in: " << text;
+                break;
+            case TokenKind::Keyword:
+                EXPECT_EQ(t.text, lower_ascii(source)) << "in: " << text;
+                break;
+            case TokenKind::QualifiedName:
+                EXPECT_GE(t.parts.size(), 2u) << "in: " << text;
+                break;
+            case TokenKind::DollarQuoted:
+                EXPECT_EQ(t.parts.size(), 1u) << "in: " << text;
+                EXPECT_EQ(source.substr(0, t.text.size()), t.text) << "in: " << text;
+                break;
+            default:
+                break;
+        }
+        pos = t.end;
+    }
+    EXPECT_EQ(pos, text.size()) << "in: " << text;
+}
+
+struct Case {
+    std::string_view input;
+    std::vector<std::string> expected;
+};
+
+void expect_cases(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+        EXPECT_EQ(code(c.input), c.expected) << "input: " << c.input;
+        expect_well_formed(c.input);
+    }
+}
+
+TEST(Tokenize, EmptyAndWhitespace) {
+    EXPECT_TRUE(tokenize("").empty());
+    const std::vector<Token> ws = tokenize(" \t\r\n\v\f ");
+    ASSERT_EQ(ws.size(), 1u);
+    EXPECT_EQ(describe(ws[0]), "W: \t\r\n\v\f ");
+    // Only ASCII white space separates tokens: a non-breaking space is part
+    // of the word.
+    EXPECT_EQ(code("a\xC2\xA0" "b"), (std::vector<std::string>{"I:a\xC2\xA0" "b"}));
+}
+
+TEST(Tokenize, WordsAndNames) {
+    expect_cases({
+        {"SELECT", {"K:select"}},
+        {"\"Select\"", {"I:Select"}},
+        {"\"a\"\"b\"", {"I:a\"b"}},
+        {"\"abc", {"I:abc"}},
+        {"\"\"", {"I:"}},
+        {"MyTable", {"I:mytable"}},
+        {"ÉTé_1$x", {"I:Été_1$x"}},
+        {"public.Users", {"Q:public|users"}},
+        {"t.*", {"Q:t|*"}},
+        {"t.\"Col\"", {"Q:t|Col"}},
+        {"\"S\".T.\"u\"\"v\"", {"Q:S|t|u\"v"}},
+        {"select.from", {"Q:select|from"}},
+        {"t . x", {"I:t", "P:.", "I:x"}},
+        {"t.1", {"I:t", "N:.1"}},
+        {"t.", {"I:t", "P:."}},
+        {"t.*.x", {"Q:t|*", "P:.", "I:x"}},
+        {"t.(x)", {"I:t", "P:.", "P:(", "I:x", "P:)"}},
+        {"t.U&\"x\"", {"I:t", "P:.", "S:U&\"x\""}},
+        {"t.u&x", {"Q:t|u", "O:&", "I:x"}},
+        {"t.\"unterminated", {"Q:t|unterminated"}},
+    });
+}
+
+TEST(Tokenize, StringConstants) {
+    expect_cases({
+        {"'it''s'", {"S:'it''s'"}},
+        {"'abc", {"S:'abc"}},
+        {"'", {"S:'"}},
+        {"E'a\\'c'", {"S:E'a\\'c'"}},
+        {"e'x'", {"S:e'x'"}},
+        {"E'a\\'", {"S:E'a\\'"}},
+        // Without the E the backslash is an ordinary character.
+        {"'a\\' y'", {"S:'a\\'", "I:y", "S:'"}},
+        {"x'1F' B'101' n'abc'", {"S:x'1F'", "S:B'101'", "S:n'abc'"}},
+        // A prefix letter only counts directly before the quote, at a word start.
+        {"ne'x'", {"I:ne", "S:'x'"}},
+        {"e 'x'", {"I:e", "S:'x'"}},
+        {"U&'d\\0061t'", {"S:U&'d\\0061t'"}},
+        {"u&'it''s' x", {"S:u&'it''s'", "I:x"}},
+        {"U&\"a\"\"b\"", {"S:U&\"a\"\"b\""}},
+        {"U&\"open", {"S:U&\"open"}},
+        {"U&x", {"I:u", "O:&", "I:x"}},
+    });
+}
+
+TEST(Tokenize, EscapeModeCarriesOverLineBreaks) {
+    expect_cases({
+        // Continuation of an E constant: the backslash still escapes.
+        {"E'\\n'\n'a\\'c'", {"S:E'\\n'", "S:'a\\'c'"}},
+        {"E'x'\r\n  'a\\'c'", {"S:E'x'", "S:'a\\'c'"}},
+        // ...and the mode carries along a chain.
+        {"E'x'\n'y'\n'a\\'c'", {"S:E'x'", "S:'y'", "S:'a\\'c'"}},
+        // Not on the same line, not after a comment, not after a plain constant.
+        {"E'x' 'a\\'c'", {"S:E'x'", "S:'a\\'", "I:c", "S:'"}},
+        {"E'x' --c\n'a\\'c'", {"S:E'x'", "C:--c", "S:'a\\'", "I:c", "S:'"}},
+        {"'x'\n'a\\'c'", {"S:'x'", "S:'a\\'", "I:c", "S:'"}},
+        // A U& constant does not take part.
+        {"E'x'\nU&'y'\n'a\\'c'", {"S:E'x'", "S:U&'y'", "S:'a\\'", "I:c", "S:'"}},
+    });
+}
+
+TEST(Tokenize, DollarSigns) {
+    expect_cases({
+        {"$$ body $$", {"D:$$| body "}},
+        {"$fn$ a $$ b $fn$ x", {"D:$fn$| a $$ b ", "I:x"}},
+        {"$fn$ never closed", {"D:$fn$| never closed"}},
+        {"$a$ x $A$", {"D:$a$| x $A$"}},
+        {"$$", {"D:$$|"}},
+        {"$1 + $23", {"N:$1", "O:+", "N:$23"}},
+        {"$", {"O:$"}},
+        {"$ x", {"O:$", "I:x"}},
+        {"$a b$", {"O:$", "I:a", "I:b$"}},
+        {"a$b$c", {"I:a$b$c"}},
+    });
+}
+
+TEST(Tokenize, Numbers) {
+    expect_cases({
+        {"1..10", {"N:1", "P:.", "P:.", "N:10"}},
+        {"1_000", {"N:1_000"}},
+        {"1_", {"N:1", "I:_"}},
+        {"1__0", {"N:1", "I:__0"}},
+        {"0x1F 0o17 0b1010 0X_FF_00", {"N:0x1F", "N:0o17", "N:0b1010", "N:0X_FF_00"}},
+        {"0b102", {"N:0b10", "N:2"}},
+        {"0xg", {"N:0", "I:xg"}},
+        {"1e", {"N:1e"}},
+        {"1.5e-3", {"N:1.5e-3"}},
+        {"1E+x", {"N:1E+", "I:x"}},
+        {"1e5.3", {"N:1e5", "N:.3"}},
+        {".5", {"N:.5"}},
+        {"1.", {"N:1."}},
+        {"1.2.3", {"N:1.2", "N:.3"}},
+        {"a[1:2]", {"I:a", "P:[", "N:1", "O::", "N:2", "P:]"}},
+    });
+}
+
+TEST(Tokenize, Operators) {
+    expect_cases({
+        {"a<>b", {"I:a", "O:<>", "I:b"}},
+        {"a!=b", {"I:a", "O:<>", "I:b"}},
+        {"a::int", {"I:a", "O:::", "K:int"}},
+        {"x := 1", {"I:x", "O::=", "N:1"}},
+        {":", {"O::"}},
+        {"1+-2", {"N:1", "O:+", "O:-", "N:2"}},
+        {"a=-1", {"I:a", "O:=", "O:-", "N:1"}},
+        {"a*+-b", {"I:a", "O:*", "O:+", "O:-", "I:b"}},
+        {"a@-b", {"I:a", "O:@-", "I:b"}},
+        {"a|/-b", {"I:a", "O:|/-", "I:b"}},
+        {"a!=-1", {"I:a", "O:!=-", "N:1"}},
+        {"a+--c\nb", {"I:a", "O:+", "C:--c", "I:b"}},
+        {"a*/*c*/b", {"I:a", "O:*", "C:/*c*/", "I:b"}},
+        {"a->>'k'", {"I:a", "O:->>", "S:'k'"}},
+        {"`x", {"O:`", "I:x"}},
+        {"a\\b", {"I:a", "O:\\", "I:b"}},
+        {std::string_view("a\0b\x7f", 4), {"I:a", std::string("O:\0", 3), "I:b", "O:\x7f"}},
+        {"(a,b);[c]{d}", {"P:(", "I:a", "P:,", "I:b", "P:)", "P:;", "P:[", "I:c", "P:]", "P:{", "I:d", "P:}"}},
+    });
+}
+
+TEST(Tokenize, Comments) {
+    expect_cases({
+        {"a -- note\r\nb", {"I:a", "C:-- note\r", "I:b"}},
+        {"-- at end", {"C:-- at end"}},
+        {"/* a /* b */ c */ x", {"C:/* a /* b */ c */", "I:x"}},
+        {"/* a /* b */", {"C:/* a /* b */"}},
+        {"'--' \"/*\"", {"S:'--'", "I:/*"}},
+    });
+}
+
+TEST(Tokenize, OperatorConstruct) {
+    expect_cases({
+        {"OPERATOR(pg_catalog.+)", {"O:operator(\"pg_catalog\".+)"}},
+        {"a OPERATOR( PG_Catalog . + ) b", {"I:a", "O:operator(\"pg_catalog\".+)", "I:b"}},
+        {"operator (\"My\"\"S\".===)", {"O:operator(\"My\"\"S\".===)"}},
+        {"operator(+)", {"O:operator(+)"}},
+        // Literals and comments inside are skipped whole.
+        {"operator(/* ) */ +)", {"O:operator(/* ) */ +)"}},
+        // Without a closed parenthesis the word is ordinary.
+        {"operator", {"K:operator"}},
+        {"operator x", {"K:operator", "I:x"}},
+        {"operator(+", {"K:operator", "P:(", "O:+"}},
+        {"operators(+)", {"I:operators", "P:(", "O:+", "P:)"}},
+    });
+}
+
+TEST(Tokenize, ExtractIsAnOrdinaryWordForNow) {
+    expect_cases({
+        {"extract(year from ts)", {"K:extract", "P:(", "I:year", "K:from", "I:ts", "P:)"}},
+    });
+}
+
+// The kind of the n-th token (0-based) whose text is word.
+TokenKind kind_of(std::string_view text, std::string_view word, int n = 0) {
+    for (const Token& t : tokenize(text)) {
+        if (t.text == word && n-- == 0) return t.kind;
+    }
+    ADD_FAILURE() << word << " not found in " << text;
+    return TokenKind::Whitespace;
+}
+
+TEST(Tokenize, ContextKeywords) {
+    struct ContextCase {
+        std::string_view input;
+        std::string_view word;
+        int occurrence;
+        bool keyword;
+    };
+    const std::vector<ContextCase> cases = {
+        {"interval '1' day to second", "day", 0, true},
+        {"interval '1' day to second", "second", 0, true},
+        {"INTERVAL day", "day", 0, true},
+        {"select day from t", "day", 0, false},
+        {"interval '1' \"day\"", "day", 0, false},
+        {"interval '1' /* c */ day", "day", 0, false},
+        {"x day to hour", "hour", 0, true},
+        {"x is not normalized", "normalized", 0, true},
+        {"x is nfkc normalized", "nfkc", 0, true},
+        {"x is nfkc normalized", "normalized", 0, true},
+        {"x is not nfd normalized", "normalized", 0, true},
+        {"normalized", "normalized", 0, false},
+        {"normalize(s, nfkc)", "nfkc", 0, true},
+        {"NORMALIZE(f(a, b), nfc)", "nfc", 0, true},
+        {"normalize(s, (nfc))", "nfc", 0, false},
+        {"f(s, nfc)", "nfc", 0, false},
+        {", nfc", "nfc", 0, false},
+        {"x is unknown", "unknown", 0, true},
+        {"unknown", "unknown", 0, false},
+        {"xmlserialize(document d as text)", "document", 0, true},
+        {"xmlparse(content '<a/>')", "content", 0, true},
+        {"x is not document", "document", 0, true},
+        {"f(document)", "document", 0, false},
+        {"xmlelement(name foo)", "name", 0, true},
+        {"select name from t", "name", 0, false},
+        {"xmlroot(x, version '1.0', standalone yes)", "version", 0, true},
+        {"xmlroot(x, version '1.0', standalone yes)", "standalone", 0, true},
+        {"xmlroot(x, version '1.0', standalone yes)", "yes", 0, true},
+        {"xmlroot(x, version no value)", "version", 0, true},
+        {"xmlexists('/a' passing by ref x)", "passing", 0, true},
+        {"xmlexists('/a' passing by ref x)", "ref", 0, true},
+        {"xmlserialize(content x as text indent)", "indent", 0, true},
+        {"U&'x' uescape '!'", "uescape", 0, true},
+        {"like 'a' escape '!'", "escape", 0, true},
+        {"like 'a' escape null", "escape", 0, true},
+        {"escape 1 '!'", "escape", 0, false},
+        {"escape x '!'", "escape", 0, true},
+        {"select escape from t", "escape", 0, false},
+        {"initially deferred", "deferred", 0, true},
+        {"initially immediate", "immediate", 0, true},
+        {"exclude ties", "ties", 0, true},
+        {"exclude no others", "others", 0, true},
+        {"no others", "others", 0, false},
+        {"text search parser", "search", 0, true},
+        {"text search x", "search", 0, false},
+    };
+    for (const ContextCase& c : cases) {
+        EXPECT_EQ(kind_of(c.input, c.word, c.occurrence),
+                  c.keyword ? TokenKind::Keyword : TokenKind::Identifier)
+            << c.word << " in: " << c.input;
+    }
+}
+
+TEST(Tokenize, ContextPassIsLinear) {
+    // A long run of candidates outside any NORMALIZE call must not walk back
+    // to the start for each of them.
+    std::string text;
+    for (int i = 0; i < 50000; ++i) text += ", nfc";
+    const std::vector<Token> tokens = tokenize(text);
+    EXPECT_EQ(tokens.back().kind, TokenKind::Identifier);
+}
+
+TEST(Tokenize, NeverFailsOnArbitraryBytes) {
+    const std::vector<std::string> fixtures = {
+        std::string("\xff\xfe'\0\"", 5), "\xC3", "E'\\", "$a$\xff", "U&", "u&'", "0x", "0x_", ".", "..",
+        "operator(", "OPERATOR ( 'a' )", "/*", "/", "-", "--", "\"", "x.\"", "t.U&", "e", "1e-",
+        std::string(10000, '('), std::string(10000, '\''),
+    };
+    for (const std::string& f : fixtures) expect_well_formed(f);
+
+    // Random texts over the characters that drive the rules.
+    const std::string alphabet = "aeEuUxXnbB0179_$'\"-/*+=!<>@.:,;()[] \n\t\\&\xC3\xA9\xFF" + std::string(1, '\0');
+    std::mt19937 rng(12345);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const int len = static_cast<int>(rng() % 40);
+        for (int i = 0; i < len; ++i) text += alphabet[rng() % alphabet.size()];
+        expect_well_formed(text);
+        if (::testing::Test::HasFailure()) break;
+    }
+}
+
+TEST(TokenHelpers, FoldIdentifier) {
+    const std::vector<std::pair<std::string_view, std::string_view>> cases = {
+        {"\"Foo\"", "Foo"},   {"FOO", "foo"},     {"\"", "\""},       {"\"\"", ""},
+        {"\"a\"\"b\"", "a\"b"}, {"ÀB", "Àb"},     {"\"x", "\"x"},     {"", ""},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(fold_identifier(in), out) << in;
+}
+
+TEST(TokenHelpers, HasComment) {
+    EXPECT_TRUE(has_comment("select 1 -- x"));
+    EXPECT_TRUE(has_comment("select /* x */ 1"));
+    EXPECT_FALSE(has_comment("select '--' , \"/*\""));
+    EXPECT_FALSE(has_comment("select $$ -- $$"));
+    EXPECT_FALSE(has_comment("select 1"));
+}
+
+TEST(TokenHelpers, InsideTreatOrXmlserialize) {
+    const std::vector<Token> tokens = tokenize("f(TREAT (a AS t), xmlserialize(content (b) as text), c)");
+    const auto index_of = [&](std::string_view text, int n = 0) {
+        for (std::size_t i = 0; i < tokens.size(); ++i) {
+            if (tokens[i].text == text && n-- == 0) return i;
+        }
+        ADD_FAILURE() << text;
+        return tokens.size();
+    };
+    EXPECT_TRUE(inside_treat_or_xmlserialize(tokens, index_of("a")));
+    EXPECT_TRUE(inside_treat_or_xmlserialize(tokens, index_of("as", 1)));  // after the nested (b)
+    EXPECT_FALSE(inside_treat_or_xmlserialize(tokens, index_of("b")));   // inside the plain (b)
+    EXPECT_FALSE(inside_treat_or_xmlserialize(tokens, index_of("c")));
+    EXPECT_FALSE(inside_treat_or_xmlserialize(tokens, 0));
+    EXPECT_FALSE(inside_treat_or_xmlserialize(tokens, tokens.size() + 5));
+
+    std::vector<Token> stripped = tokenize("treat(a as t)");
+    strip_whitespace_tokens(stripped);
+    EXPECT_TRUE(inside_treat_or_xmlserialize(stripped, 3));
+    // A quoted name is no keyword.
+    EXPECT_FALSE(inside_treat_or_xmlserialize(tokenize("\"treat\"(a)"), 2));
+}
+
+TEST(TokenHelpers, SplitAtCommas) {
+    const auto pieces_of = [](std::string_view text) {
+        const std::vector<Token> tokens = tokenize(text);
+        std::vector<std::string> out;
+        for (const auto& piece : split_tokens_at_commas(code_token_refs(tokens))) {
+            std::string s;
+            for (const Token* t : piece) s += (s.empty() ? "" : " ") + t->text;
+            out.push_back(s);
+        }
+        return out;
+    };
+    EXPECT_EQ(pieces_of("a, f(b, c), d"), (std::vector<std::string>{"a", "f ( b , c )", "d"}));
+    EXPECT_EQ(pieces_of(""), (std::vector<std::string>{""}));
+    EXPECT_EQ(pieces_of("a,"), (std::vector<std::string>{"a", ""}));
+    EXPECT_EQ(pieces_of("x[1,2], y"), (std::vector<std::string>{"x [ 1 , 2 ]", "y"}));
+    EXPECT_EQ(pieces_of(") , x"), (std::vector<std::string>{") , x"}));
+    EXPECT_EQ(pieces_of("'a,b', c"), (std::vector<std::string>{"'a,b'", "c"}));
+}
+
+TEST(TokenHelpers, Filters) {
+    const std::vector<Token> tokens = tokenize("a /* c */ b");
+    EXPECT_EQ(code_token_refs(tokens).size(), 2u);
+    const std::vector<const Token*> refs = non_whitespace_token_refs(tokens);
+    ASSERT_EQ(refs.size(), 3u);
+    EXPECT_EQ(refs[1]->kind, TokenKind::Comment);
+    EXPECT_EQ(refs[1], &tokens[2]);
+
+    std::vector<Token> a = tokens;
+    strip_whitespace_tokens(a);
+    EXPECT_EQ(a.size(), 3u);
+    std::vector<Token> b = tokens;
+    strip_whitespace_and_comment_tokens(b);
+    ASSERT_EQ(b.size(), 2u);
+    EXPECT_EQ(b[1].text, "b");
+}
+
+TEST(Keywords, Membership) {
+    for (const std::string_view w : {"SELECT", "Select", "select", "on", "analyse", "keys", "jsonb_array_elements",
+                                     "int4", "count", "xid8", "EXTRACT"}) {
+        EXPECT_TRUE(is_keyword(w)) << w;
+    }
+    for (const std::string_view w : {"name", "day", "escape", "", "selects", "selec", "select ", "jsonb_array_elementss",
+                                     "ÉND", "nfc", "document"}) {
+        EXPECT_FALSE(is_keyword(w)) << w;
+    }
+    EXPECT_TRUE(is_lower_keyword("select"));
+    EXPECT_FALSE(is_lower_keyword("SELECT"));
+}
+
+TEST(Keywords, Category) {
+    const std::vector<std::pair<std::string_view, KeywordCategory>> cases = {
+        {"select", KeywordCategory::Reserved},
+        {"SELECT", KeywordCategory::Reserved},
+        {"Select", KeywordCategory::Reserved},
+        {"value", KeywordCategory::Unreserved},
+        {"int", KeywordCategory::ColName},
+        {"left", KeywordCategory::TypeFuncName},
+        {"count", KeywordCategory::NotKeyword},
+        {"select from", KeywordCategory::NotKeyword},
+        {"\"select\"", KeywordCategory::NotKeyword},
+        {"", KeywordCategory::NotKeyword},
+        {"'open", KeywordCategory::NotKeyword},
+        {"42", KeywordCategory::NotKeyword},
+        {std::string_view("select\0", 7), KeywordCategory::NotKeyword},
+    };
+    // Twice: the second round answers from the cache.
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& [word, category] : cases) {
+            EXPECT_EQ(keyword_category(word), category) << "'" << word << "' round " << round;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace braxwell
