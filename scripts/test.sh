@@ -15,5 +15,5 @@ pg_root=$(pwd)/build/_deps/pg_query/usr
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAX_SANITIZE=ON \
   -DBRAX_PG_QUERY_ROOT="$pg_root"
 cmake --build build-sanitize
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+ASAN_OPTIONS=detect_leaks=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"

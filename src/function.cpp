@@ -6,6 +6,7 @@
 
 #include "braxwell/braxwell.hpp"
 #include "report.hpp"
+#include "sql_statement.hpp"
 #include "token.hpp"
 
 namespace braxwell {
@@ -126,6 +127,7 @@ std::size_t skip_parentheses(const RoutineTokens& t, std::size_t start) {
 }  // namespace
 
 bool has_duplicate_body(std::string_view text) {
+    if (!is_routine_definition(text)) return false;
     const std::vector<Token> tokens = tokenize(text);
     const RoutineTokens t{text, code_token_refs(tokens)};
     if (!is_routine_statement(t)) return false;

@@ -263,7 +263,9 @@ void Driver::add_statement(std::size_t index, std::string_view s) {
 std::string Driver::format_command(std::string_view command) {
     if (has_backslash_in_code(command)) return dispatch_statement(command, options, true);
     auto [formatted, warnings] = collect_warnings([&] { return format_statement(command, options); });
-    const ParseCheck in = parse_check(command);
+    // Text that formatting left unchanged parses exactly as it did before,
+    // so only changed text is checked.
+    const ParseCheck in = formatted == command ? ParseCheck{} : parse_check(command);
     if (!in.parses) {
         record_warnings(std::move(warnings));
         return std::move(formatted);

@@ -80,6 +80,7 @@ int brax_pg_parse(const char *input, char **error_message, BraxBodies *bodies) {
     MemoryContext ctx = pg_query_enter_memory_context();
     PgQueryInternalParsetreeAndError result = pg_query_raw_parse(input, 0);
     if (error_message != NULL) *error_message = NULL;
+    free(result.stderr_buffer);
     if (result.error != NULL) {
         status = 1;
         if (error_message != NULL)

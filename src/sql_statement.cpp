@@ -87,7 +87,7 @@ std::size_t copy_data_end(std::string_view script, std::size_t semicolon_end) {
 std::vector<LeadingWord> leading_words(std::string_view text, std::size_t n) {
     std::vector<LeadingWord> words;
     if (n == 0) return words;
-    for (const Token& token : tokenize(text)) {
+    for (const Token& token : leading_tokens(text, n)) {
         if (!token.is_code()) continue;
         words.push_back(LeadingWord{is_word_token(token) ? ascii_lower(token.text) : std::string(), token.end});
         if (words.size() == n) break;
@@ -98,6 +98,8 @@ std::vector<LeadingWord> leading_words(std::string_view text, std::size_t n) {
 bool is_routine_definition(std::string_view text) { return routine_head(leading_words(text, 4)); }
 
 bool is_copy_from_stdin(std::string_view text) {
+    const auto first = leading_words(text, 1);
+    if (first.empty() || first[0].word != "copy") return false;
     std::vector<Token> tokens = tokenize(text);
     strip_whitespace_and_comment_tokens(tokens);
     if (tokens.empty() || !word_is(tokens[0], "copy")) return false;

@@ -1,6 +1,7 @@
 #include "token.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <array>
 #include <functional>
 #include <unordered_map>
@@ -649,13 +650,20 @@ std::size_t lex_word(Lexer& lx, std::size_t pos) {
 
 }  // namespace
 
-std::vector<Token> tokenize(std::string_view text) {
+namespace {
+
+// Tokens up to and including the max_code-th code token.
+std::vector<Token> tokenize_until(std::string_view text, std::size_t max_code, bool promote) {
     Lexer lx;
     lx.text = text;
-    lx.tokens.reserve(text.size() / 3 + 8);
+    lx.tokens.reserve(std::min<std::size_t>(text.size() / 4, 4 * max_code) + 8);
     const std::size_t n = text.size();
     std::size_t pos = 0;
+    std::size_t code = 0;
+    std::size_t counted = 0;
     while (pos < n) {
+        for (; counted < lx.tokens.size(); ++counted) code += lx.tokens[counted].is_code() ? 1 : 0;
+        if (code >= max_code) break;
         const unsigned char c = static_cast<unsigned char>(text[pos]);
         const unsigned char next = pos + 1 < n ? static_cast<unsigned char>(text[pos + 1]) : 0;
 
@@ -707,8 +715,25 @@ std::vector<Token> tokenize(std::string_view text) {
             ++pos;
         }
     }
-    if (lx.context_candidates) promote_context_words(lx.tokens);
+    if (code >= max_code) {
+        // A construct may have produced more than one token: drop what lies
+        // past the last code token asked for.
+        std::size_t kept = 0;
+        std::size_t seen = 0;
+        while (kept < lx.tokens.size() && seen < max_code) seen += lx.tokens[kept++].is_code() ? 1 : 0;
+        lx.tokens.resize(kept);
+    }
+    if (promote && lx.context_candidates) promote_context_words(lx.tokens);
     return std::move(lx.tokens);
+}
+
+}  // namespace
+
+std::vector<Token> tokenize(std::string_view text) { return tokenize_until(text, SIZE_MAX, true); }
+
+std::vector<Token> leading_tokens(std::string_view text, std::size_t code_tokens) {
+    if (code_tokens == 0) return {};
+    return tokenize_until(text, code_tokens, false);
 }
 
 std::string fold_identifier(std::string_view text) {

@@ -38,6 +38,9 @@ struct Token {
 };
 
 std::vector<Token> tokenize(std::string_view text);
+// The tokens of text up to and including its first code_tokens code tokens,
+// read without looking further (context words are not promoted to keywords).
+std::vector<Token> leading_tokens(std::string_view text, std::size_t code_tokens);
 
 std::string fold_identifier(std::string_view text);
 bool has_comment(std::string_view text);

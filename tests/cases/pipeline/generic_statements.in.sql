@@ -1,0 +1,4 @@
+DROP   TABLE
+   IF EXISTS  t ,
+ u  CASCADE ;
+GRANT  select ON t TO  r

@@ -1,0 +1,3 @@
+DROP TABLE IF EXISTS t , u CASCADE;
+
+GRANT  select ON t TO  r;

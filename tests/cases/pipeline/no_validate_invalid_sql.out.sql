@@ -1,0 +1,3 @@
+selec 1;
+
+select (1;

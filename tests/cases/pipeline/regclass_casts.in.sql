@@ -1,0 +1,1 @@
+select 'MySchema.MyTable'::REGCLASS, '"Foo".bar' :: regclass, 'my table'::regclass, 'a.' :: regclass;

@@ -1,0 +1,1 @@
+select '"myschema"."mytable"'::regclass, '"Foo"."bar"'::regclass, 'my table'::regclass, 'a.'::regclass;

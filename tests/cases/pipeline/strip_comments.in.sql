@@ -1,0 +1,3 @@
+-- heading
+select 1; -- trailing
+/* before two */ select /* inside */ 2;
