@@ -313,13 +313,7 @@ std::string normalized_head(std::string_view text) {
         }
         ++pos;
     }
-    const std::string lower = to_lower_unicode(raw);
-    std::string head;
-    for (std::string_view piece : split_unicode_whitespace(lower)) {
-        if (!head.empty()) head += ' ';
-        head += piece;
-    }
-    return head;
+    return collapse_unicode_whitespace(to_lower_unicode(raw));
 }
 
 std::optional<std::string_view> statement_keyword(std::string_view head) {

@@ -3,6 +3,7 @@
 // decides what to do with it.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -17,6 +18,9 @@ void pop_warning_scope();
 std::vector<Warning> take_scope_warnings();
 
 void record_warning(WarningKind kind, std::string_view text);
+// What a formatter gives for a statement it does not model: the statement,
+// trimmed, with a Statement warning.
+std::string keep_statement(std::string_view text);
 void record_warnings(std::vector<Warning> warnings);
 
 // Runs step inside a new scope; returns its value and what it recorded.

@@ -1,14 +1,12 @@
 #include "utility.hpp"
 
 #include "report.hpp"
-#include "unicode.hpp"
 
 namespace braxwell {
 
 std::string format_comment_on(std::string_view text) {
     // The COMMENT ON formatter comes later; until then the statement is kept.
-    record_warning(WarningKind::Statement, text);
-    return std::string(trim_unicode(text));
+    return keep_statement(text);
 }
 
 std::optional<std::string> format_explain(std::string_view /*text*/, const FormatOptions& /*options*/) {

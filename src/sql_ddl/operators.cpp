@@ -2,26 +2,22 @@
 
 #include "braxwell/braxwell.hpp"
 #include "report.hpp"
-#include "unicode.hpp"
 
 namespace braxwell::sql_ddl {
 
 std::string format_create_operator_class(std::string_view text) {
     // The operator class formatter comes later; until then the statement is kept.
-    record_warning(WarningKind::Statement, text);
-    return std::string(trim_unicode(text));
+    return keep_statement(text);
 }
 
 std::string format_create_operator(std::string_view text) {
     // The CREATE OPERATOR formatter comes later; until then the statement is kept.
-    record_warning(WarningKind::Statement, text);
-    return std::string(trim_unicode(text));
+    return keep_statement(text);
 }
 
 std::string format_create_aggregate(std::string_view text, const FormatOptions& /*options*/) {
     // The CREATE AGGREGATE formatter comes later; until then the statement is kept.
-    record_warning(WarningKind::Statement, text);
-    return std::string(trim_unicode(text));
+    return keep_statement(text);
 }
 
 }  // namespace braxwell::sql_ddl

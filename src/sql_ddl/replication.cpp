@@ -2,14 +2,12 @@
 
 #include "braxwell/braxwell.hpp"
 #include "report.hpp"
-#include "unicode.hpp"
 
 namespace braxwell::sql_ddl {
 
 std::string format_replication_statement(std::string_view text) {
     // The publication and subscription formatter comes later; until then the statement is kept.
-    record_warning(WarningKind::Statement, text);
-    return std::string(trim_unicode(text));
+    return keep_statement(text);
 }
 
 }  // namespace braxwell::sql_ddl

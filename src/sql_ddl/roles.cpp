@@ -2,26 +2,22 @@
 
 #include "braxwell/braxwell.hpp"
 #include "report.hpp"
-#include "unicode.hpp"
 
 namespace braxwell::sql_ddl {
 
 std::string format_role_statement(std::string_view text) {
     // The role formatter comes later; until then the statement is kept.
-    record_warning(WarningKind::Statement, text);
-    return std::string(trim_unicode(text));
+    return keep_statement(text);
 }
 
 std::string format_policy_statement(std::string_view text) {
     // The policy formatter comes later; until then the statement is kept.
-    record_warning(WarningKind::Statement, text);
-    return std::string(trim_unicode(text));
+    return keep_statement(text);
 }
 
 std::string format_grant_revoke(std::string_view text) {
     // The GRANT and REVOKE formatter comes later; until then the statement is kept.
-    record_warning(WarningKind::Statement, text);
-    return std::string(trim_unicode(text));
+    return keep_statement(text);
 }
 
 }  // namespace braxwell::sql_ddl

@@ -2,14 +2,12 @@
 
 #include "braxwell/braxwell.hpp"
 #include "report.hpp"
-#include "unicode.hpp"
 
 namespace braxwell::sql_ddl {
 
 std::string format_create_database(std::string_view text) {
     // The CREATE DATABASE formatter comes later; until then the statement is kept.
-    record_warning(WarningKind::Statement, text);
-    return std::string(trim_unicode(text));
+    return keep_statement(text);
 }
 
 std::optional<std::string> format_alter_database(std::string_view /*text*/) {
@@ -19,8 +17,7 @@ std::optional<std::string> format_alter_database(std::string_view /*text*/) {
 
 std::string format_create_schema(std::string_view text, const FormatOptions& /*options*/) {
     // The CREATE SCHEMA formatter comes later; until then the statement is kept.
-    record_warning(WarningKind::Statement, text);
-    return std::string(trim_unicode(text));
+    return keep_statement(text);
 }
 
 }  // namespace braxwell::sql_ddl

@@ -2,14 +2,12 @@
 
 #include "braxwell/braxwell.hpp"
 #include "report.hpp"
-#include "unicode.hpp"
 
 namespace braxwell::sql_ddl {
 
 std::string format_create_sequence(std::string_view text) {
     // The CREATE SEQUENCE formatter comes later; until then the statement is kept.
-    record_warning(WarningKind::Statement, text);
-    return std::string(trim_unicode(text));
+    return keep_statement(text);
 }
 
 std::optional<std::string> format_alter_sequence(std::string_view /*text*/) {

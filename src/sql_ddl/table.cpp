@@ -73,8 +73,7 @@ std::optional<TableModifiers> create_table_modifiers(std::string_view text) {
 
 std::string format_create_table(std::string_view text) {
     // The CREATE TABLE formatter comes later; until then the statement is kept.
-    record_warning(WarningKind::Statement, text);
-    return std::string(trim_unicode(text));
+    return keep_statement(text);
 }
 
 }  // namespace braxwell::sql_ddl

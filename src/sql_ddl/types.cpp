@@ -2,20 +2,17 @@
 
 #include "braxwell/braxwell.hpp"
 #include "report.hpp"
-#include "unicode.hpp"
 
 namespace braxwell::sql_ddl {
 
 std::string format_create_domain(std::string_view text) {
     // The CREATE DOMAIN formatter comes later; until then the statement is kept.
-    record_warning(WarningKind::Statement, text);
-    return std::string(trim_unicode(text));
+    return keep_statement(text);
 }
 
 std::string format_create_type(std::string_view text) {
     // The CREATE TYPE formatter comes later; until then the statement is kept.
-    record_warning(WarningKind::Statement, text);
-    return std::string(trim_unicode(text));
+    return keep_statement(text);
 }
 
 }  // namespace braxwell::sql_ddl

@@ -8,8 +8,7 @@ namespace braxwell::sql_ddl {
 
 std::string format_view_statement(std::string_view text, bool /*strip_or_replace*/) {
     // The view formatter comes later; until then the statement is kept.
-    record_warning(WarningKind::Statement, text);
-    return std::string(trim_unicode(text));
+    return keep_statement(text);
 }
 
 std::string format_refresh_materialized_view(std::string_view text) {
