@@ -190,4 +190,9 @@ std::string format_create_index(std::string_view text) {
     return format_query_statement(unwrap_index_where(text));
 }
 
+std::string normalize_cast_types(std::string_view text) {
+    // The CAST rewrite comes later; until then the text is kept.
+    return std::string(text);
+}
+
 }  // namespace braxwell
