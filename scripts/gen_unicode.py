@@ -2,7 +2,8 @@
 """Writes src/unicode_tables.cpp: the Unicode data the formatter needs.
 
 Lower-case mappings (full, as str.lower gives them), the cased and
-case-ignorable properties for the final-sigma rule, and the White_Space set.
+case-ignorable properties for the final-sigma rule, and the Uppercase
+property.
 Run it again only to move to a newer Unicode version.
 """
 import sys
@@ -42,6 +43,9 @@ def case_ignorable(cp):
     cat = unicodedata.category(c)
     return cat in ("Mn", "Me", "Cf", "Lm", "Sk") or c in "'.:^`\u00b7\u2018\u2019\u2024\ufe52\uff07\uff0e"
 
+def uppercase(cp):
+    return chr(cp).isupper()
+
 def utf8_literal(s):
     return '"' + "".join("\\x%02x" % b for b in s.encode("utf-8")) + '"'
 
@@ -52,7 +56,7 @@ with open(out, "w") as f:
     for cp, l in lower:
         f.write("    {0x%X, %s},\n" % (cp, utf8_literal(l)))
     f.write("};\nconst std::size_t LOWER_MAPPINGS_SIZE = sizeof(LOWER_MAPPINGS) / sizeof(LOWER_MAPPINGS[0]);\n\n")
-    for name, pred in (("CASED", cased), ("CASE_IGNORABLE", case_ignorable)):
+    for name, pred in (("CASED", cased), ("CASE_IGNORABLE", case_ignorable), ("UPPERCASE", uppercase)):
         rs = ranges(pred)
         f.write("const CodeRange %s_RANGES[] = {\n" % name)
         for a, b in rs:

@@ -1,7 +1,11 @@
 #include "common.hpp"
 
 #include <algorithm>
+#include <optional>
+#include <tuple>
 #include <utility>
+
+#include "unicode.hpp"
 
 namespace braxwell {
 
@@ -46,6 +50,406 @@ std::vector<std::string> sort_strings_by(std::vector<std::string> items, std::sp
     items.clear();
     for (auto& entry : keyed) items.push_back(std::move(entry.second));
     return items;
+}
+
+}  // namespace braxwell
+
+// ---------------------------------------------------------------------------
+// Layout primitives.
+
+namespace braxwell {
+
+namespace {
+
+constexpr std::size_t TAB_WIDTH = 8;
+
+std::string tabs(std::size_t count) { return std::string(count, '\t'); }
+
+// TABs from column `from` to the tab stop `to` (a multiple of 8); at least one.
+std::size_t tabs_between(std::size_t from, std::size_t to) {
+    if (from >= to) return 1;
+    return to / TAB_WIDTH - from / TAB_WIDTH;
+}
+
+// The text without one trailing line feed, split at every line feed; an
+// empty remainder gives no lines.
+std::vector<std::string_view> block_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    if (text.ends_with('\n')) text.remove_suffix(1);
+    if (text.empty()) return lines;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t lf = text.find('\n', start);
+        if (lf == std::string_view::npos) {
+            lines.push_back(text.substr(start));
+            return lines;
+        }
+        lines.push_back(text.substr(start, lf - start));
+        start = lf + 1;
+    }
+}
+
+std::string join_lines(const std::vector<std::string>& lines) {
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) out += '\n';
+        out += lines[i];
+    }
+    return out;
+}
+
+std::string_view leading_blanks(std::string_view line) {
+    std::size_t n = 0;
+    while (n < line.size() && (line[n] == ' ' || line[n] == '\t')) ++n;
+    return line.substr(0, n);
+}
+
+// --- Continuing the scan of a literal left open at the end of a line. ---
+// These follow the scanner's rules for each kind, started where the scan of
+// the previous buffer stopped. Every carried buffer ends in a line feed,
+// which no delimiter contains, so a closing delimiter can only appear in
+// the bytes added since.
+
+bool is_word_byte(char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
+           c >= 0x80;
+}
+
+bool is_digit_byte(char c) { return c >= '0' && c <= '9'; }
+
+// Whether the string constant whose quote is at `quote` uses backslash escapes.
+bool string_uses_escapes(std::string_view text, std::size_t quote) {
+    if (quote == 0 || (text[quote - 1] != 'E' && text[quote - 1] != 'e')) return false;
+    std::size_t run = quote - 1;
+    while (run > 0 && is_word_byte(text[run - 1])) --run;
+    return run == quote - 1 || is_digit_byte(text[run]) || text[run] == '$';
+}
+
+std::pair<std::size_t, bool> string_body_from(std::string_view text, std::size_t i, bool escapes) {
+    const std::size_t n = text.size();
+    while (i < n) {
+        const char c = text[i];
+        if (escapes && c == '\\') {
+            i += 2;
+            continue;
+        }
+        if (c == '\'') {
+            if (i + 1 < n && text[i + 1] == '\'') {
+                i += 2;
+                continue;
+            }
+            return {i + 1, true};
+        }
+        ++i;
+    }
+    return {n, false};
+}
+
+bool is_literal_gap_byte(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+std::optional<std::size_t> continue_string(std::string_view text, std::size_t from, bool escapes) {
+    auto [end, terminated] = string_body_from(text, from, escapes);
+    while (terminated && end < text.size() && text[end - 1] == '\'') {
+        std::size_t i = end;
+        bool line_break = false;
+        while (i < text.size() && is_literal_gap_byte(text[i])) {
+            if (text[i] == '\n' || text[i] == '\r') line_break = true;
+            ++i;
+        }
+        if (!line_break || i >= text.size() || text[i] != '\'') break;
+        std::tie(end, terminated) = string_body_from(text, i + 1, escapes);
+    }
+    if (!terminated) return std::nullopt;
+    return end;
+}
+
+std::optional<std::size_t> continue_quoted_name(std::string_view text, std::size_t i) {
+    while (true) {
+        i = text.find('"', i);
+        if (i == std::string_view::npos) return std::nullopt;
+        if (i + 1 < text.size() && text[i + 1] == '"') {
+            i += 2;
+            continue;
+        }
+        return i + 1;
+    }
+}
+
+std::optional<std::size_t> continue_dollar_quote(std::string_view text, std::size_t open, std::size_t from) {
+    const std::size_t tag_end = text.find('$', open + 1);
+    if (tag_end == std::string_view::npos) return std::nullopt;  // not a dollar quote; cannot happen
+    const std::string_view delimiter = text.substr(open, tag_end + 1 - open);
+    const std::size_t close = text.find(delimiter, std::max(from, tag_end + 1));
+    if (close == std::string_view::npos) return std::nullopt;
+    return close + delimiter.size();
+}
+
+// Nested block comment scanned from i at nesting depth `depth` (updated).
+std::optional<std::size_t> continue_block_comment(std::string_view text, std::size_t i, std::size_t& depth) {
+    const std::size_t n = text.size();
+    while (i + 1 < n) {
+        if (text[i] == '/' && text[i + 1] == '*') {
+            ++depth;
+            i += 2;
+        } else if (text[i] == '*' && text[i + 1] == '/') {
+            --depth;
+            i += 2;
+            if (depth == 0) return i;
+        } else {
+            ++i;
+        }
+    }
+    return std::nullopt;
+}
+
+// End of the literal open at state.resume_offset, continued over the bytes
+// from `from` on; nothing while it stays open.
+std::optional<std::size_t> continue_open_literal(std::string_view buffer, std::size_t from,
+                                                 MultilineLiteralState& state) {
+    switch (state.open_kind) {
+        case SegmentKind::StringLiteral:
+            return continue_string(buffer, from, state.string_escapes);
+        case SegmentKind::QuotedIdentifier:
+            return continue_quoted_name(buffer, from);
+        case SegmentKind::DollarQuoted:
+            return continue_dollar_quote(buffer, state.resume_offset, from);
+        case SegmentKind::BlockComment:
+            return continue_block_comment(buffer, from, state.comment_depth);
+        case SegmentKind::LineComment:
+            break;
+    }
+    return from;  // a line comment ends at its line
+}
+
+void remember_open_literal(MultilineLiteralState& state, SegmentKind kind) {
+    state.resumable = true;
+    state.open_kind = kind;
+    state.string_escapes = false;
+    state.comment_depth = 0;
+    if (kind == SegmentKind::StringLiteral) {
+        state.string_escapes = string_uses_escapes(state.carry, state.resume_offset);
+    } else if (kind == SegmentKind::BlockComment) {
+        // Leaves the depth the comment still has at the end of the carry.
+        (void)continue_block_comment(state.carry, state.resume_offset, state.comment_depth);
+    }
+}
+
+}  // namespace
+
+std::string keyword_cell(std::string_view keyword) {
+    if (keyword.size() >= VALUE_COLUMN) return std::string(keyword) + "\n\t\t\t";
+    return std::string(keyword) + tabs_to_value_column(keyword.size());
+}
+
+std::string keyword_line(std::string_view keyword, std::size_t depth) {
+    std::string out = tabs(depth);
+    out += keyword;
+    const std::size_t column = TAB_WIDTH * depth + keyword.size();
+    out += column < VALUE_COLUMN ? tabs_to_value_column(column) : std::string("\n\t\t\t");
+    return out;
+}
+
+std::string tabs_to_value_column(std::size_t length) { return tabs(tabs_between(length, VALUE_COLUMN)); }
+
+std::string parenthesize_list(std::span<const std::string> items, std::size_t depth) {
+    if (items.empty()) return "()";
+    if (items.size() == 1 && items[0].find('\n') == std::string::npos) return "(" + items[0] + ")";
+    return format_bracket_block('(', items, depth);
+}
+
+std::string format_bracket_block(char open, std::span<const std::string> items, std::size_t depth) {
+    const char close = open == '[' ? ']' : ')';
+    std::string out(1, open);
+    if (items.empty()) return out + close;
+    const std::string inner = tabs(depth + 1);
+    out += '\n';
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) out += ",\n";
+        out += inner;
+        out += items[i];
+    }
+    out += '\n';
+    out += tabs(depth);
+    out += close;
+    return out;
+}
+
+std::string indent_block(std::string_view text, std::string_view indent) {
+    std::vector<std::string> out;
+    MultilineLiteralState state;
+    for (const std::string_view line : block_lines(text)) {
+        if (line.empty() || !state.carry.empty()) {
+            out.emplace_back(line);
+        } else {
+            out.push_back(std::string(indent) + std::string(line));
+        }
+        track_multiline_literal(state, line);
+    }
+    return join_lines(out);
+}
+
+std::string wrap_list_at_value_column(std::string_view text) {
+    if (!delimiter_positions(text, "\n").empty()) return std::string(text);
+    const std::vector<std::string> items = split_top_level_commas(text);
+    if (items.size() < 2) return std::string(text);
+    std::string out;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) out += ",\n\t\t\t";
+        out += items[i];
+    }
+    return out;
+}
+
+std::string break_parenthesized_list(std::string_view text, std::size_t depth) {
+    const std::string_view trimmed = trim_unicode(text);
+    if (trimmed.size() > 1 && trimmed.front() == '(' && trimmed.back() == ')' &&
+        trimmed.find('\n') == std::string_view::npos) {
+        const std::vector<std::string> items = split_top_level_commas(trimmed.substr(1, trimmed.size() - 2));
+        if (items.size() >= 2) return format_bracket_block('(', items, depth);
+    }
+    return std::string(text);
+}
+
+std::vector<std::string> split_top_level_commas(std::string_view text) {
+    return collect_trimmed_pieces(text, split_at_top_level(text, ','));
+}
+
+std::vector<std::string> collect_trimmed_pieces(std::string_view text, std::span<const Range> ranges) {
+    std::vector<std::string> pieces;
+    for (const Range& range : ranges) {
+        if (range.start > range.end || range.end > text.size()) continue;
+        const std::string_view piece = trim_unicode(text.substr(range.start, range.end - range.start));
+        if (!piece.empty()) pieces.emplace_back(piece);
+    }
+    return pieces;
+}
+
+std::string format_aligned_key_values(std::string_view heading,
+                                      std::span<const std::pair<std::string, std::string>> rows,
+                                      std::string_view separator) {
+    std::size_t name_column = TAB_WIDTH;
+    if (!rows.empty()) {
+        std::size_t longest = 0;
+        for (const auto& row : rows) longest = std::max(longest, row.first.size());
+        // The first multiple of 8 that leaves at least two columns after the
+        // longest name.
+        name_column = (longest + 1) / TAB_WIDTH * TAB_WIDTH + TAB_WIDTH;
+    }
+    const std::size_t value_column = VALUE_COLUMN + std::max(VALUE_COLUMN, name_column);
+
+    std::string out = keyword_line(heading, 1);
+    const std::string row_separator = std::string(separator) + "\n\t\t\t";
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0) out += row_separator;
+        const auto& [name, value] = rows[i];
+        out += name;
+        if (value.empty()) continue;
+        out += tabs(tabs_between(VALUE_COLUMN + name.size(), value_column));
+        out += value;
+    }
+    return out;
+}
+
+std::string strip_trailing_semicolon(std::string_view text) {
+    std::string_view trimmed = trim_unicode_end(text);
+    if (trimmed.ends_with(';')) trimmed.remove_suffix(1);
+    return std::string(trimmed);
+}
+
+std::string dedent_block(std::string_view text) {
+    std::vector<std::string_view> lines = block_lines(text);
+    std::size_t first = 0;
+    std::size_t last = lines.size();
+    while (first < last && is_unicode_blank(lines[first])) ++first;
+    while (last > first && is_unicode_blank(lines[last - 1])) --last;
+    if (first == last) return {};
+    const std::span<const std::string_view> kept(lines.data() + first, last - first);
+
+    std::string_view prefix;
+    bool have_prefix = false;
+    MultilineLiteralState scan;
+    for (const std::string_view line : kept) {
+        if (scan.carry.empty() && !is_unicode_blank(line)) {
+            const std::string_view run = leading_blanks(line);
+            if (!have_prefix) {
+                prefix = run;
+                have_prefix = true;
+            } else {
+                std::size_t common = 0;
+                while (common < prefix.size() && common < run.size() && prefix[common] == run[common]) ++common;
+                prefix = prefix.substr(0, common);
+            }
+            if (prefix.empty()) break;
+        }
+        track_multiline_literal(scan, line);
+    }
+
+    std::vector<std::string> out;
+    out.reserve(kept.size());
+    MultilineLiteralState strip;
+    for (const std::string_view line : kept) {
+        if (strip.carry.empty() && line.starts_with(prefix)) {
+            out.emplace_back(line.substr(prefix.size()));
+        } else {
+            out.emplace_back(line);
+        }
+        track_multiline_literal(strip, line);
+    }
+    return join_lines(out);
+}
+
+std::size_t count_lines_outside_literals(std::string_view text, std::size_t pos) {
+    std::size_t count = 0;
+    MultilineLiteralState state;
+    for (const std::string_view line : block_lines(text.substr(0, std::min(pos, text.size())))) {
+        if (state.carry.empty()) ++count;
+        track_multiline_literal(state, line);
+    }
+    return count;
+}
+
+void track_multiline_literal(MultilineLiteralState& state, std::string_view line) {
+    // The state is rebuilt from scratch; what is open so far is kept aside.
+    MultilineLiteralState open = std::exchange(state, MultilineLiteralState{});
+    std::string buffer = std::move(open.carry);
+    const std::size_t carried = buffer.size();
+    std::size_t pos = open.resume_offset;
+
+    buffer += line;
+    buffer += '\n';
+    const std::size_t line_feed = buffer.size() - 1;
+
+    if (carried > 0 && open.resumable && pos < carried) {
+        const std::optional<std::size_t> end = continue_open_literal(buffer, carried, open);
+        if (!end) {
+            open.carry = std::move(buffer);
+            state = std::move(open);
+            return;
+        }
+        pos = *end;
+    }
+
+    RunCache runs;
+    while (pos <= line_feed) {
+        const std::optional<Segment> segment = scan_segment(buffer, pos, runs);
+        if (!segment) {
+            ++pos;
+            continue;
+        }
+        if (segment->terminated) {
+            pos = segment->end;
+            continue;
+        }
+        const std::size_t previous_line_feed = pos == 0 ? std::string::npos : buffer.rfind('\n', pos - 1);
+        const std::size_t start = previous_line_feed == std::string::npos ? 0 : previous_line_feed + 1;
+        state.carry = buffer.substr(start);
+        state.resume_offset = pos - start;
+        remember_open_literal(state, segment->kind);
+        return;
+    }
 }
 
 }  // namespace braxwell

@@ -157,6 +157,11 @@ bool is_cased(char32_t cp) {
     return in_ranges(unicode_data::CASED_RANGES, unicode_data::CASED_RANGES_SIZE, cp);
 }
 
+bool is_uppercase(char32_t cp) {
+    if (cp < 0x80) return cp >= 'A' && cp <= 'Z';
+    return in_ranges(unicode_data::UPPERCASE_RANGES, unicode_data::UPPERCASE_RANGES_SIZE, cp);
+}
+
 bool is_case_ignorable(char32_t cp) {
     if (cp < 0x80) return cp == '\'' || cp == '.' || cp == ':' || cp == '^' || cp == '`';
     return in_ranges(unicode_data::CASE_IGNORABLE_RANGES, unicode_data::CASE_IGNORABLE_RANGES_SIZE, cp);

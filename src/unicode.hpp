@@ -31,6 +31,8 @@ std::string collapse_unicode_whitespace(std::string_view text);
 std::string to_lower_unicode(std::string_view text);
 
 bool is_cased(char32_t cp);
+// Unicode's Uppercase property.
+bool is_uppercase(char32_t cp);
 bool is_case_ignorable(char32_t cp);
 
 namespace unicode_data {
@@ -48,6 +50,8 @@ extern const CodeRange CASED_RANGES[];
 extern const std::size_t CASED_RANGES_SIZE;
 extern const CodeRange CASE_IGNORABLE_RANGES[];
 extern const std::size_t CASE_IGNORABLE_RANGES_SIZE;
+extern const CodeRange UPPERCASE_RANGES[];
+extern const std::size_t UPPERCASE_RANGES_SIZE;
 }  // namespace unicode_data
 
 }  // namespace braxwell

@@ -1,0 +1,521 @@
+#include "ir/mod.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "sql_ddl/common.hpp"
+#include "unicode.hpp"
+
+namespace braxwell::ir {
+
+namespace {
+
+// --- Deep-tree plumbing --------------------------------------------------
+
+void copy_own_fields(TreeItem& to, const TreeItem& from) {
+    to.kind = from.kind;
+    to.atom = from.atom;
+    to.style = from.style;
+    to.text = from.text;
+    to.open = from.open;
+}
+
+// Copies the children of `from` below `to`, level by level.
+void copy_children(TreeItem& to, const TreeItem& from) {
+    std::vector<std::pair<const TreeItem*, TreeItem*>> pending{{&from, &to}};
+    while (!pending.empty()) {
+        const auto [source, target] = pending.back();
+        pending.pop_back();
+        // Reserved up front, so the addresses taken below stay valid.
+        target->children.reserve(source->children.size());
+        for (const TreeItem& child : source->children) {
+            TreeItem& copy = target->children.emplace_back();
+            copy_own_fields(copy, child);
+            if (!child.children.empty()) pending.emplace_back(&child, &copy);
+        }
+    }
+}
+
+bool same_own_fields(const TreeItem& a, const TreeItem& b) {
+    if (a.kind != b.kind) return false;
+    switch (a.kind) {
+        case ItemKind::Atom:
+            return a.atom == b.atom;
+        case ItemKind::Text:
+            return a.style == b.style && a.text == b.text;
+        case ItemKind::Group:
+            return a.open == b.open && a.children.size() == b.children.size();
+    }
+    return false;
+}
+
+// --- Token helpers -------------------------------------------------------
+
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// a equals the lower-case word `lower` when ASCII letters of a are lowered.
+bool ascii_iequals(std::string_view a, std::string_view lower) {
+    if (a.size() != lower.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (ascii_lower(a[i]) != lower[i]) return false;
+    }
+    return true;
+}
+
+std::string ascii_lowered(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = ascii_lower(c);
+    return out;
+}
+
+bool is_keyword_token(const Token* token, std::string_view lower) {
+    return token != nullptr && token->kind == TokenKind::Keyword && ascii_iequals(token->text, lower);
+}
+
+bool is_punct_token(const Token* token, char c) {
+    return token != nullptr && token->kind == TokenKind::Punct && token->text.size() == 1 && token->text[0] == c;
+}
+
+bool is_one_of(std::string_view word, std::span<const std::string_view> words) {
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+[[noreturn]] void whitespace_reached_tree() {
+    std::fputs("internal error: entered unreachable code: whitespace is filtered before parsing\n", stderr);
+    std::abort();
+}
+
+// --- Tree construction ---------------------------------------------------
+
+// A U&'...' literal followed by UESCAPE '<c>' becomes one text.
+bool merge_uescape(std::vector<TreeItem>& items, std::span<const Token> tokens, std::size_t cursor) {
+    if (!ascii_iequals(tokens[cursor].text, "uescape") || items.empty()) return false;
+    TreeItem& last = items.back();
+    if (last.kind != ItemKind::Text || last.style != TextStyle::StringLiteral) return false;
+    if (!(last.text.starts_with("U&") || last.text.starts_with("u&"))) return false;
+    if (cursor + 1 >= tokens.size() || tokens[cursor + 1].kind != TokenKind::StringLiteral) return false;
+    last.text += " uescape ";
+    last.text += tokens[cursor + 1].text;
+    return true;
+}
+
+// Adjacent string literals (continued over lines) become one text, each
+// piece on its own line. A dollar-quoted text never takes a follower.
+bool join_literal(std::vector<TreeItem>& items, const Token& token) {
+    if (items.empty()) return false;
+    TreeItem& last = items.back();
+    if (last.kind != ItemKind::Text || last.style != TextStyle::StringLiteral) return false;
+    if (!last.text.empty() && last.text.front() == '$') return false;
+    last.text += '\n';
+    last.text += token.text;
+    return true;
+}
+
+TextStyle comment_style(std::string_view comment) {
+    return trim_unicode_start(comment).starts_with("--") ? TextStyle::LineComment : TextStyle::BlockComment;
+}
+
+// --- Keywords standing as names ------------------------------------------
+
+constexpr std::array<std::string_view, 36> NEVER_NAME_WORDS = {
+    "default",      "null",          "true",           "false",        "excluded",        "not",
+    "materialized", "distinct",      "all",            "any",          "select",          "unique",
+    "asc",          "desc",          "nulls",          "first",        "last",            "current_timestamp",
+    "current_date", "current_time",  "current_user",   "current_catalog", "current_role", "current_schema",
+    "session_user", "system_user",   "ref",            "localtime",    "localtimestamp",  "user",
+    "case",         "when",          "then",           "else",         "end",             "next",
+};
+
+// Keywords after which a list element has ended.
+constexpr std::array<std::string_view, 13> CLAUSE_FOLLOWERS = {
+    "from",  "into",   "loop",   "where",  "group",     "order",     "limit",
+    "union", "having", "offset", "except", "intersect", "returning",
+};
+
+// A word followed by this keyword begins a multi-word type or function
+// phrase, not a name.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 12> TYPE_PHRASE_STARTS = {{
+    {"bit", "varying"},
+    {"char", "varying"},
+    {"nchar", "varying"},
+    {"character", "varying"},
+    {"double", "precision"},
+    {"time", "with"},
+    {"time", "without"},
+    {"timestamp", "with"},
+    {"timestamp", "without"},
+    {"national", "char"},
+    {"national", "character"},
+    {"collation", "for"},
+}};
+
+constexpr std::array<std::string_view, 6> STATEMENT_STARTS = {"insert", "update", "delete", "values", "merge", "with"};
+
+constexpr std::size_t NONE = static_cast<std::size_t>(-1);
+
+// For each token, the innermost "(" before it that is not closed before it
+// (NONE at the top level). Matching brackets forwards pairs them exactly as
+// walking back from the token and counting would.
+std::vector<std::size_t> enclosing_openers(std::span<const Token> tokens) {
+    std::vector<std::size_t> enclosing(tokens.size(), NONE);
+    std::vector<std::size_t> open;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        enclosing[i] = open.empty() ? NONE : open.back();
+        if (is_punct_token(&tokens[i], '(')) {
+            open.push_back(i);
+        } else if (is_punct_token(&tokens[i], ')') && !open.empty()) {
+            open.pop_back();
+        }
+    }
+    return enclosing;
+}
+
+// The innermost unclosed "(" before index, found by walking back.
+std::size_t enclosing_opener_by_walk(std::span<const Token> tokens, std::size_t index) {
+    std::size_t depth = 0;
+    for (std::size_t i = index; i > 0; --i) {
+        const Token& token = tokens[i - 1];
+        if (is_punct_token(&token, ')')) {
+            ++depth;
+        } else if (is_punct_token(&token, '(')) {
+            if (depth == 0) return i - 1;
+            --depth;
+        }
+    }
+    return NONE;
+}
+
+bool forms_type_phrase(std::string_view word, const Token* next) {
+    return std::any_of(TYPE_PHRASE_STARTS.begin(), TYPE_PHRASE_STARTS.end(), [&](const auto& pair) {
+        return pair.first == word && is_keyword_token(next, pair.second);
+    });
+}
+
+// enclosing: the result of enclosing_openers, or null to walk back instead.
+bool keyword_stands_as_name(std::span<const Token> tokens, std::size_t index,
+                            const std::vector<std::size_t>* enclosing) {
+    if (index >= tokens.size() || tokens[index].kind != TokenKind::Keyword) return false;
+    const std::string word = ascii_lowered(tokens[index].text);
+    const Token* prev = index > 0 ? &tokens[index - 1] : nullptr;
+    const Token* prev2 = index > 1 ? &tokens[index - 2] : nullptr;
+    const Token* next = index + 1 < tokens.size() ? &tokens[index + 1] : nullptr;
+
+    // Field selection such as (row).value; reserved words stay keywords.
+    if (is_punct_token(prev, '.') && is_punct_token(prev2, ')')) {
+        const KeywordCategory category = keyword_category(word);
+        if (category == KeywordCategory::Unreserved || category == KeywordCategory::ColName ||
+            category == KeywordCategory::NotKeyword) {
+            return true;
+        }
+    }
+    // A function name or a qualifier, or a part after a dot.
+    if (is_punct_token(next, '(') || is_punct_token(next, '.')) return false;
+    if (is_punct_token(prev, '.')) return false;
+
+    if (word == "first" || word == "last") return !is_keyword_token(prev, "nulls");
+    if (word == "inner") return !is_keyword_token(next, "join");
+    if (word == "nfc" || word == "nfd" || word == "nfkc" || word == "nfkd") return false;
+    if (word == "rows" && is_keyword_token(next, "from")) return false;
+    if ((word == "both" || word == "leading" || word == "trailing") && is_punct_token(prev, '(') &&
+        is_keyword_token(prev2, "trim")) {
+        return false;
+    }
+    if (word == "character" && is_keyword_token(next, "varying")) return false;
+
+    if (is_one_of(word, NEVER_NAME_WORDS)) return false;
+    // The start of a subquery or nested statement.
+    if (is_punct_token(prev, '(') && is_one_of(word, STATEMENT_STARTS)) return false;
+    if (word == "grouping" && is_keyword_token(next, "sets")) return false;
+
+    const bool element_ends = next == nullptr || is_punct_token(next, ')') || is_punct_token(next, ',') ||
+                              std::any_of(CLAUSE_FOLLOWERS.begin(), CLAUSE_FOLLOWERS.end(),
+                                          [&](std::string_view w) { return is_keyword_token(next, w); });
+    if ((is_punct_token(prev, '(') || is_punct_token(prev, ',')) && element_ends) return true;
+
+    if (is_keyword_token(prev, "by")) {
+        const bool literal_or_subscript = next != nullptr && (next->kind == TokenKind::StringLiteral ||
+                                                              next->kind == TokenKind::DollarQuoted ||
+                                                              is_punct_token(next, '['));
+        if (!literal_or_subscript && !forms_type_phrase(word, next)) return true;
+    }
+
+    if (is_keyword_token(prev, "as")) {
+        // Inside XMLSERIALIZE(... AS type) and TREAT(... AS type) the word is a type.
+        const std::size_t opener = enclosing != nullptr ? (*enclosing)[index - 1]
+                                                        : enclosing_opener_by_walk(tokens, index - 1);
+        const bool names_type = opener != NONE && opener > 0 &&
+                                (is_keyword_token(&tokens[opener - 1], "xmlserialize") ||
+                                 is_keyword_token(&tokens[opener - 1], "treat"));
+        if (!names_type) return true;
+    }
+    return false;
+}
+
+bool has_uppercase(std::string_view text) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (is_uppercase(decode_utf8(text, pos))) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// --- TreeItem --------------------------------------------------------------
+
+TreeItem::TreeItem(const TreeItem& other)
+    : kind(other.kind), atom(other.atom), style(other.style), text(other.text), open(other.open) {
+    copy_children(*this, other);
+}
+
+TreeItem& TreeItem::operator=(const TreeItem& other) {
+    if (this != &other) {
+        TreeItem copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+TreeItem::~TreeItem() {
+    // Children are detached into a flat list before they die, so no
+    // destructor runs with grandchildren still attached.
+    if (children.empty()) return;
+    std::vector<TreeItem> pending = std::move(children);
+    while (!pending.empty()) {
+        TreeItem last = std::move(pending.back());
+        pending.pop_back();
+        for (TreeItem& child : last.children) {
+            if (!child.children.empty()) pending.push_back(std::move(child));
+        }
+    }
+}
+
+bool operator==(const TreeItem& a, const TreeItem& b) {
+    std::vector<std::pair<const TreeItem*, const TreeItem*>> pending{{&a, &b}};
+    while (!pending.empty()) {
+        const auto [x, y] = pending.back();
+        pending.pop_back();
+        if (!same_own_fields(*x, *y)) return false;
+        if (x->kind != ItemKind::Group) continue;
+        for (std::size_t i = 0; i < x->children.size(); ++i) pending.emplace_back(&x->children[i], &y->children[i]);
+    }
+    return true;
+}
+
+TreeItem make_atom(AtomKind kind, std::string text) {
+    TreeItem item;
+    item.kind = ItemKind::Atom;
+    item.atom.kind = kind;
+    item.atom.text = std::move(text);
+    return item;
+}
+
+TreeItem make_word(std::string text) { return make_atom(AtomKind::Word, std::move(text)); }
+TreeItem make_name(std::string text) { return make_atom(AtomKind::Name, std::move(text)); }
+TreeItem make_number(std::string text) { return make_atom(AtomKind::Number, std::move(text)); }
+TreeItem make_operator(std::string text) { return make_atom(AtomKind::Operator, std::move(text)); }
+TreeItem make_punct(char c) { return make_atom(AtomKind::Punct, std::string(1, c)); }
+
+TreeItem make_qualified_name(std::vector<std::string> parts) {
+    TreeItem item = make_atom(AtomKind::QualifiedName, {});
+    item.atom.parts = std::move(parts);
+    return item;
+}
+
+TreeItem make_text(TextStyle style, std::string text) {
+    TreeItem item;
+    item.kind = ItemKind::Text;
+    item.style = style;
+    item.text = std::move(text);
+    return item;
+}
+
+TreeItem make_group(char open, std::vector<TreeItem> children) {
+    TreeItem item;
+    item.kind = ItemKind::Group;
+    item.open = open;
+    item.children = std::move(children);
+    return item;
+}
+
+bool is_word(const TreeItem& item, std::string_view word) {
+    return item.kind == ItemKind::Atom && item.atom.kind == AtomKind::Word && item.atom.text == word;
+}
+
+bool is_punct(const TreeItem& item, char c) {
+    return item.kind == ItemKind::Atom && item.atom.kind == AtomKind::Punct && item.atom.text.size() == 1 &&
+           item.atom.text[0] == c;
+}
+
+// --- Construction ----------------------------------------------------------
+
+std::vector<TreeItem> parse_tree(std::string_view text) {
+    std::vector<Token> tokens = tokenize(text);
+    strip_whitespace_tokens(tokens);
+    for (const std::size_t index : collect_keyword_names(tokens)) {
+        Token& token = tokens[index];
+        if (token.kind != TokenKind::Keyword) continue;
+        token.kind = TokenKind::Identifier;
+        token.text = to_lower_unicode(token.text);
+    }
+    std::size_t cursor = 0;
+    return build_tree(tokens, cursor, std::nullopt);
+}
+
+std::vector<TreeItem> build_tree(std::span<const Token> tokens, std::size_t& cursor,
+                                 std::optional<char> terminator) {
+    struct Level {
+        std::vector<TreeItem> items;
+        char open = 0;
+        std::optional<char> closer;
+    };
+    // The levels of the groups still open; the first is the caller's level.
+    std::vector<Level> levels;
+    levels.push_back(Level{{}, 0, terminator});
+    const auto close_group = [&levels] {
+        Level done = std::move(levels.back());
+        levels.pop_back();
+        levels.back().items.push_back(make_group(done.open, std::move(done.items)));
+    };
+
+    while (cursor < tokens.size()) {
+        const Token& token = tokens[cursor];
+        std::vector<TreeItem>& items = levels.back().items;
+        switch (token.kind) {
+            case TokenKind::Keyword:
+                if (merge_uescape(items, tokens, cursor)) {
+                    cursor += 2;
+                } else {
+                    items.push_back(make_word(to_lower_unicode(token.text)));
+                    ++cursor;
+                }
+                break;
+            case TokenKind::Identifier:
+                if (merge_uescape(items, tokens, cursor)) {
+                    cursor += 2;
+                } else {
+                    items.push_back(make_name(token.text));
+                    ++cursor;
+                }
+                break;
+            case TokenKind::QualifiedName:
+                items.push_back(make_qualified_name(token.parts));
+                ++cursor;
+                break;
+            case TokenKind::StringLiteral:
+                if (!join_literal(items, token)) items.push_back(make_text(TextStyle::StringLiteral, token.text));
+                ++cursor;
+                break;
+            case TokenKind::DollarQuoted: {
+                // Written with both delimiters, so an unterminated body comes out closed.
+                std::string literal = token.text;
+                if (!token.parts.empty()) literal += token.parts.front();
+                literal += token.text;
+                items.push_back(make_text(TextStyle::StringLiteral, std::move(literal)));
+                ++cursor;
+                break;
+            }
+            case TokenKind::Number:
+                items.push_back(make_number(token.text));
+                ++cursor;
+                break;
+            case TokenKind::Operator:
+                items.push_back(make_operator(token.text));
+                ++cursor;
+                break;
+            case TokenKind::Punct: {
+                ++cursor;
+                if (token.text.size() != 1) {
+                    items.push_back(make_atom(AtomKind::Punct, token.text));
+                    break;
+                }
+                const char c = token.text[0];
+                if (c == '(' || c == '[') {
+                    levels.push_back(Level{{}, c, c == '(' ? ')' : ']'});
+                } else if ((c == ')' || c == ']') && levels.back().closer == c) {
+                    if (levels.size() == 1) return std::move(levels.back().items);
+                    close_group();
+                } else {
+                    items.push_back(make_punct(c));
+                }
+                break;
+            }
+            case TokenKind::Comment:
+                items.push_back(make_text(comment_style(token.text), token.text));
+                ++cursor;
+                break;
+            case TokenKind::Whitespace:
+                whitespace_reached_tree();
+        }
+    }
+    // The tokens ended inside brackets: each open group runs to the end.
+    while (levels.size() > 1) close_group();
+    return std::move(levels.back().items);
+}
+
+// --- Item text -------------------------------------------------------------
+
+std::string render_atom(const Atom& atom) {
+    switch (atom.kind) {
+        case AtomKind::Name:
+            return sql_ddl::quote_identifier(atom.text);
+        case AtomKind::QualifiedName:
+            return sql_ddl::join_quoted_name_parts(atom.parts);
+        case AtomKind::Word:
+        case AtomKind::Number:
+        case AtomKind::Operator:
+        case AtomKind::Punct:
+            break;
+    }
+    return atom.text;
+}
+
+std::string_view plain_item_text(const TreeItem& item) {
+    if (item.kind != ItemKind::Atom) return {};
+    switch (item.atom.kind) {
+        case AtomKind::Word:
+        case AtomKind::Operator:
+            return item.atom.text;
+        case AtomKind::Punct:
+            return item.atom.text == "." ? std::string_view(item.atom.text) : std::string_view();
+        case AtomKind::Name:
+        case AtomKind::QualifiedName:
+        case AtomKind::Number:
+            break;
+    }
+    return {};
+}
+
+// --- Keywords standing as names ------------------------------------------
+
+bool is_keyword_as_name(std::span<const Token> tokens, std::size_t index) {
+    return keyword_stands_as_name(tokens, index, nullptr);
+}
+
+std::vector<std::size_t> collect_keyword_names(std::span<const Token> tokens) {
+    const std::vector<std::size_t> enclosing = enclosing_openers(tokens);
+    std::vector<std::size_t> names;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (keyword_stands_as_name(tokens, i, &enclosing)) names.push_back(i);
+    }
+    return names;
+}
+
+std::optional<std::string> unquoted_name(const TreeItem& item) {
+    if (item.kind != ItemKind::Atom) return std::nullopt;
+    if (item.atom.kind == AtomKind::Word) return ascii_lowered(item.atom.text);
+    if (item.atom.kind != AtomKind::Name) return std::nullopt;
+    const std::string& text = item.atom.text;
+    if (has_uppercase(text)) return std::nullopt;
+    const KeywordCategory category = keyword_category(text);
+    if (category == KeywordCategory::ColName || category == KeywordCategory::TypeFuncName ||
+        category == KeywordCategory::Reserved) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+}  // namespace braxwell::ir

@@ -1,0 +1,121 @@
+// The token tree: a statement or fragment re-tokenized with the program's
+// own tokenizer, white space dropped, keyword words that stand as names
+// turned into names, and every "(" and "[" opening a group that holds the
+// items up to its closer. The query formatter, the expression layer and the
+// definition formatters read statements through it.
+//
+// Trees nest as deeply as the input's brackets, so nothing here recurses
+// over them: construction, copying, comparison and destruction all use
+// explicit stacks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "token.hpp"
+
+namespace braxwell::ir {
+
+enum class AtomKind : std::uint8_t {
+    Word,           // a word of the keyword set, lower case
+    Name,           // any other identifier (written quoted), or a keyword standing as a name
+    QualifiedName,  // two or more parts; a part may be "*"
+    Number,         // a numeric literal or a parameter such as $1, as written
+    Operator,       // as the tokenizer gives it, OPERATOR(...) constructs included
+    Punct,          // ",", ";", ".", "{", "}", or a ")" / "]" that closes nothing
+};
+
+struct Atom {
+    AtomKind kind = AtomKind::Word;
+    // Every kind but QualifiedName; a Punct holds its one character.
+    std::string text;
+    // QualifiedName only.
+    std::vector<std::string> parts;
+
+    bool operator==(const Atom&) const = default;
+};
+
+enum class TextStyle : std::uint8_t { StringLiteral = 0, LineComment = 1, BlockComment = 2 };
+
+enum class ItemKind : std::uint8_t { Atom, Text, Group };
+
+// One element of a token tree. Only the fields of its kind are meaningful;
+// the others stay empty.
+struct TreeItem {
+    ItemKind kind = ItemKind::Atom;
+    Atom atom;                                   // Atom
+    TextStyle style = TextStyle::StringLiteral;  // Text
+    std::string text;                            // Text, verbatim
+    char open = '(';                             // Group: "(" or "["; the closer is not stored
+    std::vector<TreeItem> children;              // Group
+
+    TreeItem() = default;
+    TreeItem(const TreeItem& other);
+    TreeItem(TreeItem&&) noexcept = default;
+    TreeItem& operator=(const TreeItem& other);
+    TreeItem& operator=(TreeItem&&) noexcept = default;
+    ~TreeItem();
+};
+
+bool operator==(const TreeItem& a, const TreeItem& b);
+
+TreeItem make_atom(AtomKind kind, std::string text);
+TreeItem make_word(std::string text);
+TreeItem make_name(std::string text);
+TreeItem make_number(std::string text);
+TreeItem make_operator(std::string text);
+TreeItem make_punct(char c);
+TreeItem make_qualified_name(std::vector<std::string> parts);
+TreeItem make_text(TextStyle style, std::string text);
+TreeItem make_group(char open, std::vector<TreeItem> children);
+
+// A Word atom whose text is exactly `word`.
+bool is_word(const TreeItem& item, std::string_view word);
+// A Punct atom holding c.
+bool is_punct(const TreeItem& item, char c);
+
+// The top level of the token tree of a statement or fragment; empty for an
+// empty or blank text. Never fails.
+std::vector<TreeItem> parse_tree(std::string_view text);
+
+// Reads tokens (none of them white space) from `cursor` until `terminator`
+// (")" or "]") closes this level or the tokens end; the cursor is left past
+// the terminator. Unclosed brackets become groups running to the end; a
+// closer that matches nothing stays as a Punct atom. A white-space token is
+// a programming error and stops the program.
+std::vector<TreeItem> build_tree(std::span<const Token> tokens, std::size_t& cursor,
+                                 std::optional<char> terminator = std::nullopt);
+
+// The SQL text of one atom: words, numbers and operators as stored, names
+// always quoted, qualified names part by part ("*" bare).
+std::string render_atom(const Atom& atom);
+
+// The bare text of an operator-like item: a Word or Operator atom's text,
+// "." for the Punct ".", empty for everything else. The view points into
+// the item.
+std::string_view plain_item_text(const TreeItem& item);
+
+// --- Keywords standing as names -------------------------------------------
+//
+// The tokenizer calls every word of the keyword set a Keyword, but many of
+// them also serve as column, alias or field names (date, value, type, rows,
+// first, ...). These rules decide from a keyword's neighbours whether it
+// stands where a name stands, so that the tree holds it as a Name.
+
+// tokens: a fragment's tokens without white space (comments kept). False for
+// every token that is not a Keyword.
+bool is_keyword_as_name(std::span<const Token> tokens, std::size_t index);
+// Ascending indices of the tokens for which is_keyword_as_name holds.
+std::vector<std::size_t> collect_keyword_names(std::span<const Token> tokens);
+
+// The lower-case text under which the item may be written bare: a Word's
+// text; a Name's text when it has no upper-case letter and PostgreSQL does
+// not class it ColName, TypeFuncName or Reserved. Nothing otherwise.
+std::optional<std::string> unquoted_name(const TreeItem& item);
+
+}  // namespace braxwell::ir
