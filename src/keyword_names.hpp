@@ -1,6 +1,8 @@
 // The formatter's own keyword vocabulary.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,9 +16,24 @@ bool is_keyword(std::string_view word);
 // The same test for a word that is already in lower case.
 bool is_lower_keyword(std::string_view lower_word);
 
-// The statement prepared for formatting: names that collide with keywords
-// quoted and CAST types written in their canonical names. Until those
-// rewrites exist the statement passes unchanged.
+// Double quotes around the names in text that the formatters would otherwise
+// take for keywords: a word of the keyword set that PostgreSQL accepts
+// unquoted (neither TypeFuncName nor Reserved), where the parser's tree of
+// prefix + text uses it as an unqualified column reference, a SET or INSERT
+// column, a CTE name, a partition key column or an unqualified table name.
+// Only names that begin in text before limit are quoted, and never the name
+// excluded. Text that does not parse comes back unchanged.
+std::string quote_keyword_column_names(std::string_view text, std::string_view prefix, std::size_t limit,
+                                       std::optional<std::string_view> excluded = std::nullopt);
+// The same for a fragment that may be an expression rather than a statement
+// (it is then read as the target list of a SELECT); the text is trimmed, and
+// the PL/pgSQL variable found is never quoted.
+std::string quote_keyword_column_names_in_expression(std::string_view text);
+
+// The statement prepared for formatting: CAST types written in their
+// canonical names and names that collide with keywords quoted. With
+// preserve_body a routine's SQL-standard body (from BEGIN ATOMIC or RETURN
+// on) is left as written.
 std::string prenormalize_statement(std::string_view statement, const FormatOptions& options);
 
 }  // namespace braxwell

@@ -1,5 +1,7 @@
 #include "pg_parser.hpp"
 
+#include <pthread.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -46,23 +48,74 @@ std::optional<RoutineBodies> parse_bodies(std::string_view text) {
     return result;
 }
 
+namespace {
+
+// libpg_query writes its JSON output recursively, and a long chain of binary
+// operators (or deeply nested PL/pgSQL blocks) nests one level per operator:
+// some tens of thousands of levels overflow an ordinary thread stack. A level
+// takes at least two bytes of SQL and about 130 bytes of stack, so a text of
+// n bytes never needs more than n * STACK_PER_BYTE. A short text is parsed
+// where it stands, a long one on a thread of its own with a stack of that
+// size (reserved address space; only the pages used are touched).
+constexpr std::size_t STACK_PER_BYTE = 256;
+constexpr std::size_t DIRECT_PARSE_LIMIT = 4096;
+
+// Runs parse(input) on a stack large enough for the input; nothing when no
+// such thread can be had.
+template <typename Result, typename Parse>
+std::optional<Result> on_large_stack(const std::string& input, Parse parse) {
+    if (input.size() <= DIRECT_PARSE_LIMIT) return parse(input);
+    struct Job {
+        const std::string* input;
+        Parse* parse;
+        std::optional<Result> result;
+    } job{&input, &parse, std::nullopt};
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0) return std::nullopt;
+    const std::size_t stack = input.size() * STACK_PER_BYTE + (std::size_t{1} << 20);
+    pthread_t thread;
+    const bool started = pthread_attr_setstacksize(&attributes, stack) == 0 &&
+                         pthread_create(
+                             &thread, &attributes,
+                             [](void* argument) -> void* {
+                                 auto* j = static_cast<Job*>(argument);
+                                 try {
+                                     j->result = (*j->parse)(*j->input);
+                                 } catch (...) {
+                                     // Out of memory: no result.
+                                 }
+                                 return nullptr;
+                             },
+                             &job) == 0;
+    pthread_attr_destroy(&attributes);
+    if (!started) return std::nullopt;
+    pthread_join(thread, nullptr);
+    return std::move(job.result);
+}
+
+}  // namespace
+
 bool plpgsql_parses(std::string_view text) {
     if (nul_position(text)) return false;
-    const std::string input(text);
-    PgQueryPlpgsqlParseResult result = pg_query_parse_plpgsql(input.c_str());
-    const bool ok = result.error == nullptr;
-    pg_query_free_plpgsql_parse_result(result);
-    return ok;
+    const auto ok = on_large_stack<bool>(std::string(text), [](const std::string& input) {
+        PgQueryPlpgsqlParseResult result = pg_query_parse_plpgsql(input.c_str());
+        const bool parsed = result.error == nullptr;
+        pg_query_free_plpgsql_parse_result(result);
+        return parsed;
+    });
+    return ok.value_or(false);
 }
 
 std::optional<std::string> parse_json(std::string_view text) {
     if (nul_position(text)) return std::nullopt;
-    const std::string input(text);
-    PgQueryParseResult result = pg_query_parse(input.c_str());
-    std::optional<std::string> tree;
-    if (result.error == nullptr && result.parse_tree != nullptr) tree = std::string(result.parse_tree);
-    pg_query_free_parse_result(result);
-    return tree;
+    auto tree = on_large_stack<std::optional<std::string>>(std::string(text), [](const std::string& input) {
+        PgQueryParseResult result = pg_query_parse(input.c_str());
+        std::optional<std::string> json;
+        if (result.error == nullptr && result.parse_tree != nullptr) json = std::string(result.parse_tree);
+        pg_query_free_parse_result(result);
+        return json;
+    });
+    return tree ? std::move(*tree) : std::nullopt;
 }
 
 namespace {

@@ -39,14 +39,14 @@ bool word_is(const Token& token, std::string_view lower) {
 }
 
 bool routine_head(const std::vector<LeadingWord>& words) {
-    const auto word = [&](std::size_t i) -> std::string_view { return i < words.size() ? words[i].word : ""; };
+    const auto word = [&](std::size_t i) -> std::string_view { return i < words.size() ? std::string_view(words[i].word) : std::string_view(); };
     const auto routine = [](std::string_view w) { return w == "function" || w == "procedure"; };
     if (word(0) != "create") return false;
     return routine(word(1)) || (word(1) == "or" && word(2) == "replace" && routine(word(3)));
 }
 
 bool rule_head(const std::vector<LeadingWord>& words) {
-    const auto word = [&](std::size_t i) -> std::string_view { return i < words.size() ? words[i].word : ""; };
+    const auto word = [&](std::size_t i) -> std::string_view { return i < words.size() ? std::string_view(words[i].word) : std::string_view(); };
     if (word(0) != "create") return false;
     return word(1) == "rule" || (word(1) == "or" && word(2) == "replace" && word(3) == "rule");
 }

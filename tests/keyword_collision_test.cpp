@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "format_passes.hpp"
+#include "keyword_names.hpp"
+
+namespace braxwell {
+namespace {
+
+std::string quote(std::string_view text) { return quote_keyword_column_names(text, "", text.size()); }
+
+TEST(KeywordCollision, QuotesNamesThatWouldReadAsKeywords) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"select date, value from t", R"(select "date", "value" from t)"},
+        {"select date,value from t where date>value", R"(select "date","value" from t where "date">"value")"},
+        // The parser folds the bare word; the quoted form is lower case.
+        {"SELECT DATE FROM t", R"(SELECT "date" FROM t)"},
+        {"update t set comment = 1", R"(update t set "comment" = 1)"},
+        {"update t set (comment, date) = (1, 2)", R"(update t set ("comment", "date") = (1, 2))"},
+        {"update t set value[1] = 2", R"(update t set "value"[1] = 2)"},
+        {"insert into t (count) values (1)", R"(insert into t ("count") values (1))"},
+        {"insert into t (id) values (1) on conflict (id) do update set comment = 1",
+         R"(insert into t (id) values (1) on conflict (id) do update set "comment" = 1)"},
+        {"merge into t using s on t.id = s.id when matched then update set comment = 1 "
+         "when not matched then insert (count) values (1)",
+         R"(merge into t using s on t.id = s.id when matched then update set "comment" = 1 )"
+         R"(when not matched then insert ("count") values (1))"},
+        {"with text as (select 1) select * from text", R"(with "text" as (select 1) select * from "text")"},
+        {"create table p (a int) partition by range (date)", R"(create table p (a int) partition by range ("date"))"},
+        {"select value from t", R"(select "value" from t)"},
+        // Offsets are bytes: multi-byte text before a name must not shift it.
+        {"select 'äöü', value from t", R"(select 'äöü', "value" from t)"},
+        {"select /* date */ value -- count\nfrom t", "select /* date */ \"value\" -- count\nfrom t"},
+        // The column is quoted, the type modifier beside it is not walked.
+        {"select value::numeric(value) from t", R"(select "value"::numeric(value) from t)"},
+        {"insert into text (count) select date from value returning comment as date",
+         R"(insert into "text" ("count") select "date" from "value" returning "comment" as date)"},
+    };
+    for (const auto& [input, expected] : cases) {
+        const std::string once = quote(input);
+        EXPECT_EQ(once, expected) << input;
+        EXPECT_EQ(quote(once), once) << "not idempotent: " << input;
+    }
+}
+
+TEST(KeywordCollision, LeavesOtherNamesAsWritten) {
+    for (const char* text : {
+             "select x as date from t",    // an alias of the target list
+             "select t.date from t",       // a qualified column
+             "select * from s.text",       // a qualified table
+             "select \"date\" from t",     // already quoted
+             "select U&\"value\" from t",  // the parser's name, spelled differently
+             "select id, name from t",     // no keyword at all
+             "create domain d as int check (value > 0)",
+             "alter domain d add constraint c check (value > 0)",
+             "select 'value', $$date$$ from t",
+             "select date from",  // does not parse
+         }) {
+        EXPECT_EQ(quote(text), text);
+    }
+}
+
+TEST(KeywordCollision, DomainKeepsOnlyItsValuePlaceholderBare) {
+    EXPECT_EQ(quote("create domain d as date default date check (value > date)"),
+              R"(create domain d as date default "date" check (value > "date"))");
+    // Outside a domain a column named value is a column like any other.
+    EXPECT_EQ(quote("create table t (value int check (value > 0))"),
+              R"(create table t (value int check ("value" > 0)))");
+}
+
+TEST(KeywordCollision, PrefixLimitAndExcludedName) {
+    EXPECT_EQ(quote_keyword_column_names("select value, date from t", "", 10), R"(select "value", date from t)");
+    EXPECT_EQ(quote_keyword_column_names("select value, date from t", "", 25, "date"),
+              R"(select "value", date from t)");
+    // Offsets inside the prefix are not the text's.
+    EXPECT_EQ(quote_keyword_column_names("value + date", "select ", 12), R"("value" + "date")");
+    EXPECT_EQ(quote_keyword_column_names("value + date", "select ", 5), R"("value" + date)");
+}
+
+TEST(KeywordCollision, ExpressionFragments) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"a = value", R"(a = "value")"},
+        {"not found and value > 0", R"(not found and "value" > 0)"},
+        {"select found, value from t", R"(select found, "value" from t)"},
+        {"  date \n", R"("date")"},
+        {"a = (", "a = ("},
+        {"", ""},
+    };
+    for (const auto& [input, expected] : cases) {
+        EXPECT_EQ(quote_keyword_column_names_in_expression(input), expected) << input;
+    }
+}
+
+TEST(KeywordCollision, DeepTreesNeitherCrashNorLoseNames) {
+    // A long operator chain nests one level per operator; libpg_query
+    // writes such a tree recursively.
+    std::string chain = "select value";
+    std::string expected = R"(select "value")";
+    for (int i = 0; i < 80000; ++i) {
+        chain += "+value";
+        expected += "+\"value\"";
+    }
+    EXPECT_EQ(quote(chain), expected);
+
+    std::string nested = "select ";
+    for (int i = 0; i < 1000; ++i) nested += '(';
+    nested += "date";
+    for (int i = 0; i < 1000; ++i) nested += ')';
+    std::string nested_expected = nested;
+    nested_expected.replace(nested.find("date"), 4, "\"date\"");
+    EXPECT_EQ(quote(nested), nested_expected);
+}
+
+TEST(KeywordCollision, PrenormalizeKeepsPreservedBodies) {
+    const std::string atomic =
+        "create function f(a int default date) returns int language sql begin atomic select value from t; end";
+    FormatOptions preserve;
+    preserve.preserve_body = true;
+    EXPECT_EQ(prenormalize_statement(atomic, preserve),
+              "create function f(a int default \"date\") returns int language sql begin atomic select value from "
+              "t; end");
+    EXPECT_EQ(prenormalize_statement(atomic, FormatOptions{}),
+              "create function f(a int default \"date\") returns int language sql begin atomic select \"value\" "
+              "from t; end");
+
+    // A body in a string is one token to every pass: the header's RETURNS
+    // is no RETURN, so the statement is treated whole.
+    EXPECT_EQ(prenormalize_statement("create function f(a int default date) returns int language sql as $$select "
+                                     "value$$",
+                                     preserve),
+              "create function f(a int default \"date\") returns int language sql as $$select value$$");
+
+    const std::string returning = "create function f() returns int language sql return value";
+    EXPECT_EQ(prenormalize_statement(returning, preserve), returning);
+    EXPECT_EQ(prenormalize_statement(returning, FormatOptions{}),
+              "create function f() returns int language sql return \"value\"");
+}
+
+TEST(KeywordCollision, PrenormalizeOfUnparsableStatementOnlyRewritesCasts) {
+    const std::string text = "select cast(date as int), value from";
+    EXPECT_EQ(prenormalize_statement(text, FormatOptions{}), normalize_cast_types(text));
+}
+
+}  // namespace
+}  // namespace braxwell
