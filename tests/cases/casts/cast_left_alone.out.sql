@@ -1,0 +1,13 @@
+CREATE CAST (int4 AS text) WITH FUNCTION f(int4);
+
+DROP CAST IF EXISTS (int4 AS text);
+
+DROP CAST (int4 AS text);
+
+COMMENT ON CAST (int4 AS text) IS 'CAST(x AS int)';
+
+ALTER EXTENSION e ADD CAST (int4 AS text);
+
+ALTER EXTENSION e DROP CAST (int4 AS text);
+
+SELECT 'CAST(x AS integer)', "cast" FROM t;
