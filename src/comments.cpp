@@ -1,34 +1,503 @@
 #include "comments.hpp"
 
-#include <vector>
+#include <algorithm>
+#include <cstdint>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
 
 #include "function.hpp"
-#include "token.hpp"
+#include "scan.hpp"
+#include "unicode.hpp"
 
 namespace braxwell {
+
+namespace {
+
+constexpr std::size_t NONE = SIZE_MAX;
+
+std::string lower_ascii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+std::string_view token_text(const Token& token, std::string_view text) {
+    if (token.start >= text.size() || token.end <= token.start) return {};
+    return text.substr(token.start, std::min(token.end, text.size()) - token.start);
+}
+
+// Walks the BEGIN ATOMIC ranges (sorted, disjoint) alongside positions that
+// only grow, so that a text with many comments and bodies stays linear.
+struct AtomicRanges {
+    std::vector<Range> ranges;
+    std::size_t next = 0;
+
+    bool contains(std::size_t pos) {
+        while (next < ranges.size() && ranges[next].end <= pos) ++next;
+        return next < ranges.size() && ranges[next].start <= pos && pos < ranges[next].end;
+    }
+};
+
+struct CommentRecord {
+    std::string text;             // trimmed at its end
+    std::size_t follows = 0;      // code tokens before it
+    std::size_t line_anchor = 0;  // code tokens before the last line break before it
+    bool own_line = false;
+};
+
+// Whether the text from the last line feed up to a position is blank,
+// kept up to date token by token.
+struct LineStart {
+    bool blank = true;
+
+    void pass(std::string_view token) {
+        const std::size_t lf = token.rfind('\n');
+        if (lf != std::string_view::npos) {
+            blank = is_unicode_blank(token.substr(lf + 1));
+        } else if (blank) {
+            blank = is_unicode_blank(token);
+        }
+    }
+};
+
+std::vector<std::string> output_lines(std::string_view formatted) {
+    std::vector<std::string> lines;
+    if (formatted.ends_with('\n')) formatted.remove_suffix(1);
+    if (formatted.empty()) return lines;
+    std::size_t from = 0;
+    while (true) {
+        const std::size_t lf = formatted.find('\n', from);
+        if (lf == std::string_view::npos) {
+            lines.emplace_back(formatted.substr(from));
+            break;
+        }
+        lines.emplace_back(formatted.substr(from, lf - from));
+        from = lf + 1;
+    }
+    return lines;
+}
+
+struct Insertion {
+    std::size_t position = 0;  // the line it goes before
+    int group = 0;             // deferred trailing comments (0) before own-line comments (1)
+    std::size_t order = 0;
+    std::string line;
+};
+
+// A line that only white space is left on, outside every token: the mark
+// of a comment that stood alone on its line before it was stripped, when
+// the formatter kept the statement's line breaks.
+bool is_spare_line(const std::vector<std::string>& lines, const FormattedTokenIndex& index, std::size_t line) {
+    if (line >= lines.size() || !is_unicode_blank(lines[line])) return false;
+    return line == 0 || line - 1 >= index.line_in_token.size() || !index.line_in_token[line - 1];
+}
+
+std::string join_lines(const std::vector<std::string>& lines, const FormattedTokenIndex& index,
+                       std::vector<Insertion> insertions, bool final_lf) {
+    std::stable_sort(insertions.begin(), insertions.end(), [](const Insertion& a, const Insertion& b) {
+        return std::tie(a.position, a.group, a.order) < std::tie(b.position, b.group, b.order);
+    });
+    // A comment line takes the place of the blank line that stripping the
+    // comment left, so that a statement kept with its line breaks does not
+    // gain a line on every run: comments put after a line take the spare
+    // lines below it, comments put before a line the spare lines above it.
+    std::vector<bool> consumed(lines.size(), false);
+    auto take = [&](std::size_t line) {
+        if (!is_spare_line(lines, index, line) || consumed[line]) return false;
+        consumed[line] = true;
+        return true;
+    };
+    for (std::size_t i = 0; i < insertions.size();) {
+        const std::size_t position = insertions[i].position;
+        std::size_t after = 0;
+        std::size_t before = 0;
+        for (; i < insertions.size() && insertions[i].position == position; ++i)
+            ++(insertions[i].group == 0 ? after : before);
+        for (std::size_t line = position; after > 0 && take(line); ++line) --after;
+        for (std::size_t line = position; before > 0 && line > 0 && take(line - 1); --line) --before;
+    }
+    // Inserting from the bottom up, done in one pass.
+    std::string out;
+    std::size_t next = 0;
+    bool first = true;
+    auto emit = [&](const std::string& line) {
+        if (!first) out += '\n';
+        out += line;
+        first = false;
+    };
+    for (std::size_t i = 0; i <= lines.size(); ++i) {
+        while (next < insertions.size() && insertions[next].position <= i) emit(insertions[next++].line);
+        if (i < lines.size() && !consumed[i]) emit(lines[i]);
+    }
+    while (next < insertions.size()) emit(insertions[next++].line);
+    if (final_lf) out += '\n';
+    return out;
+}
+
+// The matching of match_output_token for every input code token at once.
+std::vector<std::size_t> match_all(const FormattedTokenIndex& index, const std::vector<std::string>& input_keys) {
+    struct Slot {
+        std::vector<std::size_t> entries;
+        std::size_t input_count = 0;
+        std::size_t seen = 0;
+    };
+    std::unordered_map<std::string_view, Slot> slots;
+    slots.reserve(index.entries.size() + input_keys.size());
+    for (std::size_t e = 0; e < index.entries.size(); ++e) slots[index.entries[e].key].entries.push_back(e);
+    for (const auto& key : input_keys) ++slots[key].input_count;
+    std::vector<std::size_t> matched(input_keys.size(), NONE);
+    for (std::size_t i = 0; i < input_keys.size(); ++i) {
+        Slot& slot = slots[input_keys[i]];
+        const std::size_t n = slot.seen++;
+        if (slot.input_count == slot.entries.size()) matched[i] = slot.entries[n];
+    }
+    return matched;
+}
+
+// Input code tokens paired with their output tokens, with the lookups the
+// placement rules need answered in constant time.
+struct Matching {
+    std::vector<std::size_t> entry;     // per input code token: its entry, or NONE
+    std::vector<std::size_t> previous;  // nearest matched token at or below i
+    std::vector<std::size_t> next;      // nearest matched token at or above i
+    // Per matched token: the first matched token of the run, in input order,
+    // whose entries rise strictly up to this one.
+    std::vector<std::size_t> rising_from;
+
+    std::size_t at_or_below(std::size_t i) const { return i < previous.size() ? previous[i] : NONE; }
+    std::size_t below(std::size_t i) const { return i == 0 ? NONE : at_or_below(i - 1); }
+    std::size_t at_or_above(std::size_t i) const { return i < next.size() ? next[i] : NONE; }
+};
+
+Matching build_matching(const FormattedTokenIndex& index, const std::vector<std::string>& input_keys) {
+    Matching m;
+    m.entry = match_all(index, input_keys);
+    const std::size_t n = m.entry.size();
+    m.previous.assign(n, NONE);
+    m.next.assign(n, NONE);
+    m.rising_from.assign(n, NONE);
+    std::size_t last = NONE;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (m.entry[i] != NONE) {
+            m.rising_from[i] = (last != NONE && m.entry[i] > m.entry[last]) ? m.rising_from[last] : i;
+            last = i;
+        }
+        m.previous[i] = last;
+    }
+    last = NONE;
+    for (std::size_t i = n; i-- > 0;) {
+        if (m.entry[i] != NONE) last = i;
+        m.next[i] = last;
+    }
+    return m;
+}
+
+// Whether a line ends in a line comment, for lines that only ever grow at
+// their end: each line's scan resumes where the previous one could not be
+// affected by the appended text, so many comments on one long line cost no
+// repeated scans of it.
+struct LineEndScanner {
+    struct State {
+        std::size_t resume = 0;
+        bool has_last = false;
+        SegmentKind last_kind = SegmentKind::StringLiteral;
+        std::size_t last_end = 0;
+    };
+    std::vector<State> states;
+
+    bool ends_in_line_comment(std::size_t line, std::string_view text) {
+        State& s = states[line];
+        if (s.resume > text.size()) s = State{};
+        RunCache runs;
+        std::size_t pos = s.resume;
+        std::size_t last_start = NONE;
+        while (pos < text.size()) {
+            if (const auto segment = scan_segment(text, pos, runs)) {
+                s.has_last = true;
+                s.last_kind = segment->kind;
+                s.last_end = segment->end;
+                last_start = pos;
+                pos = std::max(segment->end, pos + 1);
+            } else {
+                ++pos;
+            }
+        }
+        // A segment that runs to the end may grow with appended text, so
+        // the next scan starts over at its beginning.
+        const bool open_end = s.has_last && last_start != NONE && s.last_end >= text.size();
+        s.resume = open_end ? last_start : text.size();
+        return s.has_last && s.last_kind == SegmentKind::LineComment && s.last_end == text.size();
+    }
+};
+
+// The line trimmed at its end, one blank and the comment; edited in place,
+// as a line may receive many comments.
+void append_comment(std::string& line, std::string_view comment) {
+    line.resize(trim_unicode_end(line).size());
+    line += ' ';
+    line += comment;
+}
+
+std::size_t columns_of(std::string_view prefix) {
+    std::size_t column = 0;
+    for (const char c : prefix) column = c == '\t' ? (column / 8 + 1) * 8 : column + 1;
+    return column;
+}
+
+// The indentation of a comment put on a line of its own after line: the
+// line's indentation, extended over a keyword cell ("on conflict" and the
+// TABs that pad it) so that the comment stands under the value.
+std::string deferred_indent(std::string_view line) {
+    std::size_t end = leading_indent(line).size();
+    const std::string_view rest = line.substr(end);
+    const std::size_t tab = rest.find('\t');
+    if (tab != std::string_view::npos) {
+        const bool cell = std::all_of(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(tab),
+                                      [](char c) { return c == ' ' || (c >= 'a' && c <= 'z'); });
+        if (cell) {
+            end += tab;
+            while (end < line.size() && line[end] == '\t') ++end;
+        }
+    }
+    return std::string(columns_of(line.substr(0, end)) / 8, '\t');
+}
+
+}  // namespace
 
 std::string strip_comments(std::string_view text) {
     if (text.find("--") == std::string_view::npos && text.find("/*") == std::string_view::npos)
         return std::string(text);
     const std::vector<Token> tokens = tokenize(text);
-    bool any_comment = false;
-    for (const auto& token : tokens) any_comment = any_comment || token.kind == TokenKind::Comment;
+    const bool any_comment =
+        std::any_of(tokens.begin(), tokens.end(), [](const Token& t) { return t.kind == TokenKind::Comment; });
     if (!any_comment) return std::string(text);
-    const std::vector<Range> atomic = begin_atomic_spans(text);
+    AtomicRanges atomic{begin_atomic_spans(text)};
     std::string out;
     out.reserve(text.size());
     std::size_t copied = 0;
     for (const auto& token : tokens) {
-        if (token.kind != TokenKind::Comment) continue;
-        bool inside = false;
-        for (const auto& range : atomic) inside = inside || (token.start >= range.start && token.start < range.end);
-        if (inside) continue;
+        if (token.kind != TokenKind::Comment || atomic.contains(token.start)) continue;
         out.append(text.substr(copied, token.start - copied));
         out += ' ';
         copied = token.end;
     }
     out.append(text.substr(copied));
     return out;
+}
+
+std::string token_match_key(const Token& token, std::string_view text) {
+    switch (token.kind) {
+        case TokenKind::Identifier:
+        case TokenKind::Operator:
+            return lower_ascii(token.text);
+        case TokenKind::QualifiedName: {
+            std::string joined;
+            for (std::size_t i = 0; i < token.parts.size(); ++i) {
+                if (i > 0) joined += '.';
+                joined += token.parts[i];
+            }
+            return lower_ascii(joined);
+        }
+        default: {
+            std::string_view source = token_text(token, text);
+            while (!source.empty() && source.front() == '"') source.remove_prefix(1);
+            while (!source.empty() && source.back() == '"') source.remove_suffix(1);
+            return lower_ascii(source);
+        }
+    }
+}
+
+FormattedTokenIndex index_formatted_text(std::string_view formatted) {
+    FormattedTokenIndex index;
+    std::string_view body = formatted;
+    if (body.ends_with('\n')) body.remove_suffix(1);
+    const std::size_t line_count =
+        body.empty() ? 0 : static_cast<std::size_t>(std::count(body.begin(), body.end(), '\n')) + 1;
+    index.line_in_token.assign(line_count, false);
+
+    // Line feeds are met in order, as the tokens' offsets only grow.
+    std::size_t line = 0;
+    std::size_t scanned = 0;
+    auto line_of = [&](std::size_t offset) {
+        for (; scanned < offset && scanned < formatted.size(); ++scanned) line += formatted[scanned] == '\n' ? 1 : 0;
+        return line;
+    };
+    for (const Token& token : tokenize(formatted)) {
+        if (token.kind == TokenKind::Whitespace || token.end <= token.start) continue;
+        const std::size_t start_line = line_of(token.start);
+        const std::size_t end_line = line_of(token.end - 1);
+        for (std::size_t l = start_line; l < end_line && l < line_count; ++l) index.line_in_token[l] = true;
+        if (!token.is_code()) continue;
+        const bool starts = index.entries.empty() || start_line > index.entries.back().end_line;
+        index.entries.push_back(FormattedToken{token_match_key(token, formatted), start_line, end_line});
+        index.starts_line.push_back(starts);
+    }
+    return index;
+}
+
+std::optional<std::size_t> match_output_token(const FormattedTokenIndex& index,
+                                              const std::vector<std::string>& input_keys, std::size_t i) {
+    if (i >= input_keys.size()) return std::nullopt;
+    const std::string& key = input_keys[i];
+    const auto input_count = std::count(input_keys.begin(), input_keys.end(), key);
+    const auto output_count = std::count_if(index.entries.begin(), index.entries.end(),
+                                            [&](const FormattedToken& e) { return e.key == key; });
+    if (input_count != output_count) return std::nullopt;
+    const auto before = std::count(input_keys.begin(), input_keys.begin() + static_cast<std::ptrdiff_t>(i), key);
+    std::ptrdiff_t seen = 0;
+    for (std::size_t e = 0; e < index.entries.size(); ++e) {
+        if (index.entries[e].key != key) continue;
+        if (seen++ == before) return e;
+    }
+    return std::nullopt;
+}
+
+std::string_view leading_indent(std::string_view line) {
+    return line.substr(0, std::min(line.find_first_not_of(" \t"), line.size()));
+}
+
+std::string_view leading_tabs(std::string_view line) {
+    return line.substr(0, std::min(line.find_first_not_of('\t'), line.size()));
+}
+
+std::string restore_comments(std::string_view unformatted, std::string_view formatted) {
+    std::vector<std::string> input_keys;
+    std::vector<CommentRecord> records;
+    {
+        AtomicRanges atomic{begin_atomic_spans(unformatted)};
+        std::size_t anchor = 0;
+        bool after_comment = false;
+        std::size_t comment_end = 0;
+        bool comment_own_line = false;
+        LineStart line;
+        for (const Token& token : tokenize(unformatted)) {
+            const std::string_view source = token_text(token, unformatted);
+            if (token.kind == TokenKind::Whitespace) {
+                if (source.find('\n') != std::string_view::npos) anchor = input_keys.size();
+            } else if (token.is_code()) {
+                input_keys.push_back(token_match_key(token, unformatted));
+                after_comment = false;
+            } else {
+                const std::string_view text = trim_unicode_end(source);
+                // A comment right after another one, with nothing but white
+                // space between, plays the same role: it stays on its own
+                // line or trails the same line as the first.
+                const bool follows_comment =
+                    after_comment && is_unicode_blank(unformatted.substr(comment_end, token.start - comment_end));
+                const bool own_line = follows_comment ? comment_own_line : line.blank;
+                const bool dropped =
+                    input_keys.empty() || text.find('\n') != std::string_view::npos || atomic.contains(token.start);
+                if (!dropped) records.push_back(CommentRecord{std::string(text), input_keys.size(), anchor, own_line});
+                after_comment = true;
+                comment_end = token.end;
+                comment_own_line = own_line;
+            }
+            line.pass(source);
+        }
+    }
+    if (records.empty()) return std::string(formatted);
+
+    const FormattedTokenIndex index = index_formatted_text(formatted);
+    std::vector<std::string> lines = output_lines(formatted);
+    const Matching match = build_matching(index, input_keys);
+
+    struct Trailing {
+        std::size_t line;
+        const std::string* text;
+    };
+    std::vector<Trailing> trailing;
+    std::vector<Insertion> insertions;
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        const CommentRecord& record = records[r];
+        if (record.own_line) {
+            if (record.follows < match.entry.size() && match.entry[record.follows] != NONE) {
+                const std::size_t m = match.entry[record.follows];
+                const std::size_t before = match.below(record.follows);
+                const std::size_t position = index.entries[m].start_line;
+                if (index.starts_line[m] && (before == NONE || m > match.entry[before]) && position < lines.size()) {
+                    insertions.push_back(
+                        Insertion{position, 1, r, std::string(leading_tabs(lines[position])) + record.text});
+                    continue;
+                }
+            }
+        }
+        const std::size_t k = match.below(record.follows);
+        if (k == NONE) continue;
+        const std::size_t target = index.entries[match.entry[k]].end_line;
+        if (target >= lines.size() || index.line_in_token[target]) continue;
+        // The tokens from the start of the comment's line up to k must still
+        // rise, and follow the token before them: otherwise the formatter
+        // moved them apart and the comment would land among strangers.
+        const std::size_t from = std::min(k, record.line_anchor);
+        std::size_t chain = match.below(from);
+        if (chain == NONE) chain = match.at_or_above(from);
+        if (match.rising_from[k] > chain) continue;
+        trailing.push_back(Trailing{target, &record.text});
+    }
+
+    LineEndScanner scanner{std::vector<LineEndScanner::State>(lines.size())};
+    for (std::size_t t = 0; t < trailing.size(); ++t) {
+        const std::size_t l = trailing[t].line;
+        const std::string_view trimmed = trim_unicode_end(lines[l]);
+        if (!trimmed.empty() && scanner.ends_in_line_comment(l, trimmed)) {
+            // Appending would put the comment inside the line comment.
+            const std::string indent = l + 1 == lines.size() ? std::string() : deferred_indent(lines[l]);
+            insertions.push_back(Insertion{l + 1, 0, t, indent + *trailing[t].text});
+            continue;
+        }
+        append_comment(lines[l], *trailing[t].text);
+    }
+    return join_lines(lines, index, std::move(insertions), formatted.ends_with('\n'));
+}
+
+std::optional<std::string> restore_comments_checked(std::string_view unformatted, std::string_view formatted) {
+    std::vector<std::string> input_keys;
+    std::vector<CommentRecord> records;
+    LineStart line;
+    for (const Token& token : tokenize(unformatted)) {
+        const std::string_view source = token_text(token, unformatted);
+        if (token.is_code()) {
+            input_keys.push_back(token_match_key(token, unformatted));
+        } else if (token.kind == TokenKind::Comment) {
+            const std::string_view text = trim_unicode_end(source);
+            if (text.find('\n') != std::string_view::npos) return std::nullopt;
+            records.push_back(CommentRecord{std::string(text), input_keys.size(), 0, line.blank});
+        }
+        line.pass(source);
+    }
+    if (records.empty()) return std::string(formatted);
+
+    const FormattedTokenIndex index = index_formatted_text(formatted);
+    std::vector<std::string> lines = output_lines(formatted);
+    const Matching match = build_matching(index, input_keys);
+    std::vector<bool> appended(lines.size(), false);
+    std::vector<Insertion> insertions;
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        const CommentRecord& record = records[r];
+        if (!record.own_line) {
+            const std::size_t k = match.below(record.follows);
+            if (k == NONE) return std::nullopt;
+            const std::size_t target = index.entries[match.entry[k]].end_line;
+            if (target >= lines.size() || appended[target] || index.line_in_token[target]) return std::nullopt;
+            append_comment(lines[target], record.text);
+            appended[target] = true;
+            continue;
+        }
+        const std::size_t after = match.at_or_above(record.follows);
+        if (after == NONE) return std::nullopt;
+        const std::size_t position = index.entries[match.entry[after]].start_line;
+        if (position >= lines.size() || (position != 0 && index.line_in_token[position - 1])) return std::nullopt;
+        insertions.push_back(Insertion{position, 1, r, record.text});
+    }
+    for (auto& insertion : insertions) {
+        const std::string_view indent =
+            insertion.position < lines.size() ? leading_indent(lines[insertion.position]) : std::string_view();
+        insertion.line = std::string(indent) + insertion.line;
+    }
+    return join_lines(lines, index, std::move(insertions), formatted.ends_with('\n'));
 }
 
 }  // namespace braxwell

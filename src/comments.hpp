@@ -1,14 +1,79 @@
-// Removing comments from statements.
+// Comments inside a statement: taken out before the statement is formatted
+// and put back afterwards next to the tokens they belonged to.
+//
+// The formatters never see comments. The tokens of the text before and
+// after formatting are matched by a key that ignores case and double quotes
+// and by their occurrence number, so a formatter may change case, quoting,
+// white space and line breaks freely; a comment whose neighbouring tokens
+// cannot be found again has nowhere to go.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "token.hpp"
 
 namespace braxwell {
 
 // Every comment replaced by one blank, except those inside BEGIN ATOMIC
-// bodies, which stay part of the body.
+// bodies, which stay part of the body. The line feed after a line comment
+// is not part of it and stays.
 std::string strip_comments(std::string_view text);
+
+// The formatted text with the comments of the unformatted text put back:
+// at the end of the output line that holds the token a comment followed,
+// or on a line of its own before the line that the token after it begins.
+// A comment that cannot be placed is dropped; comments inside BEGIN ATOMIC
+// bodies are left to the body text and not placed again. A comment line
+// takes the place of a blank line that stripping left where a comment stood
+// alone, when the formatter kept the line breaks, instead of adding a line.
+std::string restore_comments(std::string_view unformatted, std::string_view formatted);
+
+// The same placement held to a stricter standard: nothing when any comment
+// of the unformatted text cannot be placed, so the caller can keep the text
+// as it was.
+std::optional<std::string> restore_comments_checked(std::string_view unformatted, std::string_view formatted);
+
+// The key by which a code token is found again after formatting, ASCII
+// letters lowered: the name of an identifier, the parts of a qualified name
+// joined with ".", the text of an operator, and for every other kind the
+// token's source text (read from text, the text it was tokenized from)
+// without its leading and trailing double quotes.
+std::string token_match_key(const Token& token, std::string_view text);
+
+struct FormattedToken {
+    std::string key;
+    std::size_t start_line = 0;  // line of the first byte
+    std::size_t end_line = 0;    // line of the last byte
+};
+
+// The code tokens of a formatted text with the lines they stand on.
+struct FormattedTokenIndex {
+    std::vector<FormattedToken> entries;
+    // Per entry: the first code token on its line.
+    std::vector<bool> starts_line;
+    // Per output line: the line ends inside a token that goes on to the
+    // next line (a multi-line string, dollar quote or block comment), so
+    // nothing can be appended to it.
+    std::vector<bool> line_in_token;
+};
+
+// Lines are those of the text with one final line feed removed, split at
+// every line feed.
+FormattedTokenIndex index_formatted_text(std::string_view formatted);
+
+// The entry that input code token i became: the n-th entry with its key
+// when it is the n-th input code token with that key, provided the key
+// occurs equally often before and after formatting; otherwise nothing.
+std::optional<std::size_t> match_output_token(const FormattedTokenIndex& index,
+                                              const std::vector<std::string>& input_keys, std::size_t i);
+
+// The leading run of blanks and TABs.
+std::string_view leading_indent(std::string_view line);
+// The leading run of TABs.
+std::string_view leading_tabs(std::string_view line);
 
 }  // namespace braxwell

@@ -43,11 +43,47 @@ std::string display_validation_error(const ValidationError& error) {
     return error.message + " (checked against the PostgreSQL " + std::string(GRAMMAR_MAJOR_VERSION) + " grammar)";
 }
 
+namespace {
+
+// Parsing a large script in one piece makes the parser build one huge tree;
+// parsing it in runs of whole statements gives the same verdict with a
+// working set that stays in cache. Each run ends with a ";" where the
+// parser's lexer is back at the top level (otherwise that run fails to parse
+// and the whole text is parsed after all), and valid statement lists joined
+// at ";" form a valid list, so runs that all parse mean the text parses.
+bool parses_in_chunks(std::string_view text, const std::vector<std::string_view>& statements) {
+    constexpr std::size_t CHUNK_BYTES = 64 * 1024;
+    if (text.size() <= CHUNK_BYTES) return pg::parse(text).parses;
+    std::size_t start = 0;
+    std::size_t next = 0;
+    while (start < text.size()) {
+        std::size_t end = text.size();
+        for (; next < statements.size(); ++next) {
+            const auto statement_end =
+                static_cast<std::size_t>(statements[next].data() - text.data()) + statements[next].size();
+            if (statement_end - start >= CHUNK_BYTES) {
+                end = statement_end;
+                ++next;
+                break;
+            }
+        }
+        if (!pg::parse(text.substr(start, end - start)).parses) return false;
+        start = end;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::optional<ValidationError> validate_sql(std::string_view text) {
     if (is_unicode_blank(text)) return std::nullopt;
-    auto outcome = pg::parse(text);
-    if (!outcome.parses) return ValidationError{std::move(outcome.error), true};
-    for (const auto statement : split_statements(text)) {
+    const std::vector<std::string_view> statements = split_statements(text);
+    if (!parses_in_chunks(text, statements)) {
+        // The whole text gives the parser's own message.
+        auto outcome = pg::parse(text);
+        if (!outcome.parses) return ValidationError{std::move(outcome.error), true};
+    }
+    for (const auto statement : statements) {
         if (has_duplicate_body(trim_unicode(statement))) {
             return ValidationError{
                 "duplicate function body specified: a routine carries both an AS body and a RETURN or BEGIN ATOMIC "
@@ -346,9 +382,9 @@ std::string prenormalize_statements(std::string_view statement, const FormatOpti
 }
 
 std::string format_statement(std::string_view command, const FormatOptions& options) {
-    // The formatters keep the comments they are given in place, so the
-    // statement reaches them whole.
-    return dispatch_statement(command, options, true);
+    // The formatters never see comments: they are taken out here and put
+    // back next to the tokens they belonged to.
+    return restore_comments(command, dispatch_statement(strip_comments(command), options, true));
 }
 
 std::string format_script_checked(std::string_view text, const FormatOptions& options) {

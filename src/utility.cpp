@@ -1,13 +1,555 @@
 #include "utility.hpp"
 
+#include <array>
+
+#include "common.hpp"
+#include "format_passes.hpp"
 #include "report.hpp"
+#include "scan.hpp"
+#include "sql_ddl/common.hpp"
+#include "sql_ddl/general.hpp"
+#include "sql_statement.hpp"
+#include "unicode.hpp"
 
 namespace braxwell {
 
-std::string format_comment_on(std::string_view text) {
-    // The COMMENT ON formatter comes later; until then the statement is kept.
-    return keep_statement(text);
+namespace {
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string ascii_lowered(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = ascii_lower(c);
+    return out;
 }
+
+bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+    }
+    return true;
+}
+
+bool is_word_token(const Token& token) {
+    return token.kind == TokenKind::Keyword || token.kind == TokenKind::Identifier;
+}
+
+bool is_word(const Token* token, std::string_view word) {
+    return token != nullptr && is_word_token(*token) && ascii_lowered(token->text) == word;
+}
+
+bool is_keyword(const Token* token, std::string_view word) {
+    return token != nullptr && token->kind == TokenKind::Keyword && token->text == word;
+}
+
+bool is_semicolon(const Token* token) { return token != nullptr && token->is(TokenKind::Punct, ";"); }
+
+const Token* token_at(std::span<const Token* const> tokens, std::size_t i) {
+    return i < tokens.size() ? tokens[i] : nullptr;
+}
+
+// True when nothing follows position i but, at most, one final ";".
+bool ends_at(std::span<const Token* const> tokens, std::size_t i) {
+    return i + 1 == tokens.size() || (i + 2 == tokens.size() && is_semicolon(tokens[i + 1]));
+}
+
+std::string join(const std::vector<std::string>& items, std::string_view separator) {
+    std::string out;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) out += separator;
+        out += items[i];
+    }
+    return out;
+}
+
+std::string source_of(std::string_view source, const Token& token) {
+    if (token.start > token.end || token.end > source.size()) return token.text;
+    return std::string(source.substr(token.start, token.end - token.start));
+}
+
+// ---- Parameter names ----
+
+// The parts of a dotted name as PostgreSQL reads them: split at "." outside
+// quoted names, a quoted part unwrapped, a plain part folded.
+std::vector<std::string> dotted_name_parts(std::string_view text) {
+    const std::string_view trimmed = trim_unicode(text);
+    std::vector<std::string> parts;
+    for (const Range& range : split_at_top_level(trimmed, '.')) {
+        parts.push_back(fold_identifier(trim_unicode(trimmed.substr(range.start, range.end - range.start))));
+    }
+    return parts;
+}
+
+// The parameter name written from a text split at every "." (the text may
+// hold quotes, which are taken off each piece), unless that changes the
+// name that `parts` spells: then each of `parts` is quoted as it is.
+std::string quote_setting_name(std::string_view text, const std::vector<std::string>& parts) {
+    std::vector<std::string> pieces;
+    bool sound = true;
+    std::size_t pos = 0;
+    while (true) {
+        std::size_t dot = text.find('.', pos);
+        const bool last = dot == std::string_view::npos;
+        if (last) dot = text.size();
+        std::string_view piece = trim_unicode(text.substr(pos, dot - pos));
+        while (!piece.empty() && piece.front() == '"') piece.remove_prefix(1);
+        while (!piece.empty() && piece.back() == '"') piece.remove_suffix(1);
+        if (piece.empty()) sound = false;
+        pieces.push_back(ascii_lowered(piece));
+        if (last) break;
+        pos = dot + 1;
+    }
+    if (sound) {
+        std::vector<std::string> lowered;
+        lowered.reserve(parts.size());
+        for (const auto& part : parts) lowered.push_back(ascii_lowered(part));
+        // A quoted part may hold dots: splitting it is harmless exactly when
+        // the pieces spell the same name again.
+        sound = join(pieces, ".") == join(lowered, ".");
+    }
+    std::vector<std::string> quoted;
+    if (sound) {
+        for (const auto& piece : pieces) quoted.push_back(sql_ddl::quote_identifier(piece));
+    } else {
+        for (const auto& part : parts) quoted.push_back(sql_ddl::quote_identifier(ascii_lowered(part)));
+    }
+    return join(quoted, ".");
+}
+
+// ---- Session statements ----
+
+constexpr std::array<std::string_view, 3> SHOW_RESET_PHRASES = {"transaction isolation level",
+                                                                 "session authorization", "time zone"};
+
+bool tokens_spell_phrase(std::span<const Token* const> tokens, std::size_t from, std::string_view phrase) {
+    std::size_t i = from;
+    for (const std::string_view word : split_unicode_whitespace(phrase)) {
+        if (!is_word(token_at(tokens, i), word)) return false;
+        ++i;
+    }
+    return i == tokens.size() || (i + 1 == tokens.size() && is_semicolon(tokens[i]));
+}
+
+std::optional<std::string> format_show_or_reset(std::span<const Token* const> tokens, std::string_view command) {
+    for (const std::string_view phrase : SHOW_RESET_PHRASES) {
+        if (tokens_spell_phrase(tokens, 1, phrase)) return keyword_cell(command) + std::string(phrase) + ";";
+    }
+    if (tokens.size() < 2 || !ends_at(tokens, 1)) return std::nullopt;
+    const Token& token = *tokens[1];
+    if (is_keyword(&token, "all")) return keyword_cell(command) + "all;";
+    const auto name = sql_ddl::quote_name_token(token);
+    if (!name) return std::nullopt;
+    return keyword_cell(command) + *name + ";";
+}
+
+// "{leading words}\t...{name};" when the name token at `index` is a plain
+// (unqualified) name and nothing but ";" follows it.
+std::optional<std::string> format_named_command(std::span<const Token* const> tokens, std::size_t index,
+                                                std::string_view leading) {
+    const Token* token = token_at(tokens, index);
+    if (token == nullptr || token->kind == TokenKind::QualifiedName || !ends_at(tokens, index)) return std::nullopt;
+    const auto name = sql_ddl::quote_name_token(*token);
+    if (!name) return std::nullopt;
+    return keyword_cell(leading) + *name + ";";
+}
+
+std::optional<std::string> format_release(std::span<const Token* const> tokens) {
+    const Token* third = token_at(tokens, 2);
+    if (is_word(token_at(tokens, 1), "savepoint") && third != nullptr && !is_semicolon(third)) {
+        return format_named_command(tokens, 2, "release savepoint");
+    }
+    return format_named_command(tokens, 1, "release");
+}
+
+std::optional<std::string> format_rollback_to(std::span<const Token* const> tokens) {
+    // A plain ROLLBACK ends the transaction; only ROLLBACK TO is handled here.
+    if (!is_word(token_at(tokens, 1), "to")) return std::nullopt;
+    const Token* fourth = token_at(tokens, 3);
+    if (is_word(token_at(tokens, 2), "savepoint") && fourth != nullptr && !is_semicolon(fourth)) {
+        return format_named_command(tokens, 3, "rollback to savepoint");
+    }
+    return format_named_command(tokens, 2, "rollback to");
+}
+
+// ---- COMMENT ON ----
+
+constexpr std::array<std::string_view, 4> ROUTINE_KINDS = {"function", "procedure", "aggregate", "routine"};
+
+bool contains_whitespace_or_paren(std::string_view text) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (text[pos] == '(') return true;
+        if (is_unicode_space(decode_utf8(text, pos))) return true;
+    }
+    return false;
+}
+
+// The designator of a plain name. With bare_keywords, keyword tokens are
+// written bare: in a type name a keyword such as int or char names a
+// built-in type, and the quoted word would name another type.
+std::string comment_target(std::string_view text, bool bare_keywords) {
+    const std::string_view t = trim_unicode(text);
+    if (t.empty() || contains_whitespace_or_paren(t)) return std::string(t);
+    std::string out;
+    for (const Token& token : tokenize(t)) {
+        if (token.kind == TokenKind::Whitespace) continue;
+        if (token.kind == TokenKind::Keyword && !bare_keywords) {
+            out += sql_ddl::quote_identifier(token.text);
+        } else {
+            out += sql_ddl::token_text(token);
+        }
+    }
+    return out;
+}
+
+std::string comment_value_text(std::string_view value) {
+    return equals_ignoring_ascii_case(value, "null") ? std::string("null") : std::string(value);
+}
+
+bool is_domain_word(std::string_view text) { return equals_ignoring_ascii_case(text, "domain"); }
+
+// The texts before and after the first " word " that stands in plain code,
+// each trimmed; the word is compared ignoring ASCII case.
+std::optional<std::pair<std::string, std::string>> split_at_spaced_word(std::string_view text,
+                                                                         std::string_view word) {
+    RunCache runs;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (const auto segment = scan_segment(text, pos, runs)) {
+            pos = segment->end;
+            continue;
+        }
+        const std::size_t after = pos + 1 + word.size();
+        if (text[pos] == ' ' && after < text.size() && text[after] == ' ' &&
+            equals_ignoring_ascii_case(text.substr(pos + 1, word.size()), word)) {
+            return std::pair{std::string(trim_unicode(text.substr(0, pos))),
+                             std::string(trim_unicode(text.substr(after + 1)))};
+        }
+        ++pos;
+    }
+    return std::nullopt;
+}
+
+// The IS that separates the object from its comment: the first one at
+// bracket depth 0 outside literals, passing over an "is" written right
+// after a "." (t.is names a column called is).
+std::optional<std::size_t> find_is_separator(std::string_view text) {
+    std::size_t from = 0;
+    while (from < text.size()) {
+        const auto found = find_top_level_keyword(text.substr(from), "is");
+        if (!found) return std::nullopt;
+        const std::size_t pos = from + *found;
+        std::size_t back = pos;
+        while (back > 0 && (text[back - 1] == ' ' || text[back - 1] == '\t' || text[back - 1] == '\n' ||
+                            text[back - 1] == '\r' || text[back - 1] == '\f')) {
+            --back;
+        }
+        if (back == 0 || text[back - 1] != '.') return pos;
+        from = pos + 2;
+    }
+    return std::nullopt;
+}
+
+// The designators of casts, operators, transforms and routine signatures
+// belong to the definition formatters, which do not write them yet; until
+// they do, such targets are written as plain names (a target with blanks or
+// brackets stays as written).
+std::optional<std::string> object_designator(std::string_view /*kind*/, const std::vector<const Token*>& /*tokens*/,
+                                             std::string_view /*target*/) {
+    return std::nullopt;
+}
+
+// The argument list of a routine signature, until the definition
+// formatters' canonical argument writer takes over: "*" alone, or the
+// arguments at top-level commas with their white space collapsed, joined
+// by ", ".
+std::string routine_arguments(std::string_view text) {
+    const std::string_view trimmed = trim_unicode(text);
+    if (trimmed == "*") return "*";
+    std::vector<std::string> items;
+    for (const std::string& item : split_top_level_commas(trimmed)) items.push_back(collapse_whitespace(item));
+    return join(items, ", ");
+}
+
+std::string keep_with_warning(std::string_view text) {
+    const std::string_view trimmed = trim_unicode_end(text);
+    record_warning(WarningKind::Statement, trimmed);
+    return std::string(trimmed);
+}
+
+// COMMENT ON FUNCTION, PROCEDURE, AGGREGATE and ROUTINE: the name and the
+// argument list; the statement's own ";" stays part of the value.
+std::string format_comment_on_routine(std::string_view text, std::string_view rest, const LeadingWord& kind) {
+    const std::string_view after = trim_unicode_start(rest.substr(kind.end));
+    const std::vector<std::size_t> brackets = delimiter_positions(after, "(");
+    const auto is = find_is_separator(after);
+    if (brackets.empty() || !is) return format_generic_statement(text);
+    const std::size_t open = brackets.front();
+    const auto close = find_matching_bracket(after, open);
+    // Nothing may stand between the argument list and IS: it would be lost.
+    if (!close || *is < *close || !is_unicode_blank(after.substr(*close + 1, *is - *close - 1))) {
+        return format_generic_statement(text);
+    }
+    const std::string name = sql_ddl::quote_qualified_name_text(trim_unicode(after.substr(0, open)));
+    const std::string args = routine_arguments(after.substr(open + 1, *close - open - 1));
+    const std::string value = comment_value_text(trim_unicode(after.substr(*is + 2)));
+    return keyword_cell("comment on " + kind.word) + name + " (" + args + ")\n\tis\t\t" + value;
+}
+
+std::string comment_designator(std::string_view kind, std::string_view target) {
+    if (kind == "rule" || kind == "policy" || kind == "trigger" || kind == "constraint") {
+        if (const auto split = split_at_spaced_word(target, "on")) {
+            const auto& [name, table] = *split;
+            std::string table_text;
+            const std::size_t blank = table.find(' ');
+            if (blank != std::string::npos && is_domain_word(std::string_view(table).substr(0, blank))) {
+                table_text = "domain " + format_comment_target(std::string_view(table).substr(blank + 1));
+            } else {
+                table_text = format_comment_target(table);
+            }
+            return format_comment_target(name) + "\n" + keyword_line("on", 1) + table_text;
+        }
+    } else if (kind == "operator class" || kind == "operator family") {
+        if (const auto split = split_at_spaced_word(target, "using")) {
+            return format_comment_target(split->first) + " using " + format_comment_target(split->second);
+        }
+    }
+    std::vector<Token> tokens = tokenize(target);
+    if (auto designator = object_designator(kind, non_whitespace_token_refs(tokens), target)) return *designator;
+    return comment_target(target, kind == "type" || kind == "domain");
+}
+
+}  // namespace
+
+// ---- Session statements and SET / RESET clauses ----
+
+std::optional<std::string> format_session_statement(std::string_view text) {
+    const std::vector<Token> all = tokenize(text);
+    const std::vector<const Token*> tokens = non_whitespace_token_refs(all);
+    if (tokens.empty() || !is_word_token(*tokens[0])) return std::nullopt;
+    const std::string command = ascii_lowered(tokens[0]->text);
+    if (command == "set") return format_set_statement(tokens);
+    if (command == "show" || command == "reset") return format_show_or_reset(tokens, command);
+    if (command == "savepoint") return format_named_command(tokens, 1, "savepoint");
+    if (command == "release") return format_release(tokens);
+    if (command == "rollback") return format_rollback_to(tokens);
+    return std::nullopt;
+}
+
+std::optional<std::string> format_set_statement(std::span<const Token* const> tokens) {
+    std::string leading = "set";
+    std::size_t index = 1;
+    if (const Token* second = token_at(tokens, 1); second != nullptr && is_word_token(*second)) {
+        if (equals_ignoring_ascii_case(second->text, "session") || equals_ignoring_ascii_case(second->text, "local")) {
+            leading += " " + ascii_lowered(second->text);
+            index = 2;
+        }
+    }
+    const Token* name_token = token_at(tokens, index);
+    if (name_token == nullptr) return std::nullopt;
+    std::string name;
+    if (name_token->kind == TokenKind::Identifier) {
+        name = quote_setting_name(name_token->text, {name_token->text});
+    } else if (name_token->kind == TokenKind::QualifiedName) {
+        name = quote_setting_name(join(name_token->parts, "."), name_token->parts);
+    } else {
+        return std::nullopt;
+    }
+
+    const Token* next = token_at(tokens, index + 1);
+    if (next == nullptr) return std::nullopt;
+    std::string value;
+    if (is_keyword(next, "to") || next->is(TokenKind::Operator, "=")) {
+        const auto values = format_setting_values(tokens.subspan(index + 2));
+        if (!values) return std::nullopt;
+        value = "to " + join(*values, ", ");
+    } else if (is_keyword(next, "from") && token_at(tokens, index + 2) != nullptr &&
+               is_word_token(*tokens[index + 2]) && equals_ignoring_ascii_case(tokens[index + 2]->text, "current") &&
+               ends_at(tokens, index + 2)) {
+        value = "from current";
+    } else {
+        return std::nullopt;
+    }
+    return keyword_cell(leading) + name + " " + value + ";";
+}
+
+std::optional<std::vector<std::string>> format_setting_values(std::span<const Token* const> tokens) {
+    std::vector<std::string> items(1);
+    bool last_was_string = false;
+    const auto append = [&](std::string piece, bool is_string) {
+        std::string& item = items.back();
+        if (!item.empty()) item += ' ';
+        item += piece;
+        last_was_string = is_string;
+    };
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const Token& token = *tokens[i];
+        switch (token.kind) {
+            case TokenKind::Keyword:
+                append(ascii_lowered(token.text), false);
+                break;
+            case TokenKind::Identifier:
+                if (token.text == "on" || token.text == "no" || token.text == "off" || token.text == "yes") {
+                    append(token.text, false);
+                } else {
+                    append(sql_ddl::quote_identifier(token.text), false);
+                }
+                break;
+            case TokenKind::QualifiedName:
+                append(sql_ddl::join_quoted_name_parts(token.parts), false);
+                break;
+            case TokenKind::StringLiteral:
+                // Two literals in a row were continued over a line break;
+                // joined on one line they would no longer parse.
+                if (last_was_string && !items.back().empty()) return std::nullopt;
+                append(sql_ddl::token_text(token), true);
+                break;
+            case TokenKind::DollarQuoted:
+                append(sql_ddl::token_text(token), false);
+                break;
+            case TokenKind::Number:
+                append(token.text, false);
+                break;
+            case TokenKind::Operator: {
+                if (token.text != "+" && token.text != "-") return std::nullopt;
+                std::size_t j = i + 1;
+                while (j < tokens.size() && tokens[j]->kind == TokenKind::Whitespace) ++j;
+                if (j == tokens.size() || tokens[j]->kind != TokenKind::Number) return std::nullopt;
+                append(token.text + tokens[j]->text, false);
+                i = j;
+                break;
+            }
+            case TokenKind::Punct:
+                if (token.text == ",") {
+                    items.emplace_back();
+                    last_was_string = false;
+                } else if (token.text != ";") {
+                    return std::nullopt;
+                }
+                break;
+            case TokenKind::Whitespace:
+                break;
+            case TokenKind::Comment:
+                return std::nullopt;
+        }
+    }
+    std::vector<std::string> values;
+    for (auto& item : items) {
+        if (!item.empty()) values.push_back(std::move(item));
+    }
+    if (values.empty()) return std::nullopt;
+    return values;
+}
+
+std::optional<std::string> format_set_or_reset(std::span<const Token* const> tokens, std::string_view source) {
+    if (tokens.empty() || !is_word_token(*tokens[0])) return std::nullopt;
+    const std::string command = ascii_lowered(tokens[0]->text);
+    const auto is_name = [](const Token& token) {
+        return token.kind == TokenKind::Keyword || token.kind == TokenKind::Identifier ||
+               token.kind == TokenKind::QualifiedName;
+    };
+    if (command == "set" && tokens.size() >= 3 && is_name(*tokens[1])) {
+        const std::string name = source_of(source, *tokens[1]);
+        if (tokens.size() == 4 && is_word(tokens[2], "from") && is_word(tokens[3], "current")) {
+            return format_set_clause(name, std::nullopt);
+        }
+        if ((is_word(tokens[2], "to") || tokens[2]->is(TokenKind::Operator, "=")) && tokens.size() >= 4) {
+            const std::size_t start = tokens[3]->start;
+            const std::size_t end = tokens.back()->end;
+            if (start > end || end > source.size()) return std::nullopt;
+            return format_set_clause(name, source.substr(start, end - start));
+        }
+        return std::nullopt;
+    }
+    if (command == "reset" && tokens.size() == 2) {
+        // Only the keyword resets everything; a quoted "all" is a name.
+        if (is_keyword(tokens[1], "all")) return std::string("\treset\t\tall");
+        if (is_name(*tokens[1])) return "\treset\t\t" + quote_qualified_name(source_of(source, *tokens[1]));
+    }
+    return std::nullopt;
+}
+
+std::string format_set_clause(std::string_view name, std::optional<std::string_view> value) {
+    std::string out = "\tset\t\t" + quote_qualified_name(name);
+    if (!value) return out + "\n\t\tfrom current";
+    const std::vector<Token> tokens = tokenize(*value);
+    std::vector<const Token*> refs;
+    refs.reserve(tokens.size());
+    for (const Token& token : tokens) refs.push_back(&token);
+    std::vector<std::string> values;
+    if (auto formatted = format_setting_values(refs)) {
+        values = std::move(*formatted);
+    } else {
+        values.emplace_back(trim_unicode(*value));
+    }
+    return out + "\n\t\tto\t" + join(values, ",\n\t\t\t");
+}
+
+std::string quote_qualified_name(std::string_view text) { return quote_setting_name(text, dotted_name_parts(text)); }
+
+// ---- Object kinds ----
+
+std::optional<ObjectKindMatch> find_object_kind(ObjectKindUse use, std::span<const std::string> words,
+                                                std::size_t start) {
+    std::optional<ObjectKindMatch> best;
+    for (const ObjectKind& kind : OBJECT_KINDS) {
+        if (!kind.allows(use) || !sql_ddl::phrase_matches_words(kind.name, words, start)) continue;
+        const std::size_t count = split_unicode_whitespace(kind.name).size();
+        if (!best || count >= best->word_count) best = ObjectKindMatch{kind.name, count};
+    }
+    return best;
+}
+
+// ---- COMMENT ON ----
+
+std::string format_comment_target(std::string_view text) { return comment_target(text, false); }
+
+std::string format_comment_on(std::string_view text) {
+    const std::vector<LeadingWord> head = leading_words(text, 2);
+    if (head.size() != 2 || head[0].word != "comment" || head[1].word != "on") {
+        record_warning(WarningKind::Statement, text);
+        return std::string(text);
+    }
+    const std::string_view rest = trim_unicode_start(text.substr(head[1].end));
+
+    const std::vector<LeadingWord> first = leading_words(rest, 1);
+    if (!first.empty()) {
+        for (const std::string_view routine : ROUTINE_KINDS) {
+            if (first[0].word == routine) return format_comment_on_routine(text, rest, first[0]);
+        }
+    }
+
+    const std::vector<LeadingWord> words = leading_words(rest, 3);
+    std::vector<std::string> word_texts;
+    for (const LeadingWord& word : words) word_texts.push_back(word.word);
+    std::string kind;
+    std::size_t kind_end = 0;
+    if (const auto found = find_object_kind(ObjectKindUse::CommentOrDrop, word_texts)) {
+        kind = found->name;
+        kind_end = words[found->word_count - 1].end;
+    } else {
+        // COLUMN and CONSTRAINT are no kinds of the table; any other first
+        // word is taken as the kind as well.
+        if (words.empty() || words[0].word.empty()) return keep_with_warning(text);
+        kind = words[0].word;
+        kind_end = words[0].end;
+    }
+
+    const auto is = find_is_separator(rest);
+    // An IS among the kind words leaves no target to lay out.
+    if (!is || *is < kind_end) return keep_with_warning(text);
+    const std::string target = collapse_whitespace(rest.substr(kind_end, *is - kind_end));
+    const std::string designator = comment_designator(kind, target);
+
+    std::string_view value = trim_unicode(rest.substr(*is + 2));
+    while (!value.empty() && value.back() == ';') value.remove_suffix(1);
+    value = trim_unicode_end(value);
+
+    return keyword_cell("comment on " + kind) + designator + "\n\tis\t\t" + comment_value_text(value) + ";";
+}
+
+// ---- Formatters still to come ----
 
 std::optional<std::string> format_explain(std::string_view /*text*/, const FormatOptions& /*options*/) {
     // The EXPLAIN formatter comes later; until then it declines.
@@ -26,11 +568,6 @@ std::optional<std::string> format_copy(std::string_view /*text*/, const FormatOp
 
 std::optional<std::string> format_maintenance(std::string_view /*text*/) {
     // The maintenance statement formatter comes later; until then it declines.
-    return std::nullopt;
-}
-
-std::optional<std::string> format_session_statement(std::string_view /*text*/) {
-    // The session statement formatter comes later; until then it declines.
     return std::nullopt;
 }
 

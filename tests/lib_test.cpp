@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lib.hpp"
+#include "pg_parser.hpp"
 #include "report.hpp"
 #include "test_support.hpp"
 
@@ -54,6 +55,28 @@ TEST(FormatSql, NulByteIsAValidationError) {
     FormatOptions no_validate;
     no_validate.no_validate = true;
     EXPECT_FALSE(error_of(std::string("select 1;\0", 10), no_validate));
+}
+
+TEST(FormatSql, LargeScriptsAreJudgedAsAWhole) {
+    // Large scripts are parsed in runs of statements; the verdict and the
+    // message must be those of the whole script.
+    std::string valid;
+    while (valid.size() < 300 * 1024) valid += "select 1, 'a;b' from t where x = $$;$$; -- c;\n";
+    EXPECT_FALSE(error_of(valid));
+    std::string invalid = valid;
+    invalid.insert(invalid.find('\n', invalid.size() / 2) + 1, "selec 1;\n");
+    const auto error = error_of(invalid);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->message, "Invalid statement: syntax error at or near \"selec\"");
+    // A bracket left open, and a string that runs over statement ends: the
+    // message is the one the whole script gets.
+    for (const char* fault : {"select (1;\n", "select 'x;\n"}) {
+        std::string broken = valid;
+        broken.insert(broken.find('\n', broken.size() / 3) + 1, fault);
+        const auto broken_error = error_of(broken);
+        ASSERT_TRUE(broken_error) << fault;
+        EXPECT_EQ(broken_error->message, braxwell::pg::parse(broken).error) << fault;
+    }
 }
 
 TEST(FormatSql, DuplicateRoutineBodyIsRejectedWithoutSuffix) {
@@ -129,10 +152,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "COPY t FROM STDIN;\n1\t'a;b'\t\\N\n\\.\n\nselect 1;\n"},
         ScriptCase{"comment_on_runs_stay_together",
                    "comment on table a is 'x'; -- note\ncomment on table b is 'y';\ncomment on column a.c is 'z';",
-                   "comment on table a is 'x'; -- note\ncomment on table b is 'y';\n\ncomment on column a.c is 'z';\n"},
+                   "comment on table\t\"a\"\n\tis\t\t'x'; -- note\ncomment on table\t\"b\"\n\tis\t\t'y';\n\n"
+                   "comment on column\t\"a\".\"c\"\n\tis\t\t'z';\n"},
         ScriptCase{"comment_on_after_comment_line_keeps_blank",
                    "comment on table a is 'x';\n-- note\n\ncomment on table b is 'y';",
-                   "comment on table a is 'x';\n-- note\n\ncomment on table b is 'y';\n"}),
+                   "comment on table\t\"a\"\n\tis\t\t'x';\n-- note\n\ncomment on table\t\"b\"\n\tis\t\t'y';\n"}),
     [](const ::testing::TestParamInfo<ScriptCase>& info) { return std::string(info.param.name); });
 
 TEST(Driver, InvalidOutputFallsBackToTheCommand) {

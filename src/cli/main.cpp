@@ -1,75 +1,261 @@
-// The brax command: formats an SQL script from standard input to standard
-// output.
+// The brax command: formats SQL from standard input or a file to standard
+// output, checks whether inputs are formatted, rewrites files in place, or
+// works through a directory tree; it also writes its own manual page.
+#include <signal.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
-#include <cstdio>
-#include <iostream>
-#include <iterator>
+#include <exception>
+#include <memory>
+#include <new>
 #include <string>
-#include <variant>
+#include <string_view>
 
 #include "braxwell/braxwell.hpp"
-#include "unicode.hpp"
+#include "cli/cli.hpp"
 
 namespace {
 
-bool is_valid_utf8(std::string_view text) {
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const std::size_t start = pos;
-        const char32_t cp = braxwell::decode_utf8(text, pos);
-        if (cp == 0xFFFD && pos - start == 1) return false;
-    }
-    return true;
+using brax_cli::emit;
+using brax_cli::error_text;
+using brax_cli::print_input_error;
+
+// The parsed command line, one field per argument.
+struct Cli {
+    bool preserve_body = false;
+    bool strip_or_replace = false;
+    bool strip_comments = false;
+    bool in_place = false;
+    bool has_dir = false;
+    std::string dir;
+    bool check = false;
+    bool no_validate = false;
+    bool man_page = false;
+    bool has_input = false;
+    std::string input;
+};
+
+constexpr std::string_view ABOUT = "Deterministic, idempotent PostgreSQL SQL formatter";
+
+// The command definition, built afresh for parsing, for the help shown when
+// standard input is a terminal, and (named brax) for the manual page.
+std::unique_ptr<CLI::App> make_command(Cli& cli, const std::string& name) {
+    auto app = std::make_unique<CLI::App>(std::string(ABOUT), name);
+    app->set_version_flag("-V,--version", "braxwell " + std::string(braxwell::VERSION));
+
+    // Paths are shown in messages as they were given, so they must be text.
+    const CLI::Validator utf8(
+        [](std::string& value) {
+            return brax_cli::is_valid_utf8(value) ? std::string() : std::string("value is not valid UTF-8");
+        },
+        "", "UTF-8");
+
+    auto flag = [&](const char* name_text, bool& target, const std::string& help) {
+        app->add_flag(name_text, target, help)->disable_flag_override();
+    };
+    flag("--preserve-body", cli.preserve_body,
+         "Preserve function/procedure body content (only format headers). The body is placed on its own lines "
+         "between the delimiters, with the whitespace at its two ends trimmed");
+    flag("--strip-or-replace", cli.strip_or_replace, "Strip \"OR REPLACE\" from CREATE statements");
+    flag("--strip-comments", cli.strip_comments,
+         "Drop the input's SQL comments instead of preserving them. Comments are content, so they are kept by "
+         "default; schema export is the context that wants them gone, where object documentation lives in COMMENT "
+         "ON statements and the generated DDL carries no comments worth keeping. A comment inside a function or "
+         "procedure body is part of that body and is preserved either way. By default, a comment inside a "
+         "statement rides the end of the line holding the token it followed; one spanning lines, or a second on "
+         "that line, has nowhere to go and is dropped");
+    flag("--in-place", cli.in_place, "Edit file in place (requires FILE argument). A file already formatted is not written");
+    app->add_option_function<std::string>(
+           "--dir",
+           [&cli](const std::string& value) {
+               cli.has_dir = true;
+               cli.dir = value;
+           },
+           "Process all .sql files in directory recursively (implies --in-place). Symbolic links inside it are not "
+           "followed. Every file or directory that cannot be read, formatted, or written is reported, and makes the "
+           "run exit 1")
+        ->type_name("DIR")
+        ->check(utf8);
+    flag("--check", cli.check,
+         "Check whether inputs are already formatted instead of writing. Never modifies files; lists each input "
+         "that differs from its formatted form on stdout and exits 1 if any do (0 if all are formatted). It is the "
+         "counterpart of the check mode of other source formatters, made to gate changes in continuous "
+         "integration");
+    flag("--no-validate", cli.no_validate,
+         "Skip PostgreSQL syntax validation. By default, input that isn't valid (or isn't Postgres-compatible) SQL "
+         "is rejected with an error instead of being formatted");
+    flag("--man-page", cli.man_page, "Print the manual page as roff on stdout (`brax --man-page | man -l -`)");
+    app->add_option_function<std::string>(
+           "FILE",
+           [&cli](const std::string& value) {
+               cli.has_input = true;
+               cli.input = value;
+           },
+           "Input file (reads from stdin if not provided)")
+        ->type_name("")
+        ->check(utf8);
+    return app;
 }
 
-void print_input_error(std::string_view name, std::string_view message) {
-    const std::string line = "error: " + std::string(name) + ": " + std::string(message) + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
+// roff text with the characters that roff would read as markup escaped.
+std::string roff(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+            case '\\': out += "\\e"; break;
+            case '-': out += "\\-"; break;
+            case '\'': out += "\\(aq"; break;
+            case '`': out += "\\(ga"; break;
+            case '.':
+                if (out.empty() || out.back() == '\n') out += "\\&";
+                out += c;
+                break;
+            default: out += c;
+        }
+    }
+    return out;
 }
 
-}  // namespace
+// The option as it is written: "\fB\-\-dir\fR \fIDIR\fR", "[\fIFILE\fR]".
+std::string roff_usage(const CLI::Option& option) {
+    if (option.get_positional()) return "[\\fI" + roff(option.get_name(true)) + "\\fR]";
+    std::string names;
+    for (const auto& s : option.get_snames()) {
+        if (!names.empty()) names += ", ";
+        names += "\\fB\\-" + roff(s) + "\\fR";
+    }
+    for (const auto& l : option.get_lnames()) {
+        if (!names.empty()) names += ", ";
+        names += "\\fB\\-\\-" + roff(l) + "\\fR";
+    }
+    if (option.get_expected_max() > 0) names += " \\fI" + roff(option.get_type_name()) + "\\fR";
+    return names;
+}
 
-int main(int argc, char** argv) {
-    CLI::App app{"Deterministic formatter for PostgreSQL SQL", "brax"};
-    braxwell::FormatOptions options;
-    app.add_flag("--preserve-body", options.preserve_body, "Keep function and DO bodies as written");
-    app.add_flag("--strip-or-replace", options.strip_or_replace, "Remove OR REPLACE from CREATE statements");
-    app.add_flag("--strip-comments", options.strip_comments, "Remove comments from the output");
-    app.add_flag("--no-validate", options.no_validate, "Skip the check against the PostgreSQL grammar");
-    app.set_version_flag("--version,-V", "braxwell " + std::string(braxwell::VERSION));
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        // Help and version end with status 0; every usage error with 2.
-        const int status = app.exit(e);
-        return e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success) ? status : 2;
+std::string manual_page() {
+    Cli unused;
+    const auto app = make_command(unused, "brax");
+    const std::string name = roff(app->get_name());
+    const std::string version = std::string(braxwell::VERSION);
+    std::string page;
+    page += ".TH " + name + " 1 \"\" \"" + name + " " + version + "\" \"User Commands\"\n";
+    page += ".SH NAME\n" + name + " \\- " + roff(app->get_description()) + "\n";
+    page += ".SH SYNOPSIS\n.B " + name + "\n";
+    for (const CLI::Option* option : app->get_options()) {
+        std::string usage = roff_usage(*option);
+        if (!option->get_positional()) {
+            // "[\fB\-h\fR|\fB\-\-help\fR]": alternatives joined by "|".
+            std::string joined;
+            for (std::size_t i = 0; i < usage.size(); ++i) {
+                if (usage.compare(i, 2, ", ") == 0) {
+                    joined += '|';
+                    ++i;
+                } else {
+                    joined += usage[i];
+                }
+            }
+            usage = "[" + joined + "]";
+        }
+        page += usage + "\n";
     }
+    page += ".SH DESCRIPTION\n" + roff(app->get_description()) + "\n";
+    page += ".SH OPTIONS\n";
+    for (const CLI::Option* option : app->get_options()) {
+        page += ".TP\n" + roff_usage(*option) + "\n" + roff(option->get_description()) + "\n";
+    }
+    page += ".SH VERSION\n" + roff(version) + "\n";
+    return page;
+}
 
-    if (isatty(STDIN_FILENO)) {
-        std::cout << app.help();
-        return 0;
-    }
-    std::string text{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
-    if (std::cin.bad() || !is_valid_utf8(text)) {
-        print_input_error("<stdin>", "cannot read: stream did not contain valid UTF-8");
-        return 1;
-    }
-    auto result = braxwell::format_sql(text, options);
-    if (const auto* error = std::get_if<braxwell::ValidationError>(&result)) {
-        print_input_error("<stdin>", "invalid SQL: " + braxwell::display_validation_error(*error));
-        return 1;
-    }
-    const auto& output = std::get<braxwell::FormatOutput>(result);
-    for (const auto& warning : output.warnings) {
-        const std::string line = "brax: warning: <stdin>: " + braxwell::display_warning(warning) + "\n";
-        std::fwrite(line.data(), 1, line.size(), stderr);
-    }
-    std::fwrite(output.text.data(), 1, output.text.size(), stdout);
-    if (std::fflush(stdout) != 0) {
-        print_input_error("<stdout>", "cannot write: broken output stream");
+int write_stdout(std::string_view text) {
+    if (const int err = brax_cli::write_all(STDOUT_FILENO, text); err != 0) {
+        print_input_error("<stdout>", "cannot write: " + error_text(err));
         return 1;
     }
     return 0;
+}
+
+int run(int argc, char** argv) {
+    Cli cli;
+    auto app = make_command(cli, "braxwell");
+    try {
+        app->parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // Help and version end with status 0; every usage error with 2.
+        const int status = app->exit(e);
+        return status == static_cast<int>(CLI::ExitCodes::Success) ? 0 : 2;
+    }
+
+    if (cli.man_page) return write_stdout(manual_page());
+
+    braxwell::FormatOptions options;
+    options.preserve_body = cli.preserve_body;
+    options.strip_or_replace = cli.strip_or_replace;
+    options.strip_comments = cli.strip_comments;
+    options.no_validate = cli.no_validate;
+
+    if (cli.has_dir) return brax_cli::run_directory_mode(cli.dir, cli.check, options);
+
+    if (cli.in_place && !cli.has_input) {
+        emit(STDERR_FILENO, "error: --in-place requires a FILE argument\n");
+        return 1;
+    }
+
+    std::string name;
+    brax_cli::Formatted formatted;
+    if (!cli.has_input) {
+        if (::isatty(STDIN_FILENO)) {
+            Cli unused;
+            return write_stdout(make_command(unused, "braxwell")->help() + "\n");
+        }
+        name = "<stdin>";
+        std::string text;
+        if (const int err = brax_cli::read_all(STDIN_FILENO, text); err != 0) {
+            print_input_error(name, "cannot read: " + error_text(err));
+            return 1;
+        }
+        if (!brax_cli::is_valid_utf8(text)) {
+            print_input_error(name, "cannot read: " + std::string(brax_cli::NOT_UTF8));
+            return 1;
+        }
+        formatted = brax_cli::format_input(name, text, options);
+        formatted.original = std::move(text);
+    } else {
+        name = cli.input;
+        formatted = brax_cli::read_and_format(cli.input, options);
+    }
+    if (!formatted.ok) {
+        print_input_error(name, formatted.error);
+        return 1;
+    }
+
+    if (cli.check) {
+        if (formatted.text == formatted.original) return 0;
+        emit(STDOUT_FILENO, name + "\n");
+        emit(STDERR_FILENO, name + " needs formatting\n");
+        return 1;
+    }
+    if (cli.in_place) {
+        if (formatted.text == formatted.original) return 0;
+        if (const int err = brax_cli::write_in_place(cli.input, formatted.text, formatted.original); err != 0) {
+            print_input_error(cli.input, "cannot write: " + error_text(err));
+            return 1;
+        }
+        return 0;
+    }
+    return write_stdout(formatted.text);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Writing into a closed pipe ends the process at once, without a message.
+    ::signal(SIGPIPE, SIG_DFL);
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        emit(STDERR_FILENO, "error: out of memory\n");
+    } catch (const std::exception& e) {
+        emit(STDERR_FILENO, std::string("error: ") + e.what() + "\n");
+    }
+    return 1;
 }

@@ -4,7 +4,8 @@ DROP CAST IF EXISTS (int4 AS text);
 
 DROP CAST (int4 AS text);
 
-COMMENT ON CAST (int4 AS text) IS 'CAST(x AS int)';
+comment on cast		(int4 AS text)
+	is		'CAST(x AS int)';
 
 ALTER EXTENSION e ADD CAST (int4 AS text);
 

@@ -1,0 +1,278 @@
+// Directory mode: every .sql file under a tree formatted in place, or checked,
+// by a pool of threads that take the next file from a shared index.
+#include <fts.h>
+#include <malloc.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "cli/cli.hpp"
+
+namespace brax_cli {
+
+namespace {
+
+struct CollectedFile {
+    std::string path;
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool follow_link = false;  // DIR itself, followed when it is a link
+};
+
+struct Collection {
+    std::vector<CollectedFile> files;
+    std::size_t walk_errors = 0;
+};
+
+// The extension is the part after the last "."; a name whose only "." is
+// its first character has none.
+bool has_sql_extension(const char* name) {
+    const char* dot = std::strrchr(name, '.');
+    if (dot == nullptr || dot == name) return false;
+    const char* ext = dot + 1;
+    if (std::strlen(ext) != 3) return false;
+    const char* want = "sql";
+    for (int i = 0; i < 3; ++i) {
+        char c = ext[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != want[i]) return false;
+    }
+    return true;
+}
+
+// Entries in name order, so the walk (and which name of a hard-linked file
+// is kept) does not depend on the order the file system lists them in.
+int by_name(const FTSENT** a, const FTSENT** b) { return std::strcmp((*a)->fts_name, (*b)->fts_name); }
+
+void walk_error(Collection& c, std::string_view path, int err) {
+    ++c.walk_errors;
+    print_input_error(lossy_utf8(path), "cannot read: " + error_text(err));
+}
+
+Collection collect_sql_files(const std::string& dir) {
+    Collection c;
+    std::string root = dir;
+    char* roots[] = {root.data(), nullptr};
+    errno = 0;
+    FTS* fts = ::fts_open(roots, FTS_PHYSICAL | FTS_COMFOLLOW | FTS_NOCHDIR, by_name);
+    if (fts == nullptr) {
+        walk_error(c, dir, errno != 0 ? errno : ENOENT);
+        return c;
+    }
+    for (;;) {
+        errno = 0;
+        FTSENT* e = ::fts_read(fts);
+        if (e == nullptr) {
+            if (errno != 0) {
+                ++c.walk_errors;
+                emit(STDERR_FILENO, "error: " + error_text(errno) + "\n");
+            }
+            break;
+        }
+        switch (e->fts_info) {
+            case FTS_F:
+                if (has_sql_extension(e->fts_name) && e->fts_statp != nullptr) {
+                    c.files.push_back(CollectedFile{std::string(e->fts_path, e->fts_pathlen), e->fts_statp->st_dev,
+                                                    e->fts_statp->st_ino, e->fts_level == FTS_ROOTLEVEL});
+                }
+                break;
+            case FTS_DNR:
+            case FTS_ERR:
+            case FTS_NS:
+                walk_error(c, std::string_view(e->fts_path, e->fts_pathlen), e->fts_errno != 0 ? e->fts_errno : EIO);
+                break;
+            case FTS_SLNONE:
+                // DIR is followed when it is a link; one that leads nowhere
+                // is a DIR that does not exist.
+                if (e->fts_level == FTS_ROOTLEVEL) {
+                    struct stat st {};
+                    const int err = ::stat(e->fts_accpath, &st) != 0 ? errno : ENOENT;
+                    walk_error(c, std::string_view(e->fts_path, e->fts_pathlen), err);
+                }
+                break;
+            case FTS_DC:
+                ++c.walk_errors;
+                emit(STDERR_FILENO,
+                     "error: directory cycle at " + lossy_utf8(std::string_view(e->fts_path, e->fts_pathlen)) + "\n");
+                break;
+            default:
+                break;
+        }
+    }
+    ::fts_close(fts);
+
+    // Two names of one file are one file: formatting it once keeps two
+    // workers from rewriting it at the same time.
+    std::set<std::pair<dev_t, ino_t>> seen;
+    std::erase_if(c.files, [&](const CollectedFile& f) { return !seen.insert({f.device, f.inode}).second; });
+    return c;
+}
+
+unsigned processor_count() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int n = CPU_COUNT(&set);
+        if (n > 0) return static_cast<unsigned>(n);
+    }
+    const unsigned n = std::thread::hardware_concurrency();
+    return n > 0 ? n : 1;
+}
+
+// Runs task(i) for every i below count on one thread per processor, each
+// thread taking the next index as it becomes free. The calling thread works
+// too, so the run goes on even when no thread can be started.
+template <typename Task>
+void run_pool(std::size_t count, Task task) {
+    std::atomic<std::size_t> next{0};
+    auto worker = [&]() {
+        for (;;) {
+            const std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
+            if (i >= count) return;
+            task(i);
+        }
+    };
+    const std::size_t wanted = std::min<std::size_t>(processor_count(), count);
+    std::vector<std::thread> threads;
+    for (std::size_t k = 1; k < wanted; ++k) {
+        try {
+            threads.emplace_back(worker);
+        } catch (const std::exception&) {
+            break;
+        }
+    }
+    worker();
+    for (auto& t : threads) t.join();
+}
+
+enum class Outcome : unsigned char { Failed, Same, Differs };
+
+// Format mode: success when the file is formatted or already was.
+Outcome format_one_file(const CollectedFile& f, const braxwell::FormatOptions& options) {
+    const Formatted r = read_and_format(f.path, options, f.follow_link);
+    if (!r.ok) {
+        print_input_error(lossy_utf8(f.path), r.error);
+        return Outcome::Failed;
+    }
+    if (r.text == r.original) return Outcome::Same;
+    if (const int err = write_in_place(f.path, r.text, r.original, f.follow_link); err != 0) {
+        print_input_error(lossy_utf8(f.path), "cannot write: " + error_text(err));
+        return Outcome::Failed;
+    }
+    return Outcome::Differs;
+}
+
+Outcome check_one_file(const CollectedFile& f, const braxwell::FormatOptions& options) {
+    const Formatted r = read_and_format(f.path, options, f.follow_link);
+    if (!r.ok) {
+        print_input_error(lossy_utf8(f.path), r.error);
+        return Outcome::Failed;
+    }
+    return r.text == r.original ? Outcome::Same : Outcome::Differs;
+}
+
+std::vector<std::string_view> components(std::string_view path) {
+    std::vector<std::string_view> parts;
+    if (!path.empty() && path.front() == '/') parts.push_back("/");
+    std::size_t i = 0;
+    while (i < path.size()) {
+        const std::size_t slash = std::min(path.find('/', i), path.size());
+        if (slash > i) parts.push_back(path.substr(i, slash - i));
+        i = slash + 1;
+    }
+    return parts;
+}
+
+bool path_less(const std::string& a, const std::string& b) {
+    const auto pa = components(a);
+    const auto pb = components(b);
+    return std::lexicographical_compare(pa.begin(), pa.end(), pb.begin(), pb.end());
+}
+
+void print_failure_line(std::size_t failures, const std::string& dir, const char* verb) {
+    emit(STDERR_FILENO, "error: " + std::to_string(failures) + (failures == 1 ? " path" : " paths") + " under " +
+                            dir + " could not be " + verb + "\n");
+}
+
+}  // namespace
+
+int run_directory_mode(const std::string& dir, bool check, const braxwell::FormatOptions& options) {
+    // A closed pipe on an output stream must not stop the process in the
+    // middle of a rewrite; failed writes of messages are reported instead.
+    ::signal(SIGPIPE, SIG_IGN);
+
+    // Each file's texts and parse trees are allocated and freed again by
+    // every worker. Left to its defaults, the allocator hands that memory
+    // back to the system after each file (madvise, munmap), and every such
+    // return stops all the other cores for a TLB flush; keeping it in the
+    // process more than halves the system time of a run on many cores.
+    ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+
+    const Collection c = collect_sql_files(dir);
+    std::vector<Outcome> outcomes(c.files.size(), Outcome::Failed);
+    run_pool(c.files.size(), [&](std::size_t i) {
+        try {
+            outcomes[i] = check ? check_one_file(c.files[i], options) : format_one_file(c.files[i], options);
+        } catch (const std::bad_alloc&) {
+            print_input_error(lossy_utf8(c.files[i].path), "cannot format: out of memory");
+        } catch (const std::exception& e) {
+            print_input_error(lossy_utf8(c.files[i].path), std::string("cannot format: ") + e.what());
+        }
+    });
+
+    std::size_t successes = 0;
+    std::vector<std::string> differing;
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        if (outcomes[i] == Outcome::Failed) continue;
+        ++successes;
+        if (outcomes[i] == Outcome::Differs) differing.push_back(c.files[i].path);
+    }
+    const std::size_t failures = c.files.size() + c.walk_errors - successes;
+
+    int status = failures > 0 ? 1 : 0;
+    if (!check) {
+        emit(STDOUT_FILENO, "Formatted " + std::to_string(successes) + " SQL files\n");
+        if (failures > 0) print_failure_line(failures, dir, "formatted");
+    } else if (differing.empty()) {
+        if (failures == 0) {
+            emit(STDERR_FILENO, "all " + std::to_string(successes) + " SQL files formatted\n");
+        } else {
+            print_failure_line(failures, dir, "checked");
+        }
+    } else {
+        status = 1;
+        std::sort(differing.begin(), differing.end(), path_less);
+        for (const auto& path : differing) emit(STDOUT_FILENO, lossy_utf8(path) + "\n");
+        emit(STDERR_FILENO, std::to_string(differing.size()) + " of " + std::to_string(successes) +
+                                " SQL files need formatting\n");
+        if (failures > 0) print_failure_line(failures, dir, "checked");
+    }
+
+    if (const int err = message_write_error(STDOUT_FILENO); err != 0) {
+        print_input_error("<stdout>", "cannot write: " + error_text(err));
+        status = 1;
+    }
+    if (const int err = message_write_error(STDERR_FILENO); err != 0) {
+        // Standard error itself failed: the status is the report that is
+        // sure to arrive; the line is tried all the same.
+        print_input_error("<stderr>", "cannot write: " + error_text(err));
+        status = 1;
+    }
+    return status;
+}
+
+}  // namespace brax_cli

@@ -1,0 +1,235 @@
+// Messages, reading whole inputs, and the step shared by every mode: one
+// input's text through format_sql with its warnings printed.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <variant>
+
+#include "cli/cli.hpp"
+
+namespace brax_cli {
+
+namespace {
+
+std::atomic<int> stdout_write_error{0};
+std::atomic<int> stderr_write_error{0};
+
+// strerror_r comes in two shapes; both are handled without knowing which
+// one the C library declares.
+[[maybe_unused]] const char* strerror_result(int result, const char* buffer) {
+    return result == 0 ? buffer : nullptr;
+}
+[[maybe_unused]] const char* strerror_result(const char* result, const char*) { return result; }
+
+// Waits until fd can take or give data again after EAGAIN on a descriptor
+// that some other program left non-blocking.
+void wait_ready(int fd, short events) {
+    pollfd p{fd, events, 0};
+    while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
+    }
+}
+
+// Length of the valid UTF-8 sequence at text[i], or 0 with bad set to the
+// length of the longest prefix of a sequence there (at least 1).
+std::size_t utf8_sequence(std::string_view text, std::size_t i, std::size_t& bad) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) return 1;
+    std::size_t need = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        need = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        need = 2;
+        if (c == 0xE0) low = 0xA0;   // overlong
+        if (c == 0xED) high = 0x9F;  // surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        need = 3;
+        if (c == 0xF0) low = 0x90;   // overlong
+        if (c == 0xF4) high = 0x8F;  // past U+10FFFF
+    } else {
+        bad = 1;
+        return 0;
+    }
+    for (std::size_t k = 1; k <= need; ++k) {
+        if (i + k >= text.size()) {
+            bad = k;
+            return 0;
+        }
+        const auto b = static_cast<unsigned char>(text[i + k]);
+        const unsigned char lo = k == 1 ? low : 0x80;
+        const unsigned char hi = k == 1 ? high : 0xBF;
+        if (b < lo || b > hi) {
+            bad = k;
+            return 0;
+        }
+    }
+    return need + 1;
+}
+
+}  // namespace
+
+std::string error_text(int err) {
+    char buffer[256] = {};
+    const char* text = strerror_result(::strerror_r(err, buffer, sizeof buffer), buffer);
+    if (text == nullptr || *text == '\0') return "error " + std::to_string(err);
+    return text;
+}
+
+bool is_valid_utf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t bad = 0;
+        const std::size_t n = utf8_sequence(text, i, bad);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
+}
+
+std::string lossy_utf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t bad = 0;
+        const std::size_t n = utf8_sequence(text, i, bad);
+        if (n == 0) {
+            out += "\xEF\xBF\xBD";
+            i += bad;
+        } else {
+            out.append(text, i, n);
+            i += n;
+        }
+    }
+    return out;
+}
+
+int write_all(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                wait_ready(fd, POLLOUT);
+                continue;
+            }
+            return errno;
+        }
+        if (n == 0) return EIO;
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return 0;
+}
+
+int emit(int fd, std::string_view message) {
+    const int err = write_all(fd, message);
+    if (err != 0) {
+        int none = 0;
+        if (fd == STDOUT_FILENO) stdout_write_error.compare_exchange_strong(none, err);
+        if (fd == STDERR_FILENO) stderr_write_error.compare_exchange_strong(none, err);
+    }
+    return err;
+}
+
+int message_write_error(int fd) {
+    if (fd == STDOUT_FILENO) return stdout_write_error.load();
+    if (fd == STDERR_FILENO) return stderr_write_error.load();
+    return 0;
+}
+
+void print_input_error(std::string_view name, std::string_view message) {
+    std::string line = "error: ";
+    line += name;
+    line += ": ";
+    line += message;
+    line += "\n";
+    emit(STDERR_FILENO, line);
+}
+
+int read_all(int fd, std::string& text) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        text.reserve(static_cast<std::size_t>(st.st_size));
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                wait_ready(fd, POLLIN);
+                continue;
+            }
+            return errno;
+        }
+        if (n == 0) return 0;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+Formatted format_input(std::string_view name, const std::string& text, const braxwell::FormatOptions& options) {
+    Formatted result;
+    try {
+        auto formatted = braxwell::format_sql(text, options);
+        if (const auto* error = std::get_if<braxwell::ValidationError>(&formatted)) {
+            result.error = "invalid SQL: " + braxwell::display_validation_error(*error);
+            return result;
+        }
+        auto& output = std::get<braxwell::FormatOutput>(formatted);
+        for (const auto& warning : output.warnings) {
+            std::string line = "brax: warning: ";
+            line += name;
+            line += ": ";
+            line += braxwell::display_warning(warning);
+            line += "\n";
+            emit(STDERR_FILENO, line);
+        }
+        result.text = std::move(output.text);
+        result.ok = true;
+    } catch (const std::bad_alloc&) {
+        result.error = "cannot format: out of memory";
+    } catch (const std::exception& e) {
+        result.error = std::string("cannot format: ") + e.what();
+    }
+    return result;
+}
+
+Formatted read_and_format(const std::string& path, const braxwell::FormatOptions& options, bool follow_link) {
+    const std::string shown = lossy_utf8(path);
+    Formatted result;
+    // O_NONBLOCK keeps a FIFO that took the place of a collected file from
+    // holding the open; it changes nothing for regular files.
+    const int flags = O_RDONLY | O_CLOEXEC | (follow_link ? 0 : (O_NOFOLLOW | O_NONBLOCK));
+    int fd = -1;
+    do {
+        fd = ::open(path.c_str(), flags);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        result.error = "cannot read: " + error_text(errno);
+        return result;
+    }
+    std::string text;
+    const int err = read_all(fd, text);
+    ::close(fd);
+    if (err != 0) {
+        result.error = "cannot read: " + error_text(err);
+        return result;
+    }
+    if (!is_valid_utf8(text)) {
+        result.error = "cannot read: " + std::string(NOT_UTF8);
+        return result;
+    }
+    result = format_input(shown, text, options);
+    result.original = std::move(text);
+    return result;
+}
+
+}  // namespace brax_cli

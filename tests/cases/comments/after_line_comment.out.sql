@@ -1,0 +1,13 @@
+select x -- a
+-- b
+from t;
+
+select x /* a */ -- b
+from t;
+
+create table t (
+    a int, -- first
+-- second, after the first
+-- third
+    b int
+);

@@ -1,0 +1,11 @@
+SHOW ALL;
+show Search_Path;
+SHOW "TimeZone";
+SHOW myapp.Setting;
+Show Transaction Isolation Level;
+SHOW SESSION AUTHORIZATION;
+SHOW TIME ZONE;
+RESET TIME ZONE;
+RESET ALL;
+reset work_mem;
+RESET session authorization;
