@@ -267,9 +267,17 @@ std::string deferred_indent(std::string_view line) {
 
 }  // namespace
 
+namespace {
+
+// A text without "--" or "/*" holds no comment, so it needs no tokens.
+bool may_hold_comment(std::string_view text) {
+    return text.find("--") != std::string_view::npos || text.find("/*") != std::string_view::npos;
+}
+
+}  // namespace
+
 std::string strip_comments(std::string_view text) {
-    if (text.find("--") == std::string_view::npos && text.find("/*") == std::string_view::npos)
-        return std::string(text);
+    if (!may_hold_comment(text)) return std::string(text);
     const std::vector<Token> tokens = tokenize(text);
     const bool any_comment =
         std::any_of(tokens.begin(), tokens.end(), [](const Token& t) { return t.kind == TokenKind::Comment; });
@@ -364,6 +372,7 @@ std::string_view leading_tabs(std::string_view line) {
 }
 
 std::string restore_comments(std::string_view unformatted, std::string_view formatted) {
+    if (!may_hold_comment(unformatted)) return std::string(formatted);
     std::vector<std::string> input_keys;
     std::vector<CommentRecord> records;
     {
@@ -454,6 +463,7 @@ std::string restore_comments(std::string_view unformatted, std::string_view form
 }
 
 std::optional<std::string> restore_comments_checked(std::string_view unformatted, std::string_view formatted) {
+    if (!may_hold_comment(unformatted)) return std::string(formatted);
     std::vector<std::string> input_keys;
     std::vector<CommentRecord> records;
     LineStart line;

@@ -246,6 +246,7 @@ bool contains(const std::array<std::string_view, N>& table, std::string_view wor
 // --- Expr ---------------------------------------------------------------------
 
 ExprBox::ExprBox(Expr expr) : ptr_(std::make_unique<Expr>(std::move(expr))) {}
+ExprBox::ExprBox(std::unique_ptr<Expr> ptr) : ptr_(std::move(ptr)) {}
 ExprBox::ExprBox(const ExprBox& other) : ptr_(other.ptr_ ? std::make_unique<Expr>(*other.ptr_) : nullptr) {}
 ExprBox::ExprBox(ExprBox&&) noexcept = default;
 ExprBox& ExprBox::operator=(const ExprBox& other) {
@@ -484,23 +485,39 @@ std::vector<TreeItem> parse_interval_fields(ExprCursor& cursor) {
 // --- The parser -----------------------------------------------------------------------
 //
 // The parser recurses as the input nests, so the functions on its recursive
-// paths keep their frames small: every form with sizeable locals is read by
-// a function of its own that is not inlined into them.
+// paths keep their frames small: the expressions they hold while they
+// recurse live on the heap (ExprPtr, null for "none"), and nodes are built
+// by functions of their own that are not inlined into them.
 
 namespace {
+
+using ExprPtr = std::unique_ptr<Expr>;
+
+template <class T>
+[[gnu::noinline]] ExprPtr boxed(T&& node) {
+    return std::make_unique<Expr>(std::forward<T>(node));
+}
+
+[[gnu::noinline]] ExprPtr raw_ptr(const TreeItem& item) { return std::make_unique<Expr>(make_raw(item)); }
+
+ExprPtr parse_binary_in(ExprCursor& cursor, unsigned min_precedence);
+ExprPtr parse_primary_in(ExprCursor& cursor);
+
+[[gnu::noinline]] void append_expr(std::vector<Expr>& result, ExprPtr expr) { result.push_back(std::move(*expr)); }
+
+[[gnu::noinline]] void append_raw(std::vector<Expr>& result, const TreeItem& item) {
+    result.push_back(make_raw(item));
+}
 
 std::optional<std::vector<Expr>> parse_expressions_in(std::span<const TreeItem> items, ParseState& state) {
     ExprCursor cursor(items, state);
     std::optional<std::vector<Expr>> result(std::in_place);
     while (!cursor.at_end()) {
         const std::size_t start = cursor.pos;
-        std::optional<Expr> expr = parse_binary_expression(cursor, 0);
+        ExprPtr expr = parse_binary_in(cursor, 0);
         if (state.declined) return std::nullopt;
-        if (expr) result->push_back(std::move(*expr));
-        if (cursor.pos == start) {
-            result->push_back(make_raw(items[start]));
-            ++cursor.pos;
-        }
+        if (expr) append_expr(*result, std::move(expr));
+        if (cursor.pos == start) append_raw(*result, items[cursor.pos++]);
     }
     return result;
 }
@@ -536,108 +553,112 @@ enum class Form : std::uint8_t { NoMatch, Built, Declined };
 
 // When an operator form's operand is missing (the items ended inside it),
 // what was read stays together side by side, so no item is lost: left, the
-// items from `from` to `to`, and a partial operand when there is one.
-[[gnu::noinline]] Form keep_incomplete_form(const ExprCursor& cursor, Expr& left, std::size_t from,
-                                            std::size_t to, std::optional<Expr> partial = std::nullopt,
+// items from `from` to `to`, and a partial operand with the items after it
+// up to the cursor when there is one.
+[[gnu::noinline]] Form keep_incomplete_form(const ExprCursor& cursor, ExprPtr& left, std::size_t from,
+                                            std::size_t to, ExprPtr partial = nullptr,
                                             std::size_t partial_end = 0) {
     std::vector<Expr> pieces;
-    pieces.push_back(std::move(left));
+    pieces.push_back(std::move(*left));
     for (std::size_t i = from; i < to; ++i) pieces.push_back(make_raw(cursor.items[i]));
     if (partial) {
         pieces.push_back(std::move(*partial));
         for (std::size_t i = partial_end; i < cursor.pos; ++i) pieces.push_back(make_raw(cursor.items[i]));
     }
-    left = ListExpr{std::nullopt, std::move(pieces)};
+    left = boxed(ListExpr{std::nullopt, std::move(pieces)});
     return Form::Built;
 }
 
-[[gnu::noinline]] void build_is_distinct_from(Expr& left, bool negated, Expr&& right) {
-    left = IsDistinctFromExpr{strip_redundant_parens(std::move(left)), negated,
-                              strip_redundant_parens(std::move(right))};
+[[gnu::noinline]] ExprPtr build_is_distinct_from(ExprPtr left, bool negated, ExprPtr right) {
+    return boxed(IsDistinctFromExpr{strip_redundant_parens(std::move(*left)), negated,
+                                    strip_redundant_parens(std::move(*right))});
 }
 
 // IS [NOT] DISTINCT [FROM] right.
-[[gnu::noinline]] Form read_is_distinct_from(ExprCursor& cursor, Expr& left) {
+[[gnu::noinline]] Form read_is_distinct_from(ExprCursor& cursor, ExprPtr& left) {
     if (!is_word_item(cursor.peek(), "is")) return Form::NoMatch;
     const bool negated = is_word_item(cursor.peek(1), "not");
     if (!is_word_item(cursor.peek(negated ? 2 : 1), "distinct")) return Form::NoMatch;
     const std::size_t start = cursor.pos;
     cursor.pos += negated ? 3 : 2;
     eat_word(cursor, "from");
-    std::optional<Expr> right = parse_binary_expression(cursor, 9);
+    ExprPtr right = parse_binary_in(cursor, 9);
     if (cursor.state->declined) return Form::Declined;
     if (!right) return keep_incomplete_form(cursor, left, start, cursor.pos);
-    build_is_distinct_from(left, negated, std::move(*right));
+    left = build_is_distinct_from(std::move(left), negated, std::move(right));
     return Form::Built;
 }
 
-[[gnu::noinline]] void build_between(Expr& left, bool negated, std::optional<std::string> symmetric, Expr&& low,
-                                     Expr&& high) {
-    left = BetweenExpr{strip_redundant_parens(std::move(left)), negated, std::move(symmetric),
-                       strip_redundant_parens(std::move(low)), strip_redundant_parens(std::move(high))};
+[[gnu::noinline]] ExprPtr build_between(ExprPtr expr, bool negated, std::string_view symmetric, ExprPtr low,
+                                        ExprPtr high) {
+    std::optional<std::string> word;
+    if (!symmetric.empty()) word = std::string(symmetric);
+    return boxed(BetweenExpr{strip_redundant_parens(std::move(*expr)), negated, std::move(word),
+                             strip_redundant_parens(std::move(*low)), strip_redundant_parens(std::move(*high))});
 }
 
 // [NOT] BETWEEN [SYMMETRIC | ASYMMETRIC] low [AND] high.
-[[gnu::noinline]] Form read_between(ExprCursor& cursor, Expr& left) {
+[[gnu::noinline]] Form read_between(ExprCursor& cursor, ExprPtr& left) {
     const bool negated = is_word_item(cursor.peek(), "not");
     if (!is_word_item(cursor.peek(negated ? 1 : 0), "between")) return Form::NoMatch;
     const std::size_t start = cursor.pos;
     cursor.pos += negated ? 2 : 1;
-    const bool symmetric = eat_word(cursor, "symmetric");
-    const bool asymmetric = !symmetric && eat_word(cursor, "asymmetric");
+    std::string_view symmetric;
+    if (eat_word(cursor, "symmetric")) {
+        symmetric = "symmetric";
+    } else if (eat_word(cursor, "asymmetric")) {
+        symmetric = "asymmetric";
+    }
     const std::size_t low_start = cursor.pos;
-    std::optional<Expr> low = parse_binary_expression(cursor, 9);
+    ExprPtr low = parse_binary_in(cursor, 9);
     if (cursor.state->declined) return Form::Declined;
     if (!low) return keep_incomplete_form(cursor, left, start, low_start);
     const std::size_t low_end = cursor.pos;
     eat_word(cursor, "and");
-    std::optional<Expr> high = parse_binary_expression(cursor, 9);
+    ExprPtr high = parse_binary_in(cursor, 9);
     if (cursor.state->declined) return Form::Declined;
     if (!high) return keep_incomplete_form(cursor, left, start, low_start, std::move(low), low_end);
-    std::optional<std::string> word;
-    if (symmetric) word = "symmetric";
-    if (asymmetric) word = "asymmetric";
-    build_between(left, negated, std::move(word), std::move(*low), std::move(*high));
+    left = build_between(std::move(left), negated, symmetric, std::move(low), std::move(high));
     return Form::Built;
 }
 
-[[gnu::noinline]] void build_not_operator(Expr& left, const TreeItem& op, Expr&& right) {
+[[gnu::noinline]] ExprPtr build_not_operator(ExprPtr left, const TreeItem& op, ExprPtr right) {
     // The IN list keeps its bracket.
-    Expr right_side = is_word(op, "in") ? std::move(right) : strip_redundant_parens(std::move(right));
-    left = NotOpExpr{strip_redundant_parens(std::move(left)), op, std::move(right_side)};
+    Expr right_side = is_word(op, "in") ? std::move(*right) : strip_redundant_parens(std::move(*right));
+    return boxed(NotOpExpr{strip_redundant_parens(std::move(*left)), op, std::move(right_side)});
 }
 
 // NOT LIKE | NOT ILIKE | NOT IN right.
-[[gnu::noinline]] Form read_not_operator(ExprCursor& cursor, Expr& left) {
+[[gnu::noinline]] Form read_not_operator(ExprCursor& cursor, ExprPtr& left) {
     if (!is_word_item(cursor.peek(), "not")) return Form::NoMatch;
     const TreeItem* op = cursor.peek(1);
     if (!is_word_item(op, "like") && !is_word_item(op, "ilike") && !is_word_item(op, "in")) return Form::NoMatch;
     const std::size_t start = cursor.pos;
     cursor.pos += 2;
-    std::optional<Expr> right = parse_binary_expression(cursor, 9);
+    ExprPtr right = parse_binary_in(cursor, 9);
     if (cursor.state->declined) return Form::Declined;
     if (!right) return keep_incomplete_form(cursor, left, start, cursor.pos);
-    build_not_operator(left, *op, std::move(*right));
+    left = build_not_operator(std::move(left), *op, std::move(right));
     return Form::Built;
 }
 
-[[gnu::noinline]] void build_word_operator(Expr& left, std::string_view op_text, Expr&& right) {
-    left = BinaryExpr{make_word(std::string(op_text)), std::move(left), std::move(right)};
+[[gnu::noinline]] ExprPtr build_word_operator(std::string_view op_text, ExprPtr left, ExprPtr right) {
+    return boxed(BinaryExpr{make_word(std::string(op_text)), ExprBox(std::move(left)), ExprBox(std::move(right))});
 }
 
 // A form that a fixed run of words introduces and that takes one right
 // operand at the given precedence: AT TIME ZONE, OVERLAPS.
-[[gnu::noinline]] Form read_word_operator(ExprCursor& cursor, Expr& left, std::span<const std::string_view> words,
+[[gnu::noinline]] Form read_word_operator(ExprCursor& cursor, ExprPtr& left, std::span<const std::string_view> words,
                                           std::string_view op_text, unsigned precedence) {
     for (std::size_t i = 0; i < words.size(); ++i) {
         if (!is_word_item(cursor.peek(i), words[i])) return Form::NoMatch;
     }
     const std::size_t start = cursor.pos;
     cursor.pos += words.size();
-    std::optional<Expr> right = parse_binary_expression(cursor, precedence);
+    ExprPtr right = parse_binary_in(cursor, precedence);
     if (cursor.state->declined) return Form::Declined;
     if (!right) return keep_incomplete_form(cursor, left, start, cursor.pos);
-    build_word_operator(left, op_text, std::move(*right));
+    left = build_word_operator(op_text, std::move(left), std::move(right));
     return Form::Built;
 }
 
@@ -653,12 +674,12 @@ bool is_array_bound(const TreeItem* item) {
 
 // A type of several words after "::" (character varying(10), double
 // precision, timestamp(3) with time zone, ...) with its modifier and array
-// bounds, as one Word holding the canonical type name. Nothing, with the
+// bounds, as one Word holding the canonical type name. Null, with the
 // cursor left in place, when no such type starts here.
-[[gnu::noinline]] std::optional<Expr> read_multiword_cast_type(ExprCursor& cursor) {
+[[gnu::noinline]] ExprPtr read_multiword_cast_type(ExprCursor& cursor) {
     const std::size_t start = cursor.pos;
     const TreeItem* first = cursor.peek();
-    if (!is_word_or_name(first)) return std::nullopt;
+    if (!is_word_or_name(first)) return nullptr;
     const std::string word = ascii_lowered(first->atom.text);
     bool matched = false;
     bool precision_read = false;
@@ -681,28 +702,32 @@ bool is_array_bound(const TreeItem* item) {
     }
     if (!matched) {
         cursor.pos = start;
-        return std::nullopt;
+        return nullptr;
     }
     if (!precision_read && is_group(cursor.peek(), '(')) ++cursor.pos;
     while (is_array_bound(cursor.peek())) ++cursor.pos;
     const std::span<const TreeItem> type_items = cursor.items.subspan(start, cursor.pos - start);
-    return make_raw(make_word(format_type_name(items_text(type_items, ItemStyle::Sql))));
+    return boxed(make_raw(make_word(format_type_name(items_text(type_items, ItemStyle::Sql)))));
+}
+
+[[gnu::noinline]] ExprPtr build_binary(const TreeItem& op, ExprPtr left, ExprPtr right) {
+    return boxed(build_binary_expression(op, std::move(*left), std::move(*right)));
 }
 
 // The rest of a cast once its type is read: an interval qualifier after
 // 'literal'::interval makes an interval literal; ARRAY[n] after the type
 // joins it.
-[[gnu::noinline]] void finish_cast(ExprCursor& cursor, std::size_t op_index, Expr& left, Expr&& type,
+[[gnu::noinline]] void finish_cast(ExprCursor& cursor, std::size_t op_index, ExprPtr& left, ExprPtr type,
                                    bool multiword_type) {
     const std::size_t type_start = op_index + 1;
-    const RawExpr* raw_type = type.as<RawExpr>();
-    const TreeItem* literal = stripped_string_literal(left);
+    const RawExpr* raw_type = type->as<RawExpr>();
+    const TreeItem* literal = stripped_string_literal(*left);
     if (raw_type != nullptr && is_word(raw_type->item, "interval") && literal != nullptr &&
         !has_bnx_prefix(literal->text)) {
         const std::size_t fields_start = cursor.pos;
         std::vector<TreeItem> fields = parse_interval_fields(cursor);
         if (!fields.empty()) {
-            left = TypedLiteralExpr{{raw_type->item}, *literal, std::move(fields)};
+            left = boxed(TypedLiteralExpr{{raw_type->item}, *literal, std::move(fields)});
             return;
         }
         cursor.pos = fields_start;
@@ -722,14 +747,14 @@ bool is_array_bound(const TreeItem* item) {
                            : items_text(cursor.items.subspan(type_start, array_start - type_start), ItemStyle::Sql);
         const std::string suffix =
             items_text(cursor.items.subspan(array_start, cursor.pos - array_start), ItemStyle::Sql);
-        type = make_raw(make_word(format_type_name(base + " " + suffix)));
+        type = boxed(make_raw(make_word(format_type_name(base + " " + suffix))));
     }
-    left = build_binary_expression(cursor.items[op_index], std::move(left), std::move(type));
+    left = build_binary(cursor.items[op_index], std::move(left), std::move(type));
 }
 
 // The ordinary binary operator at the cursor, when it binds at least as
 // tightly as min_precedence.
-[[gnu::noinline]] Form read_binary_operator(ExprCursor& cursor, Expr& left, unsigned min_precedence) {
+[[gnu::noinline]] Form read_binary_operator(ExprCursor& cursor, ExprPtr& left, unsigned min_precedence) {
     const auto op = operator_text(*cursor.peek());
     if (!op) return Form::NoMatch;
     const auto precedence = binary_precedence(*op);
@@ -737,27 +762,26 @@ bool is_array_bound(const TreeItem* item) {
     const bool cast = *op == "::";
     const std::size_t op_index = cursor.pos++;
 
-    std::optional<Expr> right;
-    if (cast) right = read_multiword_cast_type(cursor);
-    const bool multiword_type = right.has_value();
+    ExprPtr right = cast ? read_multiword_cast_type(cursor) : nullptr;
+    const bool multiword_type = right != nullptr;
     if (!right) {
-        right = parse_binary_expression(cursor, *precedence + 1);
+        right = parse_binary_in(cursor, *precedence + 1);
         if (cursor.state->declined) return Form::Declined;
     }
     if (!right) {
         // A dangling operator: an empty list stands for the missing operand.
-        left = build_binary_expression(cursor.items[op_index], std::move(left), make_empty_list());
+        right = boxed(make_empty_list());
     } else if (cast) {
-        finish_cast(cursor, op_index, left, std::move(*right), multiword_type);
-    } else {
-        left = build_binary_expression(cursor.items[op_index], std::move(left), std::move(*right));
+        finish_cast(cursor, op_index, left, std::move(right), multiword_type);
+        return Form::Built;
     }
+    left = build_binary(cursor.items[op_index], std::move(left), std::move(right));
     return Form::Built;
 }
 
 // One step of the operator loop: a special infix form or an ordinary
 // operator that extends left.
-[[gnu::noinline]] Form read_infix_form(ExprCursor& cursor, Expr& left, unsigned min_precedence) {
+[[gnu::noinline]] Form read_infix_form(ExprCursor& cursor, ExprPtr& left, unsigned min_precedence) {
     const bool word = is_atom(cursor.peek(), AtomKind::Word);
     Form form = Form::NoMatch;
     if (word && min_precedence < 9) {
@@ -778,12 +802,12 @@ bool is_array_bound(const TreeItem* item) {
 // --- Primary expressions ------------------------------------------------------------
 
 // COLLATION FOR (expr): a call of its own name. No postfix forms follow.
-[[gnu::noinline]] std::optional<Expr> read_collation_for(ExprCursor& cursor) {
+[[gnu::noinline]] ExprPtr read_collation_for(ExprCursor& cursor) {
     const TreeItem& group = *cursor.peek(2);
     cursor.pos += 3;
     std::optional<std::vector<Expr>> args = group_elements(group, *cursor.state);
-    if (!args) return std::nullopt;
-    return CallExpr{make_raw(make_word("collation for")), std::move(*args), {}};
+    if (!args) return nullptr;
+    return boxed(CallExpr{make_raw(make_word("collation for")), std::move(*args), {}});
 }
 
 // Where the literal of a typed literal stands, counted from the cursor:
@@ -811,7 +835,7 @@ std::size_t typed_literal_length(const ExprCursor& cursor) {
 
 // The typed literal whose literal stands `length` items after the cursor.
 // No postfix forms follow.
-[[gnu::noinline]] std::optional<Expr> read_typed_literal(ExprCursor& cursor, std::size_t length) {
+[[gnu::noinline]] ExprPtr read_typed_literal(ExprCursor& cursor, std::size_t length) {
     TypedLiteralExpr literal;
     const auto first = cursor.items.begin() + static_cast<std::ptrdiff_t>(cursor.pos);
     literal.type_words.assign(first, first + static_cast<std::ptrdiff_t>(length));
@@ -819,23 +843,27 @@ std::size_t typed_literal_length(const ExprCursor& cursor) {
     const bool interval = ascii_iequals(cursor.peek()->atom.text, "interval");
     cursor.pos += length + 1;
     if (interval) literal.trailing_items = parse_interval_fields(cursor);
-    return literal;
+    return boxed(std::move(literal));
 }
 
-// NOT (EXISTS (...)) without its redundant bracket.
+// NOT (EXISTS (...)), whose bracket is redundant.
 bool starts_not_exists(const ExprCursor& cursor) {
     if (!is_word_item(cursor.peek(), "not") || !is_group(cursor.peek(1), '(')) return false;
     const std::vector<TreeItem>& inner = cursor.peek(1)->children;
     return inner.size() == 2 && is_word(inner[0], "exists") && is_group(&inner[1], '(');
 }
 
-[[gnu::noinline]] std::optional<Expr> read_not_exists(ExprCursor& cursor) {
+[[gnu::noinline]] ExprPtr build_prefix(const TreeItem& op, ExprPtr operand) {
+    return boxed(PrefixExpr{op, strip_redundant_parens(std::move(*operand))});
+}
+
+[[gnu::noinline]] ExprPtr read_not_exists(ExprCursor& cursor) {
     const TreeItem& op = *cursor.peek();
     ExprCursor own(cursor.peek(1)->children, *cursor.state);
     cursor.pos += 2;
-    std::optional<Expr> operand = parse_binary_expression(own, 0);
-    if (!operand) return std::nullopt;
-    return PrefixExpr{op, std::move(*operand)};
+    ExprPtr operand = parse_binary_in(own, 0);
+    if (!operand) return nullptr;
+    return boxed(PrefixExpr{op, ExprBox(std::move(operand))});
 }
 
 // The operand precedence of a prefix operator at the cursor, when one
@@ -855,53 +883,44 @@ std::optional<unsigned> prefix_precedence(const ExprCursor& cursor) {
     return 11;
 }
 
-[[gnu::noinline]] Expr build_prefix(const TreeItem& op, Expr&& operand) {
-    return PrefixExpr{op, strip_redundant_parens(std::move(operand))};
-}
-
 // A prefix operator and its operand. No postfix forms follow the prefix
 // expression itself (the operand had its own).
-[[gnu::noinline]] std::optional<Expr> read_prefix(ExprCursor& cursor, unsigned precedence) {
+[[gnu::noinline]] ExprPtr read_prefix(ExprCursor& cursor, unsigned precedence) {
     const TreeItem& op = cursor.items[cursor.pos++];
-    std::optional<Expr> operand = parse_binary_expression(cursor, precedence);
-    if (cursor.state->declined) return std::nullopt;
+    ExprPtr operand = parse_binary_in(cursor, precedence);
+    if (cursor.state->declined) return nullptr;
     // An operator with nothing after it stays an item of its own.
-    if (!operand) return make_raw(op);
-    return build_prefix(op, std::move(*operand));
+    if (!operand) return raw_ptr(op);
+    return build_prefix(op, std::move(operand));
 }
 
-[[gnu::noinline]] void add_arm(CaseExpr& result, Expr&& condition, Expr&& value) {
-    result.arms.push_back(CaseArm{std::move(condition), std::move(value)});
-}
-
-// The rest of a CASE after the word case. Nothing when the CASE is
-// incomplete (or the parse declined).
-[[gnu::noinline]] std::optional<Expr> read_case_body(ExprCursor& cursor) {
+// The rest of a CASE after the word case. Null when the CASE is incomplete
+// (or the parse declined).
+[[gnu::noinline]] ExprPtr read_case_body(ExprCursor& cursor) {
     CaseExpr body;
-    std::optional<Expr> part;
     if (!is_word_item(cursor.peek(), "when")) {
-        part = parse_binary_expression(cursor, 0);
-        if (!part) return std::nullopt;
-        body.operand.emplace(std::move(*part));
+        ExprPtr operand = parse_binary_in(cursor, 0);
+        if (!operand) return nullptr;
+        body.operand.emplace(std::move(operand));
     }
     while (true) {
         if (eat_word(cursor, "when")) {
-            std::optional<Expr> condition = parse_binary_expression(cursor, 0);
-            if (!condition || !eat_word(cursor, "then")) return std::nullopt;
-            part = parse_binary_expression(cursor, 0);
-            if (!part) return std::nullopt;
-            add_arm(body, std::move(*condition), std::move(*part));
+            ExprPtr condition = parse_binary_in(cursor, 0);
+            if (!condition || !eat_word(cursor, "then")) return nullptr;
+            ExprPtr result = parse_binary_in(cursor, 0);
+            if (!result) return nullptr;
+            body.arms.push_back(CaseArm{ExprBox(std::move(condition)), ExprBox(std::move(result))});
         } else if (eat_word(cursor, "else")) {
-            part = parse_binary_expression(cursor, 0);
-            if (!part) return std::nullopt;
-            body.else_result.emplace(std::move(*part));
+            ExprPtr result = parse_binary_in(cursor, 0);
+            if (!result) return nullptr;
+            body.else_result.emplace(std::move(result));
             break;
         } else {
             break;
         }
     }
-    if (body.arms.empty() || !eat_word(cursor, "end")) return std::nullopt;
-    return Expr(std::move(body));
+    if (body.arms.empty() || !eat_word(cursor, "end")) return nullptr;
+    return boxed(std::move(body));
 }
 
 // Whether a "(" group after cur makes a call.
@@ -926,35 +945,36 @@ std::size_t order_by_position(std::span<const TreeItem> children) {
     return children.size();
 }
 
-[[gnu::noinline]] void build_call(Expr& cur, const TreeItem& group, std::vector<Expr>&& args, std::size_t order_by) {
+[[gnu::noinline]] void build_call(ExprPtr& cur, const TreeItem& group, std::vector<Expr>&& args,
+                                  std::size_t order_by) {
     for (Expr& arg : args) arg = strip_argument_parens(std::move(arg));
     std::vector<TreeItem> trailing(group.children.begin() + static_cast<std::ptrdiff_t>(order_by),
                                    group.children.end());
     // count(1) is written count(*).
-    if (trailing.empty() && args.size() == 1 && unquoted_name(cur.as<RawExpr>()->item) == "count") {
+    if (trailing.empty() && args.size() == 1 && unquoted_name(cur->as<RawExpr>()->item) == "count") {
         const RawExpr* arg = args.front().as<RawExpr>();
         if (arg != nullptr && is_atom(&arg->item, AtomKind::Number) && arg->item.atom.text == "1") {
             args.front() = make_raw(make_operator("*"));
         }
     }
-    cur = CallExpr{std::move(cur), std::move(args), std::move(trailing)};
+    cur = boxed(CallExpr{ExprBox(std::move(cur)), std::move(args), std::move(trailing)});
 }
 
-[[gnu::noinline]] void build_special_or_query_call(Expr& cur, const TreeItem& group, bool special) {
+[[gnu::noinline]] void build_special_or_query_call(ExprPtr& cur, const TreeItem& group, bool special) {
     if (special) {
-        cur = SpecialCallExpr{std::move(cur), group.children};
+        cur = boxed(SpecialCallExpr{ExprBox(std::move(cur)), group.children});
         return;
     }
     std::vector<Expr> args;
     args.push_back(SubqueryExpr{group.children});
-    cur = CallExpr{std::move(cur), std::move(args), {}};
+    cur = boxed(CallExpr{ExprBox(std::move(cur)), std::move(args), {}});
 }
 
 // cur followed by a "(" group that makes a call. False when the parse
 // declined.
-[[gnu::noinline]] bool read_call(ExprCursor& cursor, Expr& cur) {
+[[gnu::noinline]] bool read_call(ExprCursor& cursor, ExprPtr& cur) {
     const TreeItem& group = cursor.items[cursor.pos++];
-    const std::optional<std::string> name = unquoted_name(cur.as<RawExpr>()->item);
+    const std::optional<std::string> name = unquoted_name(cur->as<RawExpr>()->item);
     const bool special = name && is_special_syntax_function(*name);
     if (special || is_query_start(group.children)) {
         build_special_or_query_call(cur, group, special);
@@ -971,33 +991,33 @@ std::size_t order_by_position(std::span<const TreeItem> children) {
 }
 
 // cur followed by a "[" group. False when the parse declined.
-[[gnu::noinline]] bool read_subscript(ExprCursor& cursor, Expr& cur) {
+[[gnu::noinline]] bool read_subscript(ExprCursor& cursor, ExprPtr& cur) {
     const TreeItem& group = cursor.items[cursor.pos++];
     std::optional<std::vector<Expr>> indexes = group_elements(group, *cursor.state);
     if (!indexes) return false;
-    cur = SubscriptExpr{std::move(cur), std::move(*indexes)};
+    cur = boxed(SubscriptExpr{ExprBox(std::move(cur)), std::move(*indexes)});
     return true;
 }
 
 // OVER, FILTER or WITHIN GROUP after cur, when one follows.
-[[gnu::noinline]] bool read_window_or_suffix(ExprCursor& cursor, Expr& cur) {
+[[gnu::noinline]] bool read_window_or_suffix(ExprCursor& cursor, ExprPtr& cur) {
     const TreeItem& next = *cursor.peek();
     if (is_word(next, "over") && is_group(cursor.peek(1), '(')) {
         const TreeItem& spec = *cursor.peek(1);
         cursor.pos += 2;
-        cur = OverExpr{std::move(cur), spec.children};
+        cur = boxed(OverExpr{ExprBox(std::move(cur)), spec.children});
     } else if (is_word(next, "over") && is_atom(cursor.peek(1), AtomKind::Name)) {
         const TreeItem& window = *cursor.peek(1);
         cursor.pos += 2;
-        cur = OverNameExpr{std::move(cur), window};
+        cur = boxed(OverNameExpr{ExprBox(std::move(cur)), window});
     } else if (is_word(next, "filter") && is_group(cursor.peek(1), '(')) {
         const TreeItem& clause = *cursor.peek(1);
         cursor.pos += 2;
-        cur = CallSuffixExpr{std::move(cur), "filter", clause.children};
+        cur = boxed(CallSuffixExpr{ExprBox(std::move(cur)), "filter", clause.children});
     } else if (is_word(next, "within") && is_word_item(cursor.peek(1), "group") && is_group(cursor.peek(2), '(')) {
         const TreeItem& clause = *cursor.peek(2);
         cursor.pos += 3;
-        cur = CallSuffixExpr{std::move(cur), "within group", clause.children};
+        cur = boxed(CallSuffixExpr{ExprBox(std::move(cur)), "within group", clause.children});
     } else {
         return false;
     }
@@ -1006,11 +1026,11 @@ std::size_t order_by_position(std::span<const TreeItem> children) {
 
 // Calls, subscripts, OVER, FILTER and WITHIN GROUP after a primary. False
 // when the parse declined.
-bool read_postfix_forms(ExprCursor& cursor, Expr& cur) {
-    while (!too_deep(cursor, cur)) {
+bool read_postfix_forms(ExprCursor& cursor, ExprPtr& cur) {
+    while (!too_deep(cursor, *cur)) {
         const TreeItem* next = cursor.peek();
         if (next == nullptr) return true;
-        if (is_group(next, '(') && opens_call(cur, *next)) {
+        if (is_group(next, '(') && opens_call(*cur, *next)) {
             if (!read_call(cursor, cur)) return false;
         } else if (is_group(next, '[')) {
             if (!read_subscript(cursor, cur)) return false;
@@ -1021,54 +1041,49 @@ bool read_postfix_forms(ExprCursor& cursor, Expr& cur) {
     return false;
 }
 
-[[gnu::noinline]] Expr list_of_group(const TreeItem& group, std::vector<Expr>&& elements) {
+[[gnu::noinline]] ExprPtr list_of_group(const TreeItem& group, std::vector<Expr>&& elements) {
     if (group.open == '(' && elements.size() == 1) {
         // ((x)) reads as (x).
-        if (as_single_paren_list(elements.front()) != nullptr) return std::move(elements.front());
+        if (as_single_paren_list(elements.front()) != nullptr) return boxed(std::move(elements.front()));
     }
-    return ListExpr{group.open, std::move(elements)};
+    return boxed(ListExpr{group.open, std::move(elements)});
+}
+
+// A bracket group read as a list, or a subquery.
+[[gnu::noinline]] ExprPtr read_group(ExprCursor& cursor) {
+    const TreeItem& group = cursor.items[cursor.pos++];
+    if (group.open == '(' && is_query_start(group.children)) return boxed(SubqueryExpr{group.children});
+    std::optional<std::vector<Expr>> elements = group_elements(group, *cursor.state);
+    if (!elements) return nullptr;
+    return list_of_group(group, std::move(*elements));
 }
 
 // A group, a subquery or a single item, with its postfix forms.
-std::optional<Expr> read_plain_primary(ExprCursor& cursor) {
-    std::optional<Expr> result;
-    const TreeItem& item = cursor.items[cursor.pos++];
-    if (item.kind != ItemKind::Group) {
-        result = make_raw(item);
-    } else if (item.open == '(' && is_query_start(item.children)) {
-        result = SubqueryExpr{item.children};
-    } else {
-        std::optional<std::vector<Expr>> elements = group_elements(item, *cursor.state);
-        if (!elements) return std::nullopt;
-        result = list_of_group(item, std::move(*elements));
-    }
-    if (!read_postfix_forms(cursor, *result)) return std::nullopt;
+ExprPtr read_plain_primary(ExprCursor& cursor) {
+    const TreeItem& item = cursor.items[cursor.pos];
+    ExprPtr result = item.kind == ItemKind::Group ? read_group(cursor) : raw_ptr(cursor.items[cursor.pos++]);
+    if (!result || !read_postfix_forms(cursor, result)) return nullptr;
     return result;
 }
 
 // CASE ... END with its postfix forms; an incomplete CASE leaves the word
 // case to be read as a plain item and the rest as ordinary items. Such an
 // attempt would fail the same way again, so it is made once.
-[[gnu::noinline]] std::optional<Expr> read_case(ExprCursor& cursor) {
+[[gnu::noinline]] ExprPtr read_case(ExprCursor& cursor) {
     const ParseState::CaseAttempt attempt{cursor.peek(), cursor.items.data() + cursor.items.size()};
     if (!cursor.state->failed_cases.contains(attempt)) {
         const std::size_t start = cursor.pos++;
-        std::optional<Expr> expr = read_case_body(cursor);
-        if (cursor.state->declined) return std::nullopt;
-        if (expr) {
-            if (!read_postfix_forms(cursor, *expr)) return std::nullopt;
-            return expr;
-        }
+        ExprPtr expr = read_case_body(cursor);
+        if (cursor.state->declined) return nullptr;
+        if (expr) return read_postfix_forms(cursor, expr) ? std::move(expr) : nullptr;
         cursor.pos = start;
         cursor.state->failed_cases.insert(attempt);
     }
     return read_plain_primary(cursor);
 }
 
-}  // namespace
-
-std::optional<Expr> parse_primary_expression(ExprCursor& cursor) {
-    if (cursor.state->declined || cursor.at_end()) return std::nullopt;
+ExprPtr parse_primary_in(ExprCursor& cursor) {
+    if (cursor.state->declined || cursor.at_end()) return nullptr;
     const TreeItem& item = *cursor.peek();
     if (is_word(item, "collation") && is_word_item(cursor.peek(1), "for") && is_group(cursor.peek(2), '(')) {
         return read_collation_for(cursor);
@@ -1080,18 +1095,32 @@ std::optional<Expr> parse_primary_expression(ExprCursor& cursor) {
     return read_plain_primary(cursor);
 }
 
-std::optional<Expr> parse_binary_expression(ExprCursor& cursor, unsigned min_precedence) {
-    if (cursor.state->declined) return std::nullopt;
+ExprPtr parse_binary_in(ExprCursor& cursor, unsigned min_precedence) {
+    if (cursor.state->declined) return nullptr;
     const DepthGuard guard(*cursor.state);
-    std::optional<Expr> left = parse_primary_expression(cursor);
-    if (!left) return std::nullopt;
+    ExprPtr left = parse_primary_in(cursor);
+    if (!left) return nullptr;
     while (!cursor.at_end() && !too_deep(cursor, *left)) {
-        const Form form = read_infix_form(cursor, *left, min_precedence);
-        if (form == Form::Declined) return std::nullopt;
+        const Form form = read_infix_form(cursor, left, min_precedence);
+        if (form == Form::Declined) return nullptr;
         if (form == Form::NoMatch) break;
     }
-    if (cursor.state->declined || too_deep(cursor, *left)) return std::nullopt;
+    if (cursor.state->declined || too_deep(cursor, *left)) return nullptr;
     return left;
+}
+
+}  // namespace
+
+std::optional<Expr> parse_primary_expression(ExprCursor& cursor) {
+    ExprPtr expr = parse_primary_in(cursor);
+    if (!expr) return std::nullopt;
+    return std::move(*expr);
+}
+
+std::optional<Expr> parse_binary_expression(ExprCursor& cursor, unsigned min_precedence) {
+    ExprPtr expr = parse_binary_in(cursor, min_precedence);
+    if (!expr) return std::nullopt;
+    return std::move(*expr);
 }
 
 std::optional<std::vector<Expr>> parse_expressions(std::span<const TreeItem> items) {

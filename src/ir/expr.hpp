@@ -23,7 +23,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_set>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -44,6 +44,8 @@ struct Expr;
 class ExprBox {
 public:
     ExprBox(Expr expr);  // NOLINT(google-explicit-constructor): boxes are built from values everywhere
+    // Adopts an expression already on the heap; ptr must not be null.
+    explicit ExprBox(std::unique_ptr<Expr> ptr);
     ExprBox(const ExprBox& other);
     ExprBox(ExprBox&&) noexcept;
     ExprBox& operator=(const ExprBox& other);
@@ -255,12 +257,18 @@ Expr make_empty_list();
 
 // --- The parser -----------------------------------------------------------
 
-// What one parse shares among its cursors: the current recursion depth, the
-// abandoned CASE attempts (so no CASE is tried twice at the same place),
-// and whether the parse has declined.
+// What one parse shares among its cursors: the current recursion depth,
+// whether the parse has declined, and what is known of the CASE
+// expressions met so far.
+//
+// Whether a CASE is complete is decided by a skim of its items that does
+// not enter brackets (nothing at one bracket level depends on what a
+// bracket holds), and the answer is kept, so every CASE is skimmed once and
+// every bracket parsed once, however an incomplete CASE makes the parser go
+// back.
 struct ParseState {
-    // A CASE word and the end of the slice it was read in: what a CASE
-    // attempt depends on.
+    // A CASE word and the end of the slice it was read in: what reading the
+    // CASE depends on.
     struct CaseAttempt {
         const TreeItem* item;
         const TreeItem* slice_end;
@@ -271,10 +279,15 @@ struct ParseState {
             return std::hash<const TreeItem*>{}(a.item) * 31 + std::hash<const TreeItem*>{}(a.slice_end);
         }
     };
+    static constexpr std::size_t INCOMPLETE_CASE = static_cast<std::size_t>(-1);
 
     std::uint32_t depth = 0;
     bool declined = false;
-    std::unordered_set<CaseAttempt, CaseAttemptHash> failed_cases;
+    // Set while a CASE is skimmed: brackets are stepped over unread and
+    // placeholders stand for what they would give.
+    bool skimming = false;
+    // For each CASE met: the position after its END, or INCOMPLETE_CASE.
+    std::unordered_map<CaseAttempt, std::size_t, CaseAttemptHash> case_ends;
 };
 
 // The parser's position over one slice of items. The binary and primary
