@@ -1,4 +1,5 @@
 #include "comments.hpp"
+#include "ascii.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -16,13 +17,6 @@ namespace {
 
 constexpr std::size_t NONE = SIZE_MAX;
 
-std::string lower_ascii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
 
 std::string_view token_text(const Token& token, std::string_view text) {
     if (token.start >= text.size() || token.end <= token.start) return {};
@@ -300,20 +294,20 @@ std::string token_match_key(const Token& token, std::string_view text) {
     switch (token.kind) {
         case TokenKind::Identifier:
         case TokenKind::Operator:
-            return lower_ascii(token.text);
+            return ascii_lowered(token.text);
         case TokenKind::QualifiedName: {
             std::string joined;
             for (std::size_t i = 0; i < token.parts.size(); ++i) {
                 if (i > 0) joined += '.';
                 joined += token.parts[i];
             }
-            return lower_ascii(joined);
+            return ascii_lowered(joined);
         }
         default: {
             std::string_view source = token_text(token, text);
             while (!source.empty() && source.front() == '"') source.remove_prefix(1);
             while (!source.empty() && source.back() == '"') source.remove_suffix(1);
-            return lower_ascii(source);
+            return ascii_lowered(source);
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "common.hpp"
+#include "ascii.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -10,8 +11,6 @@
 namespace braxwell {
 
 namespace {
-
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool name_matches(std::string_view lowered_item, std::string_view name) {
     if (!lowered_item.starts_with(name)) return false;

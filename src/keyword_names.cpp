@@ -1,4 +1,5 @@
 #include "keyword_names.hpp"
+#include "ascii.hpp"
 
 #include <rapidjson/reader.h>
 
@@ -461,17 +462,6 @@ struct TreeReader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeReader> 
     }
 };
 
-bool ascii_equal_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 struct QuoteResult {
     std::string text;
@@ -520,7 +510,7 @@ QuoteResult quote_names(std::string_view text, std::string_view prefix, std::siz
             if (before == '"' || is_name_byte(before)) continue;
         }
         if (e < text.size() && is_name_byte(static_cast<unsigned char>(text[e]))) continue;
-        if (!ascii_equal_ignoring_case(text.substr(p, name.size()), name)) continue;
+        if (!ascii_iequals(text.substr(p, name.size()), name)) continue;
         if (std::any_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) continue;
         if (!is_quotable_keyword(name)) continue;
         if (out.empty()) out.reserve(text.size() + 16);

@@ -1,4 +1,5 @@
 #include "scan.hpp"
+#include "ascii.hpp"
 
 #include "unicode.hpp"
 
@@ -32,8 +33,6 @@ bool is_tag_char(char ch) {
 bool is_literal_gap_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
-
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Where the word run that ends just before p begins. Asked at rising
 // positions it resumes from the last answer, so each byte is looked at once.

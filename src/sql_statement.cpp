@@ -1,4 +1,5 @@
 #include "sql_statement.hpp"
+#include "ascii.hpp"
 
 #include "scan.hpp"
 #include "token.hpp"
@@ -10,32 +11,13 @@ namespace braxwell {
 
 namespace {
 
-std::string ascii_lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
-
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 bool is_word_token(const Token& token) {
     return token.kind == TokenKind::Keyword || token.kind == TokenKind::Identifier;
 }
 
 bool word_is(const Token& token, std::string_view lower) {
-    return is_word_token(token) && ascii_lower(token.text) == lower;
+    return is_word_token(token) && ascii_lowered(token.text) == lower;
 }
 
 bool routine_head(const std::vector<LeadingWord>& words) {
@@ -89,7 +71,7 @@ std::vector<LeadingWord> leading_words(std::string_view text, std::size_t n) {
     if (n == 0) return words;
     for (const Token& token : leading_tokens(text, n)) {
         if (!token.is_code()) continue;
-        words.push_back(LeadingWord{is_word_token(token) ? ascii_lower(token.text) : std::string(), token.end});
+        words.push_back(LeadingWord{is_word_token(token) ? ascii_lowered(token.text) : std::string(), token.end});
         if (words.size() == n) break;
     }
     return words;
@@ -176,13 +158,13 @@ std::vector<std::string_view> split_statements(std::string_view script) {
         if (const auto word = word_at(script, pos, runs)) {
             const std::string_view text = script.substr(word->start, word->end - word->start);
             if (in_atomic_body) {
-                if (equals_ignoring_case(text, "case")) {
+                if (ascii_iequals(text, "case")) {
                     ++case_depth;
-                } else if (equals_ignoring_case(text, "end")) {
+                } else if (ascii_iequals(text, "end")) {
                     if (case_depth > 0) --case_depth;
                     else in_atomic_body = false;
                 }
-            } else if (equals_ignoring_case(text, "begin")) {
+            } else if (ascii_iequals(text, "begin")) {
                 std::size_t next = word->end;
                 while (next < n && (script[next] == ' ' || script[next] == '\t' || script[next] == '\n' ||
                                     script[next] == '\r'))

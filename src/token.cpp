@@ -1,4 +1,5 @@
 #include "token.hpp"
+#include "ascii.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -57,21 +58,7 @@ bool is_punct(unsigned char c) {
     }
 }
 
-char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool iequals(std::string_view a, std::string_view lower) {
-    if (a.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower_ascii(a[i]) != lower[i]) return false;
-    }
-    return true;
-}
-
-std::string lowered(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = lower_ascii(c);
-    return out;
-}
 
 std::size_t word_end(std::string_view text, std::size_t pos) {
     while (pos < text.size() && is_word_char(static_cast<unsigned char>(text[pos]))) ++pos;
@@ -172,7 +159,7 @@ std::size_t extend_over_dots(std::string_view text, std::size_t end, std::vector
             return start + 1;
         } else {
             end = word_end(text, start);
-            parts.push_back(lowered(text.substr(start, end - start)));
+            parts.push_back(ascii_lowered(text.substr(start, end - start)));
         }
     }
     return end;
@@ -240,7 +227,7 @@ bool has_neighbour_text(const Token* t) {
 }
 
 // The neighbour text of t (ASCII case ignored) equals lower.
-bool neighbour_is(const Token* t, std::string_view lower) { return has_neighbour_text(t) && iequals(t->text, lower); }
+bool neighbour_is(const Token* t, std::string_view lower) { return has_neighbour_text(t) && ascii_iequals(t->text, lower); }
 
 bool is_string_token(const Token* t) { return t != nullptr && t->kind == TokenKind::StringLiteral; }
 
@@ -284,7 +271,7 @@ bool promotes(ContextWord word, const Neighbours& n) {
             const Token* fn = n.before_open_paren;
             return neighbour_is(n.prev1, ",") && fn != nullptr &&
                    (fn->kind == TokenKind::Keyword || fn->kind == TokenKind::Identifier) &&
-                   iequals(fn->text, "normalize");
+                   ascii_iequals(fn->text, "normalize");
         }
         case ContextWord::Normalized:
             return after_is || (is_normal_form_word(n.prev1) &&
@@ -562,7 +549,7 @@ std::size_t lex_dollar(Lexer& lx, std::size_t pos) {
 std::size_t lex_operator_construct(Lexer& lx, std::size_t pos) {
     const std::string_view text = lx.text;
     const std::size_t n = text.size();
-    if (pos + 8 >= n || !iequals(text.substr(pos, 8), "operator") ||
+    if (pos + 8 >= n || !ascii_iequals(text.substr(pos, 8), "operator") ||
         is_word_char(static_cast<unsigned char>(text[pos + 8]))) {
         return 0;
     }
@@ -645,7 +632,7 @@ std::size_t lex_word(Lexer& lx, std::size_t pos) {
     // token, before the word rule; for now "extract" is an ordinary word.
 
     const std::size_t end = word_end(text, pos);
-    return push_name(lx, pos, end, lowered(text.substr(pos, end - pos)), false);
+    return push_name(lx, pos, end, ascii_lowered(text.substr(pos, end - pos)), false);
 }
 
 }  // namespace
@@ -747,7 +734,7 @@ std::string fold_identifier(std::string_view text) {
         }
         return out;
     }
-    return lowered(text);
+    return ascii_lowered(text);
 }
 
 bool has_comment(std::string_view text) {
@@ -779,7 +766,7 @@ bool inside_treat_or_xmlserialize(const std::vector<Token>& tokens, std::size_t 
         --i;
         const Token& t = tokens[i];
         if (t.kind == TokenKind::Whitespace) continue;
-        return t.kind == TokenKind::Keyword && (iequals(t.text, "xmlserialize") || iequals(t.text, "treat"));
+        return t.kind == TokenKind::Keyword && (ascii_iequals(t.text, "xmlserialize") || ascii_iequals(t.text, "treat"));
     }
     return false;
 }

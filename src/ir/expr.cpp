@@ -464,20 +464,33 @@ std::optional<std::string_view> interval_field_word(std::span<const TreeItem> it
     return std::string_view(text);
 }
 
+namespace {
+
+// The end of the interval qualifier that starts at the index: the index
+// itself when none does.
+std::size_t interval_fields_end(std::span<const TreeItem> items, std::size_t index) {
+    if (!interval_field_word(items, index)) return index;
+    std::size_t end = index + 1;
+    const auto precision = [&] {
+        if (end < items.size() && is_group(&items[end], '(')) ++end;
+    };
+    precision();
+    if (end + 1 < items.size() && is_word_or_name_spelling(&items[end], "to") && interval_field_word(items, end + 1)) {
+        end += 2;
+        precision();
+    }
+    return end;
+}
+
+}  // namespace
+
 std::vector<TreeItem> parse_interval_fields(ExprCursor& cursor) {
+    const std::size_t end = interval_fields_end(cursor.items, cursor.pos);
     std::vector<TreeItem> fields;
-    const auto first = interval_field_word(cursor.items, cursor.pos);
-    if (!first) return fields;
-    fields.push_back(make_word(std::string(*first)));
-    ++cursor.pos;
-    if (is_group(cursor.peek(), '(')) fields.push_back(cursor.items[cursor.pos++]);
-    if (is_word_or_name_spelling(cursor.peek(), "to")) {
-        if (const auto second = interval_field_word(cursor.items, cursor.pos + 1)) {
-            fields.push_back(make_word("to"));
-            fields.push_back(make_word(std::string(*second)));
-            cursor.pos += 2;
-            if (is_group(cursor.peek(), '(')) fields.push_back(cursor.items[cursor.pos++]);
-        }
+    for (; cursor.pos < end; ++cursor.pos) {
+        const TreeItem& item = cursor.items[cursor.pos];
+        // TO may arrive as a name; the qualifier writes it as a keyword.
+        fields.push_back(item.kind == ItemKind::Group ? item : make_word(ascii_lowered(item.atom.text)));
     }
     return fields;
 }
@@ -499,6 +512,12 @@ template <class T>
 }
 
 [[gnu::noinline]] ExprPtr raw_ptr(const TreeItem& item) { return std::make_unique<Expr>(make_raw(item)); }
+
+// What a skim gives for a form whose parts it does not read. It is no Raw
+// atom (after which a bracket would make a call) and no bracketed string
+// literal (which a cast to interval would take as an interval literal), just
+// like every form it stands for.
+[[gnu::noinline]] ExprPtr skimmed() { return boxed(make_empty_list()); }
 
 ExprPtr parse_binary_in(ExprCursor& cursor, unsigned min_precedence);
 ExprPtr parse_primary_in(ExprCursor& cursor);
@@ -706,6 +725,7 @@ bool is_array_bound(const TreeItem* item) {
     }
     if (!precision_read && is_group(cursor.peek(), '(')) ++cursor.pos;
     while (is_array_bound(cursor.peek())) ++cursor.pos;
+    if (cursor.state->skimming) return skimmed();
     const std::span<const TreeItem> type_items = cursor.items.subspan(start, cursor.pos - start);
     return boxed(make_raw(make_word(format_type_name(items_text(type_items, ItemStyle::Sql)))));
 }
@@ -724,13 +744,16 @@ bool is_array_bound(const TreeItem* item) {
     const TreeItem* literal = stripped_string_literal(*left);
     if (raw_type != nullptr && is_word(raw_type->item, "interval") && literal != nullptr &&
         !has_bnx_prefix(literal->text)) {
-        const std::size_t fields_start = cursor.pos;
-        std::vector<TreeItem> fields = parse_interval_fields(cursor);
-        if (!fields.empty()) {
+        if (interval_fields_end(cursor.items, cursor.pos) > cursor.pos) {
+            if (cursor.state->skimming) {
+                cursor.pos = interval_fields_end(cursor.items, cursor.pos);
+                left = skimmed();
+                return;
+            }
+            std::vector<TreeItem> fields = parse_interval_fields(cursor);
             left = boxed(TypedLiteralExpr{{raw_type->item}, *literal, std::move(fields)});
             return;
         }
-        cursor.pos = fields_start;
     }
     if (is_word_item(cursor.peek(), "array")) {
         const std::size_t array_start = cursor.pos;
@@ -739,6 +762,10 @@ bool is_array_bound(const TreeItem* item) {
         if (is_group(bound, '[') && bound->children.size() == 1 &&
             is_atom(&bound->children.front(), AtomKind::Number)) {
             ++cursor.pos;
+        }
+        if (cursor.state->skimming) {
+            left = skimmed();
+            return;
         }
         // The type as written before ARRAY, or the canonical name already
         // made of a type of several words.
@@ -805,6 +832,7 @@ bool is_array_bound(const TreeItem* item) {
 [[gnu::noinline]] ExprPtr read_collation_for(ExprCursor& cursor) {
     const TreeItem& group = *cursor.peek(2);
     cursor.pos += 3;
+    if (cursor.state->skimming) return skimmed();
     std::optional<std::vector<Expr>> args = group_elements(group, *cursor.state);
     if (!args) return nullptr;
     return boxed(CallExpr{make_raw(make_word("collation for")), std::move(*args), {}});
@@ -836,6 +864,12 @@ std::size_t typed_literal_length(const ExprCursor& cursor) {
 // The typed literal whose literal stands `length` items after the cursor.
 // No postfix forms follow.
 [[gnu::noinline]] ExprPtr read_typed_literal(ExprCursor& cursor, std::size_t length) {
+    if (cursor.state->skimming) {
+        const bool interval = ascii_iequals(cursor.peek()->atom.text, "interval");
+        cursor.pos += length + 1;
+        if (interval) cursor.pos = interval_fields_end(cursor.items, cursor.pos);
+        return skimmed();
+    }
     TypedLiteralExpr literal;
     const auto first = cursor.items.begin() + static_cast<std::ptrdiff_t>(cursor.pos);
     literal.type_words.assign(first, first + static_cast<std::ptrdiff_t>(length));
@@ -861,6 +895,7 @@ bool starts_not_exists(const ExprCursor& cursor) {
     const TreeItem& op = *cursor.peek();
     ExprCursor own(cursor.peek(1)->children, *cursor.state);
     cursor.pos += 2;
+    if (cursor.state->skimming) return skimmed();
     ExprPtr operand = parse_binary_in(own, 0);
     if (!operand) return nullptr;
     return boxed(PrefixExpr{op, ExprBox(std::move(operand))});
@@ -974,6 +1009,10 @@ std::size_t order_by_position(std::span<const TreeItem> children) {
 // declined.
 [[gnu::noinline]] bool read_call(ExprCursor& cursor, ExprPtr& cur) {
     const TreeItem& group = cursor.items[cursor.pos++];
+    if (cursor.state->skimming) {
+        cur = skimmed();
+        return true;
+    }
     const std::optional<std::string> name = unquoted_name(cur->as<RawExpr>()->item);
     const bool special = name && is_special_syntax_function(*name);
     if (special || is_query_start(group.children)) {
@@ -993,6 +1032,10 @@ std::size_t order_by_position(std::span<const TreeItem> children) {
 // cur followed by a "[" group. False when the parse declined.
 [[gnu::noinline]] bool read_subscript(ExprCursor& cursor, ExprPtr& cur) {
     const TreeItem& group = cursor.items[cursor.pos++];
+    if (cursor.state->skimming) {
+        cur = skimmed();
+        return true;
+    }
     std::optional<std::vector<Expr>> indexes = group_elements(group, *cursor.state);
     if (!indexes) return false;
     cur = boxed(SubscriptExpr{ExprBox(std::move(cur)), std::move(*indexes)});
@@ -1001,25 +1044,42 @@ std::size_t order_by_position(std::span<const TreeItem> children) {
 
 // OVER, FILTER or WITHIN GROUP after cur, when one follows.
 [[gnu::noinline]] bool read_window_or_suffix(ExprCursor& cursor, ExprPtr& cur) {
+    enum class Suffix : std::uint8_t { Over, OverName, Filter, WithinGroup };
+    Suffix suffix{};
+    std::size_t length = 2;
     const TreeItem& next = *cursor.peek();
     if (is_word(next, "over") && is_group(cursor.peek(1), '(')) {
-        const TreeItem& spec = *cursor.peek(1);
-        cursor.pos += 2;
-        cur = boxed(OverExpr{ExprBox(std::move(cur)), spec.children});
+        suffix = Suffix::Over;
     } else if (is_word(next, "over") && is_atom(cursor.peek(1), AtomKind::Name)) {
-        const TreeItem& window = *cursor.peek(1);
-        cursor.pos += 2;
-        cur = boxed(OverNameExpr{ExprBox(std::move(cur)), window});
+        suffix = Suffix::OverName;
     } else if (is_word(next, "filter") && is_group(cursor.peek(1), '(')) {
-        const TreeItem& clause = *cursor.peek(1);
-        cursor.pos += 2;
-        cur = boxed(CallSuffixExpr{ExprBox(std::move(cur)), "filter", clause.children});
+        suffix = Suffix::Filter;
     } else if (is_word(next, "within") && is_word_item(cursor.peek(1), "group") && is_group(cursor.peek(2), '(')) {
-        const TreeItem& clause = *cursor.peek(2);
-        cursor.pos += 3;
-        cur = boxed(CallSuffixExpr{ExprBox(std::move(cur)), "within group", clause.children});
+        suffix = Suffix::WithinGroup;
+        length = 3;
     } else {
         return false;
+    }
+    // The bracket or window name that ends the form.
+    const TreeItem& last = *cursor.peek(length - 1);
+    cursor.pos += length;
+    if (cursor.state->skimming) {
+        cur = skimmed();
+        return true;
+    }
+    switch (suffix) {
+        case Suffix::Over:
+            cur = boxed(OverExpr{ExprBox(std::move(cur)), last.children});
+            break;
+        case Suffix::OverName:
+            cur = boxed(OverNameExpr{ExprBox(std::move(cur)), last});
+            break;
+        case Suffix::Filter:
+            cur = boxed(CallSuffixExpr{ExprBox(std::move(cur)), "filter", last.children});
+            break;
+        case Suffix::WithinGroup:
+            cur = boxed(CallSuffixExpr{ExprBox(std::move(cur)), "within group", last.children});
+            break;
     }
     return true;
 }
@@ -1049,9 +1109,24 @@ bool read_postfix_forms(ExprCursor& cursor, ExprPtr& cur) {
     return boxed(ListExpr{group.open, std::move(elements)});
 }
 
+// The string literal that a "(" group reduces to when it holds nothing
+// else, however many brackets wrap it: what a cast to interval looks for.
+const TreeItem* bracketed_string_literal(const TreeItem& group) {
+    const TreeItem* item = &group;
+    while (is_group(item, '(') && item->children.size() == 1) item = &item->children.front();
+    return item != &group && is_string_literal(item) ? item : nullptr;
+}
+
 // A bracket group read as a list, or a subquery.
 [[gnu::noinline]] ExprPtr read_group(ExprCursor& cursor) {
     const TreeItem& group = cursor.items[cursor.pos++];
+    if (cursor.state->skimming) {
+        const TreeItem* literal = bracketed_string_literal(group);
+        if (literal == nullptr) return skimmed();
+        std::vector<Expr> elements;
+        elements.push_back(make_raw(*literal));
+        return boxed(ListExpr{'(', std::move(elements)});
+    }
     if (group.open == '(' && is_query_start(group.children)) return boxed(SubqueryExpr{group.children});
     std::optional<std::vector<Expr>> elements = group_elements(group, *cursor.state);
     if (!elements) return nullptr;
@@ -1066,20 +1141,57 @@ ExprPtr read_plain_primary(ExprCursor& cursor) {
     return result;
 }
 
-// CASE ... END with its postfix forms; an incomplete CASE leaves the word
-// case to be read as a plain item and the rest as ordinary items. Such an
-// attempt would fail the same way again, so it is made once.
-[[gnu::noinline]] ExprPtr read_case(ExprCursor& cursor) {
+// Where the CASE at the cursor ends, or INCOMPLETE_CASE: found by a skim
+// the first time the CASE is met, then remembered.
+[[gnu::noinline]] std::optional<std::size_t> case_end(ExprCursor& cursor) {
+    ParseState& state = *cursor.state;
     const ParseState::CaseAttempt attempt{cursor.peek(), cursor.items.data() + cursor.items.size()};
-    if (!cursor.state->failed_cases.contains(attempt)) {
+    if (const auto known = state.case_ends.find(attempt); known != state.case_ends.end()) return known->second;
+    const std::size_t start = cursor.pos++;
+    const bool was_skimming = state.skimming;
+    state.skimming = true;
+    const bool complete = read_case_body(cursor) != nullptr;
+    state.skimming = was_skimming;
+    if (state.declined) return std::nullopt;
+    const std::size_t end = complete ? cursor.pos : ParseState::INCOMPLETE_CASE;
+    cursor.pos = start;
+    state.case_ends.emplace(attempt, end);
+    return end;
+}
+
+// CASE ... END with its postfix forms. An incomplete CASE leaves the word
+// case to be read as a plain item and the rest as ordinary items.
+[[gnu::noinline]] ExprPtr read_case(ExprCursor& cursor) {
+    if (!cursor.state->skim_cases) {
         const std::size_t start = cursor.pos++;
         ExprPtr expr = read_case_body(cursor);
         if (cursor.state->declined) return nullptr;
-        if (expr) return read_postfix_forms(cursor, expr) ? std::move(expr) : nullptr;
-        cursor.pos = start;
-        cursor.state->failed_cases.insert(attempt);
+        if (!expr) {
+            cursor.pos = start;
+            return read_plain_primary(cursor);
+        }
+        return read_postfix_forms(cursor, expr) ? std::move(expr) : nullptr;
     }
-    return read_plain_primary(cursor);
+    const std::optional<std::size_t> end = case_end(cursor);
+    if (!end) return nullptr;
+    if (*end == ParseState::INCOMPLETE_CASE) return read_plain_primary(cursor);
+    ExprPtr expr;
+    if (cursor.state->skimming) {
+        cursor.pos = *end;
+        expr = skimmed();
+    } else {
+        // The skim found this CASE complete, and reading it in full moves
+        // over the same items; should it still fail, the word case is read
+        // as a plain item rather than losing what was read.
+        const std::size_t start = cursor.pos++;
+        expr = read_case_body(cursor);
+        if (cursor.state->declined) return nullptr;
+        if (!expr) {
+            cursor.pos = start;
+            return read_plain_primary(cursor);
+        }
+    }
+    return read_postfix_forms(cursor, expr) ? std::move(expr) : nullptr;
 }
 
 ExprPtr parse_primary_in(ExprCursor& cursor) {

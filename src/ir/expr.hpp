@@ -3,14 +3,18 @@
 // (a select-list entry, a condition, a call's arguments, a default value) is
 // first read into expressions here. The parser works on token-tree items,
 // never on text. Whatever it cannot read as an operator form stays an item
-// of its own (a Raw expression), so no input item is lost; the only items it
-// drops are redundant brackets and the "1" of count(1).
+// of its own (a Raw expression), and a form cut short by the end of the
+// items keeps what it read side by side, so no input item is lost. What
+// does not come back is only what the variants imply (list commas, the
+// words of BETWEEN, IS DISTINCT FROM, CASE), redundant brackets, and the
+// "1" of count(1), written count(*).
 //
 // Nesting is bounded: an input whose expressions nest deeper than
 // MAX_EXPRESSION_DEPTH makes the parser decline (the entry points give
 // nothing) instead of exhausting the stack. Every expression the parser
-// gives back is at most that deep, so the code that walks an Expr may
-// recurse over it freely.
+// gives back is at most that deep, so code that walks an Expr may recurse
+// over it. Items kept unparsed (a subquery, a window specification, the
+// arguments of a special call) may still nest as deeply as the input.
 #pragma once
 
 #include <array>
@@ -33,8 +37,11 @@
 namespace braxwell::ir {
 
 // The deepest expression (and the deepest recursion of the parser) that is
-// accepted. Chosen so that the parser and every recursive reader of its
-// result stay far inside an 8 MB stack, also in sanitizer builds.
+// accepted. Parsing this deep takes about 1 MB of stack in an optimised
+// build and 2.5 MB under AddressSanitizer, which leaves an 8 MB thread stack
+// room for a caller and for readers of the result that spend a few KB per
+// level. A chain of more than this many operators (a OR b OR ...) is this
+// deep too, and declines.
 inline constexpr std::uint32_t MAX_EXPRESSION_DEPTH = 1000;
 
 struct Expr;
@@ -288,6 +295,10 @@ struct ParseState {
     bool skimming = false;
     // For each CASE met: the position after its END, or INCOMPLETE_CASE.
     std::unordered_map<CaseAttempt, std::size_t, CaseAttemptHash> case_ends;
+    // Cleared, a CASE is decided by reading it in full and going back when
+    // it is incomplete: the same result, found the slow way. For checking
+    // the skim.
+    bool skim_cases = true;
 };
 
 // The parser's position over one slice of items. The binary and primary

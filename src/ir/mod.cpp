@@ -1,4 +1,5 @@
 #include "ir/mod.hpp"
+#include "ascii.hpp"
 
 #include <algorithm>
 #include <array>
@@ -54,22 +55,9 @@ bool same_own_fields(const TreeItem& a, const TreeItem& b) {
 
 // --- Token helpers -------------------------------------------------------
 
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // a equals the lower-case word `lower` when ASCII letters of a are lowered.
-bool ascii_iequals(std::string_view a, std::string_view lower) {
-    if (a.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (ascii_lower(a[i]) != lower[i]) return false;
-    }
-    return true;
-}
 
-std::string ascii_lowered(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = ascii_lower(c);
-    return out;
-}
 
 bool is_keyword_token(const Token* token, std::string_view lower) {
     return token != nullptr && token->kind == TokenKind::Keyword && ascii_iequals(token->text, lower);
