@@ -461,11 +461,14 @@ std::optional<std::string> restore_comments_checked(std::string_view unformatted
     std::vector<std::string> input_keys;
     std::vector<CommentRecord> records;
     LineStart line;
+    // Comments inside BEGIN ATOMIC bodies were never stripped: they are
+    // still in the formatted text.
+    AtomicRanges atomic{begin_atomic_spans(unformatted)};
     for (const Token& token : tokenize(unformatted)) {
         const std::string_view source = token_text(token, unformatted);
         if (token.is_code()) {
             input_keys.push_back(token_match_key(token, unformatted));
-        } else if (token.kind == TokenKind::Comment) {
+        } else if (token.kind == TokenKind::Comment && !atomic.contains(token.start)) {
             const std::string_view text = trim_unicode_end(source);
             if (text.find('\n') != std::string_view::npos) return std::nullopt;
             records.push_back(CommentRecord{std::string(text), input_keys.size(), 0, line.blank});

@@ -25,6 +25,7 @@
 #include "sql_ddl/trigger.hpp"
 #include "sql_ddl/types.hpp"
 #include "sql_ddl/view.hpp"
+#include "sql_body.hpp"
 #include "sql_statement.hpp"
 #include "unicode.hpp"
 #include "utility.hpp"
@@ -399,7 +400,25 @@ std::string dispatch_command(std::string_view text, const FormatOptions& options
 
 }  // namespace
 
+namespace {
+
+// Statements that hold statements re-enter the dispatcher, as deep as the
+// input nests them; past this depth the statement is kept as written.
+constexpr int MAX_DISPATCH_DEPTH = 64;
+thread_local int DISPATCH_DEPTH = 0;
+
+struct DepthGuard {
+    DepthGuard() { ++DISPATCH_DEPTH; }
+    ~DepthGuard() { --DISPATCH_DEPTH; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+};
+
+}  // namespace
+
 std::string dispatch_statement(std::string_view text, const FormatOptions& options, bool top_level) {
+    const DepthGuard depth;
+    if (DISPATCH_DEPTH > MAX_DISPATCH_DEPTH) return keep_statement(text);
     if (const auto copy = split_copy_data(text)) {
         std::string out = dispatch_command(copy->first, options, top_level);
         out.append(copy->second);

@@ -3,7 +3,9 @@
 #include <array>
 
 #include "common.hpp"
+#include "dispatch.hpp"
 #include "format_passes.hpp"
+#include "ir/layout.hpp"
 #include "report.hpp"
 #include "scan.hpp"
 #include "sql_ddl/common.hpp"
@@ -549,26 +551,651 @@ std::string format_comment_on(std::string_view text) {
     return keyword_cell("comment on " + kind) + designator + "\n\tis\t\t" + comment_value_text(value) + ";";
 }
 
-// ---- Formatters still to come ----
+// ---- Utility option lists ----
 
-std::optional<std::string> format_explain(std::string_view /*text*/, const FormatOptions& /*options*/) {
-    // The EXPLAIN formatter comes later; until then it declines.
+namespace {
+
+// A name written in double quotes reaches the formatters as an identifier
+// whose text is shorter than its source by at least the two quotes; an
+// unquoted word keeps its length (only ASCII letters are folded). A quoted
+// name is never a keyword: "verbose" in quotes names a table.
+bool written_quoted(const Token& token) {
+    return token.kind == TokenKind::Identifier && token.end >= token.start &&
+           token.end - token.start >= token.text.size() + 2;
+}
+
+bool is_punct(const Token* token, std::string_view text) {
+    return token != nullptr && token->is(TokenKind::Punct, text);
+}
+
+bool is_literal(const Token* token) {
+    return token != nullptr && (token->kind == TokenKind::StringLiteral || token->kind == TokenKind::DollarQuoted);
+}
+
+bool token_is_word_at(std::span<const Token* const> tokens, std::size_t i, std::string_view word) {
+    const Token* token = token_at(tokens, i);
+    return token != nullptr && token_is_word(*token, word);
+}
+
+// A literal, quoted name or comment that runs to the end of the text would
+// swallow whatever this layout writes after it (the final ";" at least).
+bool has_unterminated_segment(std::string_view text) {
+    RunCache runs;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (const auto segment = scan_segment(text, pos, runs)) {
+            if (!segment->terminated) return true;
+            pos = segment->end;
+        } else {
+            ++pos;
+        }
+    }
+    return false;
+}
+
+// EXPLAIN and COPY hand the statement they hold back to the dispatcher.
+// Valid SQL nests neither in the other nor in itself, but text that does
+// (with validation off) would recurse once per level and rescan the rest of
+// the text each time; past a few levels the inner statement is left to the
+// generic formatter instead.
+constexpr int MAX_STATEMENT_NESTING = 8;
+thread_local int statement_nesting = 0;
+
+std::optional<std::string> dispatch_nested(std::string_view statement, const FormatOptions& options) {
+    if (statement_nesting >= MAX_STATEMENT_NESTING) return std::nullopt;
+    struct Level {
+        Level() { ++statement_nesting; }
+        ~Level() { --statement_nesting; }
+        Level(const Level&) = delete;
+        Level& operator=(const Level&) = delete;
+    } level;
+    return dispatch_statement(statement, options, false);
+}
+
+template <std::size_t N>
+bool listed(const std::array<std::string_view, N>& table, std::string_view word) {
+    for (const std::string_view entry : table) {
+        if (entry == word) return true;
+    }
+    return false;
+}
+
+constexpr std::array<std::string_view, 12> EXPLAIN_OPTIONS = {
+    "analyze",   "verbose", "costs",  "settings", "generic_plan", "buffers",
+    "serialize", "wal",     "timing", "summary",  "memory",       "format",
+};
+
+}  // namespace
+
+std::string normalize_option_name(std::string_view word) {
+    std::string name = ascii_lowered(word);
+    if (name == "analyse") name = "analyze";
+    return name;
+}
+
+bool token_is_word(const Token& token, std::string_view word) {
+    return is_word_token(token) && !written_quoted(token) && equals_ignoring_ascii_case(token.text, word);
+}
+
+std::optional<std::vector<std::string>> parse_option_items(std::span<const Token* const> tokens,
+                                                           std::span<const std::string_view> order) {
+    std::vector<std::string> items;
+    std::string item;
+    std::size_t depth = 0;
+    bool after_string = false;
+    const auto separate = [&item] {
+        if (!item.empty() && item.back() != '(' && item.back() != ' ') item += ' ';
+    };
+    for (const Token* token : tokens) {
+        const bool string = token->kind == TokenKind::StringLiteral;
+        // Two literals in a row were continued over a line break; written
+        // on one line they would no longer parse.
+        if (string && after_string) return std::nullopt;
+        after_string = string;
+        switch (token->kind) {
+            case TokenKind::Keyword:
+                if (item.empty() && depth == 0) {
+                    item = normalize_option_name(token->text);
+                } else if (depth > 0 || item == "tablespace") {
+                    // Inside brackets stand column names, after TABLESPACE a
+                    // tablespace: names, which keep their meaning quoted.
+                    separate();
+                    item += sql_ddl::quote_identifier(ascii_lowered(token->text));
+                } else {
+                    separate();
+                    item += ascii_lowered(token->text);
+                }
+                break;
+            case TokenKind::Identifier:
+                if (depth > 0 || item == "tablespace") {
+                    separate();
+                    item += sql_ddl::quote_identifier(token->text);
+                } else if (item.empty() && !written_quoted(*token) &&
+                           equals_ignoring_ascii_case(token->text, "analyse")) {
+                    item = "analyze";
+                } else {
+                    separate();
+                    item += sql_ddl::quote_identifier_if_needed(token->text);
+                }
+                break;
+            case TokenKind::StringLiteral:
+            case TokenKind::DollarQuoted:
+                separate();
+                item += sql_ddl::token_text(*token);
+                break;
+            case TokenKind::Number:
+            case TokenKind::Operator:
+                separate();
+                item += token->text;
+                break;
+            case TokenKind::Punct:
+                if (token->text == "(") {
+                    separate();
+                    item += '(';
+                    ++depth;
+                } else if (token->text == ")") {
+                    if (depth == 0) return std::nullopt;
+                    item += ')';
+                    --depth;
+                } else if (token->text == ",") {
+                    if (depth == 0) {
+                        items.push_back(std::move(item));
+                        item.clear();
+                    } else {
+                        item += ", ";
+                    }
+                } else {
+                    return std::nullopt;
+                }
+                break;
+            case TokenKind::Whitespace:
+                break;
+            case TokenKind::QualifiedName:
+            case TokenKind::Comment:
+                return std::nullopt;
+        }
+    }
+    if (!item.empty()) items.push_back(std::move(item));
+    return sort_strings_by(std::move(items), order);
+}
+
+std::optional<std::string> format_option_list(std::span<const Token* const> tokens,
+                                              std::span<const std::string_view> order) {
+    const auto items = parse_option_items(tokens, order);
+    if (!items) return std::nullopt;
+    return join(*items, ", ");
+}
+
+std::optional<std::size_t> matching_paren_index(std::span<const Token* const> tokens, std::size_t open) {
+    if (!is_punct(token_at(tokens, open), "(")) return std::nullopt;
+    std::size_t depth = 0;
+    for (std::size_t i = open; i < tokens.size(); ++i) {
+        if (is_punct(tokens[i], "(")) {
+            ++depth;
+        } else if (is_punct(tokens[i], ")")) {
+            if (depth == 0) return std::nullopt;
+            if (--depth == 0) return i;
+        }
+    }
     return std::nullopt;
 }
 
-std::optional<std::string> format_do(std::string_view /*text*/, const FormatOptions& /*options*/) {
-    // The DO formatter comes later; until then it declines.
+std::optional<NameList> parse_name_list(std::span<const Token* const> tokens, std::size_t open) {
+    if (!is_punct(token_at(tokens, open), "(")) return std::nullopt;
+    NameList list;
+    std::size_t i = open + 1;
+    while (true) {
+        const Token* token = token_at(tokens, i);
+        if (token == nullptr) return std::nullopt;
+        auto name = sql_ddl::quote_name_token(*token);
+        if (!name) return std::nullopt;
+        list.names.push_back(std::move(*name));
+        const Token* after = token_at(tokens, i + 1);
+        if (is_punct(after, ",")) {
+            i += 2;
+        } else if (is_punct(after, ")")) {
+            list.next = i + 2;
+            return list;
+        } else {
+            return std::nullopt;
+        }
+    }
+}
+
+// ---- EXPLAIN ----
+
+std::optional<std::string> format_explain(std::string_view text, const FormatOptions& options) {
+    if (has_unterminated_segment(text)) return std::nullopt;
+    const std::vector<Token> all = tokenize(text);
+    const std::vector<const Token*> tokens = non_whitespace_token_refs(all);
+    if (tokens.empty() || !token_is_word(*tokens[0], "explain")) return std::nullopt;
+    std::string out = "explain";
+    std::size_t next = 1;
+    if (is_punct(token_at(tokens, 1), "(")) {
+        const auto close = matching_paren_index(tokens, 1);
+        if (!close) return std::nullopt;
+        const auto list = format_option_list(std::span(tokens).subspan(2, *close - 2), EXPLAIN_OPTIONS);
+        if (!list) return std::nullopt;
+        out += " (" + *list + ")";
+        next = *close + 1;
+    } else {
+        // The old form takes the two words in the order they were written.
+        for (; next < tokens.size(); ++next) {
+            if (token_is_word(*tokens[next], "analyze") || token_is_word(*tokens[next], "analyse")) {
+                out += " analyze";
+            } else if (token_is_word(*tokens[next], "verbose")) {
+                out += " verbose";
+            } else {
+                break;
+            }
+        }
+    }
+    // A lone ";" is no statement to explain.
+    if (next >= tokens.size() || is_semicolon(tokens[next])) return std::nullopt;
+    const std::string_view statement = trim_unicode(text.substr(tokens[next]->start));
+    if (statement.empty()) return std::nullopt;
+    const auto formatted = dispatch_nested(statement, options);
+    if (!formatted) return std::nullopt;
+    return out + "\n" + *formatted;
+}
+
+namespace {
+
+constexpr std::array<std::string_view, 14> COPY_OPTIONS = {
+    "format", "freeze", "delimiter", "null", "default", "header", "quote",
+    "escape", "force_quote", "force_not_null", "force_null", "on_error", "encoding", "log_verbosity",
+};
+
+// Options of the form without parentheses: a word alone, or a word, an
+// optional AS and a literal.
+constexpr std::array<std::string_view, 5> COPY_FLAG_OPTIONS = {"csv", "oids", "binary", "header", "freeze"};
+constexpr std::array<std::string_view, 5> COPY_VALUED_OPTIONS = {"null", "quote", "escape", "encoding", "delimiter"};
+
+// A flag on a line of its own, or the name in a keyword cell at depth 1
+// with its value at the value column (a list continued there).
+std::string format_legacy_copy_option(std::string_view name, std::optional<std::string_view> value) {
+    if (!value) return "\n\t" + std::string(name);
+    return "\n" + keyword_line(name, 1) + wrap_list_at_value_column(*value);
+}
+
+struct ListAt {
+    std::string text;
+    std::size_t next = 0;
+};
+
+// The columns of FORCE QUOTE and FORCE NOT NULL: "*" alone, or names
+// separated by commas.
+std::optional<ListAt> legacy_column_list(std::span<const Token* const> tokens, std::size_t i) {
+    const Token* first = token_at(tokens, i);
+    if (first != nullptr && first->is(TokenKind::Operator, "*")) return ListAt{"*", i + 1};
+    std::vector<std::string> names;
+    while (true) {
+        const Token* name = token_at(tokens, i);
+        if (name == nullptr || name->kind != TokenKind::Identifier) return std::nullopt;
+        names.push_back(sql_ddl::quote_identifier(name->text));
+        if (!is_punct(token_at(tokens, i + 1), ",")) return ListAt{join(names, ", "), i + 1};
+        i += 2;
+    }
+}
+
+// The option lines of the form without parentheses from start on, with a
+// WITH line first when WITH was written. Nothing when no option was read
+// and WITH was not written, or when an option is malformed.
+std::optional<ListAt> format_copy_legacy_options(std::span<const Token* const> tokens, std::size_t start,
+                                                 bool with_written) {
+    std::string out = with_written ? "\n\twith" : "";
+    bool any = false;
+    std::size_t i = start;
+    while (i < tokens.size() && is_word_token(*tokens[i]) && !written_quoted(*tokens[i])) {
+        const std::string word = to_lower_unicode(tokens[i]->text);
+        if (listed(COPY_FLAG_OPTIONS, word)) {
+            out += format_legacy_copy_option(word, std::nullopt);
+            ++i;
+        } else if (listed(COPY_VALUED_OPTIONS, word)) {
+            std::size_t j = i + 1;
+            if (token_is_word_at(tokens, j, "as")) ++j;
+            const Token* value = token_at(tokens, j);
+            if (!is_literal(value)) return std::nullopt;
+            out += format_legacy_copy_option(word, sql_ddl::token_text(*value));
+            i = j + 1;
+        } else if (word == "force") {
+            std::string_view option;
+            std::size_t list_start = 0;
+            if (token_is_word_at(tokens, i + 1, "quote")) {
+                option = "force quote";
+                list_start = i + 2;
+            } else if (token_is_word_at(tokens, i + 1, "not") && token_is_word_at(tokens, i + 2, "null")) {
+                option = "force not null";
+                list_start = i + 3;
+            } else {
+                return std::nullopt;
+            }
+            const auto list = legacy_column_list(tokens, list_start);
+            if (!list) return std::nullopt;
+            out += format_legacy_copy_option(option, list->text);
+            i = list->next;
+        } else {
+            break;
+        }
+        any = true;
+    }
+    if (!any && !with_written) return std::nullopt;
+    return ListAt{std::move(out), i};
+}
+
+// The parenthesised options, sorted: "(item)" for one, a block at depth 3
+// for several.
+std::optional<std::string> format_copy_option_list(std::span<const Token* const> tokens) {
+    const auto items = parse_option_items(tokens, COPY_OPTIONS);
+    if (!items) return std::nullopt;
+    return parenthesize_list(*items, 3);
+}
+
+// The condition as the expression engine lays it out; a condition it does
+// not handle is kept as written, with a warning.
+std::string format_copy_where_condition(std::string_view condition) {
+    if (auto formatted = ir::format_expression_text(condition)) return std::move(*formatted);
+    record_warning(WarningKind::Condition, condition);
+    return std::string(condition);
+}
+
+}  // namespace
+
+// ---- COPY ----
+
+std::optional<std::string> format_copy(std::string_view text, const FormatOptions& options) {
+    if (has_unterminated_segment(text)) return std::nullopt;
+    const std::vector<Token> all = tokenize(text);
+    const std::vector<const Token*> tokens = non_whitespace_token_refs(all);
+    if (tokens.empty() || !token_is_word(*tokens[0], "copy")) return std::nullopt;
+    std::string out = "copy";
+    std::size_t i = 1;
+    if (token_is_word_at(tokens, 1, "binary")) {
+        out += " binary";
+        i = 2;
+    }
+    const Token* target = token_at(tokens, i);
+    if (target == nullptr) return std::nullopt;
+
+    if (is_punct(target, "(")) {
+        const auto close = matching_paren_index(tokens, i);
+        if (!close) return std::nullopt;
+        const std::size_t from = target->end;
+        const std::size_t to = tokens[*close]->start;
+        if (from > to || to > text.size()) return std::nullopt;
+        // Dedented rather than only trimmed: a query that its formatter
+        // keeps as written then reads the same after the indentation this
+        // layout gave it, and formatting stays idempotent.
+        const std::string query(trim_unicode(dedent_block(text.substr(from, to - from))));
+        if (query.empty()) return std::nullopt;
+        const auto formatted = dispatch_nested(query, options);
+        if (!formatted) return std::nullopt;
+        out += " (\n" + indent_block(*formatted, "\t") + "\n)";
+        i = *close + 1;
+    } else {
+        const auto name = sql_ddl::quote_name_token(*target);
+        if (!name) return std::nullopt;
+        out = keyword_cell(out) + *name;
+        ++i;
+        if (is_punct(token_at(tokens, i), "(")) {
+            const auto columns = parse_name_list(tokens, i);
+            if (!columns) return std::nullopt;
+            if (columns->names.size() == 1) {
+                out += " (" + columns->names.front() + ")";
+            } else {
+                out += " " + format_bracket_block('(', columns->names, 3);
+            }
+            i = columns->next;
+        }
+    }
+
+    std::string_view direction;
+    if (token_is_word_at(tokens, i, "from")) {
+        direction = "from";
+    } else if (token_is_word_at(tokens, i, "to")) {
+        direction = "to";
+    } else {
+        return std::nullopt;
+    }
+    out += "\n\t" + std::string(direction) + tabs_to_value_column(8 + direction.size());
+    ++i;
+
+    const Token* file = token_at(tokens, i);
+    if (file == nullptr) return std::nullopt;
+    if (token_is_word(*file, "stdin") || token_is_word(*file, "stdout")) {
+        out += ascii_lowered(file->text);
+        ++i;
+    } else if (token_is_word(*file, "program")) {
+        const Token* command = token_at(tokens, i + 1);
+        if (!is_literal(command)) return std::nullopt;
+        out += "program " + sql_ddl::token_text(*command);
+        i += 2;
+    } else {
+        if (!is_literal(file)) return std::nullopt;
+        out += sql_ddl::token_text(*file);
+        ++i;
+    }
+
+    bool with_written = false;
+    if (token_is_word_at(tokens, i, "with")) {
+        with_written = true;
+        ++i;
+    }
+    if (is_punct(token_at(tokens, i), "(")) {
+        const auto close = matching_paren_index(tokens, i);
+        if (!close) return std::nullopt;
+        const auto list = format_copy_option_list(std::span(tokens).subspan(i + 1, *close - i - 1));
+        if (!list) return std::nullopt;
+        out += "\n\twith\t\t" + *list;
+        i = *close + 1;
+    } else if (auto legacy = format_copy_legacy_options(tokens, i, with_written)) {
+        out += legacy->text;
+        i = legacy->next;
+    }
+
+    if (token_is_word_at(tokens, i, "where")) {
+        const Token* first = token_at(tokens, i + 1);
+        if (first == nullptr || first->start > text.size()) return std::nullopt;
+        std::string_view condition = trim_unicode(text.substr(first->start));
+        while (!condition.empty() && condition.back() == ';') {
+            condition = trim_unicode_end(condition.substr(0, condition.size() - 1));
+        }
+        if (condition.empty()) return std::nullopt;
+        return out + "\n\twhere\t\t" + format_copy_where_condition(condition) + ";";
+    }
+    if (is_semicolon(token_at(tokens, i))) ++i;
+    if (i < tokens.size()) return std::nullopt;
+    return out + ";";
+}
+
+namespace {
+
+constexpr std::array<std::string_view, 14> VACUUM_OPTIONS = {
+    "full", "freeze", "verbose", "analyze", "disable_page_skipping", "skip_locked", "index_cleanup",
+    "process_main", "process_toast", "truncate", "parallel", "skip_database_stats", "only_database_stats",
+    "buffer_usage_limit",
+};
+constexpr std::array<std::string_view, 3> ANALYZE_OPTIONS = {"verbose", "skip_locked", "buffer_usage_limit"};
+constexpr std::array<std::string_view, 3> REINDEX_OPTIONS = {"concurrently", "tablespace", "verbose"};
+constexpr std::array<std::string_view, 1> CLUSTER_OPTIONS = {"verbose"};
+
+// The words of each command's own syntax. The keywords among them are
+// written as words anyway; an unquoted identifier among them (VACUUM, LOCK
+// MODE, ACCESS EXCLUSIVE) is written as a word too, never as a name.
+constexpr std::array<std::string_view, 6> VACUUM_WORDS = {"vacuum", "full",    "freeze",
+                                                         "verbose", "analyze", "analyse"};
+constexpr std::array<std::string_view, 3> ANALYZE_WORDS = {"analyze", "analyse", "verbose"};
+constexpr std::array<std::string_view, 2> CLUSTER_WORDS = {"cluster", "verbose"};
+constexpr std::array<std::string_view, 3> REINDEX_WORDS = {"reindex", "verbose", "system"};
+constexpr std::array<std::string_view, 4> LOCK_WORDS = {"lock", "exclusive", "access", "mode"};
+
+// Phrases that start a line of their own once an object has been named.
+constexpr std::array<std::string_view, 1> CLUSTER_BREAK_PHRASES = {"using"};
+constexpr std::array<std::string_view, 2> LOCK_BREAK_PHRASES = {"in", "nowait"};
+
+struct MaintenanceCommand {
+    std::span<const std::string_view> words;
+    std::span<const std::string_view> options;
+    std::span<const std::string_view> break_phrases;
+};
+
+std::optional<MaintenanceCommand> maintenance_command(std::string_view word) {
+    if (word == "vacuum") return MaintenanceCommand{VACUUM_WORDS, VACUUM_OPTIONS, {}};
+    if (word == "analyze") return MaintenanceCommand{ANALYZE_WORDS, ANALYZE_OPTIONS, {}};
+    if (word == "cluster") return MaintenanceCommand{CLUSTER_WORDS, CLUSTER_OPTIONS, CLUSTER_BREAK_PHRASES};
+    if (word == "reindex") return MaintenanceCommand{REINDEX_WORDS, REINDEX_OPTIONS, {}};
+    if (word == "lock") return MaintenanceCommand{LOCK_WORDS, {}, LOCK_BREAK_PHRASES};
     return std::nullopt;
 }
 
-std::optional<std::string> format_copy(std::string_view /*text*/, const FormatOptions& /*options*/) {
-    // The COPY formatter comes later; until then it declines.
-    return std::nullopt;
+// Turns the output into a keyword cell followed by the first object name
+// (the name alone when nothing precedes it) and gives where the name starts.
+std::size_t start_object_list(std::string& out, std::string_view name) {
+    if (!out.empty()) out = keyword_cell(out);
+    const std::size_t offset = out.size();
+    out += name;
+    return offset;
 }
 
-std::optional<std::string> format_maintenance(std::string_view /*text*/) {
-    // The maintenance statement formatter comes later; until then it declines.
-    return std::nullopt;
+// The number of tokens from i on that spell the phrase's words.
+std::optional<std::size_t> phrase_at(std::span<const Token* const> tokens, std::size_t i, std::string_view phrase) {
+    std::size_t count = 0;
+    for (const std::string_view word : split_unicode_whitespace(phrase)) {
+        if (!token_is_word_at(tokens, i + count, word)) return std::nullopt;
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+// ---- Maintenance statements ----
+
+std::optional<std::string> format_maintenance(std::string_view text) {
+    if (has_unterminated_segment(text)) return std::nullopt;
+    const std::vector<Token> all = tokenize(text);
+    const std::vector<const Token*> tokens = non_whitespace_token_refs(all);
+    if (tokens.empty() || !is_word_token(*tokens[0]) || written_quoted(*tokens[0])) return std::nullopt;
+    const auto word = maintenance_keyword(to_lower_unicode(tokens[0]->text));
+    if (!word) return std::nullopt;
+    const auto command = maintenance_command(*word);
+    if (!command) return std::nullopt;
+
+    std::string out;
+    bool object_seen = false;
+    std::optional<std::size_t> list_start;
+    bool after_string = false;
+    const auto separate = [&out] {
+        if (!out.empty() && out.back() != '\t' && out.back() != '\n') out += ' ';
+    };
+    const auto place_name = [&](std::string_view name) {
+        if (!object_seen && !list_start) {
+            list_start = start_object_list(out, name);
+        } else {
+            separate();
+            out += name;
+        }
+        object_seen = true;
+    };
+    const auto is_command_word = [&command](const Token& token) {
+        for (const std::string_view w : command->words) {
+            if (token_is_word(token, w)) return true;
+        }
+        return false;
+    };
+
+    std::size_t i = 0;
+    while (i < tokens.size()) {
+        if (object_seen && !command->break_phrases.empty()) {
+            bool broke = false;
+            for (const std::string_view phrase : command->break_phrases) {
+                if (const auto count = phrase_at(tokens, i, phrase)) {
+                    out += "\n" + keyword_line(phrase, 1);
+                    i += *count;
+                    broke = true;
+                    break;
+                }
+            }
+            if (broke) continue;
+        }
+        const Token& token = *tokens[i];
+        const bool string = token.kind == TokenKind::StringLiteral;
+        // A literal continued over a line break would not parse on one line.
+        if (string && after_string) return std::nullopt;
+        after_string = string;
+        switch (token.kind) {
+            case TokenKind::Keyword:
+                separate();
+                out += normalize_option_name(token.text);
+                break;
+            case TokenKind::Identifier:
+                if (is_command_word(token)) {
+                    separate();
+                    out += normalize_option_name(token.text);
+                } else {
+                    place_name(sql_ddl::quote_identifier(token.text));
+                }
+                break;
+            case TokenKind::QualifiedName:
+                place_name(sql_ddl::join_quoted_name_parts(token.parts));
+                break;
+            case TokenKind::StringLiteral:
+            case TokenKind::DollarQuoted:
+                separate();
+                out += sql_ddl::token_text(token);
+                break;
+            case TokenKind::Number:
+                separate();
+                out += token.text;
+                break;
+            case TokenKind::Operator:
+                if (token.text != "*") return std::nullopt;
+                out += " *";
+                break;
+            case TokenKind::Punct:
+                if (token.text == "(") {
+                    if (!object_seen) {
+                        const auto close = matching_paren_index(tokens, i);
+                        if (!close) return std::nullopt;
+                        const auto list =
+                            format_option_list(std::span(tokens).subspan(i + 1, *close - i - 1), command->options);
+                        if (!list) return std::nullopt;
+                        separate();
+                        out += "(" + *list + ")";
+                        object_seen = false;
+                        i = *close + 1;
+                    } else {
+                        const auto columns = parse_name_list(tokens, i);
+                        if (!columns) return std::nullopt;
+                        separate();
+                        out += break_parenthesized_list("(" + join(columns->names, ", ") + ")", 3);
+                        i = columns->next;
+                    }
+                    continue;
+                }
+                if (token.text == ",") {
+                    out += ',';
+                } else if (token.text != ";") {
+                    return std::nullopt;
+                }
+                break;
+            case TokenKind::Whitespace:
+                break;
+            case TokenKind::Comment:
+                return std::nullopt;
+        }
+        ++i;
+    }
+
+    if (list_start) {
+        const std::string_view rest = std::string_view(out).substr(*list_start);
+        const std::vector<std::size_t> breaks = delimiter_positions(rest, "\n");
+        const std::size_t end = breaks.empty() ? rest.size() : breaks.front();
+        const std::string wrapped = wrap_list_at_value_column(rest.substr(0, end));
+        out.replace(*list_start, end, wrapped);
+    }
+    while (!out.empty() && out.back() == '\t') out.pop_back();
+    return out + ";";
 }
 
 }  // namespace braxwell

@@ -22,12 +22,39 @@ namespace braxwell {
 std::string format_comment_on(std::string_view text);
 // The formatters below give nothing for a statement they do not model.
 std::optional<std::string> format_explain(std::string_view text, const FormatOptions& options);
-std::optional<std::string> format_do(std::string_view text, const FormatOptions& options);
 std::optional<std::string> format_copy(std::string_view text, const FormatOptions& options);
 // VACUUM, ANALYZE, CLUSTER, REINDEX and LOCK.
 std::optional<std::string> format_maintenance(std::string_view text);
 // SHOW, SET, RESET, SAVEPOINT, RELEASE and ROLLBACK TO, each on one line.
 std::optional<std::string> format_session_statement(std::string_view text);
+
+// ---- Utility option lists (EXPLAIN, COPY, VACUUM, ANALYZE, CLUSTER, REINDEX) ----
+
+// The word in ASCII lower case; "analyse" becomes "analyze".
+std::string normalize_option_name(std::string_view word);
+// True for an unquoted keyword or identifier token spelling the word in any
+// ASCII case. A name written in double quotes is never a word.
+bool token_is_word(const Token& token, std::string_view word);
+// The options between a list's parentheses (the tokens without white
+// space, the parentheses excluded), one normalised item per top-level
+// comma, sorted stably by the order table (unknown names last, in input
+// order). Nothing when a token has no place in an option list.
+std::optional<std::vector<std::string>> parse_option_items(std::span<const Token* const> tokens,
+                                                           std::span<const std::string_view> order);
+// The items of parse_option_items joined by ", ", without the parentheses.
+std::optional<std::string> format_option_list(std::span<const Token* const> tokens,
+                                              std::span<const std::string_view> order);
+// The index of the ")" that closes the "(" at open; nothing when the
+// tokens run out first.
+std::optional<std::size_t> matching_paren_index(std::span<const Token* const> tokens, std::size_t open);
+
+struct NameList {
+    std::vector<std::string> names;  // each fully quoted
+    std::size_t next = 0;            // the index after the closing ")"
+};
+// The "(" name {"," name} ")" group at open; nothing for an empty or
+// malformed list.
+std::optional<NameList> parse_name_list(std::span<const Token* const> tokens, std::size_t open);
 
 // ---- Session statements and SET / RESET clauses ----
 

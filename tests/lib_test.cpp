@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "drop table a; -- one\n"},
         ScriptCase{"psql_line_kept", "select 1;\n\\set x 1\nselect 2;", "select 1;\n\n\\set x 1\n\nselect 2;\n"},
         ScriptCase{"copy_data_kept", "COPY t FROM STDIN;\n1\t'a;b'\t\\N\n\\.\nselect 1;",
-                   "COPY t FROM STDIN;\n1\t'a;b'\t\\N\n\\.\n\nselect 1;\n"},
+                   "copy\t\t\t\"t\"\n\tfrom\t\tstdin;\n1\t'a;b'\t\\N\n\\.\n\nselect 1;\n"},
         ScriptCase{"comment_on_runs_stay_together",
                    "comment on table a is 'x'; -- note\ncomment on table b is 'y';\ncomment on column a.c is 'z';",
                    "comment on table\t\"a\"\n\tis\t\t'x'; -- note\ncomment on table\t\"b\"\n\tis\t\t'y';\n\n"

@@ -1,4 +1,4 @@
-lock table t; -- which one
+lock table		"t"; -- which one
 
 create index i on t using btree (a) where a > 1; -- partial
 

@@ -6,7 +6,12 @@ select 3;
 
 \echo done
 
-COPY t (a, b) FROM STDIN WITH (FORMAT text);
+copy			"t" (
+				"a",
+				"b"
+			)
+	from		stdin
+	with		(format text);
 1	a;b	\N
 2	'q'	\\x		tab
 \.

@@ -1,0 +1,267 @@
+#include "sql_body.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <span>
+#include <unordered_set>
+#include <vector>
+
+#include "comments.hpp"
+#include "common.hpp"
+#include "dispatch.hpp"
+#include "format_passes.hpp"
+#include "function.hpp"
+#include "plpgsql.hpp"
+#include "report.hpp"
+#include "scan.hpp"
+#include "sql_ddl/common.hpp"
+#include "sql_statement.hpp"
+#include "token.hpp"
+#include "unicode.hpp"
+
+namespace braxwell {
+
+namespace {
+
+// Bodies re-enter the dispatcher, whose DO and routine formatters call back
+// here, so the nesting follows the input. Real code nests a few levels; a
+// body deeper than this is kept as written so that no input can exhaust the
+// stack.
+constexpr int MAX_BODY_DEPTH = 32;
+thread_local int body_depth = 0;
+
+struct BodyDepthGuard {
+    BodyDepthGuard() { ++body_depth; }
+    ~BodyDepthGuard() { --body_depth; }
+    BodyDepthGuard(const BodyDepthGuard&) = delete;
+    BodyDepthGuard& operator=(const BodyDepthGuard&) = delete;
+};
+
+// White space as PostgreSQL's lexer knows it. Other Unicode spaces (a
+// non-breaking space, say) are word characters there, so trimming them
+// would cut a piece off a name.
+bool is_sql_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string_view trim_sql_space_end(std::string_view text) {
+    while (!text.empty() && is_sql_space(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+std::string_view trim_sql_space(std::string_view text) {
+    while (!text.empty() && is_sql_space(text.front())) text.remove_prefix(1);
+    return trim_sql_space_end(text);
+}
+
+bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char c = a[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        char d = b[i];
+        if (d >= 'A' && d <= 'Z') d = static_cast<char>(d - 'A' + 'a');
+        if (c != d) return false;
+    }
+    return true;
+}
+
+// True when the last byte of the text stands in code, not inside a string,
+// quoted name, dollar quote or comment (unterminated ones included).
+bool last_byte_in_code(std::string_view text) {
+    RunCache cache;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (const auto segment = scan_segment(text, pos, cache)) {
+            const std::size_t end = std::max(segment->end, pos + 1);
+            if (end >= text.size()) return false;
+            pos = end;
+            continue;
+        }
+        ++pos;
+    }
+    return true;
+}
+
+// Trailing white space and then one final ";" removed. Only a ";" that ends
+// the code counts: one that closes a trailing line comment is part of the
+// comment, and taking it would change the comment on every run.
+std::string drop_final_semicolon(std::string_view text) {
+    std::string_view trimmed = trim_sql_space_end(text);
+    if (trimmed.ends_with(';') && last_byte_in_code(trimmed)) trimmed.remove_suffix(1);
+    return std::string(trimmed);
+}
+
+// What a body that cannot be formatted comes back as.
+std::string keep_body(std::string_view body) {
+    const std::string_view kept = trim_sql_space_end(body);
+    record_warning(WarningKind::RoutineBody, kept);
+    return std::string(kept);
+}
+
+// Lines trimmed at their end, except where the white space belongs to a
+// literal or comment that goes on to the next line; no final line feed.
+std::string clean_line_ends(std::string_view text) {
+    if (text.ends_with('\n')) text.remove_suffix(1);
+    std::string out;
+    if (text.empty()) return out;
+    out.reserve(text.size());
+    MultilineLiteralState state;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t line_feed = text.find('\n', start);
+        const std::string_view line =
+            text.substr(start, line_feed == std::string_view::npos ? std::string_view::npos : line_feed - start);
+        track_multiline_literal(state, line);
+        out.append(state.carry.empty() ? trim_sql_space_end(line) : line);
+        if (line_feed == std::string_view::npos) break;
+        out.push_back('\n');
+        start = line_feed + 1;
+    }
+    return out;
+}
+
+// The statements of a body without comments, each dispatched as an inner
+// statement.
+std::string normalize_statements(std::string_view body, const FormatOptions& options) {
+    const std::vector<std::string_view> statements = split_statements(body);
+    if (statements.empty()) return std::string(body);
+    std::string joined;
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+        if (i > 0) joined += ";\n";
+        joined += drop_final_semicolon(dispatch_statement(trim_sql_space(statements[i]), options, false));
+    }
+    if (trim_sql_space_end(body).ends_with(';') && !trim_sql_space_end(joined).ends_with(';')) joined += ';';
+    return clean_line_ends(run_format_passes(joined));
+}
+
+// The first tag that neither the body as written nor the body as it will be
+// written contains: the formatted body may hold dollar quotes that the
+// written one did not (an inner DO or routine body re-quoted), and a tag
+// found inside the body would end the quote early.
+std::string choose_do_tag(const std::optional<std::string>& written, std::string_view body,
+                          std::string_view new_body) {
+    if (written && new_body.find(*written) == std::string_view::npos) return *written;
+    const auto is_free = [&](std::string_view tag) {
+        return body.find(tag) == std::string_view::npos && new_body.find(tag) == std::string_view::npos;
+    };
+    if (is_free("$$")) return "$$";
+    if (is_free("$do$")) return "$do$";
+    // The numbers n of the $do_n$ tags present; asking for each candidate in
+    // turn would cost a scan per number, quadratic in a crafted body.
+    std::unordered_set<std::string> taken;
+    for (const std::string_view text : {body, new_body}) {
+        std::size_t pos = 0;
+        while ((pos = text.find("$do_", pos)) != std::string_view::npos) {
+            pos += 4;
+            std::size_t end = pos;
+            while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+            if (end > pos && end < text.size() && text[end] == '$') taken.emplace(text.substr(pos, end - pos));
+        }
+    }
+    for (std::size_t n = 2;; ++n) {
+        std::string number = std::to_string(n);
+        if (!taken.contains(number)) return "$do_" + number + "$";
+    }
+}
+
+// The language named by the token after LANGUAGE, as PostgreSQL reads it.
+std::optional<std::string> language_name(const Token& token, std::string_view text) {
+    std::optional<std::string> name;
+    switch (token.kind) {
+        case TokenKind::Keyword:
+            name = to_lower_unicode(token.text);
+            break;
+        case TokenKind::Identifier:
+            // The tokenizer has folded an unquoted name the way the server
+            // does (ASCII letters only) and kept a quoted one as written.
+            name = token.text;
+            break;
+        case TokenKind::StringLiteral: {
+            const std::string_view literal = text.substr(token.start, token.end - token.start);
+            name = unquote_routine_body(std::span(&literal, 1));
+            break;
+        }
+        default:
+            break;
+    }
+    // An empty name, possible only as the string '', has no spelling as a
+    // name: "" is no identifier.
+    if (name && name->empty()) return std::nullopt;
+    return name;
+}
+
+}  // namespace
+
+std::string normalize_sql_body(std::string_view body, const FormatOptions& options) {
+    if (body_depth >= MAX_BODY_DEPTH) return keep_body(body);
+    const BodyDepthGuard guard;
+    const std::string normalized = normalize_cast_types(body);
+    if (!has_comment(normalized)) return normalize_statements(normalized, options);
+
+    // Comments inside BEGIN ATOMIC bodies survive stripping; the stripped
+    // text is formatted as it is rather than stripped again.
+    const std::string stripped = normalize_cast_types(strip_comments(normalized));
+    auto [formatted, warnings] = collect_warnings([&] { return normalize_statements(stripped, options); });
+    std::optional<std::string> restored = restore_comments_checked(normalized, formatted);
+    if (!restored) return keep_body(body);
+    record_warnings(std::move(warnings));
+    return std::move(*restored);
+}
+
+std::optional<std::string> format_do(std::string_view text, const FormatOptions& options) {
+    const std::vector<Token> tokens = tokenize(text);
+    const std::vector<const Token*> refs = non_whitespace_token_refs(tokens);
+    if (refs.size() < 2 || refs[0]->kind != TokenKind::Keyword || !equals_ignoring_ascii_case(refs[0]->text, "do")) {
+        return std::nullopt;
+    }
+
+    std::optional<std::string> language;
+    std::optional<std::string> body;
+    std::optional<std::string> written_tag;
+    std::string_view body_source;
+    for (std::size_t i = 1; i < refs.size(); ++i) {
+        const Token& token = *refs[i];
+        const std::string_view source = text.substr(token.start, token.end - token.start);
+        const bool is_word = token.kind == TokenKind::Keyword || token.kind == TokenKind::Identifier;
+        if (is_word && equals_ignoring_ascii_case(token.text, "language") && i + 1 < refs.size()) {
+            language = language_name(*refs[i + 1], text);
+            if (!language) return std::nullopt;
+            ++i;
+        } else if (token.kind == TokenKind::StringLiteral && !body) {
+            body = unquote_routine_body(std::span(&source, 1));
+            if (!body) return std::nullopt;
+            body_source = source;
+        } else if (token.kind == TokenKind::DollarQuoted && !body) {
+            // An unterminated quote would be closed by the output: not the
+            // same statement.
+            if (source.size() < 2 * token.text.size() || !source.ends_with(token.text)) return std::nullopt;
+            body = token.parts.empty() ? std::string() : token.parts.front();
+            written_tag = token.text;
+            body_source = source;
+        } else if (token.is(TokenKind::Punct, ";")) {
+            continue;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!body) return std::nullopt;
+
+    std::string head = "do";
+    if (language) head += " language " + sql_ddl::quote_identifier_if_needed(*language);
+    if (language && *language != "sql" && *language != "plpgsql") {
+        return head + " " + std::string(body_source) + ";";
+    }
+
+    const std::string_view trimmed = trim_sql_space(*body);
+    std::string new_body;
+    if (options.preserve_body) {
+        new_body = trimmed;
+    } else if (language == "sql") {
+        new_body = drop_final_semicolon(normalize_sql_body(trimmed, options));
+    } else {
+        new_body = drop_final_semicolon(format_plpgsql_body(trimmed));
+    }
+    const std::string tag = choose_do_tag(written_tag, *body, new_body);
+    return head + " " + tag + "\n" + new_body + "\n" + tag + ";";
+}
+
+}  // namespace braxwell

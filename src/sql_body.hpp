@@ -1,0 +1,31 @@
+// Statements that carry other statements as text: the bodies of SQL-language
+// routines and DO blocks, formatted as small scripts of their own, and the
+// DO statement that frames a block with its language and a dollar quote.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "braxwell/braxwell.hpp"
+
+namespace braxwell {
+
+// A SQL body laid out statement by statement: each statement goes through
+// the dispatcher as an inner statement, and the results are joined by ";"
+// and a line feed. A final ";" is kept when the body had one; lines end
+// without trailing white space unless it belongs to an open literal; no
+// final line feed. Never fails: a body whose comments cannot be placed
+// again, or one nested too deeply in other bodies, comes back as written
+// (trimmed at its end) with a RoutineBody warning.
+std::string normalize_sql_body(std::string_view body, const FormatOptions& options);
+
+// DO [LANGUAGE name] body, in either order: "do", the language, the body
+// between dollar tags on lines of its own, and ";". A PL/pgSQL body (the
+// default) goes to the PL/pgSQL formatter, a SQL body to normalize_sql_body,
+// and the body of any other language is kept as written, quotes included.
+// Nothing for a statement of another shape (no body, two bodies, a token
+// that belongs to no clause).
+std::optional<std::string> format_do(std::string_view text, const FormatOptions& options);
+
+}  // namespace braxwell

@@ -1,0 +1,30 @@
+do language sql $$
+INSERT INTO log VALUES (1); -- first
+-- the second
+SELECT 2
+$$;
+
+do language sql $$
+select 1
+$$;
+
+do language sql $$
+select 'two   
+lines   '
+   from t
+$$;
+
+do language sql $$
+select cast(x as integer) from t; select 1 /* spans
+lines */
+$$;
+
+do language sql $do$
+do language sql $$
+select 1
+$$
+$do$;
+
+do language sql $$
+
+$$;
