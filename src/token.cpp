@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <array>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
+#include "format_passes.hpp"
+#include "ir/layout.hpp"
 #include "keyword_names.hpp"
 #include "pg_parser.hpp"
 #include "scan.hpp"
@@ -599,6 +602,94 @@ std::size_t lex_operator_construct(Lexer& lx, std::size_t pos) {
     return close + 1;
 }
 
+// EXTRACT(field FROM source): one composite operator token, so that no later
+// stage takes its argument syntax apart. Its source is formatted here, which
+// tokenizes it again: nested EXTRACTs recurse, so the depth is bounded and
+// deeper ones stay ordinary words.
+thread_local int EXTRACT_DEPTH = 0;
+constexpr int MAX_EXTRACT_DEPTH = 32;
+
+std::size_t lex_extract_construct(Lexer& lx, std::size_t pos) {
+    const std::string_view text = lx.text;
+    const std::size_t n = text.size();
+    if (EXTRACT_DEPTH >= MAX_EXTRACT_DEPTH) return 0;
+    if (pos + 7 >= n || !ascii_iequals(text.substr(pos, 7), "extract") ||
+        is_word_char(static_cast<unsigned char>(text[pos + 7]))) {
+        return 0;
+    }
+    std::size_t open = pos + 7;
+    while (open < n && is_space(static_cast<unsigned char>(text[open]))) ++open;
+    if (open >= n || text[open] != '(') return 0;
+
+    std::vector<Range> comments;
+    std::optional<std::size_t> from;
+    std::size_t close = n;
+    int depth = 0;
+    std::size_t i = open;
+    while (i < n) {
+        const char c = text[i];
+        if (c == '"' || c == '\'' || c == '$' || c == '-' || c == '/') {
+            if (const auto segment = scan_segment(text, i)) {
+                if (segment->kind == SegmentKind::LineComment || segment->kind == SegmentKind::BlockComment) {
+                    comments.push_back(Range{i, segment->end});
+                }
+                i = std::max(segment->end, i + 1);
+                continue;
+            }
+        }
+        if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            if (--depth == 0) {
+                close = i;
+                break;
+            }
+        } else if (depth == 1 && !from && (c == 'f' || c == 'F') && i + 4 <= n &&
+                   ascii_iequals(text.substr(i, 4), "from") &&
+                   (i == open + 1 || !is_word_char(static_cast<unsigned char>(text[i - 1]))) &&
+                   (i + 4 == n || !is_word_char(static_cast<unsigned char>(text[i + 4])))) {
+            from = i;
+        }
+        ++i;
+    }
+    if (close == n || !from) return 0;
+
+    // Field and source read as if every comment were blanks.
+    const auto blanked = [&](std::size_t start, std::size_t end) {
+        std::string part(text.substr(start, end - start));
+        for (const Range& r : comments) {
+            for (std::size_t k = std::max(r.start, start); k < std::min(r.end, end); ++k) part[k - start] = ' ';
+        }
+        return part;
+    };
+    const std::string field_text = blanked(open + 1, *from);
+    const std::string source_text = blanked(*from + 4, close);
+    std::string_view field = trim_unicode(field_text);
+    const std::string_view source = trim_unicode(source_text);
+    if (field.empty() || source.empty()) return 0;
+    if (field.size() >= 2 && field.front() == '\'' && field.back() == '\'') field = field.substr(1, field.size() - 2);
+
+    ++EXTRACT_DEPTH;
+    std::string source_out;
+    try {
+        const std::string cast = normalize_cast_types(source);
+        if (auto formatted = ir::format_expression_text(cast)) {
+            source_out = std::move(*formatted);
+        } else {
+            source_out = collapse_unicode_whitespace(cast);
+        }
+    } catch (...) {
+        --EXTRACT_DEPTH;
+        throw;
+    }
+    --EXTRACT_DEPTH;
+
+    push(lx, TokenKind::Operator, pos, close + 1,
+         "extract (" + to_lower_unicode(field) + " from " + source_out + ")");
+    for (const Range& r : comments) push_text(lx, TokenKind::Comment, r.start, r.end);
+    return close + 1;
+}
+
 // A token that begins with a word-start character.
 std::size_t lex_word(Lexer& lx, std::size_t pos) {
     const std::string_view text = lx.text;
@@ -628,8 +719,9 @@ std::size_t lex_word(Lexer& lx, std::size_t pos) {
     if (c == 'o' || c == 'O') {
         if (const std::size_t end = lex_operator_construct(lx, pos)) return end;
     }
-    // EXTRACT(field FROM source) will be recognised here as one composite
-    // token, before the word rule; for now "extract" is an ordinary word.
+    if (c == 'e' || c == 'E') {
+        if (const std::size_t end = lex_extract_construct(lx, pos)) return end;
+    }
 
     const std::size_t end = word_end(text, pos);
     return push_name(lx, pos, end, ascii_lowered(text.substr(pos, end - pos)), false);

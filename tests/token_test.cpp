@@ -8,6 +8,9 @@
 
 #include "keyword_names.hpp"
 #include "token.hpp"
+#include "unicode.hpp"
+#include "ir/layout.hpp"
+#include "format_passes.hpp"
 
 namespace braxwell {
 namespace {
@@ -250,9 +253,9 @@ TEST(Tokenize, OperatorConstruct) {
     });
 }
 
-TEST(Tokenize, ExtractIsAnOrdinaryWordForNow) {
+TEST(Tokenize, ExtractWithoutFromIsAnOrdinaryWord) {
     expect_cases({
-        {"extract(year from ts)", {"K:extract", "P:(", "I:year", "K:from", "I:ts", "P:)"}},
+        {"extract(year)", {"K:extract", "P:(", "I:year", "P:)"}},
     });
 }
 
@@ -469,3 +472,77 @@ TEST(Keywords, Category) {
 
 }  // namespace
 }  // namespace braxwell
+
+namespace {
+
+std::vector<std::pair<braxwell::TokenKind, std::string>> code_and_comments(std::string_view text) {
+    std::vector<std::pair<braxwell::TokenKind, std::string>> out;
+    for (const auto& t : braxwell::tokenize(text)) {
+        if (t.kind != braxwell::TokenKind::Whitespace) out.emplace_back(t.kind, t.text);
+    }
+    return out;
+}
+
+// The source as the construct writes it: laid out by the expression
+// engine, or with its white space collapsed when the engine declines.
+std::string written_source(std::string_view source) {
+    const std::string cast = braxwell::normalize_cast_types(source);
+    if (auto formatted = braxwell::ir::format_expression_text(cast)) return *formatted;
+    return braxwell::collapse_unicode_whitespace(cast);
+}
+
+TEST(ExtractConstruct, BecomesOneOperatorToken) {
+    using braxwell::TokenKind;
+    struct Case {
+        const char* input;
+        const char* field;   // nullptr: the construct does not apply
+        const char* source;  // as it reaches the expression engine
+    };
+    const Case cases[] = {
+        {"EXTRACT(YEAR FROM ts)", "year", "ts"},
+        {"extract ( 'Day' from  x + 1 )", "day", "x + 1"},
+        {"extract(day FROM (SELECT d FROM t))", "day", "(SELECT d FROM t)"},
+        {"extract(epoch from cast(x as integer))", "epoch", "cast(x as integer)"},
+        {"extract(x)", nullptr, nullptr},
+        {"extract( from x)", nullptr, nullptr},
+        {"extract(day from )", nullptr, nullptr},
+        {"extract(day from x", nullptr, nullptr},
+        {"extracted(day from x)", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto tokens = code_and_comments(c.input);
+        ASSERT_FALSE(tokens.empty()) << c.input;
+        if (c.field) {
+            EXPECT_EQ(tokens[0].first, TokenKind::Operator) << c.input;
+            EXPECT_EQ(tokens[0].second,
+                      "extract (" + std::string(c.field) + " from " + written_source(c.source) + ")")
+                << c.input;
+            EXPECT_EQ(tokens.size(), 1u) << c.input;
+        } else {
+            EXPECT_NE(tokens[0].first, TokenKind::Operator) << c.input;
+        }
+    }
+    // The CAST inside the source is rewritten before layout.
+    EXPECT_NE(code_and_comments("extract(epoch from cast(x as integer))")[0].second.find("::int4"), std::string::npos);
+}
+
+TEST(ExtractConstruct, CommentsInsideFollowAsTokens) {
+    const std::string text = "extract(day /* which */ from ts -- the time\n)";
+    const auto tokens = braxwell::tokenize(text);
+    ASSERT_EQ(tokens.size(), 3u);
+    EXPECT_EQ(tokens[0].text, "extract (day from " + written_source("ts") + ")");
+    EXPECT_EQ(tokens[0].end, text.size());
+    EXPECT_EQ(tokens[1].kind, braxwell::TokenKind::Comment);
+    EXPECT_EQ(tokens[1].text, "/* which */");
+    EXPECT_EQ(tokens[2].text, "-- the time");
+    EXPECT_TRUE(braxwell::has_comment(text));
+}
+
+TEST(ExtractConstruct, DeepNestingStaysBounded) {
+    std::string text = "ts";
+    for (int i = 0; i < 2000; ++i) text = "extract(day from " + text + ")";
+    const auto tokens = braxwell::tokenize(text);
+    ASSERT_FALSE(tokens.empty());
+}
+
+}  // namespace
