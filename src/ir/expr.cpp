@@ -438,10 +438,61 @@ Expr strip_parens_for_precedence(Expr expr, unsigned context_precedence) {
     return expr;
 }
 
-// Provisional: the node of a binary operator with both operands as read.
-// The bracket removal and the typed-literal rewrite of casts belong to the
-// type-name layer, which replaces this body.
+namespace {
+
+// literal::type as a typed literal, when the literal is a plain string
+// constant and the type's canonical name is one a typed literal may carry.
+// Bit-string, national and hexadecimal constants are not strings of the
+// type, and a bare char or bit names a type of length 1, which the typed
+// literal would not keep, so those casts stay.
+std::optional<Expr> cast_as_typed_literal(const Expr& left, const Expr& right) {
+    const RawExpr* literal = left.as<RawExpr>();
+    if (literal == nullptr || !is_string_literal(&literal->item) || has_bnx_prefix(literal->item.text)) {
+        return std::nullopt;
+    }
+    std::vector<TreeItem> type_items;
+    if (const RawExpr* raw = right.as<RawExpr>();
+        raw != nullptr && (is_atom(&raw->item, AtomKind::Word) || is_atom(&raw->item, AtomKind::Name))) {
+        type_items.push_back(raw->item);
+    } else if (const CallExpr* call = right.as<CallExpr>();
+               call != nullptr && call->name->as<RawExpr>() != nullptr &&
+               is_word(call->name->as<RawExpr>()->item, "float")) {
+        type_items = lower_to_items(right);
+    } else {
+        return std::nullopt;
+    }
+    const std::string canonical = format_type_name(items_text(type_items, ItemStyle::Sql));
+    if (canonical == "bit" || canonical == "char" || canonical == "bpchar" || !is_type_name_word(canonical)) {
+        return std::nullopt;
+    }
+    return Expr(TypedLiteralExpr{std::move(type_items), literal->item, {}});
+}
+
+}  // namespace
+
 Expr build_binary_expression(TreeItem op, Expr left, Expr right) {
+    // A copy: the view operator_text gives points into op, which is moved.
+    const std::string text(operator_text(op).value_or(std::string_view{}));
+    if (text == "::") {
+        left = strip_redundant_parens(std::move(left));
+        if (std::optional<Expr> typed = cast_as_typed_literal(left, right)) return std::move(*typed);
+    } else if (text == "and" || text == "or") {
+        const unsigned precedence = *binary_precedence(text);
+        left = strip_parens_for_precedence(std::move(left), precedence);
+        right = strip_parens_for_precedence(std::move(right), precedence);
+    } else if (text == "=>" || text == ":=") {
+        // A named argument's value stands alone: no operator can bind into it.
+        right = strip_argument_parens(std::move(right));
+    } else if (text == ".") {
+        // (t).field and (row).* need their bracket.
+    } else if (text == "in" || text == "is" || text == "collate") {
+        // The right side of IN is the list itself; IS and COLLATE take a
+        // word or name as written.
+        left = strip_redundant_parens(std::move(left));
+    } else {
+        left = strip_redundant_parens(std::move(left));
+        right = strip_redundant_parens(std::move(right));
+    }
     return BinaryExpr{std::move(op), std::move(left), std::move(right)};
 }
 
@@ -1243,6 +1294,255 @@ std::optional<std::vector<Expr>> parse_expressions(std::span<const TreeItem> ite
 std::optional<std::vector<Expr>> parse_expression_list(std::span<const TreeItem> items) {
     ParseState state;
     return parse_expression_list_in(items, state);
+}
+
+// --- Type names ----------------------------------------------------------------------
+
+std::string render_plain_items(std::span<const TreeItem> items) { return items_text(items, ItemStyle::Sql); }
+
+std::optional<std::string> lowercase_word_at(std::span<const TreeItem> items, std::size_t index) {
+    if (index >= items.size() || !is_word_or_name(&items[index])) return std::nullopt;
+    return ascii_lowered(items[index].atom.text);
+}
+
+bool is_interval_field_word(std::span<const TreeItem> items, std::size_t index) {
+    return interval_field_word(items, index).has_value();
+}
+
+namespace {
+
+bool word_at_is(std::span<const TreeItem> items, std::size_t index, std::string_view lower) {
+    return index < items.size() && is_word_or_name_spelling(&items[index], lower);
+}
+
+// The atoms of a type name in order: its words, without modifier groups,
+// array bounds or texts.
+std::vector<TreeItem> atom_items(std::span<const TreeItem> items) {
+    std::vector<TreeItem> atoms;
+    for (const TreeItem& item : items) {
+        if (item.kind == ItemKind::Atom) atoms.push_back(item);
+    }
+    return atoms;
+}
+
+// The first "(" group's children split at their "," items, each part
+// written on one line, joined by "," without blanks. Nothing when there is
+// no such group.
+std::optional<std::string> render_modifier_parts(std::span<const TreeItem> items) {
+    const auto group = std::find_if(items.begin(), items.end(), [](const TreeItem& i) { return is_group(&i, '('); });
+    if (group == items.end()) return std::nullopt;
+    const std::span<const TreeItem> children = group->children;
+    std::string out;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= children.size(); ++i) {
+        if (i < children.size() && !is_punct(children[i], ',')) continue;
+        if (start > 0) out += ',';
+        out += items_text(children.subspan(start, i - start), ItemStyle::Sql);
+        start = i + 1;
+    }
+    return out;
+}
+
+// Every "[" group from the first one on, written one after another ([] or
+// [3]).
+std::string append_array_suffixes(std::span<const TreeItem> items) {
+    std::string out;
+    bool started = false;
+    for (const TreeItem& item : items) {
+        if (is_group(&item, '[')) started = true;
+        if (started && is_group(&item, '[')) out += items_text(std::span<const TreeItem>(&item, 1), ItemStyle::Sql);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::size_t scan_type_name(std::span<const TreeItem> items, std::size_t start) {
+    if (start >= items.size()) return start;
+    const TreeItem& first = items[start];
+    if (!is_word_or_name(&first) && !is_atom(&first, AtomKind::QualifiedName)) return start;
+    const bool first_is_word = is_word_or_name(&first);
+    std::size_t i = start + 1;
+    if (first_is_word && ascii_iequals(first.atom.text, "national") &&
+        (word_at_is(items, i, "char") || word_at_is(items, i, "character"))) {
+        i = start + 2;
+    }
+    if (word_at_is(items, i, "varying") || word_at_is(items, i, "precision")) ++i;
+    if (i < items.size() && is_group(&items[i], '(')) ++i;
+    if ((word_at_is(items, i, "with") || word_at_is(items, i, "without")) && word_at_is(items, i + 1, "time") &&
+        word_at_is(items, i + 2, "zone")) {
+        i += 3;
+    }
+    if (first_is_word && ascii_iequals(first.atom.text, "interval") && is_interval_field_word(items, i)) {
+        std::size_t end = i + 1;
+        if (word_at_is(items, i + 1, "to") && is_interval_field_word(items, i + 2)) end = i + 3;
+        if (end < items.size() && is_group(&items[end], '(')) ++end;
+        i = end;
+    }
+    if (i < items.size() && is_atom(&items[i], AtomKind::Operator) && items[i].atom.text == "%" &&
+        (word_at_is(items, i + 1, "type") || word_at_is(items, i + 1, "rowtype"))) {
+        i += 2;
+    }
+    while (i < items.size() && (is_group(&items[i], '[') || word_at_is(items, i, "array"))) ++i;
+    return i;
+}
+
+std::string render_type_name_items(std::span<const TreeItem> items) {
+    const auto percent = std::find_if(items.begin(), items.end(), [](const TreeItem& i) {
+        return is_atom(&i, AtomKind::Operator) && i.atom.text == "%";
+    });
+    if (percent != items.end()) {
+        // A %TYPE reference names a column or variable, not a type: its name
+        // part stays as the items give it. TYPE and ROWTYPE are read as
+        // keywords only when bare, and rowtype is no keyword of the tree, so
+        // the words after "%" are written bare rather than as quoted names.
+        const auto k = static_cast<std::size_t>(percent - items.begin());
+        std::vector<TreeItem> after(items.begin() + static_cast<std::ptrdiff_t>(k) + 1, items.end());
+        for (TreeItem& item : after) {
+            if (is_atom(&item, AtomKind::Name)) item = make_word(item.atom.text);
+        }
+        return items_text(items.first(k), ItemStyle::Sql) + "%" + ascii_lowered(items_text(after, ItemStyle::Sql));
+    }
+    const std::vector<TreeItem> head = atom_items(items);
+    const std::optional<std::string> modifiers = render_modifier_parts(items);
+    const std::string suffix = append_array_suffixes(items);
+    const std::string head_text = items_text(head, ItemStyle::Sql);
+    std::string bare = ascii_lowered(head_text);
+    std::erase(bare, '"');
+    std::string type;
+    if (bare == "float" && modifiers) {
+        const std::string candidate = "float(" + *modifiers + ")";
+        type = canonical_float_type(candidate).value_or(candidate);
+    } else {
+        type = format_type_name(head_text);
+        if (modifiers) type += "(" + *modifiers + ")";
+    }
+    return type + suffix;
+}
+
+// --- Lowering ------------------------------------------------------------------------
+
+namespace {
+
+void lower_list(const std::vector<Expr>& elements, std::vector<TreeItem>& out) {
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        if (i > 0) out.push_back(make_punct(','));
+        lower_expression(elements[i], out);
+    }
+}
+
+TreeItem lowered_group(char open, const std::vector<Expr>& elements,
+                       std::span<const TreeItem> trailing = std::span<const TreeItem>()) {
+    std::vector<TreeItem> children;
+    lower_list(elements, children);
+    children.insert(children.end(), trailing.begin(), trailing.end());
+    return make_group(open, std::move(children));
+}
+
+}  // namespace
+
+void lower_expression(const Expr& expr, std::vector<TreeItem>& out) {
+    // The right operand of an operator form is lowered last, so it is taken
+    // by the loop rather than by another level of recursion.
+    const Expr* current = &expr;
+    while (current != nullptr) {
+        const Expr* next = nullptr;
+        std::visit(
+            [&](const auto& n) {
+                using T = std::decay_t<decltype(n)>;
+                if constexpr (std::is_same_v<T, RawExpr>) {
+                    out.push_back(n.item);
+                } else if constexpr (std::is_same_v<T, CallExpr>) {
+                    lower_expression(*n.name, out);
+                    out.push_back(lowered_group('(', n.args, n.trailing_items));
+                } else if constexpr (std::is_same_v<T, PrefixExpr>) {
+                    out.push_back(n.op);
+                    next = &*n.operand;
+                } else if constexpr (std::is_same_v<T, BinaryExpr>) {
+                    lower_expression(*n.left, out);
+                    out.push_back(n.op);
+                    next = &*n.right;
+                } else if constexpr (std::is_same_v<T, ListExpr>) {
+                    if (n.open) {
+                        out.push_back(lowered_group(*n.open, n.elements));
+                    } else {
+                        for (const Expr& element : n.elements) lower_expression(element, out);
+                    }
+                } else if constexpr (std::is_same_v<T, SubscriptExpr>) {
+                    lower_expression(*n.base, out);
+                    out.push_back(lowered_group('[', n.indexes));
+                } else if constexpr (std::is_same_v<T, SubqueryExpr>) {
+                    out.push_back(make_group('(', n.items));
+                } else if constexpr (std::is_same_v<T, CaseExpr>) {
+                    out.push_back(make_word("case"));
+                    if (n.operand) lower_expression(**n.operand, out);
+                    for (const CaseArm& arm : n.arms) {
+                        out.push_back(make_word("when"));
+                        lower_expression(*arm.condition, out);
+                        out.push_back(make_word("then"));
+                        lower_expression(*arm.result, out);
+                    }
+                    if (n.else_result) {
+                        out.push_back(make_word("else"));
+                        lower_expression(**n.else_result, out);
+                    }
+                    out.push_back(make_word("end"));
+                } else if constexpr (std::is_same_v<T, BetweenExpr>) {
+                    lower_expression(*n.expr, out);
+                    if (n.negated) out.push_back(make_word("not"));
+                    out.push_back(make_word("between"));
+                    if (n.symmetric) out.push_back(make_word(*n.symmetric));
+                    lower_expression(*n.low, out);
+                    out.push_back(make_word("and"));
+                    next = &*n.high;
+                } else if constexpr (std::is_same_v<T, IsDistinctFromExpr>) {
+                    lower_expression(*n.left, out);
+                    out.push_back(make_word("is"));
+                    if (n.negated) out.push_back(make_word("not"));
+                    out.push_back(make_word("distinct"));
+                    out.push_back(make_word("from"));
+                    next = &*n.right;
+                } else if constexpr (std::is_same_v<T, NotOpExpr>) {
+                    lower_expression(*n.left, out);
+                    out.push_back(make_word("not"));
+                    out.push_back(n.op);
+                    next = &*n.right;
+                } else if constexpr (std::is_same_v<T, OverExpr>) {
+                    lower_expression(*n.call, out);
+                    out.push_back(make_word("over"));
+                    out.push_back(make_group('(', n.spec));
+                } else if constexpr (std::is_same_v<T, OverNameExpr>) {
+                    lower_expression(*n.call, out);
+                    out.push_back(make_word("over"));
+                    out.push_back(n.window);
+                } else if constexpr (std::is_same_v<T, CallSuffixExpr>) {
+                    lower_expression(*n.call, out);
+                    std::size_t start = 0;
+                    while (start <= n.keyword.size()) {
+                        std::size_t blank = n.keyword.find(' ', start);
+                        if (blank == std::string::npos) blank = n.keyword.size();
+                        if (blank > start) out.push_back(make_word(n.keyword.substr(start, blank - start)));
+                        start = blank + 1;
+                    }
+                    out.push_back(make_group('(', n.items));
+                } else if constexpr (std::is_same_v<T, TypedLiteralExpr>) {
+                    out.push_back(make_word(format_type_name(items_text(n.type_words, ItemStyle::Sql))));
+                    out.push_back(n.literal);
+                    out.insert(out.end(), n.trailing_items.begin(), n.trailing_items.end());
+                } else if constexpr (std::is_same_v<T, SpecialCallExpr>) {
+                    lower_expression(*n.name, out);
+                    out.push_back(make_group('(', n.items));
+                }
+            },
+            current->node());
+        current = next;
+    }
+}
+
+std::vector<TreeItem> lower_to_items(const Expr& expr) {
+    std::vector<TreeItem> out;
+    lower_expression(expr, out);
+    return out;
 }
 
 // --- Debug picture ---------------------------------------------------------------------

@@ -6,8 +6,9 @@
 // of its own (a Raw expression), and a form cut short by the end of the
 // items keeps what it read side by side, so no input item is lost. What
 // does not come back is only what the variants imply (list commas, the
-// words of BETWEEN, IS DISTINCT FROM, CASE), redundant brackets, and the
-// "1" of count(1), written count(*).
+// words of BETWEEN, IS DISTINCT FROM, CASE), redundant brackets, the
+// "1" of count(1), written count(*), and the cast of a string literal to a
+// well-known type, read as a typed literal ('1'::integer as integer '1').
 //
 // Nesting is bounded: an input whose expressions nest deeper than
 // MAX_EXPRESSION_DEPTH makes the parser decline (the entry points give
@@ -366,7 +367,10 @@ Expr strip_argument_parens(Expr expr);
 Expr strip_parens_for_precedence(Expr expr, unsigned context_precedence);
 
 // The node of an ordinary binary operator: the operator item with both
-// operands.
+// operands, less the brackets that the operator makes redundant. A string
+// literal cast to one of TYPE_NAME_WORDS (in canonical form, bit, char and
+// bpchar excepted) becomes a typed literal: '2024-01-01'::date is read as
+// date '2024-01-01'.
 Expr build_binary_expression(TreeItem op, Expr left, Expr right);
 
 // The lower-case names of the functions whose arguments use keyword syntax
@@ -397,6 +401,39 @@ inline constexpr std::array<std::string_view, 51> TYPE_NAME_WORDS = {
     "tsquery",  "point",     "line",        "lseg",    "box",      "polygon",  "circle",
 };
 bool is_type_name_word(std::string_view lower_word);
+
+// --- Type names ---------------------------------------------------------------
+
+// Items on one line: one blank between neighbours, none before "," or ";"
+// and none around "::"; a group in its brackets; atoms by render_atom (so
+// names come out quoted). Special calls among the items are not rewritten.
+std::string render_plain_items(std::span<const TreeItem> items);
+
+// The index just past the type name that begins at `start` (words of a
+// multi-word type, a modifier group, WITH/WITHOUT TIME ZONE, an interval
+// qualifier, %TYPE or %ROWTYPE, array bounds); `start` itself when no type
+// name begins there.
+std::size_t scan_type_name(std::span<const TreeItem> items, std::size_t start);
+
+// The items of exactly one type name in canonical form: numeric(10, 2) ->
+// numeric(10,2), character varying(20) -> varchar(20), double precision[]
+// -> float8[]. A %TYPE reference keeps its name part as written.
+std::string render_type_name_items(std::span<const TreeItem> items);
+
+// The ASCII-lowercased text of the item when it is a Word or Name atom.
+std::optional<std::string> lowercase_word_at(std::span<const TreeItem> items, std::size_t index);
+
+// A Word atom (not a Name) year, month, day, hour, minute or second.
+bool is_interval_field_word(std::span<const TreeItem> items, std::size_t index);
+
+// --- Lowering ---------------------------------------------------------------------
+
+// Appends the items that spell the expression: the way back from an Expr
+// to item text. The renderers' choices (bare function names) and brackets
+// that parsing removed do not come back; a typed literal's type comes out
+// as one Word in canonical form.
+void lower_expression(const Expr& expr, std::vector<TreeItem>& out);
+std::vector<TreeItem> lower_to_items(const Expr& expr);
 
 // A compact one-line picture of an expression for tests and diagnostics:
 // an S-expression whose leaves are atoms (Words upper case, names as

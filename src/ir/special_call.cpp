@@ -1,0 +1,378 @@
+#include "ir/special_call.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+namespace braxwell::ir {
+
+namespace {
+
+std::string ascii_lowered(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+template <std::size_t N>
+bool contains(const std::array<std::string_view, N>& table, std::string_view word) {
+    return std::find(table.begin(), table.end(), word) != table.end();
+}
+
+bool is_atom_of(const TreeItem& item, AtomKind kind) { return item.kind == ItemKind::Atom && item.atom.kind == kind; }
+
+bool is_word_or_name(const TreeItem& item) {
+    return is_atom_of(item, AtomKind::Word) || is_atom_of(item, AtomKind::Name);
+}
+
+// A Word or Name atom whose text, ASCII letters lowered, is `lower`.
+bool spells(const TreeItem& item, std::string_view lower) {
+    return is_word_or_name(item) && ascii_lowered(item.atom.text) == lower;
+}
+
+bool is_paren_group(const TreeItem* item) {
+    return item != nullptr && item->kind == ItemKind::Group && item->open == '(';
+}
+
+const TreeItem* item_after(std::span<const TreeItem> level, std::size_t i) {
+    return i + 1 < level.size() ? &level[i + 1] : nullptr;
+}
+
+// Rewrites a tree level by level without recursion. step(level, i, out)
+// appends the rewrite of the items from i and gives the index after them;
+// giving i itself asks for the group at i to be rewritten the same way,
+// its children as a level of their own.
+template <class Step>
+std::vector<TreeItem> rewrite_levels(std::span<const TreeItem> items, Step step) {
+    struct Frame {
+        std::span<const TreeItem> level;
+        std::size_t next = 0;
+        std::vector<TreeItem> out;
+        char open = '(';
+    };
+    std::vector<Frame> stack;
+    stack.push_back(Frame{items, 0, {}, '('});
+    while (true) {
+        Frame& frame = stack.back();
+        if (frame.next >= frame.level.size()) {
+            if (stack.size() == 1) return std::move(frame.out);
+            TreeItem group = make_group(frame.open, std::move(frame.out));
+            stack.pop_back();
+            stack.back().out.push_back(std::move(group));
+            continue;
+        }
+        const std::size_t i = frame.next;
+        const std::size_t after = step(frame.level, i, frame.out);
+        if (after > i) {
+            frame.next = after;
+            continue;
+        }
+        const TreeItem& group = frame.level[i];
+        frame.next = i + 1;
+        // frame is not used after this push, which may move it.
+        stack.push_back(Frame{group.children, 0, {}, group.open});
+    }
+}
+
+// The pieces between the top-level "," items (the last one kept even when
+// empty).
+std::vector<std::span<const TreeItem>> split_at_commas(std::span<const TreeItem> items) {
+    std::vector<std::span<const TreeItem>> pieces;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= items.size(); ++i) {
+        if (i < items.size() && !is_punct(items[i], ',')) continue;
+        pieces.push_back(items.subspan(start, i - start));
+        start = i + 1;
+    }
+    return pieces;
+}
+
+void append_copies(std::vector<TreeItem>& out, std::span<const TreeItem> items) {
+    out.insert(out.end(), items.begin(), items.end());
+}
+
+void append_all(std::vector<TreeItem>& out, std::vector<TreeItem>&& items) {
+    out.insert(out.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+}
+
+}  // namespace
+
+// --- Clause words
+// ---------------------------------------------------------------
+
+std::vector<TreeItem> mark_json_clause_words(std::span<const TreeItem> items) {
+    return rewrite_levels(items, [](std::span<const TreeItem> level, std::size_t i, std::vector<TreeItem>& out) {
+        const TreeItem& item = level[i];
+        if (item.kind == ItemKind::Group) return i;
+        if (is_atom_of(item, AtomKind::Name)) {
+            const std::optional<std::string> name = unquoted_name(item);
+            if (name && contains(JSON_CLAUSE_WORDS, *name)) {
+                out.push_back(make_word(*name));
+                return i + 1;
+            }
+        }
+        out.push_back(item);
+        return i + 1;
+    });
+}
+
+std::vector<TreeItem> mark_xml_clause_words(std::span<const TreeItem> items) {
+    return rewrite_levels(items, [](std::span<const TreeItem> level, std::size_t i, std::vector<TreeItem>& out) {
+        const TreeItem& item = level[i];
+        if (item.kind == ItemKind::Group) return i;
+        // A word before a bracket names a function, whatever it spells.
+        const bool called = is_paren_group(item_after(level, i));
+        if (!called && is_atom_of(item, AtomKind::Name) && contains(XML_CLAUSE_WORDS, item.atom.text)) {
+            out.push_back(make_word(item.atom.text));
+        } else {
+            out.push_back(item);
+        }
+        return i + 1;
+    });
+}
+
+std::vector<TreeItem> mark_nested_special_call_names(std::span<const TreeItem> items) {
+    return rewrite_levels(items, [](std::span<const TreeItem> level, std::size_t i, std::vector<TreeItem>& out) {
+        const TreeItem& item = level[i];
+        if (item.kind == ItemKind::Group) return i;
+        if (is_atom_of(item, AtomKind::Name) && is_paren_group(item_after(level, i))) {
+            const std::optional<std::string> name = unquoted_name(item);
+            if (name && is_special_syntax_function(*name)) {
+                out.push_back(make_word(*name));
+                return i + 1;
+            }
+        }
+        out.push_back(item);
+        return i + 1;
+    });
+}
+
+// --- Canonical types
+// ----------------------------------------------------------------
+
+std::vector<TreeItem> canonicalize_type_after_word(std::span<const TreeItem> items, std::string_view word,
+                                                   bool recurse) {
+    return rewrite_levels(items,
+                          [word, recurse](std::span<const TreeItem> level, std::size_t i, std::vector<TreeItem>& out) {
+                              const TreeItem& item = level[i];
+                              if (unquoted_name(item) == word) {
+                                  out.push_back(make_word(std::string(word)));
+                                  const std::size_t end = scan_type_name(level, i + 1);
+                                  if (end <= i + 1) return i + 1;
+                                  out.push_back(make_word(render_type_name_items(level.subspan(i + 1, end - (i + 1)))));
+                                  return end;
+                              }
+                              if (recurse && item.kind == ItemKind::Group) return i;
+                              out.push_back(item);
+                              return i + 1;
+                          });
+}
+
+std::vector<TreeItem> canonicalize_column_definitions(std::span<const TreeItem> items,
+                                                      const NestedColumnsHandler& nested) {
+    std::vector<TreeItem> out;
+    bool first = true;
+    for (const std::span<const TreeItem> piece : split_at_commas(items)) {
+        if (!first) out.push_back(make_punct(','));
+        first = false;
+        if (piece.empty()) continue;
+        if (spells(piece.front(), "nested")) {
+            append_all(out, nested(piece));
+            continue;
+        }
+        const std::size_t end = scan_type_name(piece, 1);
+        if (piece.size() >= 2 && end >= 2 && !spells(piece[1], "for")) {
+            out.push_back(piece.front());
+            out.push_back(make_word(render_type_name_items(piece.subspan(1, end - 1))));
+            append_copies(out, piece.subspan(end));
+        } else {
+            append_copies(out, piece);
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// NESTED PATH ... COLUMNS (...) may nest without end; below the parser's
+// depth limit the definitions are copied as written.
+std::vector<TreeItem> json_table_columns_at(std::span<const TreeItem> items, std::uint32_t depth) {
+    if (depth > MAX_EXPRESSION_DEPTH) return {items.begin(), items.end()};
+    const NestedColumnsHandler nested = [depth](std::span<const TreeItem> definition) {
+        return json_table_columns_at(definition, depth + 1);
+    };
+    std::vector<TreeItem> out;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const TreeItem& item = items[i];
+        if (i > 0 && is_paren_group(&item) && spells(items[i - 1], "columns")) {
+            out.push_back(make_group('(', canonicalize_column_definitions(item.children, nested)));
+        } else {
+            out.push_back(item);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<TreeItem> canonicalize_json_table_columns(std::span<const TreeItem> items) {
+    return json_table_columns_at(items, 0);
+}
+
+// --- Parts
+// ------------------------------------------------------------------------------
+
+namespace {
+
+// A piece that cannot be read as an expression within the depth limit: its
+// items as they stand, side by side.
+Expr items_as_they_stand(std::span<const TreeItem> piece) {
+    if (piece.size() == 1) return make_raw(piece.front());
+    std::vector<Expr> elements;
+    elements.reserve(piece.size());
+    for (const TreeItem& item : piece) elements.push_back(make_raw(item));
+    return ListExpr{std::nullopt, std::move(elements)};
+}
+
+Expr special_part_at(std::span<const TreeItem> piece, std::uint32_t depth);
+
+std::vector<Expr> special_parts_at(std::span<const TreeItem> items, std::uint32_t depth) {
+    std::vector<Expr> parts;
+    for (const std::span<const TreeItem> piece : split_at_commas(items)) {
+        if (piece.empty() && items.size() <= 1) continue;
+        parts.push_back(special_part_at(piece, depth));
+    }
+    return parts;
+}
+
+bool opens_sub_list(std::span<const TreeItem> piece, std::size_t i) {
+    const TreeItem& item = piece[i];
+    if (!is_atom_of(item, AtomKind::Word) || !is_paren_group(item_after(piece, i))) return false;
+    const std::string& word = item.atom.text;
+    return word == "ref" || word == "value" || word == "columns" || word == "default" || word == "passing";
+}
+
+Expr special_part_at(std::span<const TreeItem> piece, std::uint32_t depth) {
+    if (depth >= MAX_EXPRESSION_DEPTH) return items_as_they_stand(piece);
+    std::vector<Expr> exprs;
+    std::size_t stop = 0;
+    const auto read_plain = [&](std::size_t end) {
+        std::optional<std::vector<Expr>> read = parse_expressions(piece.subspan(stop, end - stop));
+        if (!read) return false;
+        for (Expr& e : *read) exprs.push_back(std::move(e));
+        return true;
+    };
+    for (std::size_t i = 0; i + 1 < piece.size(); ++i) {
+        if (!opens_sub_list(piece, i)) continue;
+        if (!read_plain(i + 1)) return items_as_they_stand(piece);
+        exprs.push_back(ListExpr{'(', special_parts_at(piece[i + 1].children, depth + 1)});
+        stop = i + 2;
+        ++i;
+    }
+    if (!read_plain(piece.size())) return items_as_they_stand(piece);
+    Expr part = exprs.size() == 1 ? std::move(exprs.front()) : Expr(ListExpr{std::nullopt, std::move(exprs)});
+    // Readers of expressions recurse over them: a part that grew deeper
+    // than the parser's limit is kept as its items.
+    if (part.depth() > MAX_EXPRESSION_DEPTH) return items_as_they_stand(piece);
+    return part;
+}
+
+}  // namespace
+
+std::vector<Expr> parse_special_call_parts(std::span<const TreeItem> items) { return special_parts_at(items, 0); }
+
+Expr parse_special_call_part(std::span<const TreeItem> items) { return special_part_at(items, 0); }
+
+// --- The whole call
+// ---------------------------------------------------------------------
+
+namespace {
+
+bool is_xml_call(std::string_view name) { return is_special_syntax_function(name) && name.starts_with("xml"); }
+
+bool is_json_call(std::string_view name) { return is_special_syntax_function(name) && name.starts_with("json"); }
+
+bool has_path_argument(std::string_view name) {
+    return name == "json_query" || name == "json_value" || name == "json_table" || name == "json_exists";
+}
+
+// The clause words of a call with a path argument: the context item and
+// the clauses after the path become keywords, the path itself stays as
+// written.
+std::vector<TreeItem> mark_around_path(std::span<const TreeItem> items) {
+    const auto comma = std::find_if(items.begin(), items.end(), [](const TreeItem& i) { return is_punct(i, ','); });
+    if (comma == items.end()) return mark_json_clause_words(items);
+    const auto path_start = static_cast<std::size_t>(comma - items.begin()) + 1;
+    std::size_t clauses = path_start;
+    while (clauses < items.size() && !(is_word_or_name(items[clauses]) &&
+                                       contains(JSON_PATH_END_WORDS, ascii_lowered(items[clauses].atom.text)))) {
+        ++clauses;
+    }
+    std::vector<TreeItem> out = mark_json_clause_words(items.first(path_start));
+    append_copies(out, items.subspan(path_start, clauses - path_start));
+    append_all(out, mark_json_clause_words(items.subspan(clauses)));
+    return out;
+}
+
+}  // namespace
+
+NormalizedSpecialCall normalize_special_call(const Expr& name, std::span<const TreeItem> items) {
+    NormalizedSpecialCall call;
+    const RawExpr* raw = name.as<RawExpr>();
+    if (raw != nullptr && is_word_or_name(raw->item)) {
+        call.name = ascii_lowered(raw->item.atom.text);
+    } else {
+        // The parser only makes special calls of plain names; any other name
+        // is written as its items.
+        call.name = render_plain_items(lower_to_items(name));
+    }
+    const std::string& n = call.name;
+
+    std::vector<TreeItem> rewritten;
+    if (is_json_call(n)) {
+        rewritten = canonicalize_type_after_word(items, "returning", true);
+        if (n == "json_table") rewritten = canonicalize_json_table_columns(rewritten);
+    } else if (n == "treat" || n == "xmlserialize") {
+        rewritten = canonicalize_type_after_word(items, "as", false);
+    } else if (n == "xmltable") {
+        const auto columns = std::find_if(items.begin(), items.end(), [](const TreeItem& i) {
+            return is_word_or_name(i) && i.atom.text == "columns";
+        });
+        if (columns == items.end()) {
+            rewritten.assign(items.begin(), items.end());
+        } else {
+            const auto after = static_cast<std::size_t>(columns - items.begin()) + 1;
+            append_copies(rewritten, items.first(after));
+            append_all(rewritten,
+                       canonicalize_column_definitions(items.subspan(after), [](std::span<const TreeItem> definition) {
+                           return std::vector<TreeItem>(definition.begin(), definition.end());
+                       }));
+        }
+    } else {
+        rewritten.assign(items.begin(), items.end());
+    }
+    rewritten = mark_nested_special_call_names(rewritten);
+
+    if (n == "treat") {
+        // TREAT has no clause words.
+    } else if (is_xml_call(n)) {
+        rewritten = mark_xml_clause_words(rewritten);
+    } else if (has_path_argument(n)) {
+        rewritten = mark_around_path(rewritten);
+    } else {
+        rewritten = mark_json_clause_words(rewritten);
+    }
+
+    if (n == "json_array" && is_query_start(rewritten)) {
+        call.parts.push_back(SubqueryExpr{std::move(rewritten)});
+    } else {
+        call.parts = parse_special_call_parts(rewritten);
+    }
+    return call;
+}
+
+}  // namespace braxwell::ir

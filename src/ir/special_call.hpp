@@ -1,0 +1,95 @@
+// Calls whose arguments use keyword syntax: the SQL/JSON functions, the XML
+// functions and TREAT. The parser keeps such a call as a SpecialCall (its
+// name and the items inside its brackets); before the layout engine tests
+// or writes one, normalize_special_call reads it into a name and argument
+// parts, after writing type names in canonical form and turning the call's
+// clause words (RETURNING, PASSING, COLUMNS, NAME, ...) from names into
+// keywords, so that they come out bare instead of quoted.
+//
+// Argument items may nest as deeply as the input; the rewrites walk them
+// with explicit stacks, and parts that cannot be read within the parser's
+// depth limit are kept as their items.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ir/expr.hpp"
+#include "ir/mod.hpp"
+
+namespace braxwell::ir {
+
+// The clause words of the SQL/JSON functions. Also read by the query
+// formatter through mark_json_clause_words.
+inline constexpr std::array<std::string_view, 29> JSON_CLAUSE_WORDS = {
+    "passing", "returning", "format", "encoding", "with",       "without", "conditional", "unconditional",
+    "array",   "wrapper",   "keep",   "omit",     "quotes",     "scalar",  "string",      "on",
+    "empty",   "error",     "null",   "unknown",  "object",     "default", "value",       "absent",
+    "columns", "path",      "nested", "exists",   "ordinality",
+};
+
+// The clause words of the XML functions.
+inline constexpr std::array<std::string_view, 17> XML_CLAUSE_WORDS = {
+    "yes",     "ref",     "name",    "path",     "value",    "strip",      "indent",     "nested",     "content",
+    "version", "passing", "columns", "document", "preserve", "standalone", "ordinality", "whitespace",
+};
+
+// The words that end the path argument of json_exists, json_value,
+// json_query and json_table.
+inline constexpr std::array<std::string_view, 15> JSON_PATH_END_WORDS = {
+    "with",   "keep",    "omit",    "null",    "true",    "error",   "empty",     "false",
+    "absent", "passing", "without", "default", "unknown", "columns", "returning",
+};
+
+struct NormalizedSpecialCall {
+    // Lower case, written as it stands (never quoted).
+    std::string name;
+    // The comma-separated pieces of the argument list, one expression each.
+    std::vector<Expr> parts;
+};
+
+// The name and argument parts of a special call, with canonical type names
+// and clause words as keywords. Never fails: what no step reads is kept as
+// item text.
+NormalizedSpecialCall normalize_special_call(const Expr& name, std::span<const TreeItem> items);
+
+// Every Name atom that may stand bare (unquoted_name) and spells one of
+// JSON_CLAUSE_WORDS becomes a Word; groups are rewritten the same way.
+std::vector<TreeItem> mark_json_clause_words(std::span<const TreeItem> items);
+// Every Name atom without ASCII upper-case letters that spells one of
+// XML_CLAUSE_WORDS becomes a Word, unless a "(" group follows it (a function
+// name); groups are rewritten the same way.
+std::vector<TreeItem> mark_xml_clause_words(std::span<const TreeItem> items);
+// A Name followed by a "(" group that names a special call becomes a Word,
+// at every level, so a nested special call is recognised again.
+std::vector<TreeItem> mark_nested_special_call_names(std::span<const TreeItem> items);
+
+// The type name after every `word` (RETURNING, AS) as one Word holding its
+// canonical text; with `recurse`, inside groups too.
+std::vector<TreeItem> canonicalize_type_after_word(std::span<const TreeItem> items, std::string_view word,
+                                                   bool recurse);
+
+// Column definitions separated by top-level commas: each column's type in
+// canonical form. A NESTED definition goes to `nested`; FOR ORDINALITY and
+// definitions without a type are copied.
+using NestedColumnsHandler = std::function<std::vector<TreeItem>(std::span<const TreeItem>)>;
+std::vector<TreeItem> canonicalize_column_definitions(std::span<const TreeItem> items,
+                                                      const NestedColumnsHandler& nested);
+// The column definitions of every COLUMNS (...) group of a JSON_TABLE, NESTED
+// PATH ... COLUMNS (...) at any depth included.
+std::vector<TreeItem> canonicalize_json_table_columns(std::span<const TreeItem> items);
+
+// The argument list split at top-level commas, each piece read by
+// parse_special_call_part. An empty list gives no parts.
+std::vector<Expr> parse_special_call_parts(std::span<const TreeItem> items);
+// One piece as one expression: the bracketed sub-lists after the words ref,
+// value, columns, default and passing are read as lists of parts (not as
+// calls of functions of those names); several expressions side by side
+// make a List without bracket.
+Expr parse_special_call_part(std::span<const TreeItem> items);
+
+}  // namespace braxwell::ir
