@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: a release build, then the same tests
-# under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds everything and runs every test: a release build with its tests, a
+# short libFuzzer run of the expression engine, then the whole test suite
+# again under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -10,8 +11,24 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-# The sanitizer build reuses the libpg_query that deps.sh put in build/.
+# The other builds reuse the libpg_query that deps.sh put in build/.
 pg_root=$(pwd)/build/_deps/pg_query/usr
+
+# A short fuzzing run of the expression engine (clang's libFuzzer).
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+  -DCMAKE_CXX_COMPILER=clang++ -DBRAX_FUZZ=ON -DBRAX_TESTS=OFF -DBRAX_BENCH=OFF -DBRAX_PG_QUERY_ROOT="$pg_root"
+cmake --build build-fuzz --target expression_fuzz
+fuzz_work=$(mktemp -d)
+cp fuzz/corpus/* "$fuzz_work"/
+if ! build-fuzz/expression_fuzz -max_total_time="${BRAX_FUZZ_SECONDS:-60}" -timeout=10 -rss_limit_mb=4096 \
+     -max_len=4096 -artifact_prefix=build-fuzz/ "$fuzz_work" > build-fuzz/fuzz.log 2>&1; then
+  tail -n 40 build-fuzz/fuzz.log
+  echo "fuzzing found a failure (input saved under build-fuzz/)"
+  exit 1
+fi
+rm -rf "$fuzz_work"
+echo "fuzzing: $(grep -c . build-fuzz/fuzz.log) log lines, no failure"
+
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAX_SANITIZE=ON \
   -DBRAX_PG_QUERY_ROOT="$pg_root"
 cmake --build build-sanitize

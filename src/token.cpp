@@ -374,11 +374,11 @@ struct Lexer {
 };
 
 void push(Lexer& lx, TokenKind kind, std::size_t start, std::size_t end, std::string text) {
-    lx.tokens.emplace_back(kind, start, end, std::move(text));
+    lx.tokens.push_back(Token{kind, start, end, std::move(text), {}});
 }
 
 void push_text(Lexer& lx, TokenKind kind, std::size_t start, std::size_t end) {
-    lx.tokens.emplace_back(kind, start, end, std::string(lx.text.substr(start, end - start)));
+    lx.tokens.push_back(Token{kind, start, end, std::string(lx.text.substr(start, end - start)), {}});
 }
 
 void remember_constant(Lexer& lx, std::size_t end, bool escape) {

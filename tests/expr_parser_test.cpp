@@ -756,8 +756,14 @@ void on_stack_of(std::size_t bytes, void (*body)()) {
 
 TEST(ExprParserTest, NestingBelowTheLimitFitsInHalfTheDefaultStack) {
     // Just inside the limit every input parses, and parsing, copying and
-    // dropping the result leave half of an 8 MB stack unused.
-    on_stack_of(4u << 20, [] {
+    // dropping the result leave half of an 8 MB stack unused. AddressSanitizer
+    // makes every frame several times larger, so its builds get more room.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr std::size_t stack = 16u << 20;
+#else
+    constexpr std::size_t stack = 4u << 20;
+#endif
+    on_stack_of(stack, [] {
         for (const auto& [name, text] : nested_inputs(MAX_EXPRESSION_DEPTH / 2 - 10)) {
             const std::vector<TreeItem> items = parse_tree(text);
             std::optional<std::vector<Expr>> exprs = parse_expressions(items);
