@@ -14,13 +14,14 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 # The other builds reuse the libpg_query that deps.sh put in build/.
 pg_root=$(pwd)/build/_deps/pg_query/usr
 
-# A short fuzzing run of the expression engine (clang's libFuzzer).
+# A short fuzzing run of the expression engine (clang's libFuzzer), with a
+# fixed seed and number of runs so that every run of this script is the same.
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DBRAX_FUZZ=ON -DBRAX_TESTS=OFF -DBRAX_BENCH=OFF -DBRAX_PG_QUERY_ROOT="$pg_root"
 cmake --build build-fuzz --target expression_fuzz
 fuzz_work=$(mktemp -d)
 cp fuzz/corpus/* "$fuzz_work"/
-if ! build-fuzz/expression_fuzz -max_total_time="${BRAX_FUZZ_SECONDS:-60}" -timeout=10 -rss_limit_mb=4096 \
+if ! build-fuzz/expression_fuzz -seed=1 -runs="${BRAX_FUZZ_RUNS:-60000}" -timeout=10 -rss_limit_mb=4096 \
      -max_len=4096 -artifact_prefix=build-fuzz/ "$fuzz_work" > build-fuzz/fuzz.log 2>&1; then
   tail -n 40 build-fuzz/fuzz.log
   echo "fuzzing found a failure (input saved under build-fuzz/)"
