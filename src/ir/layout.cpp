@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "common.hpp"
 #include "function.hpp"
 #include "ir/special_call.hpp"
+#include "ir/stmt.hpp"
 #include "sql_ddl/common.hpp"
 #include "unicode.hpp"
 
@@ -58,56 +60,8 @@ std::string lowered_line(const Expr& expr) { return render_plain_items(lower_to_
 
 // --- Query-layer predicates used here ---------------------------------------
 
-// The number of AND/OR terms of a condition's items: a cut before every
-// Word and or or outside CASE ... END, except the and that closes a BETWEEN
-// of the same level.
-std::size_t and_or_term_count(std::span<const TreeItem> items) {
-    std::size_t terms = 1;
-    std::size_t case_depth = 0;
-    std::size_t open_betweens = 0;
-    for (const TreeItem& item : items) {
-        if (!is_atom(item, AtomKind::Word)) continue;
-        const std::string& w = item.atom.text;
-        if (w == "case") {
-            ++case_depth;
-        } else if (w == "end") {
-            if (case_depth > 0) --case_depth;
-        } else if (case_depth > 0) {
-            continue;
-        } else if (w == "between") {
-            ++open_betweens;
-        } else if (w == "and" && open_betweens > 0) {
-            --open_betweens;
-        } else if (w == "and" || w == "or") {
-            ++terms;
-        }
-    }
-    return terms;
-}
-
-// A Word default followed by the Word values with no Word insert before it
-// in its list, at any bracket level (each group's children counted on their
-// own).
-bool holds_stray_default_values(std::span<const TreeItem> items) {
-    std::vector<std::span<const TreeItem>> pending{items};
-    while (!pending.empty()) {
-        const auto level = pending.back();
-        pending.pop_back();
-        bool insert_seen = false;
-        for (std::size_t i = 0; i < level.size(); ++i) {
-            const TreeItem& item = level[i];
-            if (item.kind == ItemKind::Group) {
-                pending.push_back(item.children);
-                continue;
-            }
-            if (is_word(item, "insert")) insert_seen = true;
-            if (!insert_seen && is_word(item, "default") && i + 1 < level.size() && is_word(level[i + 1], "values")) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
+// The number of AND/OR terms of a condition's items.
+std::size_t and_or_term_count(std::span<const TreeItem> items) { return split_and_or_terms(items).size(); }
 
 // CAST(x AS type): the token tree may hold its type word as a name, which
 // the flat form would quote ("int" names no type). The script driver
@@ -687,10 +641,610 @@ std::optional<std::string> format_expression_text(std::string_view text) {
     return render_expression_flat(exprs->front());
 }
 
+// --- Multi-line rendering ---------------------------------------------------
+
+namespace {
+
+std::string tab_run(std::size_t count) { return std::string(count, '\t'); }
+
+// Characters (Unicode scalar values), not bytes: the alignment columns of
+// named arguments and key/value pairs are meant to line up on screen.
+std::size_t char_count(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t pos = 0; pos < text.size(); ++count) decode_utf8(text, pos);
+    return count;
+}
+
+// The TABs that bring a line from column `from` to the tab stop `to`; at
+// least one.
+std::string tabs_from_to(std::size_t from, std::size_t to) {
+    std::size_t count = 0;
+    std::size_t column = from;
+    do {
+        column = (column / 8 + 1) * 8;
+        ++count;
+    } while (column < to);
+    return tab_run(count);
+}
+
+std::string join_with(std::span<const std::string> parts, std::string_view separator) {
+    std::string out;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) out += separator;
+        out += parts[i];
+    }
+    return out;
+}
+
+// --- Query layer --------------------------------------------------------------
+//
+// Nested queries go to the query formatter, which lays a query out at depth
+// 0; the layout here shifts it as a block.
+
+std::optional<std::string> query_text(std::span<const TreeItem> items) {
+    // PLACEHOLDER: the query formatter (format_query) is not built yet, so a
+    // subquery is written as its item text on one line, which keeps its
+    // meaning. Replace this body by a call of format_query once it exists.
+    (void)items;
+    return std::nullopt;
+}
+
+// The one-line item text of an expression's lowered form, special calls
+// among the items written with their clause words bare.
+std::string lowered_items_text(const Expr& expr) { return render_items(lower_to_items(expr)); }
+
+// --- Recursion guard ----------------------------------------------------------
+//
+// An Expr is at most MAX_EXPRESSION_DEPTH deep, but items kept unparsed (a
+// special call's arguments, a window specification) are parsed again as the
+// layout descends into them, so nested special calls or windows could take
+// the recursion deeper than any one parse. Past the limit a part is written
+// as its lowered item text, which needs no recursion over expressions.
+thread_local std::uint32_t multiline_nesting = 0;
+
+struct NestingGuard {
+    NestingGuard() { ++multiline_nesting; }
+    ~NestingGuard() { --multiline_nesting; }
+    NestingGuard(const NestingGuard&) = delete;
+    NestingGuard& operator=(const NestingGuard&) = delete;
+};
+
+std::string laid_out(const Expr& expr, std::uint32_t depth) { return render_expression_multiline(expr, depth); }
+
+std::vector<std::string> laid_out_each(std::span<const Expr> exprs, std::uint32_t depth) {
+    std::vector<std::string> texts;
+    texts.reserve(exprs.size());
+    for (const Expr& e : exprs) texts.push_back(laid_out(e, depth));
+    return texts;
+}
+
+std::string render_bracket_list(char bracket, std::span<const Expr> elements, std::uint32_t depth) {
+    const std::vector<std::string> texts = laid_out_each(elements, depth + 1);
+    return format_bracket_block(bracket, texts, depth);
+}
+
+// The number of "::" nodes met following the left operands down from the
+// top: x::a::b counts 2.
+std::size_t top_cast_count(const Expr& expr) {
+    std::size_t count = 0;
+    const Expr* current = &expr;
+    while (const auto* b = current->as<BinaryExpr>()) {
+        if (op_text(b->op) != "::") break;
+        ++count;
+        current = &*b->left;
+    }
+    return count;
+}
+
+std::string render_chain_operand(const Expr& operand, std::uint8_t chain_class, std::uint32_t depth) {
+    if (is_simple_expression(operand)) {
+        if (const auto* b = operand.as<BinaryExpr>()) {
+            const std::string_view op = op_text(b->op);
+            const auto cls = arithmetic_class(op);
+            if ((cls && *cls != chain_class) || (op == "||" && chain_class != CONCAT_CLASS)) {
+                std::string out = "(";
+                out += render_expression_flat(operand);
+                out += ')';
+                return out;
+            }
+        }
+    }
+    return laid_out(operand, depth);
+}
+
+// An arithmetic, "||" or cast chain, one operand per line behind its
+// operator, inside brackets of its own (the chain never relies on the
+// caller's brackets, so its operands can be split without changing what
+// binds to what).
+std::string render_operator_chain(const Expr& expr, std::uint32_t depth) {
+    std::vector<std::string> lines;
+    if (top_cast_count(expr) < 2) {
+        const auto* top = expr.as<BinaryExpr>();
+        const std::string_view top_op = top != nullptr ? op_text(top->op) : std::string_view();
+        const std::uint8_t chain_class = arithmetic_class(top_op).value_or(CONCAT_CLASS);
+        const OperatorChain chain = flatten_operator_chain(expr, chain_class);
+        if (chain.operands.empty()) return render_expression_flat(expr);
+        lines.push_back(tab_run(depth + 1) + render_chain_operand(chain.operands.front(), chain_class, depth + 1));
+        for (std::size_t i = 1; i < chain.operands.size() && i - 1 < chain.operators.size(); ++i) {
+            lines.push_back(tab_run(depth) + std::string(op_text(chain.operators[i - 1])) + "\t" +
+                            render_chain_operand(chain.operands[i], chain_class, depth + 1));
+        }
+    } else {
+        std::vector<const Expr*> types;
+        const Expr* base = &expr;
+        while (const auto* b = base->as<BinaryExpr>()) {
+            if (op_text(b->op) != "::") break;
+            types.push_back(&*b->right);
+            base = &*b->left;
+        }
+        lines.push_back(tab_run(depth + 1) + laid_out(*base, depth + 1));
+        for (auto it = types.rbegin(); it != types.rend(); ++it) {
+            lines.push_back(tab_run(depth) + "::\t" + render_type_expression(**it));
+        }
+    }
+    return "(\n" + join_with(lines, "\n") + "\n" + tab_run(depth) + ")";
+}
+
+bool is_arithmetic_or_concat(const Expr& expr) {
+    const auto* b = expr.as<BinaryExpr>();
+    if (b == nullptr) return false;
+    const std::string_view op = op_text(b->op);
+    return arithmetic_class(op).has_value() || op == "||";
+}
+
+std::string render_paren_list(const ListExpr& list, std::uint32_t depth) {
+    if (list.open == '(' && list.elements.size() == 1) {
+        const Expr& e = list.elements.front();
+        if (!is_simple_expression(e) && (is_arithmetic_or_concat(e) || top_cast_count(e) >= 2)) {
+            return render_operator_chain(e, depth);
+        }
+        if (is_boolean_chain(e)) {
+            return "(\n" + tab_run(depth + 1) + render_boolean_chain(e, depth, depth) + "\n" + tab_run(depth) + ")";
+        }
+    }
+    return render_bracket_list(*list.open, list.elements, depth);
+}
+
+std::string render_subscript(const SubscriptExpr& s, std::uint32_t depth) {
+    if (is_raw_array_word(*s.base)) return render_expression_flat(*s.base) + render_bracket_list('[', s.indexes, depth);
+    if (std::all_of(s.indexes.begin(), s.indexes.end(), [](const Expr& e) { return is_simple_expression(e); })) {
+        std::string out = laid_out(*s.base, depth);
+        out += '[';
+        flat_joined(s.indexes, ", ", out);
+        out += ']';
+        return out;
+    }
+    return render_expression_flat(*s.base) + render_bracket_list('[', s.indexes, depth);
+}
+
+// A nested query in brackets of its own, shifted one level deeper.
+std::string render_subquery(const SubqueryExpr& q, const Expr& whole, std::uint32_t depth) {
+    if (auto text = query_text(q.items)) {
+        return "(\n" + indent_with_tabs(*text, depth + 1) + "\n" + tab_run(depth) + ")";
+    }
+    return lowered_items_text(whole);
+}
+
+void push_case_arm(std::string& out, std::uint32_t depth, std::string_view word, const Expr& expr) {
+    out += tab_run(depth + 1);
+    out += word;
+    out += '\t';
+    out += laid_out(expr, depth + 2);
+    out += '\n';
+}
+
+std::string render_case(const CaseExpr& c, std::uint32_t depth) {
+    std::string out = "case";
+    if (c.operand) {
+        out += ' ';
+        out += laid_out(**c.operand, depth);
+    }
+    out += '\n';
+    for (const CaseArm& arm : c.arms) {
+        if (is_boolean_chain(*arm.condition)) {
+            out += tab_run(depth + 1);
+            out += "when\t";
+            out += render_boolean_chain(*arm.condition, depth + 1, depth + 2);
+            out += '\n';
+        } else {
+            push_case_arm(out, depth, "when", *arm.condition);
+        }
+        push_case_arm(out, depth, "then", *arm.result);
+    }
+    if (c.else_result) push_case_arm(out, depth, "else", **c.else_result);
+    out += tab_run(depth);
+    out += "end";
+    return out;
+}
+
+// The ORDER BY part inside an aggregate's brackets as a clause at one TAB,
+// shifted to the call's depth.
+std::string render_aggregate_order_by(std::span<const TreeItem> items, std::uint32_t depth) {
+    const std::span<const TreeItem> values = items.size() >= 2 ? items.subspan(2) : std::span<const TreeItem>();
+    Clause clause{"order by", std::vector<TreeItem>(values.begin(), values.end()), 1};
+    return indent_with_tabs(format_clause(clause, false), depth);
+}
+
+bool is_query_taking_name(std::string_view name) {
+    const std::string lower = ascii_lowered(std::string(trim_unicode(name)));
+    static constexpr std::array<std::string_view, 8> NAMES = {"in",     "any",    "all",     "some",
+                                                              "array",  "exists", "not in",  "json_array"};
+    return std::find(NAMES.begin(), NAMES.end(), lower) != NAMES.end();
+}
+
+std::string render_call_multiline(std::string_view name, std::span<const Expr> args, std::uint32_t depth) {
+    if (args.size() == 1) {
+        if (const auto* s = args.front().as<SubscriptExpr>(); s != nullptr && is_raw_array_word(*s->base)) {
+            return std::string(name) + " (" + laid_out(args.front(), depth) + ")";
+        }
+        if (const auto* q = args.front().as<SubqueryExpr>(); q != nullptr && is_query_taking_name(name)) {
+            if (auto text = query_text(q->items)) {
+                return std::string(name) + " (\n" + indent_with_tabs(*text, depth + 1) + "\n" + tab_run(depth) + ")";
+            }
+            // The query stands directly in the call's brackets: ANY (SELECT
+            // ...) compares with each row, while ANY ((SELECT ...)) would
+            // compare with the elements of one array-valued scalar subquery.
+            return std::string(name) + " (" + render_items(q->items) + ")";
+        }
+    }
+    const std::vector<std::string> texts = laid_out_each(args, depth + 1);
+    return std::string(name) + " " + format_bracket_block('(', texts, depth);
+}
+
+bool is_named_argument(const Expr& arg) {
+    const auto* b = arg.as<BinaryExpr>();
+    if (b == nullptr) return false;
+    const std::string_view op = op_text(b->op);
+    return op == "=>" || op == ":=";
+}
+
+std::string render_named_argument_call(std::string_view name, std::span<const Expr> args, std::uint32_t depth) {
+    std::vector<std::string> names;
+    std::size_t longest = 0;
+    for (const Expr& arg : args) {
+        names.push_back(is_named_argument(arg) ? render_expression_flat(*arg.as<BinaryExpr>()->left) : std::string());
+        longest = std::max(longest, char_count(names.back()));
+    }
+    const std::size_t start = 8 * (static_cast<std::size_t>(depth) + 1);
+    const std::size_t value_column = (longest + start) / 8 * 8 + 8;
+    std::string out = std::string(name) + " (\n";
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        out += tab_run(depth + 1);
+        if (const auto* b = args[i].as<BinaryExpr>(); b != nullptr && is_named_argument(args[i])) {
+            out += names[i];
+            out += tabs_from_to(start + char_count(names[i]), value_column);
+            out += op_text(b->op);
+            out += ' ';
+            out += laid_out(*b->right, static_cast<std::uint32_t>(value_column / 8));
+        } else {
+            out += laid_out(args[i], depth + 1);
+        }
+        if (i + 1 < args.size()) out += ',';
+        out += '\n';
+    }
+    out += tab_run(depth);
+    out += ')';
+    return out;
+}
+
+bool is_key_value_constructor(const CallExpr& call) {
+    const TreeItem* item = raw_item(*call.name);
+    if (item == nullptr || item->kind != ItemKind::Atom) return false;
+    if (item->atom.kind != AtomKind::Word && item->atom.kind != AtomKind::Name) return false;
+    const std::string& text = item->atom.text;
+    if (text != "json_build_object" && text != "jsonb_build_object") return false;
+    return call.args.size() >= 2 && call.args.size() % 2 == 0;
+}
+
+std::string render_key_value_call(std::string_view name, std::span<const Expr> args, std::uint32_t depth) {
+    std::vector<std::string> keys;
+    std::size_t longest = 0;
+    for (std::size_t i = 0; i < args.size(); i += 2) {
+        keys.push_back(laid_out(args[i], depth + 1) + ",");
+        if (keys.back().find('\n') != std::string::npos) return render_call_multiline(name, args, depth);
+        longest = std::max(longest, char_count(keys.back()));
+    }
+    const std::size_t value_column = std::max<std::size_t>((longest + 1) / 8 * 8 + 8, 16);
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i + 1 < args.size(); i += 2) {
+        const std::string& key = keys[i / 2];
+        lines.push_back(key + tabs_from_to(char_count(key), value_column) + laid_out(args[i + 1], depth + 1));
+    }
+    return std::string(name) + " " + format_bracket_block('(', lines, depth);
+}
+
+std::string render_call(const CallExpr& call, std::uint32_t depth) {
+    const std::string name = render_function_name(*call.name);
+    if (!call.trailing_items.empty()) {
+        std::string out = name + " (\n";
+        // No empty line when the ORDER BY part is all the brackets hold.
+        const std::vector<std::string> lines = render_expression_lines(call.args, depth);
+        if (!lines.empty()) out += join_with(lines, ",\n") + "\n";
+        out += render_aggregate_order_by(call.trailing_items, depth);
+        out += '\n';
+        out += tab_run(depth);
+        out += ')';
+        return out;
+    }
+    if (std::any_of(call.args.begin(), call.args.end(), is_named_argument)) {
+        return render_named_argument_call(name, call.args, depth);
+    }
+    if (is_key_value_constructor(call)) return render_key_value_call(name, call.args, depth);
+    return render_call_multiline(name, call.args, depth);
+}
+
+std::string render_over_multiline(std::string_view call_text, std::span<const TreeItem> spec, std::uint32_t depth) {
+    if (auto definition = format_window_definition(spec, depth)) {
+        return std::string(call_text) + " over (\n" + *definition + "\n" + tab_run(depth) + ")";
+    }
+    return std::string(call_text) + " over (" + render_items(spec) + ")";
+}
+
+std::string render_binary(const BinaryExpr& b, const Expr& whole, std::uint32_t depth) {
+    const std::string_view op = op_text(b.op);
+    if (arithmetic_class(op).has_value() || op == "||") return render_operator_chain(whole, depth);
+    if (op == ".") return laid_out(*b.left, depth) + "." + laid_out(*b.right, depth);
+    if (op == "::") return laid_out(*b.left, depth) + "::" + render_type_expression(*b.right);
+    return laid_out(*b.left, depth) + " " + std::string(op) + " " + laid_out(*b.right, depth);
+}
+
+std::string render_multiline_node(const Expr& expr, std::uint32_t depth) {
+    return std::visit(
+        [&](const auto& n) -> std::string {
+            using T = std::decay_t<decltype(n)>;
+            if constexpr (std::is_same_v<T, RawExpr> || std::is_same_v<T, TypedLiteralExpr>) {
+                return lowered_items_text(expr);
+            } else if constexpr (std::is_same_v<T, ListExpr>) {
+                if (!n.open) return lowered_items_text(expr);
+                return render_paren_list(n, depth);
+            } else if constexpr (std::is_same_v<T, CallExpr>) {
+                return render_call(n, depth);
+            } else if constexpr (std::is_same_v<T, PrefixExpr>) {
+                return render_prefix(n.op, laid_out(*n.operand, depth));
+            } else if constexpr (std::is_same_v<T, BinaryExpr>) {
+                return render_binary(n, expr, depth);
+            } else if constexpr (std::is_same_v<T, SubscriptExpr>) {
+                return render_subscript(n, depth);
+            } else if constexpr (std::is_same_v<T, SubqueryExpr>) {
+                return render_subquery(n, expr, depth);
+            } else if constexpr (std::is_same_v<T, CaseExpr>) {
+                return render_case(n, depth);
+            } else if constexpr (std::is_same_v<T, BetweenExpr>) {
+                std::string out = laid_out(*n.expr, depth);
+                out += n.negated ? " not between " : " between ";
+                if (n.symmetric) out += *n.symmetric + " ";
+                out += laid_out(*n.low, depth);
+                out += " and ";
+                out += laid_out(*n.high, depth);
+                return out;
+            } else if constexpr (std::is_same_v<T, IsDistinctFromExpr>) {
+                return laid_out(*n.left, depth) + (n.negated ? " is not distinct from " : " is distinct from ") +
+                       laid_out(*n.right, depth);
+            } else if constexpr (std::is_same_v<T, NotOpExpr>) {
+                return laid_out(*n.left, depth) + " not " + std::string(op_text(n.op)) + " " +
+                       laid_out(*n.right, depth);
+            } else if constexpr (std::is_same_v<T, OverExpr>) {
+                return render_over_multiline(laid_out(*n.call, depth), n.spec, depth);
+            } else if constexpr (std::is_same_v<T, OverNameExpr>) {
+                return laid_out(*n.call, depth) + " over " + render_items(std::span<const TreeItem>(&n.window, 1));
+            } else if constexpr (std::is_same_v<T, CallSuffixExpr>) {
+                const std::string call_text = laid_out(*n.call, depth);
+                if (auto block = render_call_suffix_clause(call_text, n.keyword, n.items, depth)) {
+                    return std::move(*block);
+                }
+                return render_call_suffix_flat(n.items, call_text, n.keyword);
+            } else {
+                static_assert(std::is_same_v<T, SpecialCallExpr>);
+                NormalizedSpecialCall call = normalize_special_call(*n.name, n.items);
+                if (has_expression_list_arguments(call.name)) return render_call_multiline(call.name, call.parts, depth);
+                return render_expression_flat(expr);
+            }
+        },
+        expr.node());
+}
+
+}  // namespace
+
 std::string render_expression_multiline(const Expr& expr, std::uint32_t depth) {
-    // PLACEHOLDER until the multi-line layout is built: see the declaration.
-    (void)depth;
-    return render_expression_flat(expr);
+    if (multiline_nesting >= MAX_EXPRESSION_DEPTH) return lowered_line(expr);
+    const NestingGuard guard;
+    if (is_simple_expression(expr)) return render_expression_flat(expr);
+    return render_multiline_node(expr, depth);
+}
+
+std::string indent_with_tabs(std::string_view text, std::uint32_t count) {
+    if (count == 0) return std::string(text);
+    return indent_block(text, tab_run(count));
+}
+
+BooleanChain flatten_boolean_chain(const Expr& expr) {
+    BooleanChain chain;
+    // Left-nested chains (the usual shape) are followed by a loop; a chain in
+    // a right operand is flattened by recursion, bounded by the Expr's depth.
+    std::vector<const BinaryExpr*> spine;
+    const Expr* current = &expr;
+    while (const auto* b = current->as<BinaryExpr>()) {
+        if (!is_boolean_chain(*current)) break;
+        spine.push_back(b);
+        current = &*b->left;
+    }
+    chain.operands.push_back(*current);
+    for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
+        BooleanChain right = flatten_boolean_chain(*(*it)->right);
+        chain.connectives.emplace_back(op_text((*it)->op));
+        for (Expr& e : right.operands) chain.operands.push_back(std::move(e));
+        for (std::string& c : right.connectives) chain.connectives.push_back(std::move(c));
+    }
+    return chain;
+}
+
+BooleanTerms render_boolean_terms(const Expr& expr, std::uint32_t depth) {
+    const BooleanChain chain = flatten_boolean_chain(expr);
+    BooleanTerms terms;
+    terms.first = render_expression_multiline(chain.operands.front(), depth);
+    for (std::size_t i = 1; i < chain.operands.size() && i - 1 < chain.connectives.size(); ++i) {
+        terms.rest.emplace_back(chain.connectives[i - 1], render_expression_multiline(chain.operands[i], depth));
+    }
+    return terms;
+}
+
+std::string render_boolean_chain(const Expr& expr, std::uint32_t operand_depth, std::uint32_t line_depth) {
+    const BooleanTerms terms = render_boolean_terms(expr, operand_depth + 1);
+    std::string out = terms.first;
+    for (const auto& [connective, text] : terms.rest) {
+        out += '\n';
+        out += tab_run(line_depth);
+        out += connective;
+        out += '\t';
+        out += text;
+    }
+    return out;
+}
+
+// --- Window definitions -----------------------------------------------------
+
+namespace {
+
+constexpr std::array<std::string_view, 12> FRAME_WORDS = {
+    "no", "and", "row", "ties", "group", "others", "between", "current", "exclude", "unbounded", "preceding", "following",
+};
+
+bool is_frame_word(const TreeItem& item) {
+    return is_atom(item, AtomKind::Word) &&
+           std::find(FRAME_WORDS.begin(), FRAME_WORDS.end(), item.atom.text) != FRAME_WORDS.end();
+}
+
+struct WindowClause {
+    std::string keyword;
+    std::vector<TreeItem> items;
+};
+
+// A frame clause writes its keyword cell and the frame on one line; any
+// other clause is a comma list.
+std::string window_clause_text(const WindowClause& clause) {
+    if (clause.keyword == "rows" || clause.keyword == "range" || clause.keyword == "groups") {
+        return clause_keyword_cell(clause.keyword, 1) + format_window_frame(clause.items);
+    }
+    return render_window_clause(Clause{clause.keyword, clause.items, 1});
+}
+
+}  // namespace
+
+std::optional<std::string_view> frame_keyword_at(std::span<const TreeItem> items, std::size_t index) {
+    if (index >= items.size()) return std::nullopt;
+    const TreeItem& item = items[index];
+    if (is_word(item, "rows")) return "rows";
+    if (is_word(item, "range")) return "range";
+    if (is_atom(item, AtomKind::Name) && item.atom.text == "groups" && index + 1 < items.size()) {
+        const TreeItem& next = items[index + 1];
+        if (is_atom(next, AtomKind::Number) || is_word(next, "unbounded") || is_word(next, "between") ||
+            is_word(next, "current")) {
+            return "groups";
+        }
+    }
+    return std::nullopt;
+}
+
+std::string format_window_frame(std::span<const TreeItem> items) {
+    std::vector<std::string> pieces;
+    std::size_t run_start = 0;
+    const auto close_run = [&](std::size_t end) {
+        if (end > run_start) pieces.push_back(format_item_list(items.subspan(run_start, end - run_start), 3));
+    };
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!is_frame_word(items[i])) continue;
+        close_run(i);
+        pieces.push_back(items[i].atom.text);
+        run_start = i + 1;
+    }
+    close_run(items.size());
+    return join_with(pieces, " ");
+}
+
+std::optional<std::string> format_window_definition(std::span<const TreeItem> items, std::uint32_t depth) {
+    if (items.empty()) return std::nullopt;
+    std::optional<std::string> window_name;
+    std::size_t i = 0;
+    if (is_atom(items.front(), AtomKind::Name) && !frame_keyword_at(items, 0)) {
+        window_name = render_items(items.subspan(0, 1));
+        i = 1;
+    }
+    std::vector<WindowClause> clauses;
+    while (i < items.size()) {
+        if ((is_word(items[i], "partition") || is_word(items[i], "order")) && i + 1 < items.size() &&
+            is_word(items[i + 1], "by")) {
+            clauses.push_back({items[i].atom.text + " by", {}});
+            i += 2;
+            continue;
+        }
+        if (auto keyword = frame_keyword_at(items, i)) {
+            clauses.push_back({std::string(*keyword), {}});
+            ++i;
+            continue;
+        }
+        if (clauses.empty()) return std::nullopt;
+        clauses.back().items.push_back(items[i]);
+        ++i;
+    }
+    if (clauses.empty()) return std::nullopt;
+    std::vector<std::string> lines;
+    if (window_name) lines.push_back("\t" + *window_name);
+    for (const WindowClause& clause : clauses) lines.push_back(window_clause_text(clause));
+    return indent_with_tabs(join_with(lines, "\n"), depth);
+}
+
+// --- Item lists ---------------------------------------------------------------
+
+bool is_plain_name_list(std::span<const TreeItem> items) {
+    if (items.size() % 2 == 0) return false;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const bool fits = i % 2 == 0 ? is_atom(items[i], AtomKind::Word) || is_atom(items[i], AtomKind::Name)
+                                     : is_punct(items[i], ',');
+        if (!fits) return false;
+    }
+    return true;
+}
+
+std::string format_item_list(std::span<const TreeItem> items, std::uint32_t depth) {
+    // An alias reads the same with or without its AS, so the canonical form
+    // leaves it out. A Word alias keeps it unless a column name list follows
+    // (t as x (a, b)): a bare keyword could otherwise read as part of the
+    // expression before it.
+    std::vector<TreeItem> filtered;
+    filtered.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const TreeItem& item = items[i];
+        if (i > 0 && i + 1 < items.size() && is_atom(item, AtomKind::Word) && ascii_lowered(item.atom.text) == "as") {
+            const TreeItem& next = items[i + 1];
+            const bool name_alias = is_atom(next, AtomKind::Name);
+            const bool word_alias_with_columns = is_atom(next, AtomKind::Word) && i + 2 < items.size() &&
+                                                 items[i + 2].kind == ItemKind::Group && items[i + 2].open == '(' &&
+                                                 is_plain_name_list(items[i + 2].children);
+            if (name_alias || word_alias_with_columns) continue;
+        }
+        filtered.push_back(item);
+    }
+    const auto exprs = parse_expressions(filtered);
+    // Nesting beyond the parser's limit: the items as one line of text.
+    if (!exprs) return render_items(filtered);
+    if (exprs->empty()) return {};
+    if (exprs->size() == 1) return render_expression_multiline(exprs->front(), depth);
+    const RawExpr* second = (*exprs)[1].as<RawExpr>();
+    if (second != nullptr && is_punct(second->item, ',')) {
+        std::string out;
+        for (const Expr& expr : *exprs) {
+            const std::string text = render_expression_flat(expr);
+            if (text != "," && !out.empty()) out += ' ';
+            out += text;
+        }
+        return out;
+    }
+    std::vector<TreeItem> rest;
+    for (std::size_t i = 1; i < exprs->size(); ++i) lower_expression((*exprs)[i], rest);
+    std::string out = render_expression_multiline(exprs->front(), depth);
+    out += ' ';
+    out += render_items(rest);
+    return out;
 }
 
 }  // namespace braxwell::ir

@@ -19,6 +19,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ir/expr.hpp"
@@ -162,11 +163,77 @@ std::vector<std::string> render_comma_parts(std::span<const TreeItem> items);
 
 // --- Multi-line rendering ---------------------------------------------------
 
-// The expression over TAB-indented lines at the given depth; the first line
-// carries no indentation.
-//
-// PLACEHOLDER: the multi-line layout is not built yet. Until it is, this
-// writes the flat form, which is always correct SQL but never breaks lines.
+// The expression over TAB-indented lines at the given depth: the depth is
+// the number of TABs before the lines of the expression's own level. The
+// first line carries no indentation (the caller writes it where it stands);
+// every later line carries its full indentation. A part that
+// is_simple_expression accepts is written exactly as the flat form writes
+// it, at any depth. Never fails.
 std::string render_expression_multiline(const Expr& expr, std::uint32_t depth);
+
+// The text shifted right by count TABs as a block: every line that is not
+// empty and does not begin inside a multi-line literal gets the TABs, and
+// one trailing line feed is dropped. With 0 the text comes back unchanged.
+std::string indent_with_tabs(std::string_view text, std::uint32_t count);
+
+// The operands and connectives of an AND/OR chain, left to right. AND and OR
+// mixed flatten into one list (the token order, and with it the meaning,
+// stays that of the input); a bracketed chain is a List and stays one
+// operand. Anything else is one operand and no connective.
+struct BooleanChain {
+    std::vector<Expr> operands;
+    std::vector<std::string> connectives;  // connectives[i] stands before operands[i + 1]
+};
+BooleanChain flatten_boolean_chain(const Expr& expr);
+
+// The first operand's text and each further operand's text with the
+// connective before it ("and" or "or"), every operand laid out at depth.
+struct BooleanTerms {
+    std::string first;
+    std::vector<std::pair<std::string, std::string>> rest;  // (connective, operand text)
+};
+BooleanTerms render_boolean_terms(const Expr& expr, std::uint32_t depth);
+
+// The leading-connective layout of an AND/OR chain: the operands laid out
+// at operand_depth + 1; every operand after the first on a line of its own
+// after line_depth TABs, its connective and a TAB. The first line carries
+// no indentation.
+std::string render_boolean_chain(const Expr& expr, std::uint32_t operand_depth, std::uint32_t line_depth);
+
+// --- Window definitions -----------------------------------------------------
+
+// Whether a frame clause (ROWS, RANGE or GROUPS) begins at the item: its
+// keyword in lower case. GROUPS is no keyword of the keyword set and
+// arrives as a name, so it counts only before what can follow it in a
+// frame (a number, unbounded, between, current).
+std::optional<std::string_view> frame_keyword_at(std::span<const TreeItem> items, std::size_t index);
+
+// The frame clause after its keyword on one line: the frame words bare and
+// in lower case, every run of other items (an offset, an interval literal,
+// a parameter) written as one expression between them.
+std::string format_window_frame(std::span<const TreeItem> items);
+
+// The items inside the brackets of OVER (...) or of a WINDOW entry, one
+// clause per line (an existing window name first), each clause keyword in a
+// keyword cell at one TAB and its values at column 24, the whole shifted by
+// depth TABs. Nothing when the items do not begin with a window name or a
+// clause keyword, or name a window only; callers then write the items on
+// one line.
+std::optional<std::string> format_window_definition(std::span<const TreeItem> items, std::uint32_t depth);
+
+// --- Item lists ---------------------------------------------------------------
+
+// True when the items are a plain comma-separated name list: an odd number
+// of items, Word or Name atoms at the even positions and "," at the odd
+// ones. False for no items.
+bool is_plain_name_list(std::span<const TreeItem> items);
+
+// A run of items written as expressions at the depth; never fails. An AS
+// before a plain alias (a name, or a word with a bracketed name list) is
+// left out. One expression is laid out over lines at the depth (first line
+// without indent); a comma list stays on one line, ", " between its
+// elements; any other run writes its first expression at the depth and the
+// rest after one blank as item text. No items give "".
+std::string format_item_list(std::span<const TreeItem> items, std::uint32_t depth);
 
 }  // namespace braxwell::ir

@@ -1,8 +1,23 @@
-// The entry of the query formatter for a whole query statement.
+// The entry of the query formatter for a whole query statement, and the
+// layout helpers of the query formatter that the expression layout and the
+// other formatters share: one-line item text, the keyword column of the
+// clause layout, comma-list clauses, and the term and refusal tests over
+// token-tree items.
+//
+// Token trees nest as deeply as the input's brackets (100,000 levels and
+// more), so every walk here over nested groups uses an explicit stack.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "ir/expr.hpp"
+#include "ir/mod.hpp"
 
 namespace braxwell::ir {
 
@@ -10,5 +25,114 @@ namespace braxwell::ir {
 // query layout, with one ";" when the input had any. What the query
 // formatter does not model comes back trimmed, with a Statement warning.
 std::string query_statement_entry(std::string_view text);
+
+// --- One-line item text -----------------------------------------------------
+
+// True when some item, at any bracket depth, is a Word or Name atom spelling
+// (ASCII case ignored) one of the special-syntax function names and is
+// directly followed by a "(" group in its list.
+bool has_special_syntax_call(std::span<const TreeItem> items);
+
+// A copy of the items in which every special-syntax call name that may stand
+// bare becomes a Word, and the items inside its brackets get their clause
+// words as Words (XML family: mark_xml_clause_words, JSON family and TREAT:
+// mark_json_clause_words), at every depth. A quoted name that PostgreSQL
+// would not read as the function (upper case, or a keyword) is left alone.
+std::vector<TreeItem> rewrite_special_syntax_calls(std::span<const TreeItem> items);
+
+// The items on one line: one blank between neighbours, none before "," or
+// ";" and none around "::"; a group in its brackets; names quoted. Special
+// calls among the items first get their bare function names and clause
+// words. Empty for no items; never fails.
+std::string render_items(std::span<const TreeItem> items);
+
+// --- Clauses ----------------------------------------------------------------
+
+// One clause of a statement as the query formatter holds it.
+struct Clause {
+    // One to four lower-case words ("select", "order by", "for no key update").
+    std::string keyword;
+    std::vector<TreeItem> items;
+    // The TABs before the keyword.
+    std::uint8_t indent = 0;
+};
+
+// The column where clause values start; tab stops are every 8 columns.
+inline constexpr std::size_t CLAUSE_VALUE_COLUMN = 24;
+
+// indent TABs, the keyword, and the TABs that reach column 24 (at least
+// one, also when the keyword already passes it; never a line break).
+std::string clause_keyword_cell(std::string_view keyword, std::size_t indent);
+
+// The items cut at their top-level "," Punct atoms; always at least one
+// part (no items give one empty part). The parts point into `items`.
+std::vector<std::span<const TreeItem>> split_items_at_commas(std::span<const TreeItem> items);
+
+// A comma-list clause: the keyword cell and each comma-separated part laid
+// out at depth 3, the parts joined by ",\n" and three TABs. A clause without
+// items is its indent's TABs and the keyword alone. With `select_list` set
+// each part first loses redundant brackets and an AND/OR part is bracketed
+// (strip_redundant_item_parens, parenthesize_boolean_item).
+std::string format_clause(const Clause& clause, bool select_list);
+
+// One clause of a window definition. ROWS, RANGE and GROUPS frames follow
+// their keyword cell directly; every other clause (PARTITION BY, ORDER BY)
+// is a plain comma-list clause.
+std::string render_window_clause(const Clause& clause);
+
+// --- Expressions over lines -------------------------------------------------
+
+// One text per expression, in order: depth + 1 TABs, then the expression
+// laid out over lines at depth + 1.
+std::vector<std::string> render_expression_lines(std::span<const Expr> exprs, std::uint32_t depth);
+
+// --- Conditions ---------------------------------------------------------------
+
+// One AND/OR term of a condition. The first term has an empty connective;
+// every further one holds the Word that cut it off ("and" or "or"). The
+// items point into the list that was split.
+struct AndOrTerm {
+    std::string_view connective;
+    std::span<const TreeItem> items;
+};
+
+// The items cut before every top-level Word and or or that stands outside
+// CASE ... END and is not the and of a BETWEEN at the same CASE level; the
+// connective words themselves are not part of any term. Always at least one
+// term (no items give one empty term). Never fails.
+std::vector<AndOrTerm> split_and_or_terms(std::span<const TreeItem> items);
+
+// A call with a FILTER or WITHIN GROUP clause whose WHERE condition has two
+// or more terms, laid out with the condition over lines: "{call} {keyword}
+// (", the condition, and depth TABs before ")". Nothing otherwise, and the
+// caller keeps the call flat. The condition's first term follows a
+// "where" cell at depth + 1, each further term a cell with its connective at
+// depth + 2; term values stand at column 24.
+std::optional<std::string> render_call_suffix_clause(std::string_view call_text, std::string_view keyword,
+                                                     std::span<const TreeItem> items, std::uint32_t depth);
+
+// An item list with its own brackets removed while they add nothing: "((a +
+// b)) as c" becomes "a + b as c". Brackets stay around nothing, a query, a
+// set operation, a row ("(1, 2)") and an AND/OR chain.
+std::vector<TreeItem> strip_redundant_item_parens(std::span<const TreeItem> items);
+
+// A list item (with an optional alias, "as name" or a bare name) whose
+// expression is a top-level AND/OR chain gets the expression wrapped in a
+// "(" group; any other item list comes back unchanged.
+std::vector<TreeItem> parenthesize_boolean_item(std::span<const TreeItem> items);
+
+// --- Refusal tests ------------------------------------------------------------
+
+// The test for a DEFAULT VALUES that is not part of an INSERT, made for one
+// item of a list. `position` is the item's index in `items`; the caller keeps
+// it across calls over the list, and each call advances it by one. True when
+// the item is the Word default, the next item is the Word values, and no
+// Word insert stands before it in the list; for a group, when that holds
+// for any item of the group at any depth (each group's items tested against
+// their own list). A Text item, or any other atom, gives false.
+bool is_stray_default_values(std::span<const TreeItem> items, std::size_t& position, const TreeItem& item);
+
+// True when is_stray_default_values holds for some item of the list.
+bool holds_stray_default_values(std::span<const TreeItem> items);
 
 }  // namespace braxwell::ir
