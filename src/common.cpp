@@ -1,5 +1,6 @@
 #include "common.hpp"
 #include "ascii.hpp"
+#include "scan.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -125,32 +126,12 @@ bool string_uses_escapes(std::string_view text, std::size_t quote) {
     return run == quote - 1 || is_digit_byte(text[run]) || text[run] == '$';
 }
 
-std::pair<std::size_t, bool> string_body_from(std::string_view text, std::size_t i, bool escapes) {
-    const std::size_t n = text.size();
-    while (i < n) {
-        const char c = text[i];
-        if (escapes && c == '\\') {
-            i += 2;
-            continue;
-        }
-        if (c == '\'') {
-            if (i + 1 < n && text[i + 1] == '\'') {
-                i += 2;
-                continue;
-            }
-            return {i + 1, true};
-        }
-        ++i;
-    }
-    return {n, false};
-}
-
 bool is_literal_gap_byte(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
 std::optional<std::size_t> continue_string(std::string_view text, std::size_t from, bool escapes) {
-    auto [end, terminated] = string_body_from(text, from, escapes);
+    auto [end, terminated] = scan_string_body(text, from, escapes);
     while (terminated && end < text.size() && text[end - 1] == '\'') {
         std::size_t i = end;
         bool line_break = false;
@@ -159,7 +140,7 @@ std::optional<std::size_t> continue_string(std::string_view text, std::size_t fr
             ++i;
         }
         if (!line_break || i >= text.size() || text[i] != '\'') break;
-        std::tie(end, terminated) = string_body_from(text, i + 1, escapes);
+        std::tie(end, terminated) = scan_string_body(text, i + 1, escapes);
     }
     if (!terminated) return std::nullopt;
     return end;

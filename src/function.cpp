@@ -1,4 +1,5 @@
 #include "function.hpp"
+#include "ascii.hpp"
 
 #include <algorithm>
 #include <array>
@@ -217,22 +218,6 @@ namespace braxwell {
 
 namespace {
 
-char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower_ascii(a[i]) != lower_ascii(b[i])) return false;
-    }
-    return true;
-}
-
-std::string lower_ascii_text(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = lower_ascii(c);
-    return out;
-}
-
 // Where the character that ends at pos begins, when it is Unicode white
 // space; nothing otherwise (also for a byte that is no valid character).
 std::optional<std::size_t> space_ending_at(std::string_view text, std::size_t pos) {
@@ -324,7 +309,7 @@ std::optional<std::string> fold_type_text(std::string_view text) {
     while (pos < text.size()) {
         const auto segment = scan_segment(text, pos, runs);
         if (!segment) {
-            out.push_back(lower_ascii(text[pos]));
+            out.push_back(ascii_lower(text[pos]));
             ++pos;
             continue;
         }
@@ -420,8 +405,8 @@ std::optional<std::string> format_type_tokens(std::string_view base) {
     if (tokens.size() == 3 && (first.kind == TokenKind::Identifier || first.kind == TokenKind::QualifiedName) &&
         tokens[1].is(TokenKind::Operator, "%") &&
         (tokens[2].kind == TokenKind::Keyword || tokens[2].kind == TokenKind::Identifier) &&
-        (equals_ignoring_ascii_case(tokens[2].text, "type") || equals_ignoring_ascii_case(tokens[2].text, "rowtype"))) {
-        return sql_ddl::token_text(first) + "%" + lower_ascii_text(tokens[2].text);
+        (ascii_iequals(tokens[2].text, "type") || ascii_iequals(tokens[2].text, "rowtype"))) {
+        return sql_ddl::token_text(first) + "%" + ascii_lowered(tokens[2].text);
     }
     // A quoted name alone keeps its quotes when it needs them.
     if (tokens.size() == 1 && quoted_first && !base.empty() && base.front() == '"') {
@@ -477,7 +462,7 @@ std::string format_type_name(std::string_view text) {
 
         // "elem ARRAY" and "elem ARRAY[n]".
         bool bounds_apply = !split.suffix.empty();
-        if (base.size() >= 5 && equals_ignoring_ascii_case(base.substr(base.size() - 5), "array")) {
+        if (base.size() >= 5 && ascii_iequals(base.substr(base.size() - 5), "array")) {
             if (base.size() == 5) {
                 // ARRAY alone is a name of its own unless bounds follow it.
             } else if (space_ending_at(base, base.size() - 5)) {
@@ -496,7 +481,7 @@ std::string format_type_name(std::string_view text) {
         }
 
         // SETOF type.
-        if (base.size() > 5 && equals_ignoring_ascii_case(base.substr(0, 5), "setof") && space_at(base, 5)) {
+        if (base.size() > 5 && ascii_iequals(base.substr(0, 5), "setof") && space_at(base, 5)) {
             const std::string_view rest = trim_unicode_start(base.substr(5));
             if (!rest.empty()) {
                 prefix += "setof ";

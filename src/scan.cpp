@@ -50,9 +50,9 @@ std::size_t run_start_before(std::string_view text, std::size_t p, RunCache& cac
     return s;
 }
 
-// One body of a string constant from `from` (just past the opening quote).
-// Returns the end and whether the closing quote was found.
-std::pair<std::size_t, bool> string_body(std::string_view text, std::size_t from, bool escapes) {
+}  // namespace
+
+std::pair<std::size_t, bool> scan_string_body(std::string_view text, std::size_t from, bool escapes) {
     const std::size_t n = text.size();
     std::size_t i = from;
     while (i < n) {
@@ -73,13 +73,15 @@ std::pair<std::size_t, bool> string_body(std::string_view text, std::size_t from
     return {n, false};
 }
 
+namespace {
+
 Segment string_literal(std::string_view text, std::size_t pos, RunCache& runs) {
     bool escapes = false;
     if (pos > 0 && (text[pos - 1] == 'E' || text[pos - 1] == 'e')) {
         const std::size_t s = run_start_before(text, pos, runs);
         escapes = s == pos - 1 || is_ascii_digit(static_cast<unsigned char>(text[s])) || text[s] == '$';
     }
-    auto [end, terminated] = string_body(text, pos + 1, escapes);
+    auto [end, terminated] = scan_string_body(text, pos + 1, escapes);
     // A constant continues past a line break onto a further quoted piece.
     while (end > 0 && end < text.size() && text[end - 1] == '\'') {
         std::size_t i = end;
@@ -89,7 +91,7 @@ Segment string_literal(std::string_view text, std::size_t pos, RunCache& runs) {
             ++i;
         }
         if (!line_break || i >= text.size() || text[i] != '\'') break;
-        std::tie(end, terminated) = string_body(text, i + 1, escapes);
+        std::tie(end, terminated) = scan_string_body(text, i + 1, escapes);
     }
     return Segment{end, SegmentKind::StringLiteral, terminated};
 }

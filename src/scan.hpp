@@ -28,6 +28,10 @@ struct Range {
 };
 
 std::optional<Segment> scan_segment(std::string_view text, std::size_t pos);
+// The body of a string constant from `from` (just after its opening quote, or
+// anywhere inside it): the end just past the closing quote and whether one was
+// found. With escapes a backslash also skips the byte after it.
+std::pair<std::size_t, bool> scan_string_body(std::string_view text, std::size_t from, bool escapes);
 std::optional<std::pair<SegmentKind, std::size_t>> scan_segment_kind(std::string_view text, std::size_t pos);
 
 // The word that begins at pos, or nothing when pos starts no word.

@@ -1,4 +1,5 @@
 #include "utility.hpp"
+#include "ascii.hpp"
 
 #include <array>
 
@@ -16,22 +17,6 @@
 namespace braxwell {
 
 namespace {
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string ascii_lowered(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = ascii_lower(c);
-    return out;
-}
-
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-    }
-    return true;
-}
 
 bool is_word_token(const Token& token) {
     return token.kind == TokenKind::Keyword || token.kind == TokenKind::Identifier;
@@ -206,10 +191,10 @@ std::string comment_target(std::string_view text, bool bare_keywords) {
 }
 
 std::string comment_value_text(std::string_view value) {
-    return equals_ignoring_ascii_case(value, "null") ? std::string("null") : std::string(value);
+    return ascii_iequals(value, "null") ? std::string("null") : std::string(value);
 }
 
-bool is_domain_word(std::string_view text) { return equals_ignoring_ascii_case(text, "domain"); }
+bool is_domain_word(std::string_view text) { return ascii_iequals(text, "domain"); }
 
 // The texts before and after the first " word " that stands in plain code,
 // each trimmed; the word is compared ignoring ASCII case.
@@ -224,7 +209,7 @@ std::optional<std::pair<std::string, std::string>> split_at_spaced_word(std::str
         }
         const std::size_t after = pos + 1 + word.size();
         if (text[pos] == ' ' && after < text.size() && text[after] == ' ' &&
-            equals_ignoring_ascii_case(text.substr(pos + 1, word.size()), word)) {
+            ascii_iequals(text.substr(pos + 1, word.size()), word)) {
             return std::pair{std::string(trim_unicode(text.substr(0, pos))),
                              std::string(trim_unicode(text.substr(after + 1)))};
         }
@@ -343,7 +328,7 @@ std::optional<std::string> format_set_statement(std::span<const Token* const> to
     std::string leading = "set";
     std::size_t index = 1;
     if (const Token* second = token_at(tokens, 1); second != nullptr && is_word_token(*second)) {
-        if (equals_ignoring_ascii_case(second->text, "session") || equals_ignoring_ascii_case(second->text, "local")) {
+        if (ascii_iequals(second->text, "session") || ascii_iequals(second->text, "local")) {
             leading += " " + ascii_lowered(second->text);
             index = 2;
         }
@@ -367,7 +352,7 @@ std::optional<std::string> format_set_statement(std::span<const Token* const> to
         if (!values) return std::nullopt;
         value = "to " + join(*values, ", ");
     } else if (is_keyword(next, "from") && token_at(tokens, index + 2) != nullptr &&
-               is_word_token(*tokens[index + 2]) && equals_ignoring_ascii_case(tokens[index + 2]->text, "current") &&
+               is_word_token(*tokens[index + 2]) && ascii_iequals(tokens[index + 2]->text, "current") &&
                ends_at(tokens, index + 2)) {
         value = "from current";
     } else {
@@ -634,7 +619,7 @@ std::string normalize_option_name(std::string_view word) {
 }
 
 bool token_is_word(const Token& token, std::string_view word) {
-    return is_word_token(token) && !written_quoted(token) && equals_ignoring_ascii_case(token.text, word);
+    return is_word_token(token) && !written_quoted(token) && ascii_iequals(token.text, word);
 }
 
 std::optional<std::vector<std::string>> parse_option_items(std::span<const Token* const> tokens,
@@ -671,7 +656,7 @@ std::optional<std::vector<std::string>> parse_option_items(std::span<const Token
                     separate();
                     item += sql_ddl::quote_identifier(token->text);
                 } else if (item.empty() && !written_quoted(*token) &&
-                           equals_ignoring_ascii_case(token->text, "analyse")) {
+                           ascii_iequals(token->text, "analyse")) {
                     item = "analyze";
                 } else {
                     separate();

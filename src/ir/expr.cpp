@@ -1,4 +1,5 @@
 #include "ir/expr.hpp"
+#include "ascii.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -11,22 +12,6 @@ namespace braxwell::ir {
 namespace {
 
 // --- Item tests -------------------------------------------------------------
-
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string ascii_lowered(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = ascii_lower(c);
-    return out;
-}
-
-bool ascii_iequals(std::string_view a, std::string_view lower) {
-    if (a.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (ascii_lower(a[i]) != lower[i]) return false;
-    }
-    return true;
-}
 
 bool is_atom(const TreeItem* item, AtomKind kind) {
     return item != nullptr && item->kind == ItemKind::Atom && item->atom.kind == kind;

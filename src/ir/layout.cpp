@@ -1,4 +1,5 @@
 #include "ir/layout.hpp"
+#include "ascii.hpp"
 
 #include <algorithm>
 #include <utility>
@@ -13,14 +14,6 @@
 namespace braxwell::ir {
 
 namespace {
-
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string ascii_lowered(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = ascii_lower(c);
-    return out;
-}
 
 bool is_atom(const TreeItem& item, AtomKind kind) { return item.kind == ItemKind::Atom && item.atom.kind == kind; }
 

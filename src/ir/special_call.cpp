@@ -1,4 +1,6 @@
 #include "ir/special_call.hpp"
+#include "ascii.hpp"
+#include "ir/stmt.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -9,14 +11,6 @@
 namespace braxwell::ir {
 
 namespace {
-
-std::string ascii_lowered(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
 
 template <std::size_t N>
 bool contains(const std::array<std::string_view, N>& table, std::string_view word) {
@@ -76,19 +70,6 @@ std::vector<TreeItem> rewrite_levels(std::span<const TreeItem> items, Step step)
         // frame is not used after this push, which may move it.
         stack.push_back(Frame{group.children, 0, {}, group.open});
     }
-}
-
-// The pieces between the top-level "," items (the last one kept even when
-// empty).
-std::vector<std::span<const TreeItem>> split_at_commas(std::span<const TreeItem> items) {
-    std::vector<std::span<const TreeItem>> pieces;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= items.size(); ++i) {
-        if (i < items.size() && !is_punct(items[i], ',')) continue;
-        pieces.push_back(items.subspan(start, i - start));
-        start = i + 1;
-    }
-    return pieces;
 }
 
 void append_copies(std::vector<TreeItem>& out, std::span<const TreeItem> items) {
@@ -176,7 +157,7 @@ std::vector<TreeItem> canonicalize_column_definitions(std::span<const TreeItem> 
                                                       const NestedColumnsHandler& nested) {
     std::vector<TreeItem> out;
     bool first = true;
-    for (const std::span<const TreeItem> piece : split_at_commas(items)) {
+    for (const std::span<const TreeItem> piece : split_items_at_commas(items)) {
         if (!first) out.push_back(make_punct(','));
         first = false;
         if (piece.empty()) continue;
@@ -242,7 +223,7 @@ Expr special_part_at(std::span<const TreeItem> piece, std::uint32_t depth);
 
 std::vector<Expr> special_parts_at(std::span<const TreeItem> items, std::uint32_t depth) {
     std::vector<Expr> parts;
-    for (const std::span<const TreeItem> piece : split_at_commas(items)) {
+    for (const std::span<const TreeItem> piece : split_items_at_commas(items)) {
         if (piece.empty() && items.size() <= 1) continue;
         parts.push_back(special_part_at(piece, depth));
     }

@@ -1,4 +1,5 @@
 #include "ir/stmt.hpp"
+#include "ascii.hpp"
 
 #include <algorithm>
 #include <array>
@@ -41,14 +42,6 @@ const TreeItem* item_after(std::span<const TreeItem> level, std::size_t i) {
 template <std::size_t N>
 bool contains(const std::array<std::string_view, N>& table, std::string_view word) {
     return std::find(table.begin(), table.end(), word) != table.end();
-}
-
-std::string ascii_lowered(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
 }
 
 bool is_xml_family(std::string_view name) { return name.starts_with("xml"); }
