@@ -14,7 +14,7 @@
 // MAX_EXPRESSION_DEPTH makes the parser decline (the entry points give
 // nothing) instead of exhausting the stack. Every expression the parser
 // gives back is at most that deep, so code that walks an Expr may recurse
-// over it. Items kept unparsed (a subquery, a window specification, the
+// over it. Items kept unparsed (a subquery, a window definition, the
 // arguments of a special call) may still nest as deeply as the input.
 #pragma once
 
@@ -157,7 +157,7 @@ struct NotOpExpr {
     ExprBox right;
 };
 
-// A window call with an inline window specification: the items inside the
+// A window call with an inline window definition: the items inside the
 // brackets after OVER.
 struct OverExpr {
     ExprBox call;

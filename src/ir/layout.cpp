@@ -47,7 +47,7 @@ std::string items_line(std::span<const TreeItem> items) { return render_plain_it
 std::string item_line(const TreeItem& item) { return items_line(std::span<const TreeItem>(&item, 1)); }
 
 // The forms whose flat text is their lowered item text (a subquery, a window
-// call with an inline specification). Lowered items keep the parser's
+// call with an inline window definition). Lowered items keep the parser's
 // choices but not the renderer's: a call name that is a Word stays bare.
 std::string lowered_line(const Expr& expr) { return render_plain_items(lower_to_items(expr)); }
 
@@ -65,7 +65,7 @@ bool is_cast_call_name(std::string_view lower_name) { return lower_name == "cast
 // comment (whatever followed it on the line would become part of it), a
 // CAST call (above), or a special-syntax call. A special call that stands
 // as an expression is written from its normalized parts, but one inside
-// item text (a subquery, a window specification, an aggregate's ORDER BY)
+// item text (a subquery, a window definition, an aggregate's ORDER BY)
 // would come out as written, its clause words quoted, because the item
 // renderer does not rewrite special calls yet; until it does, every text
 // that holds one is declined.
@@ -689,7 +689,7 @@ std::string lowered_items_text(const Expr& expr) { return render_items(lower_to_
 // --- Recursion guard ----------------------------------------------------------
 //
 // An Expr is at most MAX_EXPRESSION_DEPTH deep, but items kept unparsed (a
-// special call's arguments, a window specification) are parsed again as the
+// special call's arguments, a window definition) are parsed again as the
 // layout descends into them, so nested special calls or windows could take
 // the recursion deeper than any one parse. Past the limit a part is written
 // as its lowered item text, which needs no recursion over expressions.

@@ -9,7 +9,7 @@
 //
 // Everything here walks an Expr by recursion, which the parser's depth limit
 // (MAX_EXPRESSION_DEPTH) bounds. Item lists kept unparsed (a subquery, a
-// window specification) may nest deeper and are walked with explicit stacks.
+// window definition) may nest deeper and are walked with explicit stacks.
 #pragma once
 
 #include <array>
