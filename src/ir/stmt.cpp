@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "braxwell/braxwell.hpp"
+#include "common.hpp"
 #include "ir/layout.hpp"
 #include "ir/special_call.hpp"
 #include "report.hpp"
@@ -248,35 +249,44 @@ std::span<const TreeItem> unwrap_condition_brackets(std::span<const TreeItem> it
     return items;
 }
 
-// The condition layout: the keyword cell at keyword_depth with the first
-// AND/OR term, then each further term on a line of its own after a cell
-// holding its connective at connective_depth. Operands are laid out at
-// depth 3, the value column. The query formatter's WHERE and HAVING
-// clauses share this layout; it lives here until that formatter exists.
-std::string lay_out_condition(std::string_view keyword, std::size_t keyword_depth, std::size_t connective_depth,
-                              std::span<const TreeItem> items) {
-    const std::span<const TreeItem> condition = unwrap_condition_brackets(items);
-    BooleanTerms terms;
-    const auto exprs = parse_expressions(condition);
-    if (exprs && exprs->size() == 1 && is_boolean_chain(exprs->front())) {
-        terms = render_boolean_terms(exprs->front(), 3);
-    } else {
-        const std::vector<AndOrTerm> parts = split_and_or_terms(condition);
-        terms.first = format_item_list(parts.front().items, 3);
-        for (std::size_t i = 1; i < parts.size(); ++i) {
-            terms.rest.emplace_back(std::string(parts[i].connective), format_item_list(parts[i].items, 3));
-        }
+}  // namespace
+
+std::optional<ConditionTerms> boolean_condition_terms(std::span<const TreeItem> items, std::uint32_t depth) {
+    const auto exprs = parse_expressions(unwrap_condition_brackets(items));
+    if (!exprs || exprs->size() != 1 || !is_boolean_chain(exprs->front())) return std::nullopt;
+    BooleanTerms terms = render_boolean_terms(exprs->front(), depth);
+    return ConditionTerms{std::move(terms.first), std::move(terms.rest)};
+}
+
+std::vector<std::pair<std::string, std::string>> format_condition_terms(std::span<const AndOrTerm> terms) {
+    std::vector<std::pair<std::string, std::string>> out;
+    out.reserve(terms.size());
+    for (const AndOrTerm& term : terms) out.emplace_back(std::string(term.connective), format_item_list(term.items, 3));
+    return out;
+}
+
+std::string format_condition(std::string_view keyword, std::size_t keyword_depth, std::size_t connective_depth,
+                             std::span<const TreeItem> items) {
+    // Operands stand at the value column whatever the keyword depth, so
+    // they are laid out at depth 3.
+    std::optional<ConditionTerms> terms = boolean_condition_terms(items, 3);
+    if (!terms) {
+        // Not one AND/OR expression (or not parsable at all): cut at the
+        // top-level connectives instead, which keeps the tokens in order.
+        const std::vector<AndOrTerm> parts = split_and_or_terms(unwrap_condition_brackets(items));
+        auto texts = format_condition_terms(parts);
+        terms.emplace();
+        terms->first = std::move(texts.front().second);
+        terms->rest.assign(std::make_move_iterator(texts.begin() + 1), std::make_move_iterator(texts.end()));
     }
-    std::string out = clause_keyword_cell(keyword, keyword_depth) + terms.first;
-    for (const auto& [connective, text] : terms.rest) {
+    std::string out = clause_keyword_cell(keyword, keyword_depth) + terms->first;
+    for (const auto& [connective, text] : terms->rest) {
         out += '\n';
         out += clause_keyword_cell(connective, connective_depth);
         out += text;
     }
     return out;
 }
-
-}  // namespace
 
 std::optional<std::string> render_call_suffix_clause(std::string_view call_text, std::string_view keyword,
                                                      std::span<const TreeItem> items, std::uint32_t depth) {
@@ -285,7 +295,7 @@ std::optional<std::string> render_call_suffix_clause(std::string_view call_text,
     out += ' ';
     out += keyword;
     out += " (\n";
-    out += lay_out_condition("where", std::size_t{depth} + 1, std::size_t{depth} + 2, items.subspan(1));
+    out += format_condition("where", std::size_t{depth} + 1, std::size_t{depth} + 2, items.subspan(1));
     out += '\n';
     out.append(depth, '\t');
     out += ')';
@@ -356,6 +366,92 @@ std::vector<TreeItem> parenthesize_boolean_item(std::span<const TreeItem> items)
     out.push_back(make_group('(', std::vector<TreeItem>(expression.begin(), expression.end())));
     out.insert(out.end(), items.begin() + static_cast<std::ptrdiff_t>(expression_size), items.end());
     return out;
+}
+
+// --- Expression lists and assignments ---------------------------------------
+
+namespace {
+
+std::string_view without_leading_tabs(std::string_view text) {
+    const std::size_t first = text.find_first_not_of('\t');
+    return first == std::string_view::npos ? std::string_view{} : text.substr(first);
+}
+
+}  // namespace
+
+std::string format_parenthesized_expression_list(std::span<const TreeItem> items) {
+    if (items.empty()) return "()";
+    const std::vector<std::span<const TreeItem>> groups = split_items_at_commas(items);
+    if (groups.size() == 1) {
+        // An item that does not parse takes the bracket block below, which
+        // writes it whatever it holds.
+        const auto exprs = parse_expressions(items);
+        if (exprs && std::none_of(exprs->begin(), exprs->end(), has_parenthesized_part)) {
+            const std::string text = format_item_list(items, 3);
+            if (text.find('\n') == std::string::npos) return "(" + text + ")";
+        }
+    }
+    std::vector<std::string> texts;
+    texts.reserve(groups.size());
+    for (const std::span<const TreeItem> group : groups) texts.push_back(format_item_list(group, 4));
+    return format_bracket_block('(', texts, 3);
+}
+
+std::vector<std::string> format_assignment_targets(std::span<const std::span<const TreeItem>> columns,
+                                                   std::uint32_t depth) {
+    std::vector<std::string> out;
+    out.reserve(columns.size());
+    for (const std::span<const TreeItem> column : columns) {
+        out.emplace_back(without_leading_tabs(format_item_list(column, depth + 1)));
+    }
+    return out;
+}
+
+std::optional<std::string> format_assignment(std::span<const TreeItem> items, std::uint32_t depth) {
+    const auto equals = std::find_if(items.begin(), items.end(), [](const TreeItem& item) {
+        return is_atom_kind(item, AtomKind::Operator) && item.atom.text == "=";
+    });
+    if (equals == items.end()) return std::nullopt;
+    const auto split = static_cast<std::size_t>(equals - items.begin());
+    const std::span<const TreeItem> target = items.first(split);
+    const std::span<const TreeItem> value = items.subspan(split + 1);
+    std::string target_text;
+    std::string value_text;
+    if (split == 1 && is_paren_group(&items.front())) {
+        const std::vector<std::span<const TreeItem>> columns = split_items_at_commas(items.front().children);
+        target_text = parenthesize_list(format_assignment_targets(columns, depth), depth);
+        // The source of a multi-column assignment keeps its brackets: "(1)"
+        // and "1" are not the same source there.
+        value_text = format_item_list(value, depth);
+    } else {
+        target_text = without_leading_tabs(format_item_list(target, depth));
+        value_text = format_item_list(parenthesize_boolean_item(strip_redundant_item_parens(value)), depth);
+    }
+    return target_text + " = " + std::string(without_leading_tabs(value_text));
+}
+
+std::optional<std::vector<std::string>> collect_assignment_lines(std::span<const std::span<const TreeItem>> groups) {
+    std::vector<std::string> lines;
+    lines.reserve(groups.size());
+    for (const std::span<const TreeItem> group : groups) {
+        std::optional<std::string> assignment = format_assignment(group, 5);
+        if (!assignment) return std::nullopt;
+        lines.push_back("\t\t\t\t\t" + *assignment);
+    }
+    return lines;
+}
+
+std::optional<std::string> format_set_assignments(std::span<const TreeItem> items) {
+    const std::optional<std::vector<std::string>> lines = collect_assignment_lines(split_items_at_commas(items));
+    if (!lines) return std::nullopt;
+    std::string joined;
+    for (std::size_t i = 0; i < lines->size(); ++i) {
+        if (i > 0) joined += ",\n";
+        joined += (*lines)[i];
+    }
+    // "set" after four TABs ends at column 35, so one TAB reaches column 40,
+    // where the later assignments start as well.
+    return "\t\t\t\tset\t" + std::string(trim_unicode_start(joined));
 }
 
 // --- Refusal tests ------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ir/expr.hpp"
@@ -102,6 +103,32 @@ struct AndOrTerm {
 // term (no items give one empty term). Never fails.
 std::vector<AndOrTerm> split_and_or_terms(std::span<const TreeItem> items);
 
+// The first term's text and every further term's text with the connective
+// before it ("and" or "or").
+struct ConditionTerms {
+    std::string first;
+    std::vector<std::pair<std::string, std::string>> rest;  // (connective, term text)
+};
+
+// The terms of a condition that parses as one AND/OR expression (after
+// dropping the brackets of a lone bracketed condition), the chain flattened
+// and every operand laid out over lines at depth. Nothing for any other
+// condition, including one that does not parse.
+std::optional<ConditionTerms> boolean_condition_terms(std::span<const TreeItem> items, std::uint32_t depth);
+
+// Each term's items laid out at depth 3 (the value column) with its
+// connective; the first term keeps its empty connective.
+std::vector<std::pair<std::string, std::string>> format_condition_terms(std::span<const AndOrTerm> terms);
+
+// A condition over lines: the keyword cell at keyword_depth followed by the
+// first AND/OR term, then every further term on a line of its own after a
+// cell holding its connective at connective_depth. Terms always start at
+// column 24 or at the first TAB stop after a keyword that passes it. A lone
+// bracketed condition loses its brackets unless it is a row or a query; no
+// items give the keyword cell alone. Never fails.
+std::string format_condition(std::string_view keyword, std::size_t keyword_depth, std::size_t connective_depth,
+                             std::span<const TreeItem> items);
+
 // A call with a FILTER or WITHIN GROUP clause whose WHERE condition has two
 // or more terms, laid out with the condition over lines: "{call} {keyword}
 // (", the condition, and depth TABs before ")". Nothing otherwise, and the
@@ -120,6 +147,37 @@ std::vector<TreeItem> strip_redundant_item_parens(std::span<const TreeItem> item
 // expression is a top-level AND/OR chain gets the expression wrapped in a
 // "(" group; any other item list comes back unchanged.
 std::vector<TreeItem> parenthesize_boolean_item(std::span<const TreeItem> items);
+
+// --- Expression lists and assignments ---------------------------------------
+
+// The items inside a parenthesised expression list (a VALUES row, DISTINCT
+// ON, an INSERT column list) with their brackets: one expression without a
+// bracketed part of its own that fits on one line stays "(x)"; anything else
+// is a bracket block with one item per line after four TABs and ")" after
+// three. No items give "()". Never fails.
+std::string format_parenthesized_expression_list(std::span<const TreeItem> items);
+
+// The columns of a multi-column assignment target, each laid out at
+// depth + 1 with the TABs at its start removed.
+std::vector<std::string> format_assignment_targets(std::span<const std::span<const TreeItem>> columns,
+                                                   std::uint32_t depth);
+
+// One assignment of a SET list, "target = value", laid out at depth. A "("
+// group before the "=" is a multi-column target, one column per line when
+// there are several. A single target's value loses redundant brackets, and
+// an AND/OR value is bracketed. Nothing when the items hold no top-level
+// Operator "=".
+std::optional<std::string> format_assignment(std::span<const TreeItem> items, std::uint32_t depth);
+
+// Each comma-separated assignment after five TABs; nothing as soon as one of
+// them is no assignment.
+std::optional<std::vector<std::string>> collect_assignment_lines(std::span<const std::span<const TreeItem>> groups);
+
+// The SET list of MERGE's UPDATE action and of ON CONFLICT DO UPDATE: "set"
+// after four TABs, the first assignment at column 40 and every further one
+// on a line of its own at column 40. Nothing when some comma-separated part
+// is no assignment.
+std::optional<std::string> format_set_assignments(std::span<const TreeItem> items);
 
 // --- Refusal tests ------------------------------------------------------------
 
