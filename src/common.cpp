@@ -126,22 +126,8 @@ bool string_uses_escapes(std::string_view text, std::size_t quote) {
     return run == quote - 1 || is_digit_byte(text[run]) || text[run] == '$';
 }
 
-bool is_literal_gap_byte(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 std::optional<std::size_t> continue_string(std::string_view text, std::size_t from, bool escapes) {
-    auto [end, terminated] = scan_string_body(text, from, escapes);
-    while (terminated && end < text.size() && text[end - 1] == '\'') {
-        std::size_t i = end;
-        bool line_break = false;
-        while (i < text.size() && is_literal_gap_byte(text[i])) {
-            if (text[i] == '\n' || text[i] == '\r') line_break = true;
-            ++i;
-        }
-        if (!line_break || i >= text.size() || text[i] != '\'') break;
-        std::tie(end, terminated) = scan_string_body(text, i + 1, escapes);
-    }
+    const auto [end, terminated] = scan_continued_string(text, from, escapes);
     if (!terminated) return std::nullopt;
     return end;
 }

@@ -73,17 +73,9 @@ std::pair<std::size_t, bool> scan_string_body(std::string_view text, std::size_t
     return {n, false};
 }
 
-namespace {
-
-Segment string_literal(std::string_view text, std::size_t pos, RunCache& runs) {
-    bool escapes = false;
-    if (pos > 0 && (text[pos - 1] == 'E' || text[pos - 1] == 'e')) {
-        const std::size_t s = run_start_before(text, pos, runs);
-        escapes = s == pos - 1 || is_ascii_digit(static_cast<unsigned char>(text[s])) || text[s] == '$';
-    }
-    auto [end, terminated] = scan_string_body(text, pos + 1, escapes);
-    // A constant continues past a line break onto a further quoted piece.
-    while (end > 0 && end < text.size() && text[end - 1] == '\'') {
+std::pair<std::size_t, bool> scan_continued_string(std::string_view text, std::size_t from, bool escapes) {
+    auto [end, terminated] = scan_string_body(text, from, escapes);
+    while (terminated && end < text.size() && text[end - 1] == '\'') {
         std::size_t i = end;
         bool line_break = false;
         while (i < text.size() && is_literal_gap_space(text[i])) {
@@ -93,6 +85,18 @@ Segment string_literal(std::string_view text, std::size_t pos, RunCache& runs) {
         if (!line_break || i >= text.size() || text[i] != '\'') break;
         std::tie(end, terminated) = scan_string_body(text, i + 1, escapes);
     }
+    return {end, terminated};
+}
+
+namespace {
+
+Segment string_literal(std::string_view text, std::size_t pos, RunCache& runs) {
+    bool escapes = false;
+    if (pos > 0 && (text[pos - 1] == 'E' || text[pos - 1] == 'e')) {
+        const std::size_t s = run_start_before(text, pos, runs);
+        escapes = s == pos - 1 || is_ascii_digit(static_cast<unsigned char>(text[s])) || text[s] == '$';
+    }
+    const auto [end, terminated] = scan_continued_string(text, pos + 1, escapes);
     return Segment{end, SegmentKind::StringLiteral, terminated};
 }
 

@@ -32,6 +32,9 @@ std::optional<Segment> scan_segment(std::string_view text, std::size_t pos);
 // anywhere inside it): the end just past the closing quote and whether one was
 // found. With escapes a backslash also skips the byte after it.
 std::pair<std::size_t, bool> scan_string_body(std::string_view text, std::size_t from, bool escapes);
+// The same, then on over continuation pieces: a constant that is followed
+// only by white space holding a line break and another "'" goes on there.
+std::pair<std::size_t, bool> scan_continued_string(std::string_view text, std::size_t from, bool escapes);
 std::optional<std::pair<SegmentKind, std::size_t>> scan_segment_kind(std::string_view text, std::size_t pos);
 
 // The word that begins at pos, or nothing when pos starts no word.

@@ -9,21 +9,10 @@
 
 #include "ir/expr.hpp"
 #include "ir/mod.hpp"
+#include "expr_test_support.hpp"
 
 namespace braxwell::ir {
 namespace {
-
-std::string parsed(std::string_view text) {
-    const std::vector<TreeItem> items = parse_tree(text);
-    const std::optional<std::vector<Expr>> exprs = parse_expressions(items);
-    if (!exprs) return "<declined>";
-    std::string out;
-    for (const Expr& expr : *exprs) {
-        if (!out.empty()) out += " ; ";
-        out += expr_debug_string(expr);
-    }
-    return out;
-}
 
 // The one expression of a fragment lowered and written on one line (names
 // come out quoted: the bare-name rules belong to the renderers).
