@@ -243,6 +243,15 @@ std::string format_bracket_block(char open, std::span<const std::string> items, 
     return out;
 }
 
+std::string join_texts(std::span<const std::string> texts, std::string_view separator) {
+    std::string out;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0) out += separator;
+        out += texts[i];
+    }
+    return out;
+}
+
 std::string indent_block(std::string_view text, std::string_view indent) {
     std::vector<std::string> out;
     MultilineLiteralState state;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -46,6 +47,21 @@ std::string keyword_line(std::string_view keyword, std::size_t depth);
 // The TABs from column `length` to the value column; one TAB when the
 // column is already reached.
 std::string tabs_to_value_column(std::size_t length);
+
+// Counts one level of a recursion for as long as it lives, so that a walk
+// can stop before the input's nesting outgrows the stack.
+struct NestingGuard {
+    explicit NestingGuard(std::uint32_t& counter) : counter_(counter) { ++counter_; }
+    ~NestingGuard() { --counter_; }
+    NestingGuard(const NestingGuard&) = delete;
+    NestingGuard& operator=(const NestingGuard&) = delete;
+
+  private:
+    std::uint32_t& counter_;
+};
+
+// The texts with the separator between each two.
+std::string join_texts(std::span<const std::string> texts, std::string_view separator);
 
 // "()", "(item)" for one single-line item, otherwise a bracket block.
 std::string parenthesize_list(std::span<const std::string> items, std::size_t depth);

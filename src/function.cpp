@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "braxwell/braxwell.hpp"
+#include "ir/mod.hpp"
+#include "ir/stmt.hpp"
 #include "report.hpp"
 #include "sql_ddl/common.hpp"
 #include "sql_statement.hpp"
@@ -203,8 +205,9 @@ std::string format_create_routine(const RoutineHeader& /*header*/, bool /*preser
 }
 
 std::string format_query_statement(std::string_view text) {
-    // The query formatter comes later; until then it declines every query,
-    // so the statement is kept as passed.
+    if (std::optional<std::string> formatted = ir::format_query(ir::parse_tree(trim_unicode(text)))) {
+        return std::move(*formatted);
+    }
     record_warning(WarningKind::Statement, text);
     return std::string(text);
 }

@@ -272,7 +272,7 @@ TEST(CommentsThroughTheDriver, DropsOnlyTheCommentThatHasNoPlace) {
         std::string_view expected;
     };
     const Case cases[] = {
-        {"select a, /* spans\nlines */ b -- stays\nfrom t;\n", "select a,   b -- stays\nfrom t;\n"},
+        {"select a, /* spans\nlines */ b -- stays\nfrom t;\n", "select\t\t\t\"a\",\n\t\t\t\"b\" -- stays\n\tfrom\t\t\"t\";\n"},
         // The cursor's query is collapsed onto one line, which then ends
         // inside the string.
         {"declare c cursor for select a, -- c\n 'x\ny' from t;\n", "declare c cursor for select a, 'x\ny' from t;\n"},

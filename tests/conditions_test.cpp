@@ -118,7 +118,7 @@ TEST(ExpressionListsTest, Assignments) {
         // Redundant brackets of a single value go; an AND/OR value is bracketed.
         {"x = (1)", "\"x\" = 1"},
         {"x = ((y + 1))", "\"x\" = \"y\" + 1"},
-        {"x = (select 1)", "\"x\" = (select 1)"},
+        {"x = (select 1)", "\"x\" = (\n\t\t\t\t\t\tselect\t\t\t1\n\t\t\t\t\t)"},
         // The first "=" separates target and value; a comparison value stays.
         {"x = a = b", "\"x\" = \"a\" = \"b\""},
         // Target columns after six TABs, ")" after five; the row source is

@@ -147,9 +147,9 @@ TEST(ExprMultilineTest, SubqueryCallsKeepTheQueryInTheirOwnBrackets) {
     // scalar subquery instead of with each row: the query must stand
     // directly in the call's brackets.
     const Case cases[] = {
-        {"x = any (select a from t)", "\"x\" = any (select \"a\" from \"t\")"},
-        {"exists (select 1)", "exists (select 1)"},
-        {"x not in (select a from t)", "\"x\" not in (select \"a\" from \"t\")"},
+        {"x = any (select a from t)", "\"x\" = any (\n\tselect\t\t\t\"a\"\n\t\tfrom\t\t\"t\"\n)"},
+        {"exists (select 1)", "exists (\n\tselect\t\t\t1\n)"},
+        {"x not in (select a from t)", "\"x\" not in (\n\tselect\t\t\t\"a\"\n\t\tfrom\t\t\"t\"\n)"},
     };
     expect_layouts(cases);
 }

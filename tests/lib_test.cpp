@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
     Driver, Script,
     ::testing::Values(
         ScriptCase{"lone_semicolon", ";", ";\n"},
-        ScriptCase{"semicolons_between", "select 1;;select 2;", "select 1;\n\n;\n\nselect 2;\n"},
+        ScriptCase{"semicolons_between", "select 1;;select 2;", "select\t\t\t1;\n\n;\n\nselect\t\t\t2;\n"},
         ScriptCase{"missing_semicolon_added", "drop table t", "drop table t;\n"},
         ScriptCase{"blank_line_between_statements", "drop table a;drop table b;\n\n\n", "drop table a;\n\ndrop table b;\n"},
         ScriptCase{"trailing_comment_same_line", "drop table a; -- one\ndrop table b;",
@@ -147,9 +147,9 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"only_comments", "-- one\n/* two */\n", "-- one\n/* two */\n"},
         ScriptCase{"second_trailing_comment_after_line_comment", "drop table a; -- one\n",
                    "drop table a; -- one\n"},
-        ScriptCase{"psql_line_kept", "select 1;\n\\set x 1\nselect 2;", "select 1;\n\n\\set x 1\n\nselect 2;\n"},
+        ScriptCase{"psql_line_kept", "select 1;\n\\set x 1\nselect 2;", "select\t\t\t1;\n\n\\set x 1\n\nselect\t\t\t2;\n"},
         ScriptCase{"copy_data_kept", "COPY t FROM STDIN;\n1\t'a;b'\t\\N\n\\.\nselect 1;",
-                   "copy\t\t\t\"t\"\n\tfrom\t\tstdin;\n1\t'a;b'\t\\N\n\\.\n\nselect 1;\n"},
+                   "copy\t\t\t\"t\"\n\tfrom\t\tstdin;\n1\t'a;b'\t\\N\n\\.\n\nselect\t\t\t1;\n"},
         ScriptCase{"comment_on_runs_stay_together",
                    "comment on table a is 'x'; -- note\ncomment on table b is 'y';\ncomment on column a.c is 'z';",
                    "comment on table\t\"a\"\n\tis\t\t'x'; -- note\ncomment on table\t\"b\"\n\tis\t\t'y';\n\n"
@@ -251,7 +251,8 @@ TEST(Robustness, DeepNestingIsKeptNotCrashed) {
     FormatOptions options;
     options.no_validate = true;
     const std::string out = brax_test::format_or_fail(deep, options);
-    EXPECT_EQ(out.size(), deep.size() + 1);
+    // The brackets add nothing, so they go.
+    EXPECT_EQ(out, "select\t\t\t1;\n");
     const std::string deep_ddl = "create table t (a int default " + std::string(100000, '(') + "1" +
                                  std::string(100000, ')') + ");";
     EXPECT_FALSE(brax_test::format_or_fail(deep_ddl, options).empty());

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <string_view>
 #include <vector>
 
 #include "common.hpp"
 #include "function.hpp"
+#include "ir/layout.hpp"
+#include "ir/mod.hpp"
 #include "sql_ddl/common.hpp"
 #include "token.hpp"
 
@@ -104,6 +109,166 @@ TEST(Names, TokenTextAndQuotedNameToken) {
             EXPECT_FALSE(name.has_value()) << c.text;
         }
     }
+}
+
+TEST(Names, TokenTextsAndRoleNames) {
+    const std::vector<Token> tokens = {make(TokenKind::Keyword, "select"), make(TokenKind::Identifier, "T"),
+                                       make(TokenKind::Punct, ","), make(TokenKind::Number, "1")};
+    EXPECT_EQ(token_texts(tokens), (std::vector<std::string>{"select", "\"T\"", ",", "1"}));
+    EXPECT_TRUE(token_texts({}).empty());
+
+    struct Case {
+        Token token;
+        const char* role;  // nullptr: no role
+    };
+    const Case cases[] = {
+        {make(TokenKind::Keyword, "current_user"), "current_user"},
+        {make(TokenKind::Keyword, "CURRENT_ROLE"), "current_role"},
+        {make(TokenKind::Keyword, "session_user"), "session_user"},
+        {make(TokenKind::Keyword, "user"), "\"user\""},
+        {make(TokenKind::Identifier, "public"), "public"},  // quoted or not: the PUBLIC pseudo-role
+        {make(TokenKind::Identifier, "Public"), "\"Public\""},
+        {make(TokenKind::Identifier, "current_user"), "\"current_user\""},  // quoted: a plain name
+        {make(TokenKind::Identifier, "alice"), "\"alice\""},
+        {make(TokenKind::QualifiedName, "", {"s", "r"}), nullptr},
+        {make(TokenKind::StringLiteral, "'bob'"), nullptr},
+        {make(TokenKind::Number, "1"), nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto role = format_role_name(c.token);
+        if (c.role) {
+            EXPECT_EQ(role, c.role) << c.token.text;
+        } else {
+            EXPECT_FALSE(role.has_value()) << c.token.text;
+        }
+    }
+}
+
+TEST(Names, TokenIsKeyword) {
+    EXPECT_TRUE(token_is_keyword(make(TokenKind::Keyword, "none"), "NONE"));
+    EXPECT_TRUE(token_is_keyword(make(TokenKind::Keyword, "None"), "none"));
+    EXPECT_FALSE(token_is_keyword(make(TokenKind::Identifier, "none"), "none"));
+    EXPECT_FALSE(token_is_keyword(make(TokenKind::Keyword, "nones"), "none"));
+    EXPECT_FALSE(token_is_keyword(make(TokenKind::Keyword, "non"), "none"));
+}
+
+TEST(Names, FindClosingParen) {
+    // The text is tokenized without white space so indexes count code tokens.
+    auto tokens_of = [](std::string_view text) {
+        std::vector<Token> tokens = braxwell::tokenize(text);
+        braxwell::strip_whitespace_tokens(tokens);
+        return tokens;
+    };
+    const struct {
+        const char* text;
+        std::size_t start;
+        std::optional<std::size_t> close;
+    } cases[] = {
+        {"( a ( b ) )", 0, 5},
+        {"( a ( b ) )", 2, 4},
+        {"( a ( b ) )", 1, 4},
+        {"( a ( b ) )", 3, std::nullopt},  // no "(" counted before the first ")": nothing answers
+        {"f ( [ a ) ] )", 1, 4},            // square brackets do not count
+        {"( ')' )", 0, 2},                  // a bracket inside a literal is no Punct
+        {") ( x )", 0, std::nullopt},       // the counter goes below zero and never comes back from 1
+        {") ( ( x ) )", 0, 4},              // back to 1 after the stray ")", so the inner pair answers
+        {"( a", 0, std::nullopt},
+        {"( a )", 9, std::nullopt},
+        {"", 0, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::vector<Token> tokens = tokens_of(c.text);
+        EXPECT_EQ(find_closing_paren(tokens, c.start), c.close) << c.text << " from " << c.start;
+        std::vector<const Token*> refs;
+        for (const Token& token : tokens) refs.push_back(&token);
+        EXPECT_EQ(find_closing_paren_in_refs(refs, c.start), c.close) << c.text << " from " << c.start;
+        const std::vector<Token> copies = token_kinds_from_refs(refs);
+        ASSERT_EQ(copies.size(), tokens.size());
+        for (std::size_t i = 0; i < copies.size(); ++i) {
+            EXPECT_EQ(copies[i].kind, tokens[i].kind);
+            EXPECT_EQ(copies[i].text, tokens[i].text);
+        }
+    }
+}
+
+TEST(Names, FormatExpressionAtDepth) {
+    const struct {
+        const char* text;
+        std::uint32_t depth;
+        const char* expected;
+    } cases[] = {
+        {"((x))", 0, "(\"x\")"},
+        {" (((x))) ", 2, "(\"x\")"},
+        {"((a + b))", 0, "(\"a\" + \"b\")"},
+        {"(('(' || x))", 0, "('(' || \"x\")"},  // a bracket in a literal does not count
+        {"a+b", 1, "\"a\" + \"b\""},
+        {"", 3, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(format_expression_at_depth(c.text, c.depth), c.expected) << c.text;
+
+    // Kept whole (laid out exactly as the text itself): the outer brackets
+    // of a list or of two bracketed operands.
+    for (const char* kept : {"((a, b))", "( (a), (b) )", "((a) + (b))"}) {
+        EXPECT_EQ(format_expression_at_depth(kept, 0),
+                  braxwell::ir::format_item_list(braxwell::ir::parse_tree(kept), 0))
+            << kept;
+    }
+    // One filled piece is no list: "(a,)" loses the outer pair only.
+    EXPECT_EQ(format_expression_at_depth("((a,))", 0), format_expression_at_depth("(a,)", 0));
+    // A text nested very deeply unwraps in one pass.
+    const std::size_t depth = 100000;
+    const std::string deep = std::string(depth, '(') + "x" + std::string(depth, ')');
+    EXPECT_EQ(format_expression_at_depth(deep, 1), "(\"x\")");
+}
+
+TEST(Names, LeadingWords) {
+    const std::tuple<const char*, const char*, bool> starts[] = {
+        {"Primary key", "primary", true}, {"primary", "PRIMARY", true}, {"primary(a)", "primary", true},
+        {"primary_key", "primary", false}, {"primary1", "primary", false}, {"primaryx", "primary", false},
+        {"prim", "primary", false},        {"\"primary\"", "primary", false}, {"primary\xc3\xa9", "primary", true},
+    };
+    for (const auto& [text, word, expected] : starts) EXPECT_EQ(starts_with_word(text, word), expected) << text;
+
+    const std::tuple<const char*, const char*, std::optional<std::string_view>> strips[] = {
+        {"CHECK (a > 0)", "check", " (a > 0)"},
+        {"check(a)", "check", "(a)"},
+        {"check", "check", ""},
+        {"\"CHECK\"\t(a)", "check", "\t(a)"},
+        {"\"check\"", "check", ""},
+        {"check\n x", "check", "\n x"},
+        {"checks (a)", "check", std::nullopt},
+        {"check,a", "check", std::nullopt},
+        {"\"check (a)", "check", std::nullopt},
+        {"chec", "check", std::nullopt},
+    };
+    for (const auto& [text, word, expected] : strips) EXPECT_EQ(strip_leading_word(text, word), expected) << text;
+}
+
+TEST(Names, ParenthesizedItems) {
+    auto items_of = [](std::string_view text, std::size_t open, bool bare) {
+        std::vector<Token> tokens = braxwell::tokenize(text);
+        braxwell::strip_whitespace_tokens(tokens);
+        return format_parenthesized_items(tokens, open, bare);
+    };
+    using Items = std::vector<std::string>;
+    EXPECT_EQ(items_of("(fillfactor=70, autovacuum_enabled = FALSE)", 0, true),
+              (Items{"fillfactor = 70", "autovacuum_enabled = false"}));
+    EXPECT_EQ(items_of("(fillfactor=70, autovacuum_enabled = FALSE)", 0, false),
+              (Items{"\"fillfactor\" = 70", "\"autovacuum_enabled\" = false"}));
+    // After "=" a name is bare where it may be; a reserved word or upper case stays quoted.
+    EXPECT_EQ(items_of("(a = \"select\", b = \"X\", c = y)", 0, false),
+              (Items{"\"a\" = \"select\"", "\"b\" = \"X\"", "\"c\" = y"}));
+    EXPECT_EQ(items_of("with (a = -1, b = +2)", 1, true), (Items{"a = -1", "b = +2"}));
+    EXPECT_EQ(items_of("(a, , b) tail", 0, true), (Items{"a", "", "b"}));
+    EXPECT_EQ(items_of("(a,)", 0, true), (Items{"a"}));
+    EXPECT_EQ(items_of("(locale 'C', s.T)", 0, true), (Items{"locale 'C'", "s.t"}));
+    EXPECT_EQ(items_of("(\"S\".t)", 0, false), (Items{"\"S\".\"t\""}));
+    for (const char* refused : {"()", "(a = (1))", "(a = 1 * 2)", "(- 1)", "(a = - b)", "(a = -)", "(a := 1)",
+                                "(a; b)", "(a -- c\n)", "(a"}) {
+        EXPECT_FALSE(items_of(refused, 0, true).has_value()) << refused;
+    }
+    EXPECT_FALSE(items_of("(a)", 1, true).has_value());
+    EXPECT_FALSE(items_of("(a)", 7, true).has_value());
 }
 
 TEST(OptionOrder, IndexOfTheLongestMatchingName) {

@@ -78,16 +78,16 @@ TEST(NormalizeSqlBody, JoinsInnerStatements) {
     } cases[] = {
         {"", ""},
         {" \n\t", " \n\t"},  // nothing to split: the body as it came
-        {"select 1", "select 1"},
-        {"select 1;", "select 1;"},
-        {"  select 1;  select 2;\n\n", "select 1;\nselect 2;"},
-        {"select 1;\n;", "select 1;"},
-        {"select cast(a as integer) from t", "select a::int4 from t"},
-        // Lines lose their trailing blanks, except inside a literal that goes on.
-        {"select 'a   \nb' \n  from t  ", "select 'a   \nb'\n  from t"},
-        {"select $q$ x  \n$q$", "select $q$ x  \n$q$"},
+        {"select 1", "select\t\t\t1"},
+        {"select 1;", "select\t\t\t1;"},
+        {"  select 1;  select 2;\n\n", "select\t\t\t1;\nselect\t\t\t2;"},
+        {"select 1;\n;", "select\t\t\t1;"},
+        {"select cast(a as integer) from t", "select\t\t\t\"a\"::int4\n\tfrom\t\t\"t\""},
+        // A literal that spans lines keeps its trailing blanks.
+        {"select 'a   \nb' \n  from t  ", "select\t\t\t'a   \nb'\n\tfrom\t\t\"t\""},
+        {"select $q$ x  \n$q$", "select\t\t\t$q$ x  \n$q$"},
         // An inner DO frames its own body and ends in ";", which the join takes.
-        {"do language sql 'select 1'; select 2", "do language sql $$\nselect 1\n$$;\nselect 2"},
+        {"do language sql 'select 1'; select 2", "do language sql $$\nselect\t\t\t1\n$$;\nselect\t\t\t2"},
     };
     for (const auto& c : cases) EXPECT_EQ(normalize_sql_body(c.body, FormatOptions{}), c.out) << c.body;
 }
@@ -96,8 +96,8 @@ TEST(NormalizeSqlBody, PutsCommentsBackOrKeepsTheBody) {
     auto [placed, placed_warnings] = collect_warnings([] {
         return normalize_sql_body("select 1;  -- one\n-- before two\nselect   2; -- two;", FormatOptions{});
     });
-    EXPECT_EQ(placed, "select 1; -- one\n-- before two\nselect   2; -- two;");
-    EXPECT_EQ(kinds(placed_warnings), std::vector<WarningKind>(2, WarningKind::Statement));
+    EXPECT_EQ(placed, "select\t\t\t1; -- one\n-- before two\nselect\t\t\t2; -- two;");
+    EXPECT_TRUE(placed_warnings.empty());
 
     // A comment that spans lines has nowhere to go: the body is kept as
     // written, without its CAST rewrite, and the inner warnings go.
@@ -157,10 +157,10 @@ TEST(FormatDo, FramesTheBody) {
         {"DO LANGUAGE 'PL/Perl' E'x\\n'", "do language \"PL/Perl\" E'x\\n';"},
         // A ";" in a trailing comment is no statement end.
         {"DO $$BEGIN NULL; END; -- done;$$", "do $$\nBEGIN NULL; END; -- done;\n$$;"},
-        {"DO LANGUAGE sql $$ select 1;  select 2; $$", "do language sql $$\nselect 1;\nselect 2\n$$;"},
+        {"DO LANGUAGE sql $$ select 1;  select 2; $$", "do language sql $$\nselect\t\t\t1;\nselect\t\t\t2\n$$;"},
         // The inner DO brings a $$ of its own, so the written $$ cannot frame it.
         {"DO LANGUAGE sql $$do language sql 'select 1'$$",
-         "do language sql $do$\ndo language sql $$\nselect 1\n$$\n$do$;"},
+         "do language sql $do$\ndo language sql $$\nselect\t\t\t1\n$$\n$do$;"},
     };
     for (const auto& c : cases) EXPECT_EQ(format_do(c.in, FormatOptions{}), std::optional<std::string>(c.out)) << c.in;
 }

@@ -15,8 +15,30 @@
 
 #include "braxwell/braxwell.hpp"
 #include "lib.hpp"
+#include "token.hpp"
 
 namespace brax_test {
+
+// The code tokens of a text, one text each (a dotted name's parts joined
+// by "."): the layout may change white space, case and quoting, never which
+// tokens stand in which order.
+inline std::vector<std::string> code_token_texts(std::string_view text) {
+    std::vector<std::string> out;
+    for (const braxwell::Token& token : braxwell::tokenize(text)) {
+        if (!token.is_code()) continue;
+        if (token.kind != braxwell::TokenKind::QualifiedName) {
+            out.push_back(token.text);
+            continue;
+        }
+        std::string joined;
+        for (const std::string& part : token.parts) {
+            if (!joined.empty()) joined += '.';
+            joined += part;
+        }
+        out.push_back(joined);
+    }
+    return out;
+}
 
 inline std::string read_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -660,27 +660,13 @@ std::string tabs_from_to(std::size_t from, std::size_t to) {
     return tab_run(count);
 }
 
-std::string join_with(std::span<const std::string> parts, std::string_view separator) {
-    std::string out;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) out += separator;
-        out += parts[i];
-    }
-    return out;
-}
 
 // --- Query layer --------------------------------------------------------------
 //
 // Nested queries go to the query formatter, which lays a query out at depth
 // 0; the layout here shifts it as a block.
 
-std::optional<std::string> query_text(std::span<const TreeItem> items) {
-    // PLACEHOLDER: the query formatter (format_query) is not built yet, so a
-    // subquery is written as its item text on one line, which keeps its
-    // meaning. Replace this body by a call of format_query once it exists.
-    (void)items;
-    return std::nullopt;
-}
+std::optional<std::string> query_text(std::span<const TreeItem> items) { return format_query(items); }
 
 // The one-line item text of an expression's lowered form, special calls
 // among the items written with their clause words bare.
@@ -695,12 +681,6 @@ std::string lowered_items_text(const Expr& expr) { return render_items(lower_to_
 // as its lowered item text, which needs no recursion over expressions.
 thread_local std::uint32_t multiline_nesting = 0;
 
-struct NestingGuard {
-    NestingGuard() { ++multiline_nesting; }
-    ~NestingGuard() { --multiline_nesting; }
-    NestingGuard(const NestingGuard&) = delete;
-    NestingGuard& operator=(const NestingGuard&) = delete;
-};
 
 std::string laid_out(const Expr& expr, std::uint32_t depth) { return render_expression_multiline(expr, depth); }
 
@@ -775,7 +755,7 @@ std::string render_operator_chain(const Expr& expr, std::uint32_t depth) {
             lines.push_back(tab_run(depth) + "::\t" + render_type_expression(**it));
         }
     }
-    return "(\n" + join_with(lines, "\n") + "\n" + tab_run(depth) + ")";
+    return "(\n" + join_texts(lines, "\n") + "\n" + tab_run(depth) + ")";
 }
 
 bool is_arithmetic_or_concat(const Expr& expr) {
@@ -952,7 +932,7 @@ std::string render_call(const CallExpr& call, std::uint32_t depth) {
         std::string out = name + " (\n";
         // No empty line when the ORDER BY part is all the brackets hold.
         const std::vector<std::string> lines = render_expression_lines(call.args, depth);
-        if (!lines.empty()) out += join_with(lines, ",\n") + "\n";
+        if (!lines.empty()) out += join_texts(lines, ",\n") + "\n";
         out += render_aggregate_order_by(call.trailing_items, depth);
         out += '\n';
         out += tab_run(depth);
@@ -1040,7 +1020,7 @@ std::string render_multiline_node(const Expr& expr, std::uint32_t depth) {
 
 std::string render_expression_multiline(const Expr& expr, std::uint32_t depth) {
     if (multiline_nesting >= MAX_EXPRESSION_DEPTH) return lowered_line(expr);
-    const NestingGuard guard;
+    const NestingGuard guard(multiline_nesting);
     if (is_simple_expression(expr)) return render_expression_flat(expr);
     return render_multiline_node(expr, depth);
 }
@@ -1151,7 +1131,7 @@ std::string format_window_frame(std::span<const TreeItem> items) {
         run_start = i + 1;
     }
     close_run(items.size());
-    return join_with(pieces, " ");
+    return join_texts(pieces, " ");
 }
 
 std::optional<std::string> format_window_definition(std::span<const TreeItem> items, std::uint32_t depth) {
@@ -1183,7 +1163,7 @@ std::optional<std::string> format_window_definition(std::span<const TreeItem> it
     std::vector<std::string> lines;
     if (window_name) lines.push_back("\t" + *window_name);
     for (const WindowClause& clause : clauses) lines.push_back(window_clause_text(clause));
-    return indent_with_tabs(join_with(lines, "\n"), depth);
+    return indent_with_tabs(join_texts(lines, "\n"), depth);
 }
 
 // --- Item lists ---------------------------------------------------------------

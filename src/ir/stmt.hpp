@@ -8,6 +8,7 @@
 // more), so every walk here over nested groups uses an explicit stack.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -22,10 +23,31 @@
 
 namespace braxwell::ir {
 
+// --- Query entry ---------------------------------------------------------------
+
 // A SELECT, WITH, INSERT, UPDATE, DELETE, VALUES or MERGE statement in the
 // query layout, with one ";" when the input had any. What the query
 // formatter does not model comes back trimmed, with a Statement warning.
 std::string query_statement_entry(std::string_view text);
+
+// A query (or MERGE, CREATE INDEX) laid out at the left margin, without a
+// trailing line feed or ";". Nothing when it holds a construct that is not
+// modelled, or nests queries deeper than MAX_QUERY_DEPTH.
+std::optional<std::string> format_query(std::span<const TreeItem> items);
+// The same as format_query; the entry of the PL/pgSQL formatter.
+std::optional<std::string> format_query_owned(std::span<const TreeItem> items);
+// format_query shifted right by `tabs` TABs as a block.
+std::optional<std::string> format_query_indented(std::span<const TreeItem> items, std::uint32_t tabs);
+
+// Queries nested inside queries (subqueries, CTE bodies, set operands) past
+// this depth are not laid out: the outermost query declines and is kept as
+// written, so the recursion never outgrows the stack.
+inline constexpr std::uint32_t MAX_QUERY_DEPTH = 48;
+
+// is_query_start after descending through leading "(" groups.
+bool starts_with_query(std::span<const TreeItem> items);
+// A Word or Name atom whose text equals `word` under ASCII case folding.
+bool item_is_word(const TreeItem* item, std::string_view word);
 
 // --- One-line item text -----------------------------------------------------
 
@@ -80,6 +102,150 @@ std::string format_clause(const Clause& clause, bool select_list);
 // their keyword cell directly; every other clause (PARTITION BY, ORDER BY)
 // is a plain comma-list clause.
 std::string render_window_clause(const Clause& clause);
+
+// --- Statement clauses --------------------------------------------------------
+
+// The four words of the OVERRIDING clause of INSERT, in order.
+inline constexpr std::array<std::string_view, 4> OVERRIDING_WORDS = {"overriding", "user", "system", "value"};
+
+// The statement's top-level items cut into clauses in the order written
+// (only the INTO of SELECT ... INTO moves up behind the select list).
+// Nothing when the statement does not begin with a clause keyword, or its
+// first clause is no lead clause and no VALUES.
+std::optional<std::vector<Clause>> split_statement_clauses(std::span<const TreeItem> items);
+// The clause keyword that begins at `index` and the number of items it
+// spans; nothing when none begins there. `index` lies inside the list.
+std::optional<std::pair<std::string, std::size_t>> clause_keyword_at(std::span<const TreeItem> items,
+                                                                     std::size_t index);
+// SELECT (all forms), TABLE, UPDATE, DELETE FROM and INSERT INTO.
+bool is_lead_clause_keyword(std::string_view keyword);
+// Where the source of INSERT INTO target [AS alias] [(columns)] [OVERRIDING
+// ... VALUE] begins (the list's size when nothing follows); nothing when
+// the statement does not begin INSERT INTO followed by a name.
+std::optional<std::size_t> insert_source_start(std::span<const TreeItem> items);
+// The item at `index` is a Word or Name atom spelling one of the words.
+bool word_in_table_at(std::span<const TreeItem> items, std::size_t index, std::span<const std::string_view> words);
+// The items before the first top-level RETURNING or ON CONFLICT, and the
+// items from there on (empty when there is neither).
+std::pair<std::span<const TreeItem>, std::span<const TreeItem>> split_at_returning_or_conflict(
+    std::span<const TreeItem> items);
+
+// --- Clause rendering ----------------------------------------------------------
+
+// The clauses one after the other, joined by line feeds; with
+// insert_query_form, the query of INSERT ... SELECT in brackets under the
+// INSERT INTO line. Nothing when a clause declines.
+std::optional<std::string> render_statement_clauses(std::span<const Clause> clauses, bool insert_query_form);
+// One clause by its keyword; only ON CONFLICT can decline.
+std::optional<std::string> render_clause(const Clause& clause);
+// clause_keyword_cell, except that a keyword reaching column 24 is followed
+// by a line break and three TABs.
+std::string clause_keyword_cell_or_break(std::string_view keyword, std::size_t indent);
+std::string format_values_clause(const Clause& clause);
+std::string format_update_set_clause(const Clause& clause);
+std::string format_window_clause(const Clause& clause);
+// One WINDOW entry: name as (definition).
+std::string format_window_item(std::span<const TreeItem> items);
+std::string format_insert_into_clause(const Clause& clause);
+// "grouping sets " and the sets in brackets.
+std::string format_grouping_sets(std::span<const TreeItem> items);
+// The items cut at top-level commas, each part laid out at depth.
+std::vector<std::string> format_comma_items(std::span<const TreeItem> items, std::uint32_t depth);
+// A column alias or column definition list in brackets (types canonical).
+std::string format_column_list(std::span<const TreeItem> items);
+// WHERE and HAVING: the condition layout at the clause's indent.
+std::string format_condition_clause(const Clause& clause);
+
+// --- Set operations -------------------------------------------------------------
+
+// One operand of UNION, INTERSECT or EXCEPT: the operator joining it to the
+// previous operand ("union all", ...; empty for the first) and its items.
+struct SetOperand {
+    std::string op;
+    std::vector<TreeItem> items;
+};
+// The operands of the top-level set operators in order; nothing when the
+// items hold none.
+std::optional<std::vector<SetOperand>> split_set_operations(std::span<const TreeItem> items);
+// One operand, or a query that begins with a bracketed query followed by
+// trailing clauses (ORDER BY, LIMIT, ...).
+std::optional<std::string> format_set_operand(std::span<const TreeItem> items);
+
+// --- FROM clause and joins -------------------------------------------------------
+
+// A FROM or USING clause: its items in the keyword's value column, each
+// join on a line of its own with ON or USING below it. Never fails.
+std::string format_from_clause(const Clause& clause);
+// One FROM item (a table, call, subquery, bracketed join, ROWS FROM, ...).
+std::string format_from_item(std::span<const TreeItem> items);
+// A bracketed query in FROM with its alias; nothing when the query is not
+// modelled.
+std::optional<std::string> format_subquery_item(std::string_view prefix, std::span<const TreeItem> query,
+                                                std::span<const TreeItem> after);
+std::string format_parenthesized_join_item(std::span<const TreeItem> join, std::span<const TreeItem> after);
+std::string format_rows_from(std::span<const TreeItem> functions, std::span<const TreeItem> after);
+// An ON condition with each equality turned so that the joined table's
+// column stands first.
+std::vector<TreeItem> normalize_join_condition(std::span<const TreeItem> items,
+                                               std::span<const std::string> table_parts);
+bool is_join_word(const TreeItem& item);
+// The words of a join phrase without inner and outer.
+std::vector<std::string> join_phrase_words(std::span<const TreeItem> items);
+std::vector<std::string> format_from_items(std::span<const std::span<const TreeItem>> runs);
+std::vector<std::string> render_using_columns(std::span<const std::span<const TreeItem>> runs);
+// The items without each Word as that stands before a Word or Name atom.
+std::vector<TreeItem> drop_alias_as(std::span<const TreeItem> items);
+
+// --- FETCH --------------------------------------------------------------------------
+
+// FETCH FIRST ... ROWS ONLY / WITH TIES as plain words after the keyword cell.
+std::string format_fetch_clause(const Clause& clause);
+std::vector<std::string> fetch_item_texts(std::span<const TreeItem> items);
+
+// --- INSERT, UPDATE and DELETE ----------------------------------------------------
+
+// The ON CONFLICT clause over lines (first line after one TAB); nothing for
+// a shape that is not modelled.
+std::optional<std::string> format_on_conflict(std::span<const TreeItem> items);
+// INSERT whose source is a WITH query, a set operation or begins with a
+// bracketed query: the query in brackets under the INSERT INTO line.
+std::optional<std::string> format_insert_with_query(std::span<const TreeItem> query,
+                                                    std::span<const TreeItem> statement, std::size_t source_start,
+                                                    std::span<const TreeItem> tail);
+
+// --- MERGE ------------------------------------------------------------------------------
+
+std::optional<std::string> format_merge(std::span<const TreeItem> items);
+// The first Word `word` at or after start outside CASE ... END.
+std::optional<std::size_t> find_word_outside_case(std::span<const TreeItem> items, std::size_t start,
+                                                  std::string_view word);
+// The last Word on in [from, to).
+std::optional<std::size_t> find_last_on_word(std::span<const TreeItem> items, std::size_t from, std::size_t to);
+// A Word or Name atom's text in ASCII lower case.
+std::optional<std::string> lowercase_word_text(const TreeItem& item);
+
+// --- CREATE INDEX ---------------------------------------------------------------------
+
+// CREATE [UNIQUE] INDEX over its items (a trailing ";" item kept at the end).
+std::optional<std::string> format_create_index(std::span<const TreeItem> items);
+std::string format_index_parameters(std::span<const TreeItem> items);
+std::optional<std::string> format_parenthesized_list_text(std::string_view text, bool bare_names);
+std::optional<std::string> quote_access_method(std::span<const TreeItem> items);
+std::optional<std::size_t> find_using_word(std::span<const TreeItem> items, std::size_t start);
+std::optional<std::size_t> find_open_group(std::span<const TreeItem> items, std::size_t start);
+
+// --- SEARCH and CYCLE ---------------------------------------------------------------
+
+// The SEARCH and/or CYCLE clause at the start of the items: its text and the
+// number of items it used; nothing for a shape that is not modelled.
+std::optional<std::pair<std::string, std::size_t>> format_search_cycle(std::span<const TreeItem> items);
+std::optional<std::string> quote_name_atom(const TreeItem* item);
+// The quoted names of a comma-separated name list from start, and the index
+// after the last name.
+std::pair<std::vector<std::string>, std::size_t> collect_quoted_names(std::span<const TreeItem> items,
+                                                                      std::size_t start);
+std::string keyword_name_list(std::string_view keyword, std::span<const std::string> names);
+std::optional<std::size_t> find_using_word_any_case(std::span<const TreeItem> items, std::size_t start);
 
 // --- Expressions over lines -------------------------------------------------
 

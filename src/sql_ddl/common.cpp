@@ -1,5 +1,8 @@
 #include "sql_ddl/common.hpp"
 
+#include "ascii.hpp"
+#include "ir/layout.hpp"
+#include "ir/mod.hpp"
 #include "scan.hpp"
 #include "unicode.hpp"
 
@@ -91,6 +94,262 @@ std::optional<std::string> quote_name_token(const Token& token) {
         default:
             return std::nullopt;
     }
+}
+
+std::vector<std::string> token_texts(std::span<const Token> tokens) {
+    std::vector<std::string> out;
+    out.reserve(tokens.size());
+    for (const Token& token : tokens) out.push_back(token_text(token));
+    return out;
+}
+
+std::optional<std::string> format_role_name(const Token& token) {
+    if (token.kind == TokenKind::Keyword) {
+        for (std::string_view role : {"current_user", "current_role", "session_user"}) {
+            if (ascii_iequals(token.text, role)) return std::string(role);
+        }
+    }
+    // PostgreSQL reads the name public, quoted or not, as the PUBLIC pseudo-role.
+    if (token.kind == TokenKind::Identifier && token.text == "public") return std::string("public");
+    if (token.kind == TokenKind::QualifiedName) return std::nullopt;
+    return quote_name_token(token);
+}
+
+bool token_is_keyword(const Token& token, std::string_view word) {
+    return token.kind == TokenKind::Keyword && ascii_iequals(token.text, word);
+}
+
+namespace {
+
+// The closing-paren search over any list whose elements lead to a Token.
+template <typename At>
+std::optional<std::size_t> closing_paren_search(std::size_t size, std::size_t start, At at) {
+    long depth = 0;
+    for (std::size_t i = start; i < size; ++i) {
+        const Token& token = at(i);
+        if (token.kind != TokenKind::Punct) continue;
+        if (token.text == "(") {
+            ++depth;
+        } else if (token.text == ")") {
+            if (depth == 1 && i != start) return i;
+            --depth;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::size_t> find_closing_paren(std::span<const Token> tokens, std::size_t start) {
+    return closing_paren_search(tokens.size(), start, [&](std::size_t i) -> const Token& { return tokens[i]; });
+}
+
+std::optional<std::size_t> find_closing_paren_in_refs(std::span<const Token* const> refs, std::size_t start) {
+    return closing_paren_search(refs.size(), start, [&](std::size_t i) -> const Token& { return *refs[i]; });
+}
+
+std::vector<Token> token_kinds_from_refs(std::span<const Token* const> refs) {
+    std::vector<Token> out;
+    out.reserve(refs.size());
+    for (const Token* ref : refs) out.push_back(*ref);
+    return out;
+}
+
+namespace {
+
+// What the bracket that opens at some position holds: where it closes and
+// how many of its comma-separated pieces (at its own level) are not blank.
+struct BracketSpan {
+    std::size_t close = 0;
+    std::size_t filled_pieces = 0;
+};
+
+// One scan over the text, literals, quoted names and comments skipped whole,
+// "(" and "[" counted together against ")" and "]". Indexed by the position
+// of each opening bracket that closes; npos-closed entries mean unclosed.
+std::vector<BracketSpan> scan_bracket_spans(std::string_view text) {
+    constexpr std::size_t OPEN = static_cast<std::size_t>(-1);
+    std::vector<BracketSpan> spans(text.size(), BracketSpan{OPEN, 0});
+    struct Frame {
+        std::size_t open;
+        std::size_t filled = 0;
+        bool piece_filled = false;
+    };
+    // The base frame stands for the text outside every bracket.
+    std::vector<Frame> frames{Frame{OPEN}};
+    RunCache cache;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (const std::optional<Segment> segment = scan_segment(text, pos, cache)) {
+            frames.back().piece_filled = true;
+            pos = segment->end > pos ? segment->end : pos + 1;
+            continue;
+        }
+        const char c = text[pos];
+        if (c == '(' || c == '[') {
+            frames.back().piece_filled = true;
+            frames.push_back(Frame{pos});
+            ++pos;
+        } else if (c == ')' || c == ']') {
+            if (frames.size() > 1) {
+                Frame frame = frames.back();
+                frames.pop_back();
+                spans[frame.open] = BracketSpan{pos, frame.filled + (frame.piece_filled ? 1 : 0)};
+            }
+            frames.back().piece_filled = true;
+            ++pos;
+        } else if (c == ',') {
+            Frame& frame = frames.back();
+            if (frame.piece_filled) ++frame.filled;
+            frame.piece_filled = false;
+            ++pos;
+        } else {
+            const std::size_t at = pos;
+            const char32_t cp = decode_utf8(text, pos);
+            if (pos == at) ++pos;
+            if (!is_unicode_space(cp)) frames.back().piece_filled = true;
+        }
+    }
+    return spans;
+}
+
+// The text without the brackets around the whole of it that add nothing.
+// Each round looks at one more level of brackets; the spans are found in
+// one scan, so deep nesting costs linear time.
+std::string_view unwrap_redundant_parens(std::string_view text) {
+    constexpr std::size_t OPEN = static_cast<std::size_t>(-1);
+    const std::vector<BracketSpan> spans = scan_bracket_spans(text);
+    std::size_t lo = 0;
+    std::size_t hi = text.size();
+    while (true) {
+        if (hi - lo <= 1 || text[lo] != '(' || text[hi - 1] != ')') break;
+        const std::string_view between = text.substr(lo + 1, hi - lo - 2);
+        const std::string_view inner = trim_unicode(between);
+        if (inner.empty() || inner.front() != '(' || inner.back() != ')') break;
+        const std::size_t inner_lo = lo + 1 + static_cast<std::size_t>(inner.data() - between.data());
+        const std::size_t inner_hi = inner_lo + inner.size();
+        const BracketSpan& span = spans[inner_lo];
+        if (span.close == OPEN || span.close != inner_hi - 1) break;
+        // A bracketed list such as ((a, b)) is a row, not a redundant pair.
+        if (span.filled_pieces >= 2) break;
+        lo = inner_lo;
+        hi = inner_hi;
+    }
+    return text.substr(lo, hi - lo);
+}
+
+}  // namespace
+
+std::string format_expression_at_depth(std::string_view text, std::uint32_t depth) {
+    const std::string_view expression = unwrap_redundant_parens(trim_unicode(text));
+    const std::vector<ir::TreeItem> items = ir::parse_tree(expression);
+    std::string out = ir::format_item_list(items, depth);
+    if (depth > 0 && out.size() >= depth && out.find_first_not_of('\t') >= depth) out.erase(0, depth);
+    return out;
+}
+
+bool starts_with_word(std::string_view text, std::string_view word) {
+    if (text.size() < word.size() || !ascii_iequals(text.substr(0, word.size()), word)) return false;
+    if (text.size() == word.size()) return true;
+    const char next = text[word.size()];
+    const bool word_char = next == '_' || (next >= '0' && next <= '9') || (next >= 'a' && next <= 'z') ||
+                           (next >= 'A' && next <= 'Z');
+    return !word_char;
+}
+
+std::optional<std::string_view> strip_leading_word(std::string_view text, std::string_view word) {
+    auto rest_after = [&](std::size_t length) -> std::optional<std::string_view> {
+        if (length == text.size()) return text.substr(length);
+        const char next = text[length];
+        const bool boundary = next == '\t' || next == '\n' || next == '\v' || next == '\f' || next == '\r' ||
+                              next == ' ' || next == '(';
+        if (!boundary) return std::nullopt;
+        return text.substr(length);
+    };
+    if (text.size() >= word.size() && ascii_iequals(text.substr(0, word.size()), word)) {
+        return rest_after(word.size());
+    }
+    if (text.size() >= word.size() + 2 && text.front() == '"' && text[word.size() + 1] == '"' &&
+        ascii_iequals(text.substr(1, word.size()), word)) {
+        return rest_after(word.size() + 2);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::vector<std::string>> format_parenthesized_items(std::span<const Token> tokens, std::size_t open,
+                                                                   bool bare_names) {
+    if (open >= tokens.size() || !tokens[open].is(TokenKind::Punct, "(")) return std::nullopt;
+    std::size_t close = open + 1;
+    while (close < tokens.size() && !tokens[close].is(TokenKind::Punct, ")")) ++close;
+    if (close == tokens.size()) return std::nullopt;
+
+    std::vector<std::string> items;
+    std::string item;
+    bool after_equals = false;
+    char pending_sign = 0;  // "+" or "-" waiting for its number; 0 when none
+    auto add_piece = [&](std::string_view piece) {
+        if (!item.empty()) item.push_back(' ');
+        item += piece;
+    };
+    for (std::size_t i = open + 1; i < close; ++i) {
+        const Token& token = tokens[i];
+        if (pending_sign != 0) {
+            if (token.kind != TokenKind::Number) return std::nullopt;
+            std::string piece(1, pending_sign);
+            piece += token.text;
+            add_piece(piece);
+            pending_sign = 0;
+            continue;
+        }
+        switch (token.kind) {
+            case TokenKind::Keyword:
+                add_piece(ascii_lowered(token.text));
+                break;
+            case TokenKind::Identifier:
+                add_piece(after_equals || bare_names ? quote_identifier_if_needed(token.text)
+                                                     : quote_identifier(token.text));
+                break;
+            case TokenKind::QualifiedName: {
+                std::string name;
+                for (std::size_t p = 0; p < token.parts.size(); ++p) {
+                    if (p > 0) name.push_back('.');
+                    name += bare_names ? quote_identifier_if_needed(token.parts[p]) : quote_identifier(token.parts[p]);
+                }
+                add_piece(name);
+                break;
+            }
+            case TokenKind::StringLiteral:
+            case TokenKind::DollarQuoted:
+            case TokenKind::Number:
+                add_piece(token_text(token));
+                break;
+            case TokenKind::Operator:
+                if (token.text.size() != 1) return std::nullopt;
+                if (after_equals && (token.text == "+" || token.text == "-")) {
+                    pending_sign = token.text[0];
+                } else if (token.text == "=") {
+                    add_piece("=");
+                    after_equals = true;
+                } else {
+                    return std::nullopt;
+                }
+                break;
+            case TokenKind::Punct:
+                if (token.text != ",") return std::nullopt;
+                items.push_back(std::move(item));
+                item.clear();
+                after_equals = false;
+                break;
+            case TokenKind::Whitespace:
+            case TokenKind::Comment:
+                return std::nullopt;
+        }
+    }
+    // A sign with no number after it would be lost from the text.
+    if (pending_sign != 0) return std::nullopt;
+    if (!item.empty()) items.push_back(std::move(item));
+    if (items.empty()) return std::nullopt;
+    return items;
 }
 
 }  // namespace braxwell::sql_ddl

@@ -2,7 +2,10 @@
 // formatters.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,5 +36,51 @@ std::string token_text(const Token& token);
 // A token that can be a name, fully quoted; nothing for literals, numbers,
 // operators, punctuation, white space and comments.
 std::optional<std::string> quote_name_token(const Token& token);
+// token_text of each token, in order.
+std::vector<std::string> token_texts(std::span<const Token> tokens);
+// A role: current_user, current_role and session_user keywords and the name
+// public bare (in lower case); other names fully quoted. Nothing for a
+// qualified name and for tokens that cannot be a name.
+std::optional<std::string> format_role_name(const Token& token);
+// A Keyword token spelling the word, ASCII case ignored; an identifier of
+// the same spelling never matches.
+bool token_is_keyword(const Token& token, std::string_view word);
+
+// The ")" that brings the count of "(" against ")" from 1 back to 0,
+// counting from `start` (the token at start is counted but never answers);
+// square brackets do not count. Nothing when the tokens end first or start
+// lies past them.
+std::optional<std::size_t> find_closing_paren(std::span<const Token> tokens, std::size_t start);
+// The same over references to a statement's tokens; the index is into refs.
+std::optional<std::size_t> find_closing_paren_in_refs(std::span<const Token* const> refs, std::size_t start);
+// Copies of the referenced tokens, in order.
+std::vector<Token> token_kinds_from_refs(std::span<const Token* const> refs);
+
+// An expression text laid out at `depth` TABs, for a caller that has already
+// written the start of the line: brackets around the whole expression that
+// add nothing are removed (a bracketed comma list keeps them), and the
+// first line carries no indentation. Never fails.
+std::string format_expression_at_depth(std::string_view text, std::uint32_t depth);
+
+// The text begins with the word (ASCII case ignored) and the word ends
+// there: the end of the text or a character that is no "_", ASCII digit or
+// ASCII letter follows.
+bool starts_with_word(std::string_view text, std::string_view word);
+// What follows the word, or the word in double quotes (an earlier pass may
+// have quoted it as a name), at the start of the text, ASCII case ignored,
+// when the end of the text, white space or "(" follows it; not trimmed.
+// Nothing otherwise.
+std::optional<std::string_view> strip_leading_word(std::string_view text, std::string_view word);
+
+// The items of the parenthesised option list whose "(" stands at `open`
+// (tokens without white space), each written canonically: keywords in lower
+// case, names in double quotes (bare where they may stand unquoted after an
+// "=", or anywhere with bare_names), literals and numbers as written, a sign
+// glued to its number, pieces joined by single blanks. The list ends at the
+// first ")". Nothing when there is no such list, it holds no item, or an
+// item holds a token this rendering does not write (a nested bracket, an
+// operator other than "=" and a sign, a comment).
+std::optional<std::vector<std::string>> format_parenthesized_items(std::span<const Token> tokens, std::size_t open,
+                                                                   bool bare_names);
 
 }  // namespace braxwell::sql_ddl

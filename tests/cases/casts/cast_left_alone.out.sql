@@ -11,4 +11,6 @@ ALTER EXTENSION e ADD CAST (int4 AS text);
 
 ALTER EXTENSION e DROP CAST (int4 AS text);
 
-SELECT 'CAST(x AS integer)', "cast" FROM t;
+select			'CAST(x AS integer)',
+			"cast"
+	from		"t";

@@ -1,5 +1,15 @@
-SELECT (x::int4)::text FROM t;
+select			("x"::int4)::text
+	from		"t";
 
-SELECT ((a::float4)::float8 + 1)::numeric(10,2), b::bool FROM t;
+select			(
+				("a"::float4)::float8
+			+	1
+			)::numeric(10,2),
+			"b"::bool
+	from		"t";
 
-SELECT (coalesce(a::int8, 0))::text FROM t;
+select			coalesce (
+				"a"::int8,
+				0
+			)::text
+	from		"t";

@@ -1,9 +1,9 @@
-select x -- a
--- b
-from t;
+select			"x" -- a
+			-- b
+	from		"t";
 
-select x /* a */ -- b
-from t;
+select			"x" /* a */ -- b
+	from		"t";
 
 create table t (
     a int, -- first

@@ -1,5 +1,6 @@
-select a,   b -- stays
-from t;
+select			"a",
+			"b" -- stays
+	from		"t";
 
 declare c cursor for select a, 'x
 y' from t;

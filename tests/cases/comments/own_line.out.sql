@@ -1,6 +1,6 @@
-select a
--- before from
-from t;
+select			"a"
+	-- before from
+	from		"t";
 
 create table t (
 	a int,

@@ -6,5 +6,6 @@ begin atomic
   select a + 1;
 end;
 
-select a,  
- b from t;
+select			"a",
+			"b"
+	from		"t";

@@ -1,15 +1,19 @@
-select a, -- first
- b from t;
+select			"a", -- first
+			"b"
+	from		"t";
 
-update t set a = 1 -- why
-where b = 2;
+update			"t"
+	set		"a" = 1 -- why
+	where		"b" = 2;
 
 create table t (
     a int, -- the key
     b text not null /* a block comment */
 );
 
-insert into t values (1), -- first row
-    (2);
+insert into		"t"
+	values		(1), -- first row
+			(2);
 
-select a   + b from t; /* inline */
+select			"a" + "b" /* inline */
+	from		"t";

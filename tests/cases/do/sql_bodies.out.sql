@@ -1,17 +1,18 @@
 do language sql $$
-INSERT INTO log VALUES (1); -- first
+insert into		log
+	values		(1); -- first
 -- the second
-SELECT 2
+select			2
 $$;
 
 do language sql $$
-select 1
+select			1
 $$;
 
 do language sql $$
-select 'two   
+select			'two   
 lines   '
-   from t
+	from		"t"
 $$;
 
 do language sql $$
@@ -21,7 +22,7 @@ $$;
 
 do language sql $do$
 do language sql $$
-select 1
+select			1
 $$
 $do$;
 

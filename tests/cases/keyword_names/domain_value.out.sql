@@ -4,4 +4,5 @@ alter domain positive add constraint below_max check (value < 1000);
 
 create table readings (value int check ("value" >= 0));
 
-select "value" from readings;
+select			"value"
+	from		"readings";

@@ -1,3 +1,3 @@
-select 1;
+select			1;
 
-select 2;
+select			2;

@@ -2,7 +2,7 @@
 
 ;
 
-select 1;
+select			1;
 
 ;
 

@@ -1,3 +1,3 @@
 selec 1;
 
-select (1;
+select			1;

@@ -1,8 +1,8 @@
-select 1;
+select			1;
 
 \set x 1
 
-select 3;
+select			3;
 
 \echo done
 
@@ -16,4 +16,4 @@ copy			"t" (
 2	'q'	\\x		tab
 \.
 
-select 2;
+select			2;

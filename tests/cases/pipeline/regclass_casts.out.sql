@@ -1,1 +1,4 @@
-select '"myschema"."mytable"'::regclass, '"Foo"."bar"'::regclass, 'my table'::regclass, 'a.'::regclass;
+select			'"myschema"."mytable"'::regclass,
+			'"Foo"."bar"'::regclass,
+			'my table'::regclass,
+			'a.'::regclass;

@@ -38,7 +38,7 @@ copy			"t"
 			"b";
 
 copy (
-	SELECT 1
+	select			1
 )
 	to		program 'gzip > /tmp/o.gz'
 	with		(format binary);

@@ -1,0 +1,10 @@
+select			"a"
+	from		"t";
+
+(
+	select			"a"
+		from		"t"
+)
+	order by	"a";
+
+select			1;

@@ -1,0 +1,30 @@
+select			"a",
+			"a" + "b" "c",
+			(
+				"a"
+			or	"b"
+			),
+			(
+				"a"
+			and	"b"
+			) "flag",
+			(
+				select			1
+			),
+			(
+				1,
+				2
+			)
+	from		"t";
+
+select			distinct on ("a")
+			"a",
+			"b"
+	from		"t";
+
+select			distinct on (
+				"a",
+				"b"
+			)
+			"a"
+	from		"t";
