@@ -14,21 +14,28 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 # The other builds reuse the libpg_query that deps.sh put in build/.
 pg_root=$(pwd)/build/_deps/pg_query/usr
 
-# A short fuzzing run of the expression engine (clang's libFuzzer), with a
-# fixed seed and number of runs so that every run of this script is the same.
+# Short fuzzing runs (clang's libFuzzer) with a fixed seed and number of runs,
+# so that every run of this script is the same: the expression engine on any
+# bytes, and whole scripts through the formatter, which must keep every
+# statement valid and format its own output to itself.
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DBRAX_FUZZ=ON -DBRAX_TESTS=OFF -DBRAX_BENCH=OFF -DBRAX_PG_QUERY_ROOT="$pg_root"
-cmake --build build-fuzz --target expression_fuzz
-fuzz_work=$(mktemp -d)
-cp fuzz/corpus/* "$fuzz_work"/
-if ! build-fuzz/expression_fuzz -seed=1 -runs="${BRAX_FUZZ_RUNS:-60000}" -timeout=10 -rss_limit_mb=4096 \
-     -max_len=4096 -artifact_prefix=build-fuzz/ "$fuzz_work" > build-fuzz/fuzz.log 2>&1; then
-  tail -n 40 build-fuzz/fuzz.log
-  echo "fuzzing found a failure (input saved under build-fuzz/)"
-  exit 1
-fi
-rm -rf "$fuzz_work"
-echo "fuzzing: $(grep -c . build-fuzz/fuzz.log) log lines, no failure"
+cmake --build build-fuzz --target expression_fuzz script_fuzz
+run_fuzzer() {  # name, seed corpus, runs
+  local work
+  work=$(mktemp -d)
+  cp "$2"/* "$work"/
+  if ! "build-fuzz/$1" -seed=1 -runs="$3" -timeout=10 -rss_limit_mb=4096 -max_len=4096 \
+       -artifact_prefix="build-fuzz/$1-" "$work" > "build-fuzz/$1.log" 2>&1; then
+    tail -n 40 "build-fuzz/$1.log"
+    echo "fuzzing $1 found a failure (input saved under build-fuzz/)"
+    exit 1
+  fi
+  rm -rf "$work"
+  echo "fuzzing $1: $3 runs, no failure"
+}
+run_fuzzer expression_fuzz fuzz/corpus "${BRAX_FUZZ_RUNS:-60000}"
+run_fuzzer script_fuzz fuzz/script_corpus "${BRAX_SCRIPT_FUZZ_RUNS:-40000}"
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAX_SANITIZE=ON \
   -DBRAX_PG_QUERY_ROOT="$pg_root"

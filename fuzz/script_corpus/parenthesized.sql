@@ -1,0 +1,5 @@
+(SELECT a FROM t);
+
+(SELECT a FROM t) ORDER BY a;
+
+((select 1));

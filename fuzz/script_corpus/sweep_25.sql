@@ -1,0 +1,1 @@
+select * from t limit all offset 3 rows;

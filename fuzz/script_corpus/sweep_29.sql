@@ -1,0 +1,1 @@
+select * from t where a between symmetric 1 and 10 or not b;

@@ -1,0 +1,1 @@
+select xmlelement(name foo, xmlattributes(1 as bar), 'x');

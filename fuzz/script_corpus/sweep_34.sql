@@ -1,0 +1,1 @@
+select 1 from t group by grouping sets ((a, b), (a), ());

@@ -1,0 +1,1 @@
+select (x).* from (select row(1, 2) as x) s;

@@ -1,0 +1,1 @@
+select * from "Weird Table" as "T" where "T"."Col" = 1;
