@@ -37,7 +37,10 @@ run_fuzzer() {  # name, seed corpus, runs
 run_fuzzer expression_fuzz fuzz/corpus "${BRAX_FUZZ_RUNS:-60000}"
 run_fuzzer script_fuzz fuzz/script_corpus "${BRAX_SCRIPT_FUZZ_RUNS:-40000}"
 
+# -O1 with line tables only: sanitizer reports keep their file and line, and
+# the build takes about half the time of -O2 with full debug information.
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAX_SANITIZE=ON \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" \
   -DBRAX_PG_QUERY_ROOT="$pg_root"
 cmake --build build-sanitize
 ASAN_OPTIONS=detect_leaks=1 \
