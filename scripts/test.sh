@@ -21,21 +21,23 @@ pg_root=$(pwd)/build/_deps/pg_query/usr
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DBRAX_FUZZ=ON -DBRAX_TESTS=OFF -DBRAX_BENCH=OFF -DBRAX_PG_QUERY_ROOT="$pg_root"
 cmake --build build-fuzz --target expression_fuzz script_fuzz
-run_fuzzer() {  # name, seed corpus, runs
-  local work
+run_fuzzer() {  # name, runs, seed files...
+  local name=$1 runs=$2 work
+  shift 2
   work=$(mktemp -d)
-  cp "$2"/* "$work"/
-  if ! "build-fuzz/$1" -seed=1 -runs="$3" -timeout=10 -rss_limit_mb=4096 -max_len=4096 \
-       -artifact_prefix="build-fuzz/$1-" "$work" > "build-fuzz/$1.log" 2>&1; then
-    tail -n 40 "build-fuzz/$1.log"
-    echo "fuzzing $1 found a failure (input saved under build-fuzz/)"
+  cp "$@" "$work"/
+  if ! "build-fuzz/$name" -seed=1 -runs="$runs" -timeout=10 -rss_limit_mb=4096 -max_len=4096 \
+       -artifact_prefix="build-fuzz/$name-" "$work" > "build-fuzz/$name.log" 2>&1; then
+    tail -n 40 "build-fuzz/$name.log"
+    echo "fuzzing $name found a failure (input saved under build-fuzz/)"
     exit 1
   fi
   rm -rf "$work"
-  echo "fuzzing $1: $3 runs, no failure"
+  echo "fuzzing $name: $runs runs, no failure"
 }
-run_fuzzer expression_fuzz fuzz/corpus "${BRAX_FUZZ_RUNS:-60000}"
-run_fuzzer script_fuzz fuzz/script_corpus "${BRAX_SCRIPT_FUZZ_RUNS:-40000}"
+run_fuzzer expression_fuzz "${BRAX_FUZZ_RUNS:-60000}" fuzz/corpus/*
+# The golden query inputs seed the script fuzzer, with a few statements of its own.
+run_fuzzer script_fuzz "${BRAX_SCRIPT_FUZZ_RUNS:-40000}" fuzz/script_corpus/* tests/cases/query/*.in.sql
 
 # -O1 with line tables only: sanitizer reports keep their file and line, and
 # the build takes about half the time of -O2 with full debug information.

@@ -3,6 +3,7 @@
 #include <array>
 #include <initializer_list>
 
+#include "common.hpp"
 #include "format_passes.hpp"
 #include "function.hpp"
 #include "ir/stmt.hpp"
@@ -404,20 +405,13 @@ namespace {
 
 // Statements that hold statements re-enter the dispatcher, as deep as the
 // input nests them; past this depth the statement is kept as written.
-constexpr int MAX_DISPATCH_DEPTH = 64;
-thread_local int DISPATCH_DEPTH = 0;
-
-struct DepthGuard {
-    DepthGuard() { ++DISPATCH_DEPTH; }
-    ~DepthGuard() { --DISPATCH_DEPTH; }
-    DepthGuard(const DepthGuard&) = delete;
-    DepthGuard& operator=(const DepthGuard&) = delete;
-};
+constexpr std::uint32_t MAX_DISPATCH_DEPTH = 64;
+thread_local std::uint32_t DISPATCH_DEPTH = 0;
 
 }  // namespace
 
 std::string dispatch_statement(std::string_view text, const FormatOptions& options, bool top_level) {
-    const DepthGuard depth;
+    const NestingGuard depth(DISPATCH_DEPTH);
     if (DISPATCH_DEPTH > MAX_DISPATCH_DEPTH) return keep_statement(text);
     if (const auto copy = split_copy_data(text)) {
         std::string out = dispatch_command(copy->first, options, top_level);

@@ -27,15 +27,8 @@ namespace {
 // here, so the nesting follows the input. Real code nests a few levels; a
 // body deeper than this is kept as written so that no input can exhaust the
 // stack.
-constexpr int MAX_BODY_DEPTH = 32;
-thread_local int body_depth = 0;
-
-struct BodyDepthGuard {
-    BodyDepthGuard() { ++body_depth; }
-    ~BodyDepthGuard() { --body_depth; }
-    BodyDepthGuard(const BodyDepthGuard&) = delete;
-    BodyDepthGuard& operator=(const BodyDepthGuard&) = delete;
-};
+constexpr std::uint32_t MAX_BODY_DEPTH = 32;
+thread_local std::uint32_t body_depth = 0;
 
 // White space as PostgreSQL's lexer knows it. Other Unicode spaces (a
 // non-breaking space, say) are word characters there, so trimming them
@@ -193,7 +186,7 @@ std::optional<std::string> language_name(const Token& token, std::string_view te
 
 std::string normalize_sql_body(std::string_view body, const FormatOptions& options) {
     if (body_depth >= MAX_BODY_DEPTH) return keep_body(body);
-    const BodyDepthGuard guard;
+    const NestingGuard guard(body_depth);
     const std::string normalized = normalize_cast_types(body);
     if (!has_comment(normalized)) return normalize_statements(normalized, options);
 

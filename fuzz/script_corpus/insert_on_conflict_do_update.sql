@@ -1,5 +1,0 @@
-insert into t (a) values (1)
-on conflict (a) where a > 0
-do update set b = excluded.b, c = t.c + 1
-where t.d is null and t.e < 5
-returning a, b;

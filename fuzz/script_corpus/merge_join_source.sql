@@ -1,1 +1,0 @@
-MERGE INTO t USING s JOIN u ON s.k = u.k ON t.id = s.id WHEN MATCHED THEN DELETE;

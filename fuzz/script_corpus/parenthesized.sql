@@ -1,5 +1,0 @@
-(SELECT a FROM t);
-
-(SELECT a FROM t) ORDER BY a;
-
-((select 1));

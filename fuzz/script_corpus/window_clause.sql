@@ -1,1 +1,0 @@
-select sum(x) over w from t window w as (partition by a order by b);
