@@ -282,7 +282,7 @@ TEST(ExprLayoutTest, OperatorChainsFlattenAlongTheLeftSide) {
     const OperatorChain chain = flatten_operator_chain(*expr, 1);
     ASSERT_EQ(chain.operands.size(), 4u);
     ASSERT_EQ(chain.operators.size(), 3u);
-    EXPECT_EQ(render_expression_flat(chain.operands[3]), R"("d")");
+    EXPECT_EQ(render_expression_flat(*chain.operands[3]), R"("d")");
     EXPECT_EQ(plain_item_text(chain.operators[0]), "-");
     EXPECT_EQ(plain_item_text(chain.operators[1]), "+");
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "braxwell/braxwell.hpp"
@@ -138,6 +139,27 @@ TEST(QueryFormatTest, SubqueriesNestedPastTheLimitAreKeptNotCrashed) {
     options.no_validate = true;
     const auto result = format_sql(deep + ";", options);
     ASSERT_TRUE(std::holds_alternative<FormatOutput>(result));
+}
+
+TEST(QueryFormatTest, DeepExpressionsInEveryNestedQueryFitAWorkerStack) {
+    // Each nested query starts a new expression parse, so the two depth
+    // limits multiply; deep expressions at every level of the deepest
+    // accepted query must still fit the stack of a directory-mode worker
+    // thread. (The layout indents every level, so the output grows with the
+    // square of the depth; 150 keeps the test quick.)
+    std::string sql = "select 1";
+    for (std::uint32_t level = 0; level + 1 < MAX_QUERY_DEPTH; ++level) {
+        std::string expression = "x";
+        for (int i = 0; i < 150; ++i) expression += " + (x";
+        expression.append(150, ')');
+        sql = "select " + expression + ", (" + sql + ") from t";
+    }
+    FormatOptions options;
+    options.no_validate = true;
+    bool formatted = false;
+    std::thread worker([&] { formatted = std::holds_alternative<FormatOutput>(format_sql(sql + ";", options)); });
+    worker.join();
+    EXPECT_TRUE(formatted);
 }
 
 }  // namespace

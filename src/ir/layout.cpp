@@ -487,10 +487,10 @@ OperatorChain flatten_operator_chain(const Expr& expr, std::uint8_t operator_cla
         current = &*binary->left;
     }
     OperatorChain chain;
-    chain.operands.push_back(*current);
+    chain.operands.push_back(current);
     for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
         chain.operators.push_back((*it)->op);
-        chain.operands.push_back(*(*it)->right);
+        chain.operands.push_back(&*(*it)->right);
     }
     return chain;
 }
@@ -737,10 +737,10 @@ std::string render_operator_chain(const Expr& expr, std::uint32_t depth) {
         const std::uint8_t chain_class = arithmetic_class(top_op).value_or(CONCAT_CLASS);
         const OperatorChain chain = flatten_operator_chain(expr, chain_class);
         if (chain.operands.empty()) return render_expression_flat(expr);
-        lines.push_back(tab_run(depth + 1) + render_chain_operand(chain.operands.front(), chain_class, depth + 1));
+        lines.push_back(tab_run(depth + 1) + render_chain_operand(*chain.operands.front(), chain_class, depth + 1));
         for (std::size_t i = 1; i < chain.operands.size() && i - 1 < chain.operators.size(); ++i) {
             lines.push_back(tab_run(depth) + std::string(op_text(chain.operators[i - 1])) + "\t" +
-                            render_chain_operand(chain.operands[i], chain_class, depth + 1));
+                            render_chain_operand(*chain.operands[i], chain_class, depth + 1));
         }
     } else {
         std::vector<const Expr*> types;
@@ -1041,11 +1041,11 @@ BooleanChain flatten_boolean_chain(const Expr& expr) {
         spine.push_back(b);
         current = &*b->left;
     }
-    chain.operands.push_back(*current);
+    chain.operands.push_back(current);
     for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
         BooleanChain right = flatten_boolean_chain(*(*it)->right);
         chain.connectives.emplace_back(op_text((*it)->op));
-        for (Expr& e : right.operands) chain.operands.push_back(std::move(e));
+        chain.operands.insert(chain.operands.end(), right.operands.begin(), right.operands.end());
         for (std::string& c : right.connectives) chain.connectives.push_back(std::move(c));
     }
     return chain;
@@ -1054,9 +1054,9 @@ BooleanChain flatten_boolean_chain(const Expr& expr) {
 BooleanTerms render_boolean_terms(const Expr& expr, std::uint32_t depth) {
     const BooleanChain chain = flatten_boolean_chain(expr);
     BooleanTerms terms;
-    terms.first = render_expression_multiline(chain.operands.front(), depth);
+    terms.first = render_expression_multiline(*chain.operands.front(), depth);
     for (std::size_t i = 1; i < chain.operands.size() && i - 1 < chain.connectives.size(); ++i) {
-        terms.rest.emplace_back(chain.connectives[i - 1], render_expression_multiline(chain.operands[i], depth));
+        terms.rest.emplace_back(chain.connectives[i - 1], render_expression_multiline(*chain.operands[i], depth));
     }
     return terms;
 }

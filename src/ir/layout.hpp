@@ -106,8 +106,10 @@ std::optional<std::uint8_t> arithmetic_class(std::string_view op);
 // The chain class of "||".
 inline constexpr std::uint8_t CONCAT_CLASS = 10;
 
+// The operands point into the flattened expression, which must outlive the
+// chain (copies would make deep chains quadratic).
 struct OperatorChain {
-    std::vector<Expr> operands;
+    std::vector<const Expr*> operands;
     std::vector<TreeItem> operators;  // operators[i] stands between operands[i] and operands[i + 1]
 };
 
@@ -181,7 +183,7 @@ std::string indent_with_tabs(std::string_view text, std::uint32_t count);
 // stays that of the input); a bracketed chain is a List and stays one
 // operand. Anything else is one operand and no connective.
 struct BooleanChain {
-    std::vector<Expr> operands;
+    std::vector<const Expr*> operands;  // into the flattened expression
     std::vector<std::string> connectives;  // connectives[i] stands before operands[i + 1]
 };
 BooleanChain flatten_boolean_chain(const Expr& expr);
