@@ -9,27 +9,13 @@
 #include <variant>
 
 #include "braxwell/braxwell.hpp"
+#include "generated_sql.hpp"
 
 namespace {
 
 std::string generated_script(std::size_t target_bytes) {
     std::string script;
-    for (std::size_t i = 0; script.size() < target_bytes; ++i) {
-        const std::string n = std::to_string(i);
-        script += "-- statement group " + n + "\n";
-        script += "CREATE TABLE orders_" + n +
-                  " (id bigint PRIMARY KEY, customer_id int NOT NULL REFERENCES customers (id), "
-                  "placed_at timestamptz DEFAULT now(), note text);\n";
-        script += "SELECT o.id, c.name, sum(l.amount) AS total FROM orders_" + n +
-                  " o JOIN customers c ON c.id = o.customer_id LEFT JOIN lines l USING (id) "
-                  "WHERE o.placed_at > now() - interval '7 days' AND c.name LIKE 'A%' "
-                  "GROUP BY o.id, c.name HAVING sum(l.amount) > 100 ORDER BY total DESC LIMIT 10;\n";
-        script += "INSERT INTO audit (table_name, changed_at) VALUES ('orders_" + n + "', now());\n";
-        script += "UPDATE orders_" + n + " SET note = 'checked' WHERE id IN (SELECT id FROM flagged);\n";
-        script += "CREATE INDEX orders_" + n + "_placed ON orders_" + n + " (placed_at);\n";
-        script += "COMMENT ON TABLE orders_" + n + " IS 'Orders of group " + n + "';\n";
-        script += "GRANT SELECT ON orders_" + n + " TO reporting;\n\n";
-    }
+    for (std::size_t i = 0; script.size() < target_bytes; ++i) script += brax_bench::statement_group(std::to_string(i));
     return script;
 }
 

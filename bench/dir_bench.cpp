@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "generated_sql.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -31,25 +33,11 @@ std::string cat(std::initializer_list<std::string_view> parts) {
     return text;
 }
 
-// One file's script: a few groups of common statements, written loosely so
-// that the formatter has work to do.
+// One file's script: a few groups of common statements.
 std::string script(std::size_t file) {
     std::string text;
     for (std::size_t g = 0; g < 6; ++g) {
-        const std::string n = cat({std::to_string(file), "_", std::to_string(g)});
-        text += "-- group " + n + "\n";
-        text += "CREATE TABLE orders_" + n +
-                " (id bigint PRIMARY KEY, customer_id int NOT NULL REFERENCES customers (id),\n"
-                "   placed_at timestamptz DEFAULT now(), note text);\n";
-        text += "SELECT o.id, c.name, sum(l.amount) AS total FROM orders_" + n +
-                " o JOIN customers c ON c.id = o.customer_id LEFT JOIN lines l USING (id)\n"
-                "  WHERE o.placed_at > now() - interval '7 days' AND c.name LIKE 'A%'\n"
-                "  GROUP BY o.id, c.name HAVING sum(l.amount) > 100 ORDER BY total DESC LIMIT 10;\n";
-        text += "INSERT INTO audit (table_name, changed_at) VALUES ('orders_" + n + "', now());\n";
-        text += "UPDATE orders_" + n + " SET note = 'checked' WHERE id IN (SELECT id FROM flagged);\n";
-        text += "CREATE INDEX orders_" + n + "_placed ON orders_" + n + " (placed_at);\n";
-        text += "COMMENT ON TABLE orders_" + n + " IS 'Orders of group " + n + "';\n";
-        text += "GRANT SELECT ON orders_" + n + " TO reporting;\n\n";
+        text += brax_bench::statement_group(cat({std::to_string(file), "_", std::to_string(g)}));
     }
     return text;
 }

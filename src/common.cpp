@@ -89,15 +89,6 @@ std::vector<std::string_view> block_lines(std::string_view text) {
     }
 }
 
-std::string join_lines(const std::vector<std::string>& lines) {
-    std::string out;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) out += '\n';
-        out += lines[i];
-    }
-    return out;
-}
-
 std::string_view leading_blanks(std::string_view line) {
     std::size_t n = 0;
     while (n < line.size() && (line[n] == ' ' || line[n] == '\t')) ++n;
@@ -151,24 +142,6 @@ std::optional<std::size_t> continue_dollar_quote(std::string_view text, std::siz
     const std::size_t close = text.find(delimiter, std::max(from, tag_end + 1));
     if (close == std::string_view::npos) return std::nullopt;
     return close + delimiter.size();
-}
-
-// Nested block comment scanned from i at nesting depth `depth` (updated).
-std::optional<std::size_t> continue_block_comment(std::string_view text, std::size_t i, std::size_t& depth) {
-    const std::size_t n = text.size();
-    while (i + 1 < n) {
-        if (text[i] == '/' && text[i + 1] == '*') {
-            ++depth;
-            i += 2;
-        } else if (text[i] == '*' && text[i + 1] == '/') {
-            --depth;
-            i += 2;
-            if (depth == 0) return i;
-        } else {
-            ++i;
-        }
-    }
-    return std::nullopt;
 }
 
 // End of the literal open at state.resume_offset, continued over the bytes
@@ -263,7 +236,7 @@ std::string indent_block(std::string_view text, std::string_view indent) {
         }
         track_multiline_literal(state, line);
     }
-    return join_lines(out);
+    return join_texts(out, "\n");
 }
 
 std::string wrap_list_at_value_column(std::string_view text) {
@@ -373,7 +346,7 @@ std::string dedent_block(std::string_view text) {
         }
         track_multiline_literal(strip, line);
     }
-    return join_lines(out);
+    return join_texts(out, "\n");
 }
 
 std::size_t count_lines_outside_literals(std::string_view text, std::size_t pos) {

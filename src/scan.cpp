@@ -130,22 +130,9 @@ std::optional<Segment> dollar_quoted(std::string_view text, std::size_t pos, Run
 }
 
 Segment block_comment(std::string_view text, std::size_t pos) {
-    const std::size_t n = text.size();
     std::size_t depth = 0;
-    std::size_t i = pos;
-    while (i + 1 < n) {
-        if (text[i] == '/' && text[i + 1] == '*') {
-            ++depth;
-            i += 2;
-        } else if (text[i] == '*' && text[i + 1] == '/') {
-            --depth;
-            i += 2;
-            if (depth == 0) return Segment{i, SegmentKind::BlockComment, true};
-        } else {
-            ++i;
-        }
-    }
-    return Segment{n, SegmentKind::BlockComment, false};
+    if (const auto end = continue_block_comment(text, pos, depth)) return Segment{*end, SegmentKind::BlockComment, true};
+    return Segment{text.size(), SegmentKind::BlockComment, false};
 }
 
 std::optional<Segment> scan_at(std::string_view text, std::size_t pos, RunCache& runs) {
@@ -402,6 +389,23 @@ bool has_backslash_in_code(std::string_view text) {
         return found;
     });
     return found;
+}
+
+std::optional<std::size_t> continue_block_comment(std::string_view text, std::size_t i, std::size_t& depth) {
+    const std::size_t n = text.size();
+    while (i + 1 < n) {
+        if (text[i] == '/' && text[i + 1] == '*') {
+            ++depth;
+            i += 2;
+        } else if (text[i] == '*' && text[i + 1] == '/') {
+            --depth;
+            i += 2;
+            if (depth == 0) return i;
+        } else {
+            ++i;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace braxwell

@@ -28,6 +28,11 @@ struct Range {
 };
 
 std::optional<Segment> scan_segment(std::string_view text, std::size_t pos);
+
+// A (nestable) block comment continued from i with `depth` comments open
+// (updated as it goes): the offset just past the comment that closes the
+// outermost one, or nothing when the text ends first.
+std::optional<std::size_t> continue_block_comment(std::string_view text, std::size_t i, std::size_t& depth);
 // The body of a string constant from `from` (just after its opening quote, or
 // anywhere inside it): the end just past the closing quote and whether one was
 // found. With escapes a backslash also skips the byte after it.

@@ -41,15 +41,6 @@ bool ends_at(std::span<const Token* const> tokens, std::size_t i) {
     return i + 1 == tokens.size() || (i + 2 == tokens.size() && is_semicolon(tokens[i + 1]));
 }
 
-std::string join(const std::vector<std::string>& items, std::string_view separator) {
-    std::string out;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i > 0) out += separator;
-        out += items[i];
-    }
-    return out;
-}
-
 std::string source_of(std::string_view source, const Token& token) {
     if (token.start > token.end || token.end > source.size()) return token.text;
     return std::string(source.substr(token.start, token.end - token.start));
@@ -93,7 +84,7 @@ std::string quote_setting_name(std::string_view text, const std::vector<std::str
         for (const auto& part : parts) lowered.push_back(ascii_lowered(part));
         // A quoted part may hold dots: splitting it is harmless exactly when
         // the pieces spell the same name again.
-        sound = join(pieces, ".") == join(lowered, ".");
+        sound = join_texts(pieces, ".") == join_texts(lowered, ".");
     }
     std::vector<std::string> quoted;
     if (sound) {
@@ -101,7 +92,7 @@ std::string quote_setting_name(std::string_view text, const std::vector<std::str
     } else {
         for (const auto& part : parts) quoted.push_back(sql_ddl::quote_identifier(ascii_lowered(part)));
     }
-    return join(quoted, ".");
+    return join_texts(quoted, ".");
 }
 
 // ---- Session statements ----
@@ -256,7 +247,7 @@ std::string routine_arguments(std::string_view text) {
     if (trimmed == "*") return "*";
     std::vector<std::string> items;
     for (const std::string& item : split_top_level_commas(trimmed)) items.push_back(collapse_whitespace(item));
-    return join(items, ", ");
+    return join_texts(items, ", ");
 }
 
 std::string keep_with_warning(std::string_view text) {
@@ -339,7 +330,7 @@ std::optional<std::string> format_set_statement(std::span<const Token* const> to
     if (name_token->kind == TokenKind::Identifier) {
         name = quote_setting_name(name_token->text, {name_token->text});
     } else if (name_token->kind == TokenKind::QualifiedName) {
-        name = quote_setting_name(join(name_token->parts, "."), name_token->parts);
+        name = quote_setting_name(join_texts(name_token->parts, "."), name_token->parts);
     } else {
         return std::nullopt;
     }
@@ -350,7 +341,7 @@ std::optional<std::string> format_set_statement(std::span<const Token* const> to
     if (is_keyword(next, "to") || next->is(TokenKind::Operator, "=")) {
         const auto values = format_setting_values(tokens.subspan(index + 2));
         if (!values) return std::nullopt;
-        value = "to " + join(*values, ", ");
+        value = "to " + join_texts(*values, ", ");
     } else if (is_keyword(next, "from") && token_at(tokens, index + 2) != nullptr &&
                is_word_token(*tokens[index + 2]) && ascii_iequals(tokens[index + 2]->text, "current") &&
                ends_at(tokens, index + 2)) {
@@ -470,7 +461,7 @@ std::string format_set_clause(std::string_view name, std::optional<std::string_v
     } else {
         values.emplace_back(trim_unicode(*value));
     }
-    return out + "\n\t\tto\t" + join(values, ",\n\t\t\t");
+    return out + "\n\t\tto\t" + join_texts(values, ",\n\t\t\t");
 }
 
 std::string quote_qualified_name(std::string_view text) { return quote_setting_name(text, dotted_name_parts(text)); }
@@ -708,7 +699,7 @@ std::optional<std::string> format_option_list(std::span<const Token* const> toke
                                               std::span<const std::string_view> order) {
     const auto items = parse_option_items(tokens, order);
     if (!items) return std::nullopt;
-    return join(*items, ", ");
+    return join_texts(*items, ", ");
 }
 
 std::optional<std::size_t> matching_paren_index(std::span<const Token* const> tokens, std::size_t open) {
@@ -818,7 +809,7 @@ std::optional<ListAt> legacy_column_list(std::span<const Token* const> tokens, s
         const Token* name = token_at(tokens, i);
         if (name == nullptr || name->kind != TokenKind::Identifier) return std::nullopt;
         names.push_back(sql_ddl::quote_identifier(name->text));
-        if (!is_punct(token_at(tokens, i + 1), ",")) return ListAt{join(names, ", "), i + 1};
+        if (!is_punct(token_at(tokens, i + 1), ",")) return ListAt{join_texts(names, ", "), i + 1};
         i += 2;
     }
 }
@@ -1153,7 +1144,7 @@ std::optional<std::string> format_maintenance(std::string_view text) {
                         const auto columns = parse_name_list(tokens, i);
                         if (!columns) return std::nullopt;
                         separate();
-                        out += break_parenthesized_list("(" + join(columns->names, ", ") + ")", 3);
+                        out += break_parenthesized_list("(" + join_texts(columns->names, ", ") + ")", 3);
                         i = columns->next;
                     }
                     continue;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "expr_test_support.hpp"
 #include "ir/expr.hpp"
 #include "ir/mod.hpp"
 
@@ -14,15 +15,7 @@ namespace {
 // Every expression of a fragment lowered and written on one line, joined
 // by " ; ".
 std::string relowered(std::string_view text) {
-    const std::vector<TreeItem> items = parse_tree(text);
-    const std::optional<std::vector<Expr>> exprs = parse_expressions(items);
-    if (!exprs) return "<declined>";
-    std::string out;
-    for (const Expr& expr : *exprs) {
-        if (!out.empty()) out += " ; ";
-        out += render_plain_items(lower_to_items(expr));
-    }
-    return out;
+    return each_expression(text, [](const Expr& expr) { return render_plain_items(lower_to_items(expr)); });
 }
 
 struct Case {

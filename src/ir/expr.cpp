@@ -1543,6 +1543,17 @@ void append_debug_all(const std::vector<Expr>& exprs, std::string& out) {
     }
 }
 
+// "(head left right)", the shape of every two-operand node.
+void append_debug_pair(std::string_view head, const Expr& left, const Expr& right, std::string& out) {
+    out += '(';
+    out += head;
+    out += ' ';
+    append_debug(left, out);
+    out += ' ';
+    append_debug(right, out);
+    out += ')';
+}
+
 void append_items(std::span<const TreeItem> items, std::string& out) {
     out += '{';
     out += items_text(items, ItemStyle::Debug);
@@ -1571,13 +1582,7 @@ void append_debug(const Expr& expr, std::string& out) {
                 append_debug(*n.operand, out);
                 out += ')';
             } else if constexpr (std::is_same_v<T, BinaryExpr>) {
-                out += '(';
-                out += plain_item_text(n.op);
-                out += ' ';
-                append_debug(*n.left, out);
-                out += ' ';
-                append_debug(*n.right, out);
-                out += ')';
+                append_debug_pair(plain_item_text(n.op), *n.left, *n.right, out);
             } else if constexpr (std::is_same_v<T, ListExpr>) {
                 out += !n.open ? "(seq" : *n.open == '(' ? "(paren" : "(bracket";
                 append_debug_all(n.elements, out);
@@ -1620,19 +1625,9 @@ void append_debug(const Expr& expr, std::string& out) {
                 append_debug(*n.high, out);
                 out += ')';
             } else if constexpr (std::is_same_v<T, IsDistinctFromExpr>) {
-                out += n.negated ? "(is-not-distinct-from " : "(is-distinct-from ";
-                append_debug(*n.left, out);
-                out += ' ';
-                append_debug(*n.right, out);
-                out += ')';
+                append_debug_pair(n.negated ? "is-not-distinct-from" : "is-distinct-from", *n.left, *n.right, out);
             } else if constexpr (std::is_same_v<T, NotOpExpr>) {
-                out += "(not-";
-                out += plain_item_text(n.op);
-                out += ' ';
-                append_debug(*n.left, out);
-                out += ' ';
-                append_debug(*n.right, out);
-                out += ')';
+                append_debug_pair("not-" + std::string(plain_item_text(n.op)), *n.left, *n.right, out);
             } else if constexpr (std::is_same_v<T, OverExpr>) {
                 out += "(over ";
                 append_debug(*n.call, out);

@@ -36,40 +36,13 @@ const TreeItem* item_after(std::span<const TreeItem> level, std::size_t i) {
     return i + 1 < level.size() ? &level[i + 1] : nullptr;
 }
 
-// Rewrites a tree level by level without recursion. step(level, i, out)
-// appends the rewrite of the items from i and gives the index after them;
-// giving i itself asks for the group at i to be rewritten the same way,
-// its children as a level of their own.
+// The level rewrite without state of its own.
 template <class Step>
 std::vector<TreeItem> rewrite_levels(std::span<const TreeItem> items, Step step) {
-    struct Frame {
-        std::span<const TreeItem> level;
-        std::size_t next = 0;
-        std::vector<TreeItem> out;
-        char open = '(';
-    };
-    std::vector<Frame> stack;
-    stack.push_back(Frame{items, 0, {}, '('});
-    while (true) {
-        Frame& frame = stack.back();
-        if (frame.next >= frame.level.size()) {
-            if (stack.size() == 1) return std::move(frame.out);
-            TreeItem group = make_group(frame.open, std::move(frame.out));
-            stack.pop_back();
-            stack.back().out.push_back(std::move(group));
-            continue;
-        }
-        const std::size_t i = frame.next;
-        const std::size_t after = step(frame.level, i, frame.out);
-        if (after > i) {
-            frame.next = after;
-            continue;
-        }
-        const TreeItem& group = frame.level[i];
-        frame.next = i + 1;
-        // frame is not used after this push, which may move it.
-        stack.push_back(Frame{group.children, 0, {}, group.open});
-    }
+    struct NoState {};
+    return rewrite_levels_with(items, NoState{},
+                               [&step](std::span<const TreeItem> level, std::size_t i, std::vector<TreeItem>& out,
+                                       NoState&, NoState&) { return step(level, i, out); });
 }
 
 void append_copies(std::vector<TreeItem>& out, std::span<const TreeItem> items) {

@@ -92,4 +92,44 @@ std::vector<Expr> parse_special_call_parts(std::span<const TreeItem> items);
 // make a List without bracket.
 Expr parse_special_call_part(std::span<const TreeItem> items);
 
+// Rewrites a tree level by level without recursion, carrying a State per
+// level. step(level, i, out, state, child) appends the rewrite of the items
+// from i and gives the index after them; giving i itself asks for the group
+// at i to be rewritten the same way, its children as a level of their own
+// whose state starts as `child` (a copy of the level's state that step may
+// change).
+template <class State, class Step>
+std::vector<TreeItem> rewrite_levels_with(std::span<const TreeItem> items, State root, Step step) {
+    struct Frame {
+        std::span<const TreeItem> level;
+        std::size_t next = 0;
+        std::vector<TreeItem> out;
+        char open = '(';
+        State state;
+    };
+    std::vector<Frame> stack;
+    stack.push_back(Frame{items, 0, {}, '(', std::move(root)});
+    while (true) {
+        Frame& frame = stack.back();
+        if (frame.next >= frame.level.size()) {
+            if (stack.size() == 1) return std::move(frame.out);
+            TreeItem group = make_group(frame.open, std::move(frame.out));
+            stack.pop_back();
+            stack.back().out.push_back(std::move(group));
+            continue;
+        }
+        const std::size_t i = frame.next;
+        State child = frame.state;
+        const std::size_t after = step(frame.level, i, frame.out, frame.state, child);
+        if (after > i) {
+            frame.next = after;
+            continue;
+        }
+        const TreeItem& group = frame.level[i];
+        frame.next = i + 1;
+        // frame is not used after this push, which may move it.
+        stack.push_back(Frame{group.children, 0, {}, group.open, std::move(child)});
+    }
+}
+
 }  // namespace braxwell::ir

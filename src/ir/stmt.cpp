@@ -98,46 +98,32 @@ bool has_special_syntax_call(std::span<const TreeItem> items) {
 }
 
 std::vector<TreeItem> rewrite_special_syntax_calls(std::span<const TreeItem> items) {
-    struct Frame {
-        std::span<const TreeItem> level;
-        std::size_t next = 0;
-        std::vector<TreeItem> out;
-        char open = '(';
+    struct LevelState {
         ClauseWordFamilies families;
         // Set by a rewritten call name for the argument group after it.
         std::optional<bool> pending_xml;
     };
-    std::vector<Frame> stack;
-    stack.push_back(Frame{items, 0, {}, '(', {}, std::nullopt});
-    while (true) {
-        Frame& frame = stack.back();
-        if (frame.next >= frame.level.size()) {
-            if (stack.size() == 1) return std::move(frame.out);
-            TreeItem group = make_group(frame.open, std::move(frame.out));
-            stack.pop_back();
-            stack.back().out.push_back(std::move(group));
-            continue;
-        }
-        const std::size_t i = frame.next++;
-        const TreeItem& item = frame.level[i];
-        const std::optional<bool> pending = std::exchange(frame.pending_xml, std::nullopt);
+    const auto step = [](std::span<const TreeItem> level, std::size_t i, std::vector<TreeItem>& out,
+                         LevelState& state, LevelState& child) {
+        const TreeItem& item = level[i];
+        const std::optional<bool> pending = std::exchange(state.pending_xml, std::nullopt);
         if (item.kind == ItemKind::Group) {
-            ClauseWordFamilies families = frame.families;
-            if (pending) (*pending ? families.xml : families.json) = true;
-            // frame is not used after this push, which may move it.
-            stack.push_back(Frame{item.children, 0, {}, item.open, families, std::nullopt});
-            continue;
+            child = LevelState{state.families, std::nullopt};
+            if (pending) (*pending ? child.families.xml : child.families.json) = true;
+            return i;
         }
-        if (is_paren_group(item_after(frame.level, i))) {
+        if (is_paren_group(item_after(level, i))) {
             if (const std::optional<std::string> name = unquoted_name(item);
                 name && is_special_syntax_function(*name)) {
-                frame.pending_xml = is_xml_family(*name);
-                frame.out.push_back(make_word(*name));
-                continue;
+                state.pending_xml = is_xml_family(*name);
+                out.push_back(make_word(*name));
+                return i + 1;
             }
         }
-        frame.out.push_back(marked_atom(frame.level, i, frame.families));
-    }
+        out.push_back(marked_atom(level, i, state.families));
+        return i + 1;
+    };
+    return rewrite_levels_with(items, LevelState{}, step);
 }
 
 std::string render_items(std::span<const TreeItem> items) {
@@ -544,7 +530,7 @@ std::optional<std::optional<std::string>> route_insert(std::span<const TreeItem>
         query = source.front().children;
     }
     if (query.empty()) return std::nullopt;
-    if (is_word(query.front(), "with") || split_set_operations(query) || is_paren_item(query.front())) {
+    if (is_word(query.front(), "with") || holds_top_level_set_operator(query) || is_paren_item(query.front())) {
         return format_insert_with_query(query, items, *start, tail);
     }
     return std::nullopt;
