@@ -14,10 +14,12 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 # The other builds reuse the libpg_query that deps.sh put in build/.
 pg_root=$(pwd)/build/_deps/pg_query/usr
 
-# Short fuzzing runs (clang's libFuzzer) with a fixed seed and number of runs,
-# so that every run of this script is the same: the expression engine on any
-# bytes, and whole scripts through the formatter, which must keep every
-# statement valid and format its own output to itself.
+# Short fuzzing runs (clang's libFuzzer) with a fixed seed and number of runs:
+# the expression engine on any bytes, and whole scripts through the formatter,
+# which must keep every statement valid and format its own output to itself.
+# The seed files go in by name, sorted, into an empty corpus directory, so the
+# run does not depend on the order in which a file system lists a directory
+# and every machine mutates the same inputs the same way.
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DBRAX_FUZZ=ON -DBRAX_TESTS=OFF -DBRAX_BENCH=OFF -DBRAX_PG_QUERY_ROOT="$pg_root"
 cmake --build build-fuzz --target expression_fuzz script_fuzz
@@ -25,9 +27,11 @@ run_fuzzer() {  # name, runs, seed files...
   local name=$1 runs=$2 work
   shift 2
   work=$(mktemp -d)
-  cp "$@" "$work"/
+  mkdir "$work/corpus"
+  printf '%s\n' "$@" | LC_ALL=C sort | paste -sd, - > "$work/seeds"
   if ! "build-fuzz/$name" -seed=1 -runs="$runs" -timeout=10 -rss_limit_mb=4096 -max_len=4096 \
-       -artifact_prefix="build-fuzz/$name-" "$work" > "build-fuzz/$name.log" 2>&1; then
+       -seed_inputs="@$work/seeds" -artifact_prefix="build-fuzz/$name-" "$work/corpus" \
+       > "build-fuzz/$name.log" 2>&1; then
     tail -n 40 "build-fuzz/$name.log"
     echo "fuzzing $name found a failure (input saved under build-fuzz/)"
     exit 1

@@ -250,9 +250,11 @@ TEST(ExprParserTest, IncompleteFormsKeepTheirItems) {
         {"x = not", "(= x NOT)"},
         {"a is distinct from", "(seq a IS DISTINCT FROM)"},
         {"a is not distinct", "(seq a IS NOT DISTINCT)"},
-        {"x between", "(seq x BETWEEN)"},
         {"x between 1", "(seq x BETWEEN 1)"},
-        {"x not between symmetric 1 and", "(seq x NOT BETWEEN SYMMETRIC 1 AND)"},
+        // An operator word that ends the items after an operand is a bare
+        // label (select 1 between): a name, not an incomplete form.
+        {"x between", "x ; between"},
+        {"x not between symmetric 1 and", "(not-between symmetric x 1 and)"},
         {"x not like", "(seq x NOT LIKE)"},
         {"ts at time zone", "(seq ts AT TIME ZONE)"},
         {"a overlaps", "(seq a OVERLAPS)"},
@@ -563,6 +565,9 @@ TEST(ExprParserTest, StripRedundantParens) {
         {"((a, b))", "(paren a b)", "(paren a b)"},
         {"[a]", "(bracket a)", "(bracket a)"},
         {"(select 1)", "(subquery {SELECT 1})", "(subquery {SELECT 1})"},
+        // Blanks around the dot: written a.b, which reads back as one name.
+        {"(a . b . c)", "(. (. a b) c)", "(. (. a b) c)"},
+        {"((t) . f)", "(paren (. (paren t) f))", "(. (paren t) f)"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(expr_debug_string(strip_redundant_parens(first_expr(c.text))), c.redundant) << c.text;
@@ -590,6 +595,7 @@ TEST(ExprParserTest, StripRedundantParens) {
         {"((select 1))", 6, "(paren (subquery {SELECT 1}))"},
         {"((a, b))", 6, "(paren a b)"},
         {"(((f(x))))", 6, "(call f x)"},
+        {"(a. b)", 4, "(. a b)"},
     };
     for (const auto& c : for_precedence) {
         EXPECT_EQ(expr_debug_string(strip_parens_for_precedence(first_expr(c.text), c.precedence)), c.expected)

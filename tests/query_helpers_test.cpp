@@ -218,7 +218,9 @@ TEST(QueryHelpersTest, SplitAndOrTerms) {
          {"|\"x\" between case when \"a\" or \"b\" then 1 end and 2", "and|\"y\""}},
         // Brackets are single items.
         {"(a or b) and c", {"|(\"a\" or \"b\")", "and|\"c\""}},
-        {"a and", {"|\"a\"", "and|"}},
+        {"a and +", {"|\"a\"", "and|+"}},
+        // Last after an operand, the word is a bare label.
+        {"a and", {"|\"a\" \"and\""}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(term_texts(c.sql), c.terms) << c.sql;

@@ -140,6 +140,26 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 12> TYPE_PHR
     {"collation", "for"},
 }};
 
+// Keywords that need an operand after them.
+constexpr std::array<std::string_view, 11> OPERATOR_WORDS = {"and",     "or",  "in",      "is", "like", "ilike",
+                                                             "similar", "not", "between", "at", "collate"};
+
+bool ends_operand(const Token* token) {
+    if (token == nullptr) return false;
+    switch (token->kind) {
+        case TokenKind::Identifier:
+        case TokenKind::QualifiedName:
+        case TokenKind::StringLiteral:
+        case TokenKind::DollarQuoted:
+        case TokenKind::Number:
+            return true;
+        case TokenKind::Punct:
+            return token->text == ")" || token->text == "]";
+        default:
+            return false;
+    }
+}
+
 constexpr std::array<std::string_view, 6> STATEMENT_STARTS = {"insert", "update", "delete", "values", "merge", "with"};
 
 constexpr std::size_t NONE = static_cast<std::size_t>(-1);
@@ -201,6 +221,12 @@ bool keyword_stands_as_name(std::span<const Token> tokens, std::size_t index,
     }
     // A function name or a qualifier, or a part after a dot.
     if (is_punct_token(next, '(') || is_punct_token(next, '.')) return false;
+    // name . word, written with blanks around the dot, is the dotted name
+    // name.word, whose parts are all names.
+    if (is_punct_token(prev, '.') && prev2 != nullptr &&
+        (prev2->kind == TokenKind::Identifier || prev2->kind == TokenKind::QualifiedName)) {
+        return true;
+    }
     if (is_punct_token(prev, '.')) return false;
 
     if (word == "first" || word == "last") return !is_keyword_token(prev, "nulls");
@@ -222,6 +248,11 @@ bool keyword_stands_as_name(std::span<const Token> tokens, std::size_t index,
                               std::any_of(CLAUSE_FOLLOWERS.begin(), CLAUSE_FOLLOWERS.end(),
                                           [&](std::string_view w) { return is_keyword_token(next, w); });
     if ((is_punct_token(prev, '(') || is_punct_token(prev, ',')) && element_ends) return true;
+    // An operator word right after an operand, with nothing after it, is a
+    // bare column label: "select 1 in" names its column "in".
+    if ((element_ends || is_punct_token(next, ';')) && is_one_of(word, OPERATOR_WORDS) && ends_operand(prev)) {
+        return true;
+    }
 
     if (is_keyword_token(prev, "by")) {
         const bool literal_or_subscript = next != nullptr && (next->kind == TokenKind::StringLiteral ||

@@ -1,0 +1,1 @@
+select '497', x'ff'in
