@@ -135,23 +135,34 @@ std::size_t delimited_end(std::string_view text, std::size_t quote_pos) {
     return n;
 }
 
-// True when another part follows a "." at dot (see extend_over_dots).
-bool dot_continues_name(std::string_view text, std::size_t dot) {
-    if (dot + 1 >= text.size() || text[dot] != '.') return false;
-    const unsigned char c = static_cast<unsigned char>(text[dot + 1]);
-    if (c == '"' || c == '*') return true;
-    if (!is_word_start(c)) return false;
-    const bool unicode_name = (c == 'U' || c == 'u') && dot + 3 < text.size() && text[dot + 2] == '&' &&
-                              text[dot + 3] == '"';
-    return !unicode_name;
+// Where the next part of a dotted name begins when the name so far ends at
+// end: a "." follows, then a name, a quoted name or "*"; npos otherwise.
+// PostgreSQL's grammar reads "a . b" as "a.b", so blanks may stand on either
+// side of the dot; the name is then one token either way it is written, and
+// formatting, which writes it without blanks, reads back what it read.
+// A "." that no part follows is left for the next token.
+std::size_t next_name_part(std::string_view text, std::size_t end) {
+    const auto skip_blanks = [&](std::size_t pos) {
+        while (pos < text.size() && is_space(static_cast<unsigned char>(text[pos]))) ++pos;
+        return pos;
+    };
+    const std::size_t dot = skip_blanks(end);
+    if (dot >= text.size() || text[dot] != '.') return std::string_view::npos;
+    const std::size_t start = skip_blanks(dot + 1);
+    if (start >= text.size()) return std::string_view::npos;
+    const unsigned char c = static_cast<unsigned char>(text[start]);
+    if (c == '"' || c == '*') return start;
+    if (!is_word_start(c)) return std::string_view::npos;
+    const bool unicode_name = (c == 'U' || c == 'u') && start + 2 < text.size() && text[start + 1] == '&' &&
+                              text[start + 2] == '"';
+    return unicode_name ? std::string_view::npos : start;
 }
 
 // Adds the parts of a dotted name that follow the first one, which ends at
-// end; returns the end of the whole name. No white space is allowed around
-// the dots, and a "." that no part follows is left for the next token.
+// end; returns the end of the whole name.
 std::size_t extend_over_dots(std::string_view text, std::size_t end, std::vector<std::string>& parts) {
-    while (dot_continues_name(text, end)) {
-        const std::size_t start = end + 1;
+    for (std::size_t start = next_name_part(text, end); start != std::string_view::npos;
+         start = next_name_part(text, end)) {
         const char c = text[start];
         if (c == '"') {
             std::string name;
@@ -401,7 +412,7 @@ bool continues_escape_constant(const Lexer& lx, std::size_t quote_pos) {
 
 // A single name (quoted or not) followed by its dotted parts, if any.
 std::size_t push_name(Lexer& lx, std::size_t start, std::size_t end, std::string first, bool quoted) {
-    if (!dot_continues_name(lx.text, end)) {
+    if (next_name_part(lx.text, end) == std::string_view::npos) {
         TokenKind kind = TokenKind::Identifier;
         if (!quoted) {
             if (is_lower_keyword(first)) {

@@ -565,8 +565,6 @@ TEST(ExprParserTest, StripRedundantParens) {
         {"((a, b))", "(paren a b)", "(paren a b)"},
         {"[a]", "(bracket a)", "(bracket a)"},
         {"(select 1)", "(subquery {SELECT 1})", "(subquery {SELECT 1})"},
-        // Blanks around the dot: written a.b, which reads back as one name.
-        {"(a . b . c)", "(. (. a b) c)", "(. (. a b) c)"},
         {"((t) . f)", "(paren (. (paren t) f))", "(. (paren t) f)"},
     };
     for (const auto& c : cases) {
@@ -595,7 +593,6 @@ TEST(ExprParserTest, StripRedundantParens) {
         {"((select 1))", 6, "(paren (subquery {SELECT 1}))"},
         {"((a, b))", 6, "(paren a b)"},
         {"(((f(x))))", 6, "(call f x)"},
-        {"(a. b)", 4, "(. a b)"},
     };
     for (const auto& c : for_precedence) {
         EXPECT_EQ(expr_debug_string(strip_parens_for_precedence(first_expr(c.text), c.precedence)), c.expected)

@@ -120,7 +120,10 @@ TEST(Tokenize, WordsAndNames) {
         {"t.\"Col\"", {"Q:t|Col"}},
         {"\"S\".T.\"u\"\"v\"", {"Q:S|t|u\"v"}},
         {"select.from", {"Q:select|from"}},
-        {"t . x", {"I:t", "P:.", "I:x"}},
+        // PostgreSQL reads blanks around the dot as no blanks.
+        {"t . x", {"Q:t|x"}},
+        {"t\n\t.  \"X\" . *", {"Q:t|X|*"}},
+        {"t . 1", {"I:t", "P:.", "N:1"}},
         {"t.1", {"I:t", "N:.1"}},
         {"t.", {"I:t", "P:."}},
         {"t.*.x", {"Q:t|*", "P:.", "I:x"}},

@@ -59,7 +59,8 @@ TEST(TokenTreeTest, ShapesOfTheTree) {
         {"SELECT", "W:select"},
         {"f(a, b)", "N:f (N:a P:, N:b)"},
         {"x::int[]", "N:x O::: W:int []"},
-        {"\"Foo\"\"x\" . s.* ; {a}", "N:Foo\"x P:. Q:s|* P:; P:{ N:a P:}"},
+        {"\"Foo\"\"x\" . s.* ; {a}", "Q:Foo\"x|s|* P:; P:{ N:a P:}"},
+        {"(t) . s ; {a}", "(N:t) P:. N:s P:; P:{ N:a P:}"},
         {"$1 + 2.5e3", "#:$1 O:+ #:2.5e3"},
         // Unbalanced brackets: unclosed groups run to the end, stray closers stay.
         {"a)", "N:a P:)"},

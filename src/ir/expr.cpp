@@ -189,28 +189,6 @@ bool is_raw_atom_or_text(const Expr& expr) {
     return raw != nullptr && raw->item.kind != ItemKind::Group;
 }
 
-// a . b written with blanks around the dot: the layout writes it as the
-// qualified name a.b, which the next run reads as one atom, so its bracket
-// must go now or the output would not format to itself.
-bool is_spaced_dotted_name(const Expr& expr) {
-    const auto is_name_atom = [](const Expr& e) {
-        const RawExpr* raw = e.as<RawExpr>();
-        return raw != nullptr && (is_atom(&raw->item, AtomKind::Word) || is_atom(&raw->item, AtomKind::Name) ||
-                                  is_atom(&raw->item, AtomKind::QualifiedName));
-    };
-    const Expr* e = &expr;
-    bool dotted = false;
-    while (const BinaryExpr* binary = e->as<BinaryExpr>()) {
-        if (operator_text(binary->op) != std::optional<std::string_view>(".") || !is_name_atom(*binary->right)) {
-            return false;
-        }
-        dotted = true;
-        e = &*binary->left;
-    }
-    return dotted && is_name_atom(*e);
-}
-
-bool is_bare_name_or_atom(const Expr& expr) { return is_raw_atom_or_text(expr) || is_spaced_dotted_name(expr); }
 
 // What strip_redundant_parens would leave of the expression, when that is
 // a Raw string literal: the literal's item. Reads without copying.
@@ -391,7 +369,7 @@ Expr strip_redundant_parens(Expr expr) {
     expr = collapse_double_parens(std::move(expr));
     if (const ListExpr* list = as_single_paren_list(expr)) {
         const Expr& x = list->elements.front();
-        if (is_bare_name_or_atom(x) || x.as<CallExpr>() != nullptr || x.as<SubscriptExpr>() != nullptr ||
+        if (is_raw_atom_or_text(x) || x.as<CallExpr>() != nullptr || x.as<SubscriptExpr>() != nullptr ||
             x.as<TypedLiteralExpr>() != nullptr) {
             return take_single_element(std::move(expr));
         }
@@ -421,10 +399,6 @@ Expr strip_parens_for_precedence(Expr expr, unsigned context_precedence) {
                 unwrap = true;
                 break;
             case ExprKind::Binary: {
-                if (is_spaced_dotted_name(x)) {
-                    unwrap = true;
-                    break;
-                }
                 // Operators without a precedence (at time zone, overlaps) keep theirs.
                 const auto op = operator_text(x.as<BinaryExpr>()->op);
                 const auto precedence = op ? binary_precedence(*op) : std::nullopt;

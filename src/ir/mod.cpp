@@ -221,12 +221,6 @@ bool keyword_stands_as_name(std::span<const Token> tokens, std::size_t index,
     }
     // A function name or a qualifier, or a part after a dot.
     if (is_punct_token(next, '(') || is_punct_token(next, '.')) return false;
-    // name . word, written with blanks around the dot, is the dotted name
-    // name.word, whose parts are all names.
-    if (is_punct_token(prev, '.') && prev2 != nullptr &&
-        (prev2->kind == TokenKind::Identifier || prev2->kind == TokenKind::QualifiedName)) {
-        return true;
-    }
     if (is_punct_token(prev, '.')) return false;
 
     if (word == "first" || word == "last") return !is_keyword_token(prev, "nulls");

@@ -1,0 +1,1 @@
+select wt *t .fhere ((1, 2), (3, 4));
