@@ -715,6 +715,14 @@ std::string render_chain_operand(const Expr& operand, std::uint8_t chain_class, 
             const std::string_view op = op_text(b->op);
             const auto cls = arithmetic_class(op);
             if ((cls && *cls != chain_class) || (op == "||" && chain_class != CONCAT_CLASS)) {
+                // The bracket written here is read back as a bracket of the
+                // input, which is laid out as a block when something inside
+                // it is bracketed too: so is this one.
+                if (has_parenthesized_part(operand)) {
+                    ListExpr bracket{'(', {}};
+                    bracket.elements.push_back(operand);
+                    return laid_out(Expr(std::move(bracket)), depth);
+                }
                 std::string out = "(";
                 out += render_expression_flat(operand);
                 out += ')';
