@@ -950,8 +950,17 @@ std::optional<unsigned> prefix_precedence(const ExprCursor& cursor) {
     }
     if (is_word(item, "not")) return 7;
     const auto op = operator_text(item);
-    if (!is_atom(&item, AtomKind::Operator) || !op || !contains(SYMBOL_PREFIX_OPERATORS, *op)) return std::nullopt;
+    if (!is_atom(&item, AtomKind::Operator) || !op) return std::nullopt;
     if (*op == "-" || *op == "+") return 16;
+    if (contains(SYMBOL_PREFIX_OPERATORS, *op)) return 11;
+    // Any other operator may be a user-defined prefix operator when an
+    // operand follows it; read otherwise, its operand would be cut off. The
+    // ":" of an array slice and "*" (all columns) are none.
+    if (*op == ":" || *op == "*") return std::nullopt;
+    const TreeItem* next = cursor.peek(1);
+    if (next == nullptr || is_punct(*next, ',') || is_atom(next, AtomKind::Operator) || is_atom(next, AtomKind::Word)) {
+        return std::nullopt;
+    }
     return 11;
 }
 

@@ -1,0 +1,1 @@
+select m t where a  - -`1;

@@ -1,0 +1,2 @@
+-- Any operator may be a prefix operator; an array slice's ":" is none.
+select a - -@1, -@ x.y, a * -@ "b", a[:2], a[1:2] from t;
