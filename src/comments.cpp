@@ -442,16 +442,44 @@ std::string restore_comments(std::string_view unformatted, std::string_view form
     }
 
     LineEndScanner scanner{std::vector<LineEndScanner::State>(lines.size())};
-    for (std::size_t t = 0; t < trailing.size(); ++t) {
-        const std::size_t l = trailing[t].line;
+    // Lines that end in a trailing comment, or have one deferred below them.
+    std::vector<bool> trailed(lines.size(), false);
+    // Puts a trailing comment at the end of line l, or on a line of its own
+    // below it when l ends in a line comment already.
+    const auto place_trailing = [&](std::size_t l, std::string_view text, std::size_t order) {
+        trailed[l] = true;
         const std::string_view trimmed = trim_unicode_end(lines[l]);
         if (!trimmed.empty() && scanner.ends_in_line_comment(l, trimmed)) {
             // Appending would put the comment inside the line comment.
             const std::string indent = l + 1 == lines.size() ? std::string() : deferred_indent(lines[l]);
-            insertions.push_back(Insertion{l + 1, 0, t, indent + *trailing[t].text});
+            insertions.push_back(Insertion{l + 1, 0, order, indent + std::string(text)});
+            return;
+        }
+        append_comment(lines[l], text);
+    };
+    for (std::size_t t = 0; t < trailing.size(); ++t) place_trailing(trailing[t].line, *trailing[t].text, t);
+
+    // An own-line comment put right below a line that ends in a trailing
+    // comment (or below the comments deferred from it) is read back, on the
+    // next run, as following that comment and so as trailing the same line.
+    // It is placed so now, or the next run would move it. Own-line comments
+    // go in order, as one may settle the next.
+    std::vector<Insertion> own_line;
+    std::erase_if(insertions, [&](Insertion& insertion) {
+        if (insertion.group != 1) return false;
+        own_line.push_back(std::move(insertion));
+        return true;
+    });
+    std::stable_sort(own_line.begin(), own_line.end(), [](const Insertion& a, const Insertion& b) {
+        return std::tie(a.position, a.order) < std::tie(b.position, b.order);
+    });
+    for (Insertion& insertion : own_line) {
+        const std::size_t p = insertion.position;
+        if (p == 0 || p > lines.size() || !trailed[p - 1]) {
+            insertions.push_back(std::move(insertion));
             continue;
         }
-        append_comment(lines[l], *trailing[t].text);
+        place_trailing(p - 1, trim_unicode_start(insertion.line), records.size() + insertion.order);
     }
     return join_lines(lines, index, std::move(insertions), formatted.ends_with('\n'));
 }

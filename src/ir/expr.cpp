@@ -878,7 +878,15 @@ bool is_array_bound(const TreeItem* item) {
 // Where the literal of a typed literal stands, counted from the cursor:
 // type_word [char | character] [WITH|WITHOUT TIME ZONE | VARYING |
 // PRECISION] [(modifier)] 'literal'. Zero when none starts here.
-std::size_t typed_literal_length(const ExprCursor& cursor) {
+// Any other type name, user-defined or schema-qualified, may stand before a
+// string constant too (type 'text'): nothing else puts a name right before
+// a string in an expression.
+bool is_named_type_literal(const TreeItem* first, const TreeItem* next) {
+    return (is_atom(first, AtomKind::Name) || is_atom(first, AtomKind::QualifiedName)) && is_string_literal(next) &&
+           !has_bnx_prefix(next->text);
+}
+
+std::size_t builtin_typed_literal_length(const ExprCursor& cursor) {
     const TreeItem* first = cursor.peek();
     if (!is_word_or_name(first)) return 0;
     const std::string word = ascii_lowered(first->atom.text);
@@ -896,6 +904,11 @@ std::size_t typed_literal_length(const ExprCursor& cursor) {
     }
     if (is_group(cursor.peek(i), '(')) ++i;
     return is_string_literal(cursor.peek(i)) ? i : 0;
+}
+
+std::size_t typed_literal_length(const ExprCursor& cursor) {
+    if (const std::size_t length = builtin_typed_literal_length(cursor)) return length;
+    return is_named_type_literal(cursor.peek(), cursor.peek(1)) ? 1 : 0;
 }
 
 // The typed literal whose literal stands `length` items after the cursor.
@@ -955,10 +968,14 @@ std::optional<unsigned> prefix_precedence(const ExprCursor& cursor) {
     if (contains(SYMBOL_PREFIX_OPERATORS, *op)) return 11;
     // Any other operator may be a user-defined prefix operator when an
     // operand follows it; read otherwise, its operand would be cut off. The
-    // ":" of an array slice and "*" (all columns) are none.
-    if (*op == ":" || *op == "*") return std::nullopt;
+    // ":" of an array slice, "*" (all columns) and the one-token forms of
+    // EXTRACT and OPERATOR(...) are none.
+    if (*op == ":" || *op == "*" ||
+        op->find_first_not_of("+-*/<>=~!@#%^&|`?") != std::string_view::npos) {
+        return std::nullopt;
+    }
     const TreeItem* next = cursor.peek(1);
-    if (next == nullptr || is_punct(*next, ',') || is_atom(next, AtomKind::Operator) || is_atom(next, AtomKind::Word)) {
+    if (next == nullptr || is_punct(*next, ',') || is_atom(next, AtomKind::Word) || is_atom(next, AtomKind::Punct)) {
         return std::nullopt;
     }
     return 11;

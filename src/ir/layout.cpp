@@ -215,7 +215,13 @@ void flat_into(const Expr& expr, std::string& out) {
             } else if constexpr (std::is_same_v<T, CallSuffixExpr>) {
                 out += render_call_suffix_flat(n.items, render_expression_flat(*n.call), n.keyword);
             } else if constexpr (std::is_same_v<T, TypedLiteralExpr>) {
-                out += format_type_name(items_line(n.type_words));
+                if (n.type_words.size() == 1 && !is_atom(n.type_words.front(), AtomKind::Word) &&
+                    !is_type_name_word(ascii_lowered(n.type_words.front().atom.text))) {
+                    // A type of the user's: its name as any other name.
+                    append_items(n.type_words, out);
+                } else {
+                    out += format_type_name(items_line(n.type_words));
+                }
                 out += ' ';
                 append_items(std::span<const TreeItem>(&n.literal, 1), out);
                 for (const TreeItem& item : n.trailing_items) {

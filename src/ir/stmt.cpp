@@ -1022,7 +1022,8 @@ std::optional<std::string> render_clause(const Clause& clause) {
     if (keyword == "from" || keyword == "using") return format_from_clause(clause);
     if (keyword == "where" || keyword == "having") return format_condition_clause(clause);
     if (keyword == "fetch") return format_fetch_clause(clause);
-    if (keyword == "update" || keyword == "delete from") {
+    // TABLE names its relation as UPDATE and DELETE do (ONLY, "*").
+    if (keyword == "update" || keyword == "delete from" || keyword == "table") {
         return clause_keyword_cell(keyword, clause.indent) + format_from_item(clause.items);
     }
     if (keyword == "values") return format_values_clause(clause);

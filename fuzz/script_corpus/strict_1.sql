@@ -1,0 +1,5 @@
+select 'a'
+/double'a '
+/s-ect 'a'
+/double'a '
+/s-- Bl t,e;

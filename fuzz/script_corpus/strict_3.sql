@@ -1,0 +1,2 @@
+-- Any is none.
+select a - -@* -@ "b", a[2] from t;
