@@ -195,6 +195,7 @@ Matching build_matching(const FormattedTokenIndex& index, const std::vector<std:
 // repeated scans of it.
 struct LineEndScanner {
     struct State {
+        std::size_t start = 0;  // where the line's code begins
         std::size_t resume = 0;
         bool has_last = false;
         SegmentKind last_kind = SegmentKind::StringLiteral;
@@ -204,7 +205,7 @@ struct LineEndScanner {
 
     bool ends_in_line_comment(std::size_t line, std::string_view text) {
         State& s = states[line];
-        if (s.resume > text.size()) s = State{};
+        if (s.resume > text.size()) s = State{s.start, s.start};
         RunCache runs;
         std::size_t pos = s.resume;
         std::size_t last_start = NONE;
@@ -319,6 +320,7 @@ FormattedTokenIndex index_formatted_text(std::string_view formatted) {
     const std::size_t line_count =
         body.empty() ? 0 : static_cast<std::size_t>(std::count(body.begin(), body.end(), '\n')) + 1;
     index.line_in_token.assign(line_count, false);
+    index.code_start.assign(line_count, 0);
 
     // Line feeds are met in order, as the tokens' offsets only grow.
     std::size_t line = 0;
@@ -332,6 +334,9 @@ FormattedTokenIndex index_formatted_text(std::string_view formatted) {
         const std::size_t start_line = line_of(token.start);
         const std::size_t end_line = line_of(token.end - 1);
         for (std::size_t l = start_line; l < end_line && l < line_count; ++l) index.line_in_token[l] = true;
+        if (end_line > start_line && end_line < line_count) {
+            index.code_start[end_line] = token.end - (formatted.rfind('\n', token.end - 1) + 1);
+        }
         if (!token.is_code()) continue;
         const bool starts = index.entries.empty() || start_line > index.entries.back().end_line;
         index.entries.push_back(FormattedToken{token_match_key(token, formatted), start_line, end_line});
@@ -441,7 +446,12 @@ std::string restore_comments(std::string_view unformatted, std::string_view form
         trailing.push_back(Trailing{target, &record.text});
     }
 
+    // A line that begins inside a multi-line token is scanned from where
+    // that token ends: its text before is no code.
     LineEndScanner scanner{std::vector<LineEndScanner::State>(lines.size())};
+    for (std::size_t l = 0; l < lines.size() && l < index.code_start.size(); ++l) {
+        scanner.states[l].start = scanner.states[l].resume = index.code_start[l];
+    }
     // Lines that end in a trailing comment, or have one deferred below them.
     std::vector<bool> trailed(lines.size(), false);
     // Puts a trailing comment at the end of line l, or on a line of its own

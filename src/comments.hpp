@@ -59,6 +59,9 @@ struct FormattedTokenIndex {
     // next line (a multi-line string, dollar quote or block comment), so
     // nothing can be appended to it.
     std::vector<bool> line_in_token;
+    // Per output line: where on it the token that the line begins inside
+    // ends (0 for a line that begins outside every token).
+    std::vector<std::size_t> code_start;
 };
 
 // Lines are those of the text with one final line feed removed, split at

@@ -146,8 +146,15 @@ std::optional<Segment> scan_at(std::string_view text, std::size_t pos, RunCache&
             return dollar_quoted(text, pos, runs);
         case '-':
             if (pos + 1 < text.size() && text[pos + 1] == '-') {
-                const std::size_t lf = text.find('\n', pos + 2);
-                return Segment{lf == std::string_view::npos ? text.size() : lf, SegmentKind::LineComment, true};
+                // A lone carriage return ends the comment too, as in
+                // PostgreSQL's lexer: what follows it on the line is code. The
+                // one of a CR LF stays with the comment.
+                std::size_t eol = text.find_first_of("\n\r", pos + 2);
+                while (eol != std::string_view::npos && text[eol] == '\r' && eol + 1 < text.size() &&
+                       text[eol + 1] == '\n') {
+                    eol = text.find_first_of("\n\r", eol + 1);
+                }
+                return Segment{eol == std::string_view::npos ? text.size() : eol, SegmentKind::LineComment, true};
             }
             return std::nullopt;
         case '/':

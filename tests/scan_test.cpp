@@ -119,6 +119,8 @@ TEST(ScanSegment, Comments) {
         {"-- note\nx", 0, true, 7, Line, true},
         {"-- note", 0, true, 7, Line, true},
         {"--\r\nx", 0, true, 3, Line, true},  // the carriage return belongs to the comment
+        {"-- a\rx\n", 0, true, 4, Line, true},  // a lone one ends it: x is code
+        {"-- a\r", 0, true, 4, Line, true},
         {"--", 0, true, 2, Line, true},
         {"-x", 0, false},
         {"-", 0, false},

@@ -523,6 +523,16 @@ std::optional<std::string> unquoted_name(const TreeItem& item) {
     if (item.atom.kind != AtomKind::Name) return std::nullopt;
     const std::string& text = item.atom.text;
     if (has_uppercase(text)) return std::nullopt;
+    // Only what reads back as the same name bare: a letter, "_" or a
+    // non-ASCII character first, then those, digits and "$".
+    const auto name_start = [](unsigned char c) { return (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80; };
+    if (text.empty() || !name_start(static_cast<unsigned char>(text.front())) ||
+        !std::all_of(text.begin(), text.end(), [&](char c) {
+            const auto u = static_cast<unsigned char>(c);
+            return name_start(u) || (u >= '0' && u <= '9') || u == '$';
+        })) {
+        return std::nullopt;
+    }
     const KeywordCategory category = keyword_category(text);
     if (category == KeywordCategory::ColName || category == KeywordCategory::TypeFuncName ||
         category == KeywordCategory::Reserved) {

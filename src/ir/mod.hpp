@@ -114,8 +114,9 @@ bool is_keyword_as_name(std::span<const Token> tokens, std::size_t index);
 std::vector<std::size_t> collect_keyword_names(std::span<const Token> tokens);
 
 // The lower-case text under which the item may be written bare: a Word's
-// text; a Name's text when it has no upper-case letter and PostgreSQL does
-// not class it ColName, TypeFuncName or Reserved. Nothing otherwise.
+// text; a Name's text when it is a plain identifier without upper-case
+// letters that PostgreSQL does not class ColName, TypeFuncName or Reserved.
+// Nothing otherwise.
 std::optional<std::string> unquoted_name(const TreeItem& item);
 
 }  // namespace braxwell::ir

@@ -1,0 +1,2 @@
+select 'a'
+---elect 'a																																																									/s-- Bl t, c

@@ -1,0 +1,7 @@
+-- A lone carriage return ends a line comment: what follows is code.
+select 1 -- one+ 2;
+
+-- A comment after a string that spans lines trails its last line.
+select 'a' - b * 'multi
+  -- not a comment' -- c
+;
