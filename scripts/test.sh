@@ -13,6 +13,8 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 
 # The other builds reuse the libpg_query that deps.sh put in build/.
 pg_root=$(pwd)/build/_deps/pg_query/usr
+# The one known leak of libpg_query is not reported (see the file).
+export LSAN_OPTIONS="suppressions=$(pwd)/tests/lsan.supp"
 
 # Short fuzzing runs (clang's libFuzzer) with a fixed seed and number of runs:
 # the expression engine on any bytes, and whole scripts through the formatter,
@@ -40,8 +42,8 @@ run_fuzzer() {  # name, runs, seed files...
   echo "fuzzing $name: $runs runs, no failure"
 }
 run_fuzzer expression_fuzz "${BRAX_FUZZ_RUNS:-60000}" fuzz/corpus/*
-# The golden query inputs seed the script fuzzer, with a few statements of its own.
-run_fuzzer script_fuzz "${BRAX_SCRIPT_FUZZ_RUNS:-40000}" fuzz/script_corpus/* tests/cases/query/*.in.sql
+# The golden inputs seed the script fuzzer, with statements of its own.
+run_fuzzer script_fuzz "${BRAX_SCRIPT_FUZZ_RUNS:-40000}" fuzz/script_corpus/* tests/cases/*/*.in.sql
 
 # -O1 with line tables only: sanitizer reports keep their file and line, and
 # the build takes about half the time of -O2 with full debug information.

@@ -350,6 +350,9 @@ bool ends_with_comment_line(std::string_view piece) {
 
 std::string join_pieces(const std::vector<std::string>& pieces) {
     std::string out;
+    std::size_t size = 0;
+    for (const auto& piece : pieces) size += piece.size() + 2;
+    out.reserve(size + 1);
     std::string previous_key;
     bool previous_comment_end = false;
     bool first = true;
