@@ -11,6 +11,7 @@
 #include "dispatch.hpp"
 #include "format_passes.hpp"
 #include "function.hpp"
+#include "pg_parser.hpp"
 #include "plpgsql.hpp"
 #include "report.hpp"
 #include "scan.hpp"
@@ -249,7 +250,10 @@ std::optional<std::string> format_do(std::string_view text, const FormatOptions&
     if (options.preserve_body) {
         new_body = trimmed;
     } else if (language == "sql") {
-        new_body = drop_final_semicolon(normalize_sql_body(trimmed, options));
+        // Nothing checks a DO body before it runs: one that is no valid SQL
+        // has no statements to lay out, and is kept as written.
+        new_body = pg::parse(trimmed).parses ? drop_final_semicolon(normalize_sql_body(trimmed, options))
+                                             : keep_body(trimmed);
     } else {
         new_body = drop_final_semicolon(format_plpgsql_body(trimmed));
     }
