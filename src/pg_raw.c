@@ -109,8 +109,14 @@ int brax_pg_parse(const char *input, char **error_message, BraxBodies *bodies) {
                 }
             } else if (IsA(raw->stmt, DoStmt)) {
                 DoStmt *stmt = (DoStmt *)raw->stmt;
-                if (!routine_language(stmt->args, language, sizeof language) || strcmp(language, "plpgsql") == 0)
-                    plpgsql_with_body++;
+                if (!routine_language(stmt->args, language, sizeof language) || strcmp(language, "plpgsql") == 0) {
+                    /* The grammar takes a DO without its code string (it is
+                     * refused when run); libpg_query's PL/pgSQL parse would
+                     * abort on it. */
+                    const char *body = NULL;
+                    if (as_strings(stmt->args, &body) > 0) plpgsql_with_body++;
+                    else plpgsql_without_body++;
+                }
             }
         }
         bodies->has_plpgsql = plpgsql_with_body > 0 && plpgsql_without_body == 0;

@@ -113,6 +113,10 @@ std::optional<std::pair<std::string_view, std::string_view>> split_copy_data(std
     if (split == std::string_view::npos) split = statement.size();
     std::size_t command_end = split;
     if (command_end > 0 && statement[command_end - 1] == '\r') --command_end;
+    // Empty statements after the command's ";" on its line are nothing to
+    // keep: the command ends at its ";", as it does when written alone.
+    const std::string_view rest = statement.substr(*semicolon_end, command_end - *semicolon_end);
+    if (rest.find_first_not_of(" \t\f\v\r;") == std::string_view::npos) command_end = *semicolon_end;
     const std::string_view command = statement.substr(0, command_end);
     const std::string_view data = statement.substr(split);
     if (trim_unicode(data).empty()) return std::nullopt;

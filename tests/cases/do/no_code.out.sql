@@ -1,0 +1,6 @@
+-- A DO without its code string: kept, and the PL/pgSQL check skips it.
+DO LANGUAGE plpgsql;
+
+do $$
+BEGIN NULL; END
+$$;

@@ -1,0 +1,4 @@
+COPY t (a, b) FROM STDIN WITH (FORMAT text);	; ;
+1	a
+\.
+select 2;
