@@ -54,6 +54,9 @@ struct HeadCache {
 // line of its ";" (semicolon_end is just past that ";").
 std::size_t copy_data_end(std::string_view script, std::size_t semicolon_end) {
     std::size_t line_feed = script.find('\n', semicolon_end);
+    // Nothing but white space after the command's line: there is no data,
+    // and what follows the ";" on its line is statements of its own.
+    if (line_feed == std::string_view::npos || is_unicode_blank(script.substr(line_feed))) return semicolon_end;
     while (line_feed != std::string_view::npos) {
         const std::size_t line_start = line_feed + 1;
         const std::size_t next = script.find('\n', line_start);
