@@ -80,7 +80,11 @@ bool last_byte_in_code(std::string_view text) {
 // comment, and taking it would change the comment on every run.
 std::string drop_final_semicolon(std::string_view text) {
     std::string_view trimmed = trim_sql_space_end(text);
-    if (trimmed.ends_with(';') && last_byte_in_code(trimmed)) trimmed.remove_suffix(1);
+    // Every final ";", and the white space before it, or the next run would
+    // find another to drop.
+    while (trimmed.ends_with(';') && last_byte_in_code(trimmed)) {
+        trimmed = trim_sql_space_end(trimmed.substr(0, trimmed.size() - 1));
+    }
     return std::string(trimmed);
 }
 

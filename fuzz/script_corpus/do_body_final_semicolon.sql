@@ -1,0 +1,13 @@
+DO 'BEGIN NULENLD ;';
+DO 'BEGIN RAISE NOTICE $RAISE NOTICE $$dollar$$; END';
+DO 'BEGIN R:ISE NOTICE $$a$$; RAISE NOTICE $do$b$do$; END';
+DO E'BEGIN RA\b\tc''; END';
+DO $body$
+    NYOTICE 'kept tag%;
+    END;
+$body$;
+DO LANGUAGE PLPGSQL $$ BEGIN NULL; END $$;
+DO $$BEGIN NULL; END$$ LANGUAGE 'plpgsql';
+DO LANGUAGE "PLpgSQL" ;
+DO 'BEGIN'
+' NULL; END';
