@@ -475,11 +475,9 @@ std::string restore_comments(std::string_view unformatted, std::string_view form
     // It is placed so now, or the next run would move it. Own-line comments
     // go in order, as one may settle the next.
     std::vector<Insertion> own_line;
-    std::erase_if(insertions, [&](Insertion& insertion) {
-        if (insertion.group != 1) return false;
-        own_line.push_back(std::move(insertion));
-        return true;
-    });
+    std::vector<Insertion> deferred;
+    for (Insertion& insertion : insertions) (insertion.group == 1 ? own_line : deferred).push_back(std::move(insertion));
+    insertions = std::move(deferred);
     std::stable_sort(own_line.begin(), own_line.end(), [](const Insertion& a, const Insertion& b) {
         return std::tie(a.position, a.order) < std::tie(b.position, b.order);
     });
