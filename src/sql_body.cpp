@@ -221,6 +221,9 @@ std::optional<std::string> format_do(std::string_view text, const FormatOptions&
         const std::string_view source = text.substr(token.start, token.end - token.start);
         const bool is_word = token.kind == TokenKind::Keyword || token.kind == TokenKind::Identifier;
         if (is_word && equals_ignoring_ascii_case(token.text, "language") && i + 1 < refs.size()) {
+            // A second LANGUAGE (refused when run) is not dropped: the
+            // statement is kept as written.
+            if (language) return std::nullopt;
             language = language_name(*refs[i + 1], text);
             if (!language) return std::nullopt;
             ++i;

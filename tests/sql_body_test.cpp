@@ -150,7 +150,6 @@ TEST(FormatDo, FramesTheBody) {
         {"DO LANGUAGE PLPGSQL $$BEGIN NULL; END$$", "do language plpgsql $$\nBEGIN NULL; END\n$$;"},
         {"DO $$BEGIN NULL; END$$ LANGUAGE \"plpgsql\";", "do language plpgsql $$\nBEGIN NULL; END\n$$;"},
         {"DO LANGUAGE 'plpgsql' 'BEGIN NULL; END'", "do language plpgsql $$\nBEGIN NULL; END\n$$;"},
-        {"DO LANGUAGE plperl LANGUAGE plpgsql $$BEGIN NULL; END$$", "do language plpgsql $$\nBEGIN NULL; END\n$$;"},
         // Other languages keep their body exactly, quotes included.
         {"DO $$ print 1;  $$ LANGUAGE plperl;", "do language plperl $$ print 1;  $$;"},
         {"do language \"PLpgSQL\" 'BEGIN NULL; END;'", "do language \"PLpgSQL\" 'BEGIN NULL; END;';"},
@@ -163,6 +162,9 @@ TEST(FormatDo, FramesTheBody) {
          "do language sql $do$\ndo language sql $$\nselect\t\t\t1\n$$\n$do$;"},
     };
     for (const auto& c : cases) EXPECT_EQ(format_do(c.in, FormatOptions{}), std::optional<std::string>(c.out)) << c.in;
+    // PostgreSQL refuses a DO with two LANGUAGE options when it runs;
+    // keeping only one would make it run.
+    EXPECT_EQ(format_do("DO LANGUAGE plperl LANGUAGE plpgsql $$BEGIN NULL; END$$", FormatOptions{}), std::nullopt);
 }
 
 TEST(FormatDo, PreserveBodyOnlyTrims) {
