@@ -70,31 +70,14 @@ bool is_cast_call_name(std::string_view lower_name) { return lower_name == "cast
 // renderer does not rewrite special calls yet; until it does, every text
 // that holds one is declined.
 bool holds_unsafe_items(std::span<const TreeItem> items) {
-    std::vector<std::span<const TreeItem>> pending{items};
-    while (!pending.empty()) {
-        const auto level = pending.back();
-        pending.pop_back();
-        for (std::size_t i = 0; i < level.size(); ++i) {
-            const TreeItem& item = level[i];
-            switch (item.kind) {
-                case ItemKind::Group:
-                    pending.push_back(item.children);
-                    break;
-                case ItemKind::Text:
-                    if (item.style == TextStyle::LineComment) return true;
-                    break;
-                case ItemKind::Atom:
-                    if ((item.atom.kind == AtomKind::Word || item.atom.kind == AtomKind::Name) &&
-                        i + 1 < level.size() && level[i + 1].kind == ItemKind::Group &&
-                        (is_special_syntax_function(ascii_lowered(item.atom.text)) ||
-                         is_cast_call_name(ascii_lowered(item.atom.text)))) {
-                        return true;
-                    }
-                    break;
-            }
-        }
-    }
-    return false;
+    return any_item_in_tree(items, [](std::span<const TreeItem> level, std::size_t i) {
+        const TreeItem& item = level[i];
+        if (item.kind == ItemKind::Text) return item.style == TextStyle::LineComment;
+        return (item.atom.kind == AtomKind::Word || item.atom.kind == AtomKind::Name) && i + 1 < level.size() &&
+               level[i + 1].kind == ItemKind::Group &&
+               (is_special_syntax_function(ascii_lowered(item.atom.text)) ||
+                is_cast_call_name(ascii_lowered(item.atom.text)));
+    });
 }
 
 // --- Flat rendering into a buffer -------------------------------------------

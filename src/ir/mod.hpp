@@ -76,6 +76,26 @@ TreeItem make_group(char open, std::vector<TreeItem> children);
 
 // A Word atom whose text is exactly `word`.
 bool is_word(const TreeItem& item, std::string_view word);
+
+// Whether pred(level, i) holds for some item that is not a bracket group, at
+// any depth of the tree (level is the list the item stands in). The walk
+// keeps its own stack, so trees of any depth are fine.
+template <typename Pred>
+bool any_item_in_tree(std::span<const TreeItem> items, Pred&& pred) {
+    std::vector<std::span<const TreeItem>> pending{items};
+    while (!pending.empty()) {
+        const std::span<const TreeItem> level = pending.back();
+        pending.pop_back();
+        for (std::size_t i = 0; i < level.size(); ++i) {
+            if (level[i].kind == ItemKind::Group) {
+                pending.push_back(level[i].children);
+            } else if (pred(level, i)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
 // A Punct atom holding c.
 bool is_punct(const TreeItem& item, char c);
 

@@ -78,23 +78,11 @@ TreeItem marked_atom(std::span<const TreeItem> level, std::size_t i, ClauseWordF
 // --- One-line item text -----------------------------------------------------
 
 bool has_special_syntax_call(std::span<const TreeItem> items) {
-    std::vector<std::span<const TreeItem>> pending{items};
-    while (!pending.empty()) {
-        const std::span<const TreeItem> level = pending.back();
-        pending.pop_back();
-        for (std::size_t i = 0; i < level.size(); ++i) {
-            const TreeItem& item = level[i];
-            if (item.kind == ItemKind::Group) {
-                pending.push_back(item.children);
-                continue;
-            }
-            if ((is_atom_kind(item, AtomKind::Word) || is_atom_kind(item, AtomKind::Name)) &&
-                is_paren_group(item_after(level, i)) && is_special_syntax_function(ascii_lowered(item.atom.text))) {
-                return true;
-            }
-        }
-    }
-    return false;
+    return any_item_in_tree(items, [](std::span<const TreeItem> level, std::size_t i) {
+        const TreeItem& item = level[i];
+        return (is_atom_kind(item, AtomKind::Word) || is_atom_kind(item, AtomKind::Name)) &&
+               is_paren_group(item_after(level, i)) && is_special_syntax_function(ascii_lowered(item.atom.text));
+    });
 }
 
 std::vector<TreeItem> rewrite_special_syntax_calls(std::span<const TreeItem> items) {
@@ -472,21 +460,7 @@ bool is_stray_default_values(std::span<const TreeItem> items, std::size_t& posit
     return index < items.size() && is_word(item, "default") && is_stray_at(items, index);
 }
 
-bool holds_stray_default_values(std::span<const TreeItem> items) {
-    std::vector<std::span<const TreeItem>> pending{items};
-    while (!pending.empty()) {
-        const std::span<const TreeItem> level = pending.back();
-        pending.pop_back();
-        for (std::size_t i = 0; i < level.size(); ++i) {
-            if (level[i].kind == ItemKind::Group) {
-                pending.push_back(level[i].children);
-            } else if (is_stray_at(level, i)) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
+bool holds_stray_default_values(std::span<const TreeItem> items) { return any_item_in_tree(items, is_stray_at); }
 
 }  // namespace braxwell::ir
 
