@@ -2,6 +2,9 @@
 // helpers, in-place rewriting and the directory mode.
 #pragma once
 
+#include <sys/stat.h>
+
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -35,8 +38,11 @@ int message_write_error(int fd);
 // "error: {name}: {message}\n" on standard error.
 void print_input_error(std::string_view name, std::string_view message);
 
-// Reads a whole descriptor; returns 0 or the errno of the failed read.
-int read_all(int fd, std::string& text);
+// Reads a whole descriptor; returns 0 or the errno of the failed read. With
+// stop_at_nul, reading ends after the block that holds the first NUL byte:
+// such a text is refused by validation whatever follows, and an endless
+// source of zeros is not read into memory.
+int read_all(int fd, std::string& text, bool stop_at_nul);
 
 // The message of a file or stream that is not UTF-8 text.
 inline constexpr std::string_view NOT_UTF8 = "stream did not contain valid UTF-8";
@@ -61,13 +67,53 @@ Formatted read_and_format(const std::string& path, const braxwell::FormatOptions
 
 // --- in-place rewriting (in_place.cpp) ---
 
-// Replaces the text of the existing file at path with text; original is the
-// text the file held when it was read, put back when a direct overwrite fails
-// half way. With follow_link clear, a symbolic link in place of the file's
-// last path component is not followed. Returns 0 or the errno of the step
-// that failed.
-int write_in_place(const std::string& path, std::string_view text, std::string_view original,
-                   bool follow_link = true);
+// The error of a rewrite when the file changed between its read and its
+// write (an errno value is positive).
+inline constexpr int FILE_CHANGED = -1;
+
+// The most worker threads a run uses: each may have one temporary file in
+// flight, which a signal handler must be able to find.
+inline constexpr std::size_t MAX_WORKERS = 256;
+
+// A file read for rewriting, held under an exclusive advisory lock (flock)
+// until it is destroyed.
+struct LockedFile {
+    int fd = -1;
+    std::string resolved;  // canonical path, symbolic links resolved
+    struct stat st {};     // status when locked, before the read
+    std::string text;      // what was read
+
+    LockedFile() = default;
+    LockedFile(const LockedFile&) = delete;
+    LockedFile& operator=(const LockedFile&) = delete;
+    ~LockedFile();
+};
+
+// Opens the file at path, waits for its lock and reads it whole. With
+// follow_link clear, a symbolic link in place of the file's last path
+// component is not followed. Returns 0, an errno value, or FILE_CHANGED when
+// the file was replaced twice while the run waited.
+int open_locked(const std::string& path, bool follow_link, bool stop_at_nul, LockedFile& file);
+
+// Replaces the locked file's text with text, unless the file changed since
+// it was read (FILE_CHANGED; nothing is written). Returns 0 or the error of
+// the step that failed.
+int write_in_place(const LockedFile& file, std::string_view text);
+
+// "cannot write: {}", or the message of a file that changed meanwhile.
+std::string write_error_message(int err);
+
+// Makes SIGINT, SIGTERM and SIGHUP remove the temporary files in flight
+// before they end the process (signals the caller ignores stay ignored).
+void remove_temporaries_on_signals();
+
+// What became of one file in a writing or checking mode.
+enum class Outcome : unsigned char { Failed, Same, Differs };
+
+// Reads the file at path under its lock, formats it and writes it back when
+// its text changes; errors and warnings are printed under shown.
+Outcome rewrite_file(const std::string& path, std::string_view shown, const braxwell::FormatOptions& options,
+                     bool follow_link);
 
 // --- directory mode (dir_mode.cpp) ---
 

@@ -145,7 +145,7 @@ void run_pool(std::size_t count, Task task) {
             task(i);
         }
     };
-    const std::size_t wanted = std::min<std::size_t>(processor_count(), count);
+    const std::size_t wanted = std::min<std::size_t>({processor_count(), count, MAX_WORKERS});
     std::vector<std::thread> threads;
     for (std::size_t k = 1; k < wanted; ++k) {
         try {
@@ -158,21 +158,9 @@ void run_pool(std::size_t count, Task task) {
     for (auto& t : threads) t.join();
 }
 
-enum class Outcome : unsigned char { Failed, Same, Differs };
-
 // Format mode: success when the file is formatted or already was.
 Outcome format_one_file(const CollectedFile& f, const braxwell::FormatOptions& options) {
-    const Formatted r = read_and_format(f.path, options, f.follow_link);
-    if (!r.ok) {
-        print_input_error(lossy_utf8(f.path), r.error);
-        return Outcome::Failed;
-    }
-    if (r.text == r.original) return Outcome::Same;
-    if (const int err = write_in_place(f.path, r.text, r.original, f.follow_link); err != 0) {
-        print_input_error(lossy_utf8(f.path), "cannot write: " + error_text(err));
-        return Outcome::Failed;
-    }
-    return Outcome::Differs;
+    return rewrite_file(f.path, lossy_utf8(f.path), options, f.follow_link);
 }
 
 Outcome check_one_file(const CollectedFile& f, const braxwell::FormatOptions& options) {
@@ -213,6 +201,7 @@ int run_directory_mode(const std::string& dir, bool check, const braxwell::Forma
     // A closed pipe on an output stream must not stop the process in the
     // middle of a rewrite; failed writes of messages are reported instead.
     ::signal(SIGPIPE, SIG_IGN);
+    if (!check) remove_temporaries_on_signals();
 
     // Each file's texts and parse trees are allocated and freed again by
     // every worker. Left to its defaults, the allocator hands that memory

@@ -1,15 +1,29 @@
-// Rewriting an existing file with its formatted text. Where the file allows
-// it, the text goes to a temporary file beside it that is flushed and renamed
-// over it, so the file holds its old or its new text at every moment. A file
-// with other names (hard links) or another owner keeps its identity: it is
-// overwritten through the descriptor that was opened and checked.
+// Rewriting an existing file with its formatted text, without ever damaging
+// it. The file is held under an exclusive advisory lock (flock) from the read
+// to the write, so two brax runs over one file take turns; just before the
+// write, the file must still be the one that was read, byte for byte, or
+// nothing is written. Where the file allows it, the text goes to a temporary
+// file beside it that takes the file's group, permission bits, extended
+// attributes and ACLs, is flushed and renamed over it, so the file holds its
+// old or its new text at every moment. A file with other names (hard links)
+// or another owner keeps its identity: it is overwritten in place, and its
+// old text is put back when that write fails.
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "cli/cli.hpp"
 
@@ -23,6 +37,16 @@ int open_retrying(const char* path, int flags, mode_t mode = 0) {
         fd = ::open(path, flags, mode);
     } while (fd < 0 && errno == EINTR);
     return fd;
+}
+
+// O_NONBLOCK only keeps a FIFO from holding an open; it is cleared at once.
+void clear_nonblock(int fd) {
+    if (const int fl = ::fcntl(fd, F_GETFL); fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+}
+
+void close_fd(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
 }
 
 // Writes data at offset 0 onwards; 0 or errno.
@@ -47,6 +71,29 @@ int truncate_to(int fd, std::size_t length) {
     }
     return 0;
 }
+
+// Whether the open file holds exactly text, read again from its start.
+int holds_exactly(int fd, std::string_view text, bool& same) {
+    same = false;
+    char buffer[65536];
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t n = ::pread(fd, buffer, sizeof buffer, offset);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) break;
+        const auto got = static_cast<std::size_t>(n);
+        const auto at = static_cast<std::size_t>(offset);
+        if (at + got > text.size() || std::memcmp(buffer, text.data() + at, got) != 0) return 0;
+        offset += n;
+    }
+    same = static_cast<std::size_t>(offset) == text.size();
+    return 0;
+}
+
+bool same_time(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
 // The file's canonical path. Without following, only the directory part is
 // resolved, so that a link standing in the file's place is opened (and
@@ -74,10 +121,122 @@ int resolve(const std::string& path, bool follow_link, std::string& resolved) {
     return 0;
 }
 
+// ---------------------------------------------------------------------------
+// Temporary files in flight, for the signal handler: a fixed table of slots
+// that it reads without locks or allocation.
+
+enum SlotState : int { SLOT_FREE = 0, SLOT_CLAIMED = 1, SLOT_ACTIVE = 2 };
+
+struct TemporarySlot {
+    std::atomic<int> state{SLOT_FREE};
+    char path[PATH_MAX + 64] = {};
+};
+
+std::array<TemporarySlot, MAX_WORKERS> temporary_slots;
+
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads the slots without locks");
+
+extern "C" void remove_temporaries_and_reraise(int sig) {
+    const int saved = errno;
+    for (auto& slot : temporary_slots) {
+        if (slot.state.load() == SLOT_ACTIVE) ::unlink(slot.path);
+    }
+    errno = saved;
+    // The handler was installed with SA_RESETHAND: the signal now takes its
+    // default action, as soon as this handler returns.
+    ::raise(sig);
+}
+
+constexpr std::array<int, 3> CLEANUP_SIGNALS = {SIGINT, SIGTERM, SIGHUP};
+
+// The cleanup signals blocked in this thread for a scope: a temporary name
+// and its slot appear and disappear together.
+struct SignalsBlocked {
+    sigset_t old{};
+    SignalsBlocked() {
+        sigset_t set;
+        sigemptyset(&set);
+        for (const int sig : CLEANUP_SIGNALS) sigaddset(&set, sig);
+        ::pthread_sigmask(SIG_BLOCK, &set, &old);
+    }
+    ~SignalsBlocked() { ::pthread_sigmask(SIG_SETMASK, &old, nullptr); }
+    SignalsBlocked(const SignalsBlocked&) = delete;
+    SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+};
+
+// Claims a slot for path; -1 when none is free (the name is then not
+// removed on a signal) or the path does not fit.
+int register_temporary(const std::string& path) {
+    if (path.size() >= sizeof temporary_slots[0].path) return -1;
+    for (std::size_t i = 0; i < temporary_slots.size(); ++i) {
+        int expected = SLOT_FREE;
+        if (temporary_slots[i].state.compare_exchange_strong(expected, SLOT_CLAIMED)) {
+            std::memcpy(temporary_slots[i].path, path.c_str(), path.size() + 1);
+            temporary_slots[i].state.store(SLOT_ACTIVE);
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void unregister_temporary(int slot) {
+    if (slot >= 0) temporary_slots[static_cast<std::size_t>(slot)].state.store(SLOT_FREE);
+}
+
+// ---------------------------------------------------------------------------
+// Writing.
+
+// Gives the temporary file the original's extended attributes, ACLs among
+// them (system.posix_acl_access). Fails when one cannot be given; a value
+// the new file already has is left alone.
+int copy_attributes(int from, int to) {
+    std::vector<char> names;
+    for (;;) {
+        const ssize_t size = ::flistxattr(from, nullptr, 0);
+        if (size < 0) return errno == ENOTSUP ? 0 : errno;
+        if (size == 0) return 0;
+        names.resize(static_cast<std::size_t>(size));
+        const ssize_t got = ::flistxattr(from, names.data(), names.size());
+        if (got >= 0) {
+            names.resize(static_cast<std::size_t>(got));
+            break;
+        }
+        if (errno != ERANGE) return errno;
+    }
+    std::vector<char> value;
+    std::vector<char> present;
+    for (std::size_t at = 0; at < names.size();) {
+        const char* name = names.data() + at;
+        at += std::strlen(name) + 1;
+        const ssize_t size = ::fgetxattr(from, name, nullptr, 0);
+        if (size < 0) {
+            if (errno == ENODATA) continue;  // removed meanwhile
+            return errno;
+        }
+        value.resize(static_cast<std::size_t>(size));
+        const ssize_t got = ::fgetxattr(from, name, value.data(), value.size());
+        if (got < 0) return errno;
+        value.resize(static_cast<std::size_t>(got));
+        present.resize(value.size() + 1);
+        const ssize_t has = ::fgetxattr(to, name, present.data(), present.size());
+        if (has >= 0 && static_cast<std::size_t>(has) == value.size() &&
+            std::memcmp(present.data(), value.data(), value.size()) == 0) {
+            continue;
+        }
+        if (::fsetxattr(to, name, value.data(), value.size(), 0) != 0) return errno;
+    }
+    return 0;
+}
+
 // Overwrites the open file from its start and cuts it to the new length.
 // When that fails, the original text is put back, so that the file is not
-// left cut short or half written.
+// left cut short or half written. A text that the file size limit would cut
+// is refused before anything is written.
 int write_directly(int fd, std::string_view text, std::string_view original) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && text.size() > limit.rlim_cur) {
+        return EFBIG;
+    }
     int err = pwrite_all(fd, text);
     if (err == 0) err = truncate_to(fd, text.size());
     if (err != 0) {
@@ -87,67 +246,206 @@ int write_directly(int fd, std::string_view text, std::string_view original) {
     return err;
 }
 
-// Replaces the file through a temporary file. Sets used when the temporary
-// file could be created; when it could not, the caller writes directly.
-int replace_through_temporary(const std::string& resolved, const struct stat& st, std::string_view text,
-                              bool& used) {
-    const std::size_t slash = resolved.find_last_of('/');
-    const std::string directory = resolved.substr(0, slash + 1);
-    const std::string name = resolved.substr(slash + 1);
-    const std::string temporary = directory + "." + name + ".brax-" + std::to_string(::getpid());
+struct Temporary {
+    int fd = -1;
+    bool anonymous = false;  // made with O_TMPFILE: it has no name until linked
+    int slot = -1;           // its name's slot, once it has one
+};
 
-    // Created private; it takes the file's group and permission bits before
-    // any text is written, so a private file's text is never readable by
-    // others, not even for a moment.
-    const int fd = open_retrying(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        used = false;
+// Closes a temporary file that is not used and removes its name if it has
+// one.
+void discard(Temporary& t, const std::string& name) {
+    close_fd(t.fd);
+    if (!t.anonymous || t.slot >= 0) {
+        SignalsBlocked blocked;
+        ::unlink(name.c_str());
+        unregister_temporary(t.slot);
+        t.slot = -1;
+    }
+}
+
+// A new private file in directory: nameless where the file system allows it
+// (a run killed at any moment then leaves nothing behind), otherwise under
+// name, created exclusively. Fails when neither can be made.
+bool create_temporary(const std::string& directory, const std::string& name, Temporary& t) {
+    // A nameless file gets its name through /proc (linkat with AT_EMPTY_PATH
+    // would need a privilege).
+    static const bool can_link_nameless = ::access("/proc/self/fd", F_OK) == 0;
+    if (can_link_nameless) {
+        t.fd = open_retrying(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (t.fd >= 0) {
+            t.anonymous = true;
+            return true;
+        }
+    }
+    SignalsBlocked blocked;
+    t.fd = open_retrying(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (t.fd < 0) return false;
+    t.anonymous = false;
+    t.slot = register_temporary(name);
+    return true;
+}
+
+// Gives a nameless temporary file its name. EEXIST when the name is taken.
+int link_temporary(Temporary& t, const std::string& name) {
+    const std::string self = "/proc/self/fd/" + std::to_string(t.fd);
+    t.slot = register_temporary(name);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    const int err = errno;
+    unregister_temporary(t.slot);
+    t.slot = -1;
+    return err;
+}
+
+// The file as read must still stand at its path, unchanged: same device and
+// inode, size, times and bytes.
+int check_unchanged(const LockedFile& file) {
+    struct stat now {};
+    if (::lstat(file.resolved.c_str(), &now) != 0) return errno == ENOENT ? FILE_CHANGED : errno;
+    if (now.st_dev != file.st.st_dev || now.st_ino != file.st.st_ino) return FILE_CHANGED;
+    if (::fstat(file.fd, &now) != 0) return errno;
+    if (now.st_size != file.st.st_size || !same_time(now.st_mtim, file.st.st_mtim) ||
+        !same_time(now.st_ctim, file.st.st_ctim)) {
+        return FILE_CHANGED;
+    }
+    bool same = false;
+    if (const int err = holds_exactly(file.fd, file.text, same); err != 0) return err;
+    return same ? 0 : FILE_CHANGED;
+}
+
+enum class Via : unsigned char { Temporary, Direct };
+
+// Replaces the file through a temporary file. Sets via to Direct, without an
+// error, when the temporary file could not be made or given the file's
+// attributes, or its name is taken: the caller then writes directly.
+int replace_through_temporary(const LockedFile& file, const struct stat& st, std::string_view text, Via& via) {
+    const std::size_t slash = file.resolved.find_last_of('/');
+    const std::string directory = file.resolved.substr(0, slash + 1);
+    const std::string name = directory + "." + file.resolved.substr(slash + 1) + ".brax-" + std::to_string(::getpid());
+
+    via = Via::Direct;
+    Temporary t;
+    if (!create_temporary(directory, name, t)) return 0;
+    // Created private; it takes the file's group, permission bits and
+    // attributes before any text is written, so a private file's text is
+    // never readable by others, not even for a moment. The group is kept
+    // where the process may give it; the owner is the process's own, as the
+    // caller checked.
+    [[maybe_unused]] const int ignored = ::fchown(t.fd, static_cast<uid_t>(-1), st.st_gid);
+    if (::fchmod(t.fd, st.st_mode & 07777) != 0 || copy_attributes(file.fd, t.fd) != 0) {
+        discard(t, name);
         return 0;
     }
-    used = true;
-    // The group is kept where the process may give it; the owner is the
-    // process's own, as checked by the caller.
-    [[maybe_unused]] const int ignored = ::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
-    int err = 0;
-    if (::fchmod(fd, st.st_mode & 07777) != 0) err = errno;
-    if (err == 0) err = write_all(fd, text);
-    if (err == 0 && ::fsync(fd) != 0) err = errno;
-    if (::close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
-    if (err == 0 && ::rename(temporary.c_str(), resolved.c_str()) != 0) err = errno;
-    if (err != 0) ::unlink(temporary.c_str());
+    via = Via::Temporary;
+    int err = write_all(t.fd, text);
+    if (err == 0 && ::fsync(t.fd) != 0) err = errno;
+    if (err != 0) {
+        discard(t, name);
+        return err;
+    }
+    err = check_unchanged(file);
+    if (err != 0) {
+        discard(t, name);
+        return err;
+    }
+    // A nameless file is named only now, right before the rename: a run
+    // killed outright (SIGKILL) leaves a temporary file only if it dies
+    // between these two calls.
+    SignalsBlocked blocked;
+    if (t.anonymous) {
+        err = link_temporary(t, name);
+        if (err == EEXIST) {
+            // A leftover holds the name: it stays, and the file is written
+            // directly.
+            close_fd(t.fd);
+            via = Via::Direct;
+            return 0;
+        }
+        if (err != 0) {
+            close_fd(t.fd);
+            return err;
+        }
+    }
+    if (::rename(name.c_str(), file.resolved.c_str()) != 0) {
+        err = errno;
+        ::unlink(name.c_str());
+    }
+    unregister_temporary(t.slot);
+    // The text is on disk already (fsync): closing cannot lose it.
+    close_fd(t.fd);
     return err;
 }
 
 }  // namespace
 
-int write_in_place(const std::string& path, std::string_view text, std::string_view original, bool follow_link) {
-    std::string resolved;
-    if (const int err = resolve(path, follow_link, resolved); err != 0) return err;
+LockedFile::~LockedFile() { close_fd(fd); }
 
-    // Opened without creating or truncating. O_NONBLOCK only keeps a FIFO
-    // without a reader from holding the open; it is cleared at once.
-    const int flags = O_WRONLY | O_CLOEXEC | O_NONBLOCK | (follow_link ? 0 : O_NOFOLLOW);
-    const int fd = open_retrying(resolved.c_str(), flags);
-    if (fd < 0) return errno;
-    if (const int fl = ::fcntl(fd, F_GETFL); fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
-
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int err = errno;
-        ::close(fd);
-        return err;
+int open_locked(const std::string& path, bool follow_link, bool stop_at_nul, LockedFile& file) {
+    if (const int err = resolve(path, follow_link, file.resolved); err != 0) return err;
+    // A run that waited for the lock while another run replaced the file
+    // opens the new file once more.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        close_fd(file.fd);
+        file.fd = open_retrying(file.resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (file.fd < 0) return errno;
+        clear_nonblock(file.fd);
+        while (::flock(file.fd, LOCK_EX) != 0) {
+            // A file system without locks (some network ones) still gets the
+            // check before the write.
+            if (errno != EINTR) break;
+        }
+        struct stat at_path {};
+        if (::fstat(file.fd, &file.st) != 0) return errno;
+        if (::lstat(file.resolved.c_str(), &at_path) != 0) {
+            if (errno != ENOENT) return errno;
+            continue;
+        }
+        if (at_path.st_dev != file.st.st_dev || at_path.st_ino != file.st.st_ino) continue;
+        file.text.clear();
+        return read_all(file.fd, file.text, stop_at_nul);
     }
-    if (st.st_nlink == 1 && st.st_uid == ::geteuid()) {
-        bool used = false;
-        const int err = replace_through_temporary(resolved, st, text, used);
-        if (used) {
-            ::close(fd);
+    return FILE_CHANGED;
+}
+
+int write_in_place(const LockedFile& file, std::string_view text) {
+    // Opened for writing without creating or truncating, which also tells
+    // whether the file may be written at all.
+    int fd = open_retrying(file.resolved.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return errno;
+    clear_nonblock(fd);
+    struct stat st {};
+    int err = ::fstat(fd, &st) != 0 ? errno : 0;
+    if (err == 0 && (st.st_dev != file.st.st_dev || st.st_ino != file.st.st_ino)) err = FILE_CHANGED;
+    if (err == 0 && st.st_nlink == 1 && st.st_uid == ::geteuid()) {
+        Via via = Via::Direct;
+        err = replace_through_temporary(file, st, text, via);
+        if (via == Via::Temporary || err != 0) {
+            close_fd(fd);
             return err;
         }
     }
-    int err = write_directly(fd, text, original);
+    if (err == 0) err = check_unchanged(file);
+    if (err == 0) err = write_directly(fd, text, file.text);
     if (::close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
     return err;
+}
+
+void remove_temporaries_on_signals() {
+    for (const int sig : CLEANUP_SIGNALS) {
+        struct sigaction current {};
+        // A signal that the caller ignores (nohup) stays ignored.
+        if (::sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
+        struct sigaction action {};
+        action.sa_handler = remove_temporaries_and_reraise;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND;
+        ::sigaction(sig, &action, nullptr);
+    }
+}
+
+std::string write_error_message(int err) {
+    if (err == FILE_CHANGED) return "changed while formatting; not written";
+    return "cannot write: " + error_text(err);
 }
 
 }  // namespace brax_cli

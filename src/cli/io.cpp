@@ -154,7 +154,7 @@ void print_input_error(std::string_view name, std::string_view message) {
     emit(STDERR_FILENO, line);
 }
 
-int read_all(int fd, std::string& text) {
+int read_all(int fd, std::string& text, bool stop_at_nul) {
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
         text.reserve(static_cast<std::size_t>(st.st_size));
@@ -172,6 +172,7 @@ int read_all(int fd, std::string& text) {
         }
         if (n == 0) return 0;
         text.append(buffer, static_cast<std::size_t>(n));
+        if (stop_at_nul && std::memchr(buffer, '\0', static_cast<std::size_t>(n)) != nullptr) return 0;
     }
 }
 
@@ -202,8 +203,21 @@ Formatted format_input(std::string_view name, const std::string& text, const bra
     return result;
 }
 
+namespace {
+
+// The read text checked and formatted; warnings under shown.
+Formatted format_read_text(std::string_view shown, const std::string& text, const braxwell::FormatOptions& options) {
+    if (!is_valid_utf8(text)) {
+        Formatted result;
+        result.error = "cannot read: " + std::string(NOT_UTF8);
+        return result;
+    }
+    return format_input(shown, text, options);
+}
+
+}  // namespace
+
 Formatted read_and_format(const std::string& path, const braxwell::FormatOptions& options, bool follow_link) {
-    const std::string shown = lossy_utf8(path);
     Formatted result;
     // O_NONBLOCK keeps a FIFO that took the place of a collected file from
     // holding the open; it changes nothing for regular files.
@@ -217,19 +231,37 @@ Formatted read_and_format(const std::string& path, const braxwell::FormatOptions
         return result;
     }
     std::string text;
-    const int err = read_all(fd, text);
+    const int err = read_all(fd, text, !options.no_validate);
     ::close(fd);
     if (err != 0) {
         result.error = "cannot read: " + error_text(err);
         return result;
     }
-    if (!is_valid_utf8(text)) {
-        result.error = "cannot read: " + std::string(NOT_UTF8);
-        return result;
-    }
-    result = format_input(shown, text, options);
+    result = format_read_text(lossy_utf8(path), text, options);
     result.original = std::move(text);
     return result;
+}
+
+Outcome rewrite_file(const std::string& path, std::string_view shown, const braxwell::FormatOptions& options,
+                     bool follow_link) {
+    // The lock is held from the read to the write: another brax run on the
+    // same file waits, and then reads what this one wrote.
+    LockedFile file;
+    if (const int err = open_locked(path, follow_link, !options.no_validate, file); err != 0) {
+        print_input_error(shown, err == FILE_CHANGED ? write_error_message(err) : "cannot read: " + error_text(err));
+        return Outcome::Failed;
+    }
+    const Formatted r = format_read_text(shown, file.text, options);
+    if (!r.ok) {
+        print_input_error(shown, r.error);
+        return Outcome::Failed;
+    }
+    if (r.text == file.text) return Outcome::Same;
+    if (const int err = write_in_place(file, r.text); err != 0) {
+        print_input_error(shown, write_error_message(err));
+        return Outcome::Failed;
+    }
+    return Outcome::Differs;
 }
 
 }  // namespace brax_cli

@@ -180,10 +180,17 @@ int run(int argc, char** argv) {
     auto app = make_command(cli, "braxwell");
     try {
         app->parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        // Help and version are written like any output, so that a failed
+        // write is reported and ends with status 1.
+        return write_stdout(app->help());
+    } catch (const CLI::CallForAllHelp&) {
+        return write_stdout(app->help("", CLI::AppFormatMode::All));
+    } catch (const CLI::CallForVersion& e) {
+        return write_stdout(std::string(e.what()) + "\n");
     } catch (const CLI::ParseError& e) {
-        // Help and version end with status 0; every usage error with 2.
-        const int status = app->exit(e);
-        return status == static_cast<int>(CLI::ExitCodes::Success) ? 0 : 2;
+        app->exit(e);
+        return 2;
     }
 
     if (cli.man_page) return write_stdout(manual_page());
@@ -194,7 +201,14 @@ int run(int argc, char** argv) {
     options.strip_comments = cli.strip_comments;
     options.no_validate = cli.no_validate;
 
-    if (cli.has_dir) return brax_cli::run_directory_mode(cli.dir, cli.check, options);
+    if (cli.has_dir) {
+        // A FILE beside --dir would silently go unformatted (or unchecked).
+        if (cli.has_input) {
+            emit(STDERR_FILENO, "error: FILE cannot be given together with --dir\n");
+            return 2;
+        }
+        return brax_cli::run_directory_mode(cli.dir, cli.check, options);
+    }
 
     if (cli.in_place && !cli.has_input) {
         emit(STDERR_FILENO, "error: --in-place requires a FILE argument\n");
@@ -210,7 +224,7 @@ int run(int argc, char** argv) {
         }
         name = "<stdin>";
         std::string text;
-        if (const int err = brax_cli::read_all(STDIN_FILENO, text); err != 0) {
+        if (const int err = brax_cli::read_all(STDIN_FILENO, text, !options.no_validate); err != 0) {
             print_input_error(name, "cannot read: " + error_text(err));
             return 1;
         }
@@ -220,6 +234,10 @@ int run(int argc, char** argv) {
         }
         formatted = brax_cli::format_input(name, text, options);
         formatted.original = std::move(text);
+    } else if (cli.in_place && !cli.check) {
+        brax_cli::remove_temporaries_on_signals();
+        const auto outcome = brax_cli::rewrite_file(cli.input, cli.input, options, true);
+        return outcome == brax_cli::Outcome::Failed ? 1 : 0;
     } else {
         name = cli.input;
         formatted = brax_cli::read_and_format(cli.input, options);
@@ -235,14 +253,6 @@ int run(int argc, char** argv) {
         emit(STDERR_FILENO, name + " needs formatting\n");
         return 1;
     }
-    if (cli.in_place) {
-        if (formatted.text == formatted.original) return 0;
-        if (const int err = brax_cli::write_in_place(cli.input, formatted.text, formatted.original); err != 0) {
-            print_input_error(cli.input, "cannot write: " + error_text(err));
-            return 1;
-        }
-        return 0;
-    }
     return write_stdout(formatted.text);
 }
 }  // namespace
@@ -250,6 +260,9 @@ int run(int argc, char** argv) {
 int main(int argc, char** argv) {
     // Writing into a closed pipe ends the process at once, without a message.
     ::signal(SIGPIPE, SIG_DFL);
+    // A file size limit makes an oversized write fail with an error (and the
+    // old text is put back) instead of killing the process half way.
+    ::signal(SIGXFSZ, SIG_IGN);
     try {
         return run(argc, argv);
     } catch (const std::bad_alloc&) {
