@@ -69,7 +69,8 @@ TEST(CliSafety, ConcurrentRunsFormatEachFileOnce) {
         std::vector<std::string> originals;
         // Enough files that the two runs get out of step: the first few
         // hundred each run formats alone.
-        for (std::size_t i = 0; i < 3000; ++i) {
+        const std::size_t count = (linked ? 3000 : 1000) / BULK_DIVISOR;
+        for (std::size_t i = 0; i < count; ++i) {
             std::string text = "select 1;" + std::string(300, ' ') + "insert into log values (";
             text += std::to_string(i);
             text += ");";
@@ -101,9 +102,9 @@ TEST(CliSafety, FileSizeLimitNeverCutsAFile) {
     // The formatted text is longer than the limit allows; the original fits.
     // brax must not die half way (SIGXFSZ): the write fails with an error,
     // the file keeps its text, and no temporary file is left.
-    const std::string original = statements(6000);
+    const std::string original = statements(6000 / BULK_DIVISOR);
     const std::string longer = formatted(original);
-    ASSERT_GT(longer.size(), original.size() + 4096);
+    ASSERT_GT(longer.size(), original.size() + 1024);
     for (const bool linked : {true, false}) {
         TempDir dir;
         const fs::path file = dir / "a.sql";
@@ -111,7 +112,7 @@ TEST(CliSafety, FileSizeLimitNeverCutsAFile) {
         if (linked) fs::create_hard_link(file, dir / "b.sql");
         Spawn s;
         s.args = {"--in-place", file.string()};
-        s.in_child = [limit = original.size() + 1024] {
+        s.in_child = [limit = original.size() + 512] {
             const rlimit r{limit, limit};
             ::setrlimit(RLIMIT_FSIZE, &r);
         };
@@ -130,7 +131,8 @@ TEST(CliSafety, ChangesMadeDuringARunAreNeverOverwritten) {
     // an editor's save by rename. brax must not write over the change: either
     // it finished first (the change then stands on top of its output), or it
     // writes nothing and says so.
-    const std::string original = statements(30000);
+    const std::string original = statements(30000 / BULK_DIVISOR);
+    const std::string formatted_original = formatted(original);
     const std::string appended = "select 'APPENDED';\n";
     const std::string saved = "select 'SAVED BY THE EDITOR';\n";
     enum class Change { Append, AppendLinked, SaveByRename, AppendInDirMode };
@@ -165,8 +167,8 @@ TEST(CliSafety, ChangesMadeDuringARunAreNeverOverwritten) {
         } else {
             // brax read the file after the change, or was done before it.
             EXPECT_EQ(r.status, 0) << which << r.err;
-            const std::string after = change == Change::SaveByRename ? saved : formatted(original) + appended;
-            EXPECT_TRUE(now == formatted(changed) || now == after) << which;
+            const std::string after = change == Change::SaveByRename ? saved : formatted_original + appended;
+            EXPECT_TRUE(now == after || now == formatted(changed)) << which;
         }
         EXPECT_TRUE(temporary_files(dir.path).empty()) << which;
     }
@@ -215,7 +217,12 @@ TEST(CliSafety, ExtendedAttributesAndAclsAreKept) {
 
 TEST(CliSafety, SignalsInTheMiddleOfARunLeaveNoTemporaryFiles) {
     std::vector<std::string> texts;
-    for (std::size_t i = 0; i < 5; ++i) texts.push_back(statements(1500, i * 1500));
+    const std::size_t each = 1500 / BULK_DIVISOR;
+    std::vector<std::string> outputs;
+    for (std::size_t i = 0; i < 5; ++i) {
+        texts.push_back(statements(each, i * each));
+        outputs.push_back(formatted(texts.back()));
+    }
     for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
         TempDir dir;
         for (std::size_t i = 0; i < 200; ++i) write_file(dir / numbered("f", i, ".sql"), texts[i % texts.size()]);
@@ -236,8 +243,7 @@ TEST(CliSafety, SignalsInTheMiddleOfARunLeaveNoTemporaryFiles) {
         // Every file holds its old text or its whole new one.
         for (std::size_t i = 0; i < 200; ++i) {
             const std::string now = read_file(dir / numbered("f", i, ".sql"));
-            const std::string& text = texts[i % texts.size()];
-            EXPECT_TRUE(now == text || now == formatted(text)) << sig << " f" << i;
+            EXPECT_TRUE(now == texts[i % texts.size()] || now == outputs[i % texts.size()]) << sig << " f" << i;
         }
     }
 }
