@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
 scripts/deps.sh build
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRAX_WERROR=ON
 cmake --build build
 ctest --test-dir build --output-on-failure -j "$jobs"
 
@@ -23,7 +23,7 @@ export LSAN_OPTIONS="suppressions=$(pwd)/tests/lsan.supp"
 # run does not depend on the order in which a file system lists a directory
 # and every machine mutates the same inputs the same way.
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-  -DCMAKE_CXX_COMPILER=clang++ -DBRAX_FUZZ=ON -DBRAX_TESTS=OFF -DBRAX_BENCH=OFF -DBRAX_PG_QUERY_ROOT="$pg_root"
+  -DCMAKE_CXX_COMPILER=clang++ -DBRAX_WERROR=ON -DBRAX_FUZZ=ON -DBRAX_TESTS=OFF -DBRAX_BENCH=OFF -DBRAX_PG_QUERY_ROOT="$pg_root"
 cmake --build build-fuzz --target expression_fuzz script_fuzz
 run_fuzzer() {  # name, runs, seed files...
   local name=$1 runs=$2 work
@@ -47,9 +47,18 @@ run_fuzzer script_fuzz "${BRAX_SCRIPT_FUZZ_RUNS:-40000}" fuzz/script_corpus/* te
 
 # -O1 with line tables only: sanitizer reports keep their file and line, and
 # the build takes about half the time of -O2 with full debug information.
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAX_SANITIZE=ON \
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAX_SANITIZE=ON -DBRAX_WERROR=ON \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" \
   -DBRAX_PG_QUERY_ROOT="$pg_root"
 cmake --build build-sanitize
 ASAN_OPTIONS=detect_leaks=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+# The directory mode's threads and the in-place writes under
+# ThreadSanitizer: only brax and its command-line tests are built.
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAX_TSAN=ON -DBRAX_WERROR=ON \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+  -DBRAX_PG_QUERY_ROOT="$pg_root"
+cmake --build build-tsan --target brax brax_cli_tests
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+  build-tsan/tests/brax_cli_tests --gtest_filter='CliDir*:CliSafety*:CliInPlace*'
