@@ -2,6 +2,8 @@
 // and hands it to the formatter of the first matching routing row.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,12 +33,36 @@ std::optional<std::string_view> cursor_keyword(std::string_view head);
 // MATERIALIZED VIEW.
 bool is_view_head(std::string_view head);
 
-inline constexpr int ROUTING_ROW_COUNT = 51;
+// What the routes test: the statement's normalised head, the statement
+// itself (the CREATE TABLE route reads it), and whether it is a statement
+// of the script itself.
+struct RouteHead {
+    std::string_view head;
+    std::string_view text;
+    bool top_level = true;
+};
 
-// The number (1 to ROUTING_ROW_COUNT) of the first routing row at or after
-// first_row whose test holds for the head; text is the statement itself,
-// which the CREATE TABLE row reads. The last row takes everything.
-int route_row(std::string_view head, std::string_view text, bool top_level, int first_row);
+// Every statement formatter: the formatted text, or nothing when it does
+// not handle the statement.
+using Formatter = std::optional<std::string> (*)(std::string_view text, const FormatOptions& options);
+
+// Where a statement goes when its route's formatter declines it.
+enum class OnDecline : unsigned char { Generic, NextRoute };
+
+struct Route {
+    std::string_view name;
+    bool (*match)(const RouteHead& head);
+    Formatter format;
+    OnDecline on_decline;
+};
+
+// The routes in the order they are tried (routes.cpp); the last one takes
+// every statement.
+extern const std::array<Route, 51> ROUTES;
+
+// The index of the first route at or after first whose test holds; the
+// last route when none does.
+std::size_t route_index(const RouteHead& head, std::size_t first);
 
 // The final passes over a routed statement's text and, at top level, the
 // ";" rule: a non-empty result that does not end in ";" (trailing white

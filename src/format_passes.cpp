@@ -11,7 +11,7 @@
 
 namespace braxwell {
 
-std::string format_generic_statement(std::string_view text) {
+std::optional<std::string> format_generic_statement(std::string_view text, const FormatOptions& /*options*/) {
     const std::string collapsed = collapse_whitespace(text);
     if (collapsed.empty()) return std::string();
     const bool had_semicolon = collapsed.back() == ';';
@@ -188,7 +188,7 @@ std::string unwrap_index_where(std::string_view text) {
     return rebuilt;
 }
 
-std::string format_create_index(std::string_view text) {
+std::optional<std::string> format_create_index(std::string_view text, const FormatOptions& /*options*/) {
     return format_query_statement(unwrap_index_where(text));
 }
 

@@ -204,6 +204,15 @@ std::string format_create_routine(const RoutineHeader& /*header*/, bool /*preser
     return std::string();
 }
 
+std::optional<std::string> format_routine(std::string_view text, const FormatOptions& options) {
+    if (!has_duplicate_body(text)) {
+        if (const auto header = parse_routine_header(text)) {
+            return format_create_routine(*header, options.preserve_body, options.strip_or_replace);
+        }
+    }
+    return keep_statement(text);
+}
+
 std::string format_query_statement(std::string_view text) {
     if (std::optional<std::string> formatted = ir::format_query(ir::parse_tree(trim_unicode(text)))) {
         return std::move(*formatted);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "braxwell/braxwell.hpp"
 #include "scan.hpp"
 
 namespace braxwell {
@@ -35,6 +36,10 @@ std::vector<Range> begin_atomic_spans(std::string_view text);
 std::optional<RoutineHeader> parse_routine_header(std::string_view text);
 
 std::string format_create_routine(const RoutineHeader& header, bool preserve_body, bool strip_or_replace);
+
+// CREATE FUNCTION and CREATE PROCEDURE: a routine is kept as written, with a
+// warning, when it has two bodies or its header cannot be read.
+std::optional<std::string> format_routine(std::string_view text, const FormatOptions& options);
 
 // A query (or any statement the token tree can express) in the query
 // layout; never declines: what the query formatter does not model comes

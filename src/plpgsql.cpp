@@ -4,7 +4,7 @@
 
 namespace braxwell {
 
-std::optional<std::string> format_cursor_statement(std::string_view /*text*/) {
+std::optional<std::string> format_cursor_statement(std::string_view /*text*/, const FormatOptions& /*options*/) {
     // The cursor statement formatter comes later; until then it declines.
     return std::nullopt;
 }

@@ -262,12 +262,12 @@ std::string format_comment_on_routine(std::string_view text, std::string_view re
     const std::string_view after = trim_unicode_start(rest.substr(kind.end));
     const std::vector<std::size_t> brackets = delimiter_positions(after, "(");
     const auto is = find_is_separator(after);
-    if (brackets.empty() || !is) return format_generic_statement(text);
+    if (brackets.empty() || !is) return *format_generic_statement(text, {});
     const std::size_t open = brackets.front();
     const auto close = find_matching_bracket(after, open);
     // Nothing may stand between the argument list and IS: it would be lost.
     if (!close || *is < *close || !is_unicode_blank(after.substr(*close + 1, *is - *close - 1))) {
-        return format_generic_statement(text);
+        return *format_generic_statement(text, {});
     }
     const std::string name = sql_ddl::quote_qualified_name_text(trim_unicode(after.substr(0, open)));
     const std::string args = routine_arguments(after.substr(open + 1, *close - open - 1));
@@ -302,7 +302,7 @@ std::string comment_designator(std::string_view kind, std::string_view target) {
 
 // ---- Session statements and SET / RESET clauses ----
 
-std::optional<std::string> format_session_statement(std::string_view text) {
+std::optional<std::string> format_session_statement(std::string_view text, const FormatOptions& /*options*/) {
     const std::vector<Token> all = tokenize(text);
     const std::vector<const Token*> tokens = non_whitespace_token_refs(all);
     if (tokens.empty() || !is_word_token(*tokens[0])) return std::nullopt;
@@ -483,7 +483,7 @@ std::optional<ObjectKindMatch> find_object_kind(ObjectKindUse use, std::span<con
 
 std::string format_comment_target(std::string_view text) { return comment_target(text, false); }
 
-std::string format_comment_on(std::string_view text) {
+std::optional<std::string> format_comment_on(std::string_view text, const FormatOptions& /*options*/) {
     const std::vector<LeadingWord> head = leading_words(text, 2);
     if (head.size() != 2 || head[0].word != "comment" || head[1].word != "on") {
         record_warning(WarningKind::Statement, text);
@@ -1047,7 +1047,7 @@ std::optional<std::size_t> phrase_at(std::span<const Token* const> tokens, std::
 
 // ---- Maintenance statements ----
 
-std::optional<std::string> format_maintenance(std::string_view text) {
+std::optional<std::string> format_maintenance(std::string_view text, const FormatOptions& /*options*/) {
     if (has_unterminated_segment(text)) return std::nullopt;
     const std::vector<Token> all = tokenize(text);
     const std::vector<const Token*> tokens = non_whitespace_token_refs(all);

@@ -19,14 +19,14 @@
 namespace braxwell {
 
 // Never declines: what it cannot lay out comes back with a Statement warning.
-std::string format_comment_on(std::string_view text);
+std::optional<std::string> format_comment_on(std::string_view text, const FormatOptions& options);
 // The formatters below give nothing for a statement they do not model.
 std::optional<std::string> format_explain(std::string_view text, const FormatOptions& options);
 std::optional<std::string> format_copy(std::string_view text, const FormatOptions& options);
 // VACUUM, ANALYZE, CLUSTER, REINDEX and LOCK.
-std::optional<std::string> format_maintenance(std::string_view text);
+std::optional<std::string> format_maintenance(std::string_view text, const FormatOptions& options);
 // SHOW, SET, RESET, SAVEPOINT, RELEASE and ROLLBACK TO, each on one line.
-std::optional<std::string> format_session_statement(std::string_view text);
+std::optional<std::string> format_session_statement(std::string_view text, const FormatOptions& options);
 
 // ---- Utility option lists (EXPLAIN, COPY, VACUUM, ANALYZE, CLUSTER, REINDEX) ----
 

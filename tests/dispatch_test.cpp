@@ -14,129 +14,148 @@ using braxwell::FormatOptions;
 using braxwell::Warning;
 using braxwell::WarningKind;
 
-int route(std::string_view text, bool top_level = true, int first_row = 1) {
-    return braxwell::route_row(braxwell::normalized_head(text), text, top_level, first_row);
+// The name of the route a statement takes, trying the routes from the one
+// named after (the route that declined it) on.
+std::string_view route(std::string_view text, bool top_level = true, std::string_view after = {}) {
+    const std::string head = braxwell::normalized_head(text);
+    std::size_t first = 0;
+    if (!after.empty()) {
+        while (first < braxwell::ROUTES.size() && braxwell::ROUTES[first].name != after) ++first;
+        ++first;
+    }
+    return braxwell::ROUTES[braxwell::route_index({head, text, top_level}, first)].name;
 }
 
 struct RouteCase {
     const char* text;
-    int row;
+    const char* route;
 };
 
-TEST(Dispatch, RoutesEachStatementToItsRow) {
+TEST(Dispatch, RoutesEachStatementToItsFormatter) {
     const RouteCase cases[] = {
-        {"CREATE FUNCTION f() RETURNS int RETURN 1", 1},
-        {"create or replace procedure p() language sql as $$ $$", 1},
-        {"CREATE OR REPLACE CONSTRAINT TRIGGER t AFTER INSERT ON x FOR EACH ROW EXECUTE FUNCTION f()", 2},
-        {"CREATE TEMP TABLE t (a int)", 3},
-        {"create global temporary table t (a int)", 3},
-        {"CREATE FOREIGN TABLE ft () SERVER s", 3},
-        {"CREATE TABLE \"grant\" (a int)", 3},
-        {"CREATE DOMAIN d AS int", 4},
-        {"CREATE TYPE t AS (a int)", 5},
-        {"CREATE UNIQUE INDEX i ON t (a)", 6},
-        {"CREATE USER MAPPING FOR u SERVER s", 7},
-        {"ALTER USER MAPPING FOR u SERVER s OPTIONS (SET x 'y')", 7},
-        {"CREATE OR REPLACE RULE r AS ON INSERT TO t DO NOTHING", 8},
-        {"CREATE DATABASE d", 9},
-        {"CREATE TABLESPACE ts LOCATION '/x'", 10},
-        {"CREATE OR REPLACE TRUSTED LANGUAGE l", 10},
-        {"IMPORT FOREIGN SCHEMA s FROM SERVER x INTO y", 10},
-        {"CREATE OR REPLACE TRANSFORM FOR int LANGUAGE l (FROM SQL WITH FUNCTION f(internal))", 11},
-        {"LOAD 'auto_explain'", 12},
-        {"SECURITY LABEL ON TABLE t IS 'x'", 13},
-        {"REASSIGN OWNED BY a TO b", 14},
-        {"PREPARE p AS SELECT 1", 15},
-        {"DEALLOCATE ALL", 15},
-        {"COMMIT PREPARED 'x'", 15},
-        {"ROLLBACK PREPARED 'x'", 15},
-        {"CREATE OR REPLACE AGGREGATE a (int) (sfunc = f, stype = int)", 16},
-        {"CREATE OPERATOR FAMILY f USING btree", 17},
-        {"CREATE OPERATOR === (function = f, leftarg = int)", 18},
-        {"CREATE CAST (int AS text) WITH INOUT", 19},
-        {"CREATE EVENT TRIGGER e ON ddl_command_start EXECUTE FUNCTION f()", 20},
-        {"CREATE STATISTICS s ON a, b FROM t", 21},
-        {"CREATE SUBSCRIPTION s CONNECTION 'x' PUBLICATION p", 22},
-        {"CREATE TEXT SEARCH DICTIONARY d (TEMPLATE = simple)", 23},
-        {"CREATE SCHEMA s", 24},
-        {"CREATE USER u", 25},
-        {"create group g", 25},
-        {"ALTER POLICY p ON t RENAME TO q", 26},
-        {"CREATE UNLOGGED SEQUENCE s", 27},
-        {"CREATE OR REPLACE TEMP RECURSIVE VIEW v (a) AS SELECT 1", 28},
-        {"CREATE MATERIALIZED VIEW mv AS SELECT 1", 28},
-        {"REFRESH MATERIALIZED VIEW CONCURRENTLY mv", 29},
-        {"GRANT SELECT ON t TO u", 30},
-        {"REVOKE ALL ON t FROM u", 30},
-        {"ALTER EXTENSION e UPDATE", 31},
-        {"ALTER TABLE ALL IN TABLESPACE a OWNED BY r SET TABLESPACE b", 32},
-        {"ALTER DATABASE d SET work_mem = 1", 33},
-        {"ALTER DEFAULT PRIVILEGES GRANT SELECT ON TABLES TO u", 34},
-        {"ALTER USER u SET x = 1", 35},
-        {"ALTER ROLE r RESET ALL", 35},
-        {"ALTER USER u RENAME TO v", 36},
-        {"ALTER TABLE t OWNER TO r", 37},
-        {"ALTER DOMAIN d DROP DEFAULT", 38},
-        {"ALTER MATERIALIZED VIEW mv RENAME TO x", 39},
-        {"ALTER SEQUENCE s RESTART", 40},
-        {"ALTER TYPE t ADD VALUE 'x'", 41},
-        {"COMMENT ON TABLE t IS 'x'", 42},
-        {"explain select 1", 43},
-        {"EXPLAIN(ANALYZE) SELECT 1", 43},
-        {"DO $$ BEGIN END $$", 44},
-        {"DO$$ BEGIN END $$", 44},
-        {"COPY(SELECT 1) TO STDOUT", 45},
-        {"copy t from stdin", 45},
-        {"VACUUM", 46},
-        {"VACUUM;", 46},
-        {"VACUUM FULL t", 46},
-        {"ANALYSE t", 46},
-        {"LOCK TABLE t IN SHARE MODE", 46},
-        {"SET search_path = x", 47},
-        {"ROLLBACK", 47},
-        {"RELEASE SAVEPOINT s", 47},
-        {"LISTEN ch", 48},
-        {"NOTIFY ch, 'x'", 48},
-        {"FETCH 1 FROM c", 49},
-        {"DECLARE c CURSOR FOR SELECT 1", 49},
-        {"SELECT 1", 50},
-        {"selectivity", 50},
-        {"WITH x AS (SELECT 1) SELECT * FROM x", 50},
-        {"VALUES(1)", 50},
-        {"INSERT INTO t VALUES (1)", 50},
-        {"UPDATE t SET a = 1", 50},
-        {"DELETE FROM t", 50},
-        {"MERGE INTO t USING s ON true WHEN MATCHED THEN DELETE", 50},
-        // Bare words that a row needs more after, and everything else.
-        {"explain", 51},
-        {"do", 51},
-        {"copy", 51},
-        {"load", 51},
-        {"grant", 51},
-        {"execute", 51},
-        {"update", 51},
-        {"vacuumdb x", 51},
-        {"CREATE OR REPLACE MATERIALIZED VIEW mv AS SELECT 1", 51},
-        {"\"grant\" x", 51},
-        {"TRUNCATE t", 51},
-        {"DROP TABLE t", 51},
+        {"CREATE FUNCTION f() RETURNS int RETURN 1", "create routine"},
+        {"create or replace procedure p() language sql as $$ $$", "create routine"},
+        {"CREATE OR REPLACE CONSTRAINT TRIGGER t AFTER INSERT ON x FOR EACH ROW EXECUTE FUNCTION f()", "create trigger"},
+        {"CREATE TEMP TABLE t (a int)", "create table"},
+        {"create global temporary table t (a int)", "create table"},
+        {"CREATE FOREIGN TABLE ft () SERVER s", "create table"},
+        {"CREATE TABLE \"grant\" (a int)", "create table"},
+        {"CREATE DOMAIN d AS int", "create domain"},
+        {"CREATE TYPE t AS (a int)", "create type"},
+        {"CREATE UNIQUE INDEX i ON t (a)", "create index"},
+        {"CREATE USER MAPPING FOR u SERVER s", "foreign server"},
+        {"ALTER USER MAPPING FOR u SERVER s OPTIONS (SET x 'y')", "foreign server"},
+        {"CREATE OR REPLACE RULE r AS ON INSERT TO t DO NOTHING", "create rule"},
+        {"CREATE DATABASE d", "create database"},
+        {"CREATE TABLESPACE ts LOCATION '/x'", "catalog object"},
+        {"CREATE OR REPLACE TRUSTED LANGUAGE l", "catalog object"},
+        {"IMPORT FOREIGN SCHEMA s FROM SERVER x INTO y", "catalog object"},
+        {"CREATE OR REPLACE TRANSFORM FOR int LANGUAGE l (FROM SQL WITH FUNCTION f(internal))", "create transform"},
+        {"LOAD 'auto_explain'", "load"},
+        {"SECURITY LABEL ON TABLE t IS 'x'", "security label"},
+        {"REASSIGN OWNED BY a TO b", "reassign owned"},
+        {"PREPARE p AS SELECT 1", "prepared statement"},
+        {"DEALLOCATE ALL", "prepared statement"},
+        {"COMMIT PREPARED 'x'", "prepared statement"},
+        {"ROLLBACK PREPARED 'x'", "prepared statement"},
+        {"CREATE OR REPLACE AGGREGATE a (int) (sfunc = f, stype = int)", "create aggregate"},
+        {"CREATE OPERATOR FAMILY f USING btree", "create operator class"},
+        {"CREATE OPERATOR === (function = f, leftarg = int)", "create operator"},
+        {"CREATE CAST (int AS text) WITH INOUT", "create cast"},
+        {"CREATE EVENT TRIGGER e ON ddl_command_start EXECUTE FUNCTION f()", "create event trigger"},
+        {"CREATE STATISTICS s ON a, b FROM t", "create statistics"},
+        {"CREATE SUBSCRIPTION s CONNECTION 'x' PUBLICATION p", "replication"},
+        {"CREATE TEXT SEARCH DICTIONARY d (TEMPLATE = simple)", "create text search"},
+        {"CREATE SCHEMA s", "create schema"},
+        {"CREATE USER u", "create role"},
+        {"create group g", "create role"},
+        {"ALTER POLICY p ON t RENAME TO q", "policy"},
+        {"CREATE UNLOGGED SEQUENCE s", "create sequence"},
+        {"CREATE OR REPLACE TEMP RECURSIVE VIEW v (a) AS SELECT 1", "view"},
+        {"CREATE MATERIALIZED VIEW mv AS SELECT 1", "view"},
+        {"REFRESH MATERIALIZED VIEW CONCURRENTLY mv", "refresh materialized view"},
+        {"GRANT SELECT ON t TO u", "grant and revoke"},
+        {"REVOKE ALL ON t FROM u", "grant and revoke"},
+        {"ALTER EXTENSION e UPDATE", "alter extension"},
+        {"ALTER TABLE ALL IN TABLESPACE a OWNED BY r SET TABLESPACE b", "alter all in tablespace"},
+        {"ALTER DATABASE d SET work_mem = 1", "alter database"},
+        {"ALTER DEFAULT PRIVILEGES GRANT SELECT ON TABLES TO u", "alter default privileges"},
+        {"ALTER USER u SET x = 1", "alter set and reset"},
+        {"ALTER ROLE r RESET ALL", "alter set and reset"},
+        {"ALTER USER u RENAME TO v", "alter role"},
+        {"ALTER TABLE t OWNER TO r", "alter owner and rename"},
+        {"ALTER DOMAIN d DROP DEFAULT", "alter domain"},
+        {"ALTER MATERIALIZED VIEW mv RENAME TO x", "alter table"},
+        {"ALTER SEQUENCE s RESTART", "alter sequence"},
+        {"ALTER TYPE t ADD VALUE 'x'", "alter type"},
+        {"COMMENT ON TABLE t IS 'x'", "comment on"},
+        {"explain select 1", "explain"},
+        {"EXPLAIN(ANALYZE) SELECT 1", "explain"},
+        {"DO $$ BEGIN END $$", "do"},
+        {"DO$$ BEGIN END $$", "do"},
+        {"COPY(SELECT 1) TO STDOUT", "copy"},
+        {"copy t from stdin", "copy"},
+        {"VACUUM", "maintenance"},
+        {"VACUUM;", "maintenance"},
+        {"VACUUM FULL t", "maintenance"},
+        {"ANALYSE t", "maintenance"},
+        {"LOCK TABLE t IN SHARE MODE", "maintenance"},
+        {"SET search_path = x", "session"},
+        {"ROLLBACK", "session"},
+        {"RELEASE SAVEPOINT s", "session"},
+        {"LISTEN ch", "listen and notify"},
+        {"NOTIFY ch, 'x'", "listen and notify"},
+        {"FETCH 1 FROM c", "cursor"},
+        {"DECLARE c CURSOR FOR SELECT 1", "cursor"},
+        {"SELECT 1", "query"},
+        {"selectivity", "query"},
+        {"WITH x AS (SELECT 1) SELECT * FROM x", "query"},
+        {"VALUES(1)", "query"},
+        {"INSERT INTO t VALUES (1)", "query"},
+        {"UPDATE t SET a = 1", "query"},
+        {"DELETE FROM t", "query"},
+        {"MERGE INTO t USING s ON true WHEN MATCHED THEN DELETE", "query"},
+        // Bare words that a route needs more after, and everything else.
+        {"explain", "generic"},
+        {"do", "generic"},
+        {"copy", "generic"},
+        {"load", "generic"},
+        {"grant", "generic"},
+        {"execute", "generic"},
+        {"update", "generic"},
+        {"vacuumdb x", "generic"},
+        {"CREATE OR REPLACE MATERIALIZED VIEW mv AS SELECT 1", "generic"},
+        {"\"grant\" x", "generic"},
+        {"TRUNCATE t", "generic"},
+        {"DROP TABLE t", "generic"},
     };
-    for (const auto& c : cases) EXPECT_EQ(route(c.text), c.row) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(route(c.text), c.route) << c.text;
 }
 
-TEST(Dispatch, LaterRowsTakeOverWhenAFormatterDeclines) {
-    // OWNER TO is tried first; the ALTER TABLE row comes next.
-    EXPECT_EQ(route("ALTER TABLE t OWNER TO r", true, 38), 39);
+TEST(Dispatch, LaterRoutesTakeOverWhenAFormatterDeclines) {
+    // OWNER TO is tried first; the ALTER TABLE route comes next.
+    EXPECT_EQ(route("ALTER TABLE t OWNER TO r"), "alter owner and rename");
+    EXPECT_EQ(route("ALTER TABLE t OWNER TO r", true, "alter owner and rename"), "alter table");
     // An ALTER DATABASE that the option formatter declines reaches SET/RESET.
-    EXPECT_EQ(route("ALTER DATABASE d SET work_mem = 1", true, 34), 35);
-    EXPECT_EQ(route("ALTER DATABASE d RENAME TO e", true, 34), 51);
-    EXPECT_EQ(route("ALTER EXTENSION e OWNER TO r", true, 32), 37);
+    EXPECT_EQ(route("ALTER DATABASE d SET work_mem = 1", true, "alter database"), "alter set and reset");
+    EXPECT_EQ(route("ALTER DATABASE d RENAME TO e", true, "alter database"), "generic");
+    EXPECT_EQ(route("ALTER EXTENSION e OWNER TO r", true, "alter extension"), "alter owner and rename");
+}
+
+TEST(Dispatch, RouteNamesAreUniqueAndOnlyTheLastTakesEverything) {
+    for (std::size_t i = 0; i < braxwell::ROUTES.size(); ++i) {
+        for (std::size_t j = i + 1; j < braxwell::ROUTES.size(); ++j) {
+            EXPECT_NE(braxwell::ROUTES[i].name, braxwell::ROUTES[j].name);
+        }
+    }
+    EXPECT_EQ(braxwell::ROUTES.back().name, "generic");
+    EXPECT_EQ(route(""), "generic");
 }
 
 TEST(Dispatch, ListenRoutesOnlyAtTopLevel) {
-    EXPECT_EQ(route("LISTEN ch", true), 48);
-    EXPECT_EQ(route("LISTEN ch", false), 51);
-    EXPECT_EQ(route("unlisten *", false), 51);
+    EXPECT_EQ(route("LISTEN ch", true), "listen and notify");
+    EXPECT_EQ(route("LISTEN ch", false), "generic");
+    EXPECT_EQ(route("unlisten *", false), "generic");
 }
 
 TEST(Dispatch, NormalizedHeadBlanksLiteralsAndCollapsesWhitespace) {

@@ -303,7 +303,7 @@ TEST(Maintenance, LaysOutCommandsObjectsAndClauses) {
         {"VACUUM Action", "vacuum action;"},
         {"ANALYZE VERBOSE Key (a)", "analyze verbose key (a);"},
     };
-    for (const auto& c : cases) EXPECT_EQ(format_maintenance(c.in), std::optional<std::string>(c.out)) << c.in;
+    for (const auto& c : cases) EXPECT_EQ(format_maintenance(c.in, {}), std::optional<std::string>(c.out)) << c.in;
 }
 
 TEST(Maintenance, DeclinesWhatItCannotWrite) {
@@ -326,7 +326,7 @@ TEST(Maintenance, DeclinesWhatItCannotWrite) {
         "VACUUM \"t",
         "VACUUM t /* open",
     };
-    for (const char* text : cases) EXPECT_EQ(format_maintenance(text), std::nullopt) << text;
+    for (const char* text : cases) EXPECT_EQ(format_maintenance(text, {}), std::nullopt) << text;
 }
 
 // The formatters read arbitrary token soup and cut-off statements without
@@ -352,8 +352,8 @@ TEST(UtilityFormatters, PrefixesNeitherFailNorDrift) {
                 if (auto out = format_copy(text, FormatOptions{})) {
                     EXPECT_EQ(format_copy(*out, FormatOptions{}), out) << text;
                 }
-                if (auto out = format_maintenance(text)) {
-                    EXPECT_EQ(format_maintenance(*out), out) << text;
+                if (auto out = format_maintenance(text, {})) {
+                    EXPECT_EQ(format_maintenance(*out, {}), out) << text;
                 }
                 return 0;
             });

@@ -42,7 +42,7 @@ TEST(SessionStatements, FormsOnOneLine) {
         {"rollback to savepoint;", "rollback to\t\t\"savepoint\";"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(format_session_statement(c.in), std::optional<std::string>(c.out)) << c.in;
+        EXPECT_EQ(format_session_statement(c.in, {}), std::optional<std::string>(c.out)) << c.in;
     }
 }
 
@@ -77,7 +77,7 @@ TEST(SessionStatements, DeclinesWhatItDoesNotModel) {
         "ROLLBACK TO a b",
         "ROLLBACK TO 5",
     };
-    for (const char* text : cases) EXPECT_EQ(format_session_statement(text), std::nullopt) << text;
+    for (const char* text : cases) EXPECT_EQ(format_session_statement(text, {}), std::nullopt) << text;
 }
 
 TEST(SessionStatements, SettingValues) {
@@ -161,9 +161,9 @@ TEST(SessionStatements, QuoteQualifiedName) {
     for (const auto& c : cases) EXPECT_EQ(quote_qualified_name(c.in), c.out) << c.in;
 
     // The same care where the name comes from a token.
-    EXPECT_EQ(format_session_statement("SET \"a.\" = 1"), "set\t\t\t\"a.\" to 1;");
-    EXPECT_EQ(format_session_statement("SET \"a.b\" = 1"), "set\t\t\t\"a\".\"b\" to 1;");
-    EXPECT_EQ(format_session_statement("SET x.\"Y \" = 1"), "set\t\t\t\"x\".\"y \" to 1;");
+    EXPECT_EQ(format_session_statement("SET \"a.\" = 1", {}), "set\t\t\t\"a.\" to 1;");
+    EXPECT_EQ(format_session_statement("SET \"a.b\" = 1", {}), "set\t\t\t\"a\".\"b\" to 1;");
+    EXPECT_EQ(format_session_statement("SET x.\"Y \" = 1", {}), "set\t\t\t\"x\".\"y \" to 1;");
 }
 
 TEST(SessionStatements, NeverFailsAndRecordsNothing) {
@@ -182,7 +182,7 @@ TEST(SessionStatements, NeverFailsAndRecordsNothing) {
             (void)format_set_or_reset(refs(tokens), text);
             (void)format_set_clause(text, text);
             (void)quote_qualified_name(text);
-            return format_session_statement(text);
+            return format_session_statement(text, {});
         });
         EXPECT_TRUE(warnings.empty()) << text;
         if (result) {

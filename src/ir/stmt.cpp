@@ -655,7 +655,7 @@ std::optional<std::string> format_query_indented(std::span<const TreeItem> items
     return indent_with_tabs(*text, tabs);
 }
 
-std::string query_statement_entry(std::string_view text) {
+std::optional<std::string> query_statement_entry(std::string_view text, const FormatOptions& /*options*/) {
     const std::string_view trimmed = trim_unicode(text);
     std::string_view body = trimmed;
     while (body.ends_with(';')) body.remove_suffix(1);

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "braxwell/braxwell.hpp"
 #include "ir/expr.hpp"
 #include "ir/mod.hpp"
 
@@ -28,7 +29,7 @@ namespace braxwell::ir {
 // A SELECT, WITH, INSERT, UPDATE, DELETE, VALUES or MERGE statement in the
 // query layout, with one ";" when the input had any. What the query
 // formatter does not model comes back trimmed, with a Statement warning.
-std::string query_statement_entry(std::string_view text);
+std::optional<std::string> query_statement_entry(std::string_view text, const FormatOptions& options);
 
 // A query (or MERGE, CREATE INDEX) laid out at the left margin, without a
 // trailing line feed or ";". Nothing when it holds a construct that is not

@@ -1,12 +1,14 @@
 #include "sql_ddl/alter.hpp"
 
+#include <array>
+
 #include "format_passes.hpp"
 #include "scan.hpp"
 #include "unicode.hpp"
 
 namespace braxwell::sql_ddl {
 
-std::string format_alter_default_privileges(std::string_view text) {
+std::optional<std::string> format_alter_default_privileges(std::string_view text, const FormatOptions& /*options*/) {
     // The ALTER DEFAULT PRIVILEGES formatter comes later; until then the
     // statement is written as it is when the formatter cannot lay it out:
     // collapsed, with one ";".
@@ -15,23 +17,23 @@ std::string format_alter_default_privileges(std::string_view text) {
     return collapse_whitespace(body) + ";";
 }
 
-std::string format_alter_set_reset(std::string_view text) {
+std::optional<std::string> format_alter_set_reset(std::string_view text, const FormatOptions& options) {
     // The ALTER ... SET and RESET formatter comes later; a statement it cannot
     // read goes to the generic formatter, and until then every one does.
-    return format_generic_statement(text);
+    return format_generic_statement(text, options);
 }
 
-std::optional<std::string> format_alter_owner_rename(std::string_view /*text*/) {
+std::optional<std::string> format_alter_owner_rename(std::string_view /*text*/, const FormatOptions& /*options*/) {
     // The OWNER TO formatter comes later; until then it declines.
     return std::nullopt;
 }
 
-std::optional<std::string> format_alter_domain(std::string_view /*text*/) {
+std::optional<std::string> format_alter_domain(std::string_view /*text*/, const FormatOptions& /*options*/) {
     // The ALTER DOMAIN formatter comes later; until then it declines.
     return std::nullopt;
 }
 
-std::optional<std::string> format_alter_table(std::string_view /*text*/) {
+std::optional<std::string> format_alter_table(std::string_view /*text*/, const FormatOptions& /*options*/) {
     // The ALTER TABLE formatter comes later; until then it declines.
     return std::nullopt;
 }
@@ -40,6 +42,11 @@ std::optional<std::string> format_alter_object_statement(std::string_view /*text
                                                          std::span<const std::string_view> /*extra_words*/) {
     // The ALTER TYPE formatter comes later; until then it declines.
     return std::nullopt;
+}
+
+std::optional<std::string> format_alter_type(std::string_view text, const FormatOptions& /*options*/) {
+    static constexpr std::array<std::string_view, 3> ALTER_TYPE_WORDS = {"before", "after", "attribute"};
+    return format_alter_object_statement(text, "type", ALTER_TYPE_WORDS);
 }
 
 }  // namespace braxwell::sql_ddl

@@ -2,14 +2,17 @@
 // event triggers.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "braxwell/braxwell.hpp"
+
 namespace braxwell::sql_ddl {
 
-std::string format_foreign_server_statement(std::string_view text);
-std::string format_create_cast(std::string_view text);
-std::string format_create_statistics(std::string_view text);
-std::string format_create_event_trigger(std::string_view text);
+std::optional<std::string> format_foreign_server_statement(std::string_view text, const FormatOptions& options);
+std::optional<std::string> format_create_cast(std::string_view text, const FormatOptions& options);
+std::optional<std::string> format_create_statistics(std::string_view text, const FormatOptions& options);
+std::optional<std::string> format_create_event_trigger(std::string_view text, const FormatOptions& options);
 
 }  // namespace braxwell::sql_ddl

@@ -8,11 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "braxwell/braxwell.hpp"
+
 namespace braxwell::sql_ddl {
 
-std::optional<std::string> format_alter_extension(std::string_view text);
-std::optional<std::string> format_alter_all_in_tablespace(std::string_view text);
-std::optional<std::string> format_listen_notify(std::string_view text);
+std::optional<std::string> format_alter_extension(std::string_view text, const FormatOptions& options);
+std::optional<std::string> format_alter_all_in_tablespace(std::string_view text, const FormatOptions& options);
+std::optional<std::string> format_listen_notify(std::string_view text, const FormatOptions& options);
 std::optional<std::string> format_utility_statement(std::string_view text);
 
 // True when every word of phrase (lower-case words separated by single

@@ -14,11 +14,11 @@
 
 namespace braxwell::sql_ddl {
 
-std::string format_create_catalog_object(std::string_view text, const FormatOptions& options);
-std::string format_create_transform(std::string_view text, const FormatOptions& options);
-std::string format_load(std::string_view text);
-std::string format_security_label(std::string_view text);
-std::string format_reassign_owned(std::string_view text);
+std::optional<std::string> format_create_catalog_object(std::string_view text, const FormatOptions& options);
+std::optional<std::string> format_create_transform(std::string_view text, const FormatOptions& options);
+std::optional<std::string> format_load(std::string_view text, const FormatOptions& options);
+std::optional<std::string> format_security_label(std::string_view text, const FormatOptions& options);
+std::optional<std::string> format_reassign_owned(std::string_view text, const FormatOptions& options);
 
 // A bracketed option list (tokens without white space, "(" at `open`): its
 // items written by format_parenthesized_items, sorted stably by the order

@@ -1,6 +1,7 @@
 // Operators, operator classes and families, and aggregates.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,8 +9,8 @@
 
 namespace braxwell::sql_ddl {
 
-std::string format_create_operator_class(std::string_view text);
-std::string format_create_operator(std::string_view text);
-std::string format_create_aggregate(std::string_view text, const FormatOptions& options);
+std::optional<std::string> format_create_operator_class(std::string_view text, const FormatOptions& options);
+std::optional<std::string> format_create_operator(std::string_view text, const FormatOptions& options);
+std::optional<std::string> format_create_aggregate(std::string_view text, const FormatOptions& options);
 
 }  // namespace braxwell::sql_ddl

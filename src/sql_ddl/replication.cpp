@@ -5,7 +5,7 @@
 
 namespace braxwell::sql_ddl {
 
-std::string format_replication_statement(std::string_view text) {
+std::optional<std::string> format_replication_statement(std::string_view text, const FormatOptions& /*options*/) {
     // The publication and subscription formatter comes later; until then the statement is kept.
     return keep_statement(text);
 }

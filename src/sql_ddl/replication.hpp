@@ -1,11 +1,14 @@
 // CREATE PUBLICATION and CREATE SUBSCRIPTION.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "braxwell/braxwell.hpp"
+
 namespace braxwell::sql_ddl {
 
-std::string format_replication_statement(std::string_view text);
+std::optional<std::string> format_replication_statement(std::string_view text, const FormatOptions& options);
 
 }  // namespace braxwell::sql_ddl

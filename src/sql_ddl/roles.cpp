@@ -5,17 +5,17 @@
 
 namespace braxwell::sql_ddl {
 
-std::string format_role_statement(std::string_view text) {
+std::optional<std::string> format_role_statement(std::string_view text, const FormatOptions& /*options*/) {
     // The role formatter comes later; until then the statement is kept.
     return keep_statement(text);
 }
 
-std::string format_policy_statement(std::string_view text) {
+std::optional<std::string> format_policy_statement(std::string_view text, const FormatOptions& /*options*/) {
     // The policy formatter comes later; until then the statement is kept.
     return keep_statement(text);
 }
 
-std::string format_grant_revoke(std::string_view text) {
+std::optional<std::string> format_grant_revoke(std::string_view text, const FormatOptions& /*options*/) {
     // The GRANT and REVOKE formatter comes later; until then the statement is kept.
     return keep_statement(text);
 }

@@ -1,13 +1,16 @@
 // Roles, row-level security policies, GRANT and REVOKE.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "braxwell/braxwell.hpp"
+
 namespace braxwell::sql_ddl {
 
-std::string format_role_statement(std::string_view text);
-std::string format_policy_statement(std::string_view text);
-std::string format_grant_revoke(std::string_view text);
+std::optional<std::string> format_role_statement(std::string_view text, const FormatOptions& options);
+std::optional<std::string> format_policy_statement(std::string_view text, const FormatOptions& options);
+std::optional<std::string> format_grant_revoke(std::string_view text, const FormatOptions& options);
 
 }  // namespace braxwell::sql_ddl

@@ -5,7 +5,7 @@
 
 namespace braxwell::sql_ddl {
 
-std::string format_create_rule(std::string_view text, const FormatOptions& /*options*/) {
+std::optional<std::string> format_create_rule(std::string_view text, const FormatOptions& /*options*/) {
     // The CREATE RULE formatter comes later; until then the statement is kept.
     return keep_statement(text);
 }

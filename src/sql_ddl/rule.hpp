@@ -1,6 +1,7 @@
 // CREATE RULE.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,6 @@
 
 namespace braxwell::sql_ddl {
 
-std::string format_create_rule(std::string_view text, const FormatOptions& options);
+std::optional<std::string> format_create_rule(std::string_view text, const FormatOptions& options);
 
 }  // namespace braxwell::sql_ddl

@@ -5,17 +5,17 @@
 
 namespace braxwell::sql_ddl {
 
-std::string format_create_database(std::string_view text) {
+std::optional<std::string> format_create_database(std::string_view text, const FormatOptions& /*options*/) {
     // The CREATE DATABASE formatter comes later; until then the statement is kept.
     return keep_statement(text);
 }
 
-std::optional<std::string> format_alter_database(std::string_view /*text*/) {
+std::optional<std::string> format_alter_database(std::string_view /*text*/, const FormatOptions& /*options*/) {
     // The ALTER DATABASE formatter comes later; until then it declines.
     return std::nullopt;
 }
 
-std::string format_create_schema(std::string_view text, const FormatOptions& /*options*/) {
+std::optional<std::string> format_create_schema(std::string_view text, const FormatOptions& /*options*/) {
     // The CREATE SCHEMA formatter comes later; until then the statement is kept.
     return keep_statement(text);
 }

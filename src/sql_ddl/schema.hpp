@@ -9,8 +9,8 @@
 
 namespace braxwell::sql_ddl {
 
-std::string format_create_database(std::string_view text);
-std::optional<std::string> format_alter_database(std::string_view text);
-std::string format_create_schema(std::string_view text, const FormatOptions& options);
+std::optional<std::string> format_create_database(std::string_view text, const FormatOptions& options);
+std::optional<std::string> format_alter_database(std::string_view text, const FormatOptions& options);
+std::optional<std::string> format_create_schema(std::string_view text, const FormatOptions& options);
 
 }  // namespace braxwell::sql_ddl

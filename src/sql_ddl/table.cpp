@@ -71,7 +71,7 @@ std::optional<TableModifiers> create_table_modifiers(std::string_view text) {
     }
 }
 
-std::string format_create_table(std::string_view text) {
+std::optional<std::string> format_create_table(std::string_view text, const FormatOptions& /*options*/) {
     // The CREATE TABLE formatter comes later; until then the statement is kept.
     return keep_statement(text);
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "braxwell/braxwell.hpp"
+
 namespace braxwell::sql_ddl {
 
 struct TableModifiers {
@@ -17,6 +19,6 @@ struct TableModifiers {
 // then TABLE (any letter case); nothing for any other statement.
 std::optional<TableModifiers> create_table_modifiers(std::string_view text);
 
-std::string format_create_table(std::string_view text);
+std::optional<std::string> format_create_table(std::string_view text, const FormatOptions& options);
 
 }  // namespace braxwell::sql_ddl

@@ -5,7 +5,7 @@
 
 namespace braxwell::sql_ddl {
 
-std::string format_text_search_definition(std::string_view text) {
+std::optional<std::string> format_text_search_definition(std::string_view text, const FormatOptions& /*options*/) {
     // The text search formatter comes later; until then the statement is kept.
     return keep_statement(text);
 }

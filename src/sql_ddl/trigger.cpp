@@ -4,10 +4,10 @@
 
 namespace braxwell::sql_ddl {
 
-std::string format_create_trigger(std::string_view text, bool /*strip_or_replace*/) {
+std::optional<std::string> format_create_trigger(std::string_view text, const FormatOptions& options) {
     // The trigger formatter comes later; a trigger it does not model goes to
     // the generic formatter, and until then every trigger does.
-    return format_generic_statement(text);
+    return format_generic_statement(text, options);
 }
 
 }  // namespace braxwell::sql_ddl

@@ -1,11 +1,14 @@
 // CREATE [OR REPLACE] [CONSTRAINT] TRIGGER.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "braxwell/braxwell.hpp"
+
 namespace braxwell::sql_ddl {
 
-std::string format_create_trigger(std::string_view text, bool strip_or_replace);
+std::optional<std::string> format_create_trigger(std::string_view text, const FormatOptions& options);
 
 }  // namespace braxwell::sql_ddl

@@ -1,12 +1,15 @@
 // CREATE TYPE and CREATE DOMAIN.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "braxwell/braxwell.hpp"
+
 namespace braxwell::sql_ddl {
 
-std::string format_create_domain(std::string_view text);
-std::string format_create_type(std::string_view text);
+std::optional<std::string> format_create_domain(std::string_view text, const FormatOptions& options);
+std::optional<std::string> format_create_type(std::string_view text, const FormatOptions& options);
 
 }  // namespace braxwell::sql_ddl
