@@ -48,18 +48,6 @@ std::string keyword_line(std::string_view keyword, std::size_t depth);
 // column is already reached.
 std::string tabs_to_value_column(std::size_t length);
 
-// Counts one level of a recursion for as long as it lives, so that a walk
-// can stop before the input's nesting outgrows the stack.
-struct NestingGuard {
-    explicit NestingGuard(std::uint32_t& counter) : counter_(counter) { ++counter_; }
-    ~NestingGuard() { --counter_; }
-    NestingGuard(const NestingGuard&) = delete;
-    NestingGuard& operator=(const NestingGuard&) = delete;
-
-  private:
-    std::uint32_t& counter_;
-};
-
 // The texts with the separator between each two.
 std::string join_texts(std::span<const std::string> texts, std::string_view separator);
 

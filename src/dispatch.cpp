@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "common.hpp"
+#include "limits.hpp"
 #include "format_passes.hpp"
 #include "report.hpp"
 #include "scan.hpp"
@@ -134,18 +134,11 @@ std::string dispatch_command(std::string_view text, const FormatOptions& options
 
 }  // namespace
 
-namespace {
-
-// Statements that hold statements re-enter the dispatcher, as deep as the
-// input nests them; past this depth the statement is kept as written.
-constexpr std::uint32_t MAX_DISPATCH_DEPTH = 64;
-thread_local std::uint32_t DISPATCH_DEPTH = 0;
-
-}  // namespace
-
 std::string dispatch_statement(std::string_view text, const FormatOptions& options, bool top_level) {
-    const NestingGuard depth(DISPATCH_DEPTH);
-    if (DISPATCH_DEPTH > MAX_DISPATCH_DEPTH) return keep_statement(text);
+    // Statements that hold statements re-enter the dispatcher, as deep as
+    // the input nests them.
+    const NestingGuard depth(Nesting::Dispatch);
+    if (depth.too_deep()) return keep_statement(text);
     if (const auto copy = split_copy_data(text)) {
         std::string out = dispatch_command(copy->first, options, top_level);
         out.append(copy->second);

@@ -118,6 +118,23 @@ std::optional<std::string> parse_json(std::string_view text) {
     return tree ? std::move(*tree) : std::nullopt;
 }
 
+std::int32_t keyword_kind(std::string_view word) {
+    const auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    while (!word.empty() && is_space(word.front())) word.remove_prefix(1);
+    while (!word.empty() && is_space(word.back())) word.remove_suffix(1);
+    if (word.empty()) return 0;
+    // Keywords are ASCII: a word with any other character, or one that the
+    // scanner would not read as one identifier, is none.
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const char c = word[i];
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+        const bool more = (c >= '0' && c <= '9') || c == '$';
+        if (!letter && !(i > 0 && more)) return 0;
+    }
+    const int category = brax_pg_keyword_category(word.data(), word.size());
+    return category < 0 ? 0 : category + 1;
+}
+
 namespace {
 
 // A minimal reader of the scan result's protobuf encoding.

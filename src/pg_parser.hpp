@@ -36,6 +36,12 @@ bool plpgsql_parses(std::string_view text);
 // The parse tree as libpg_query's JSON; nothing when the text does not parse.
 std::optional<std::string> parse_json(std::string_view text);
 
+// The keyword kind that PostgreSQL's scanner gives a text that it reads as
+// one word (white space around it aside): 1 unreserved, 2 column name, 3
+// type or function name, 4 reserved; 0 for a word that is no keyword and for
+// any other text. A lookup in the parser's own keyword table.
+std::int32_t keyword_kind(std::string_view word);
+
 struct ScanToken {
     std::int32_t start = 0;
     std::int32_t end = 0;

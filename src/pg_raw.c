@@ -10,6 +10,7 @@
 #include "pg_query.h"
 #include "pg_query_internal.h"
 #include "nodes/parsenodes.h"
+#include "common/keywords.h"
 
 static char *copy_text(const char *text) {
     size_t len = strlen(text);
@@ -123,4 +124,14 @@ int brax_pg_parse(const char *input, char **error_message, BraxBodies *bodies) {
     }
     pg_query_exit_memory_context(ctx);
     return status;
+}
+
+int brax_pg_keyword_category(const char *word, unsigned long length) {
+    char buffer[64];
+    int index;
+    if (length == 0 || length > (unsigned long)ScanKeywords.max_kw_len || length >= sizeof buffer) return -1;
+    memcpy(buffer, word, length);
+    buffer[length] = '\0';
+    index = ScanKeywordLookup(buffer, &ScanKeywords);
+    return index < 0 ? -1 : ScanKeywordCategories[index];
 }

@@ -17,6 +17,12 @@ typedef struct BraxBodies {
  * NULL, receives the routine and DO bodies of an input that parses. */
 int brax_pg_parse(const char *input, char **error_message, BraxBodies *bodies);
 
+/* The category of a word in PostgreSQL's keyword list (0 unreserved, 1 column
+ * name, 2 type or function name, 3 reserved), ASCII letters compared without
+ * regard to case; -1 when the word is no keyword. The word need not end with
+ * a NUL byte. Reads constant tables only, so any thread may call it. */
+int brax_pg_keyword_category(const char *word, unsigned long length);
+
 #ifdef __cplusplus
 }
 #endif

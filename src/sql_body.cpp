@@ -11,6 +11,7 @@
 #include "dispatch.hpp"
 #include "format_passes.hpp"
 #include "function.hpp"
+#include "limits.hpp"
 #include "pg_parser.hpp"
 #include "plpgsql.hpp"
 #include "report.hpp"
@@ -23,13 +24,6 @@
 namespace braxwell {
 
 namespace {
-
-// Bodies re-enter the dispatcher, whose DO and routine formatters call back
-// here, so the nesting follows the input. Real code nests a few levels; a
-// body deeper than this is kept as written so that no input can exhaust the
-// stack.
-constexpr std::uint32_t MAX_BODY_DEPTH = 32;
-thread_local std::uint32_t body_depth = 0;
 
 // White space as PostgreSQL's lexer knows it. Other Unicode spaces (a
 // non-breaking space, say) are word characters there, so trimming them
@@ -190,8 +184,10 @@ std::optional<std::string> language_name(const Token& token, std::string_view te
 }  // namespace
 
 std::string normalize_sql_body(std::string_view body, const FormatOptions& options) {
-    if (body_depth >= MAX_BODY_DEPTH) return keep_body(body);
-    const NestingGuard guard(body_depth);
+    // Bodies re-enter the dispatcher, whose DO and routine formatters call
+    // back here, so the nesting follows the input.
+    if (at_nesting_limit(Nesting::Body)) return keep_body(body);
+    const NestingGuard guard(Nesting::Body);
     const std::string normalized = normalize_cast_types(body);
     if (!has_comment(normalized)) return normalize_statements(normalized, options);
 

@@ -6,12 +6,12 @@
 #include <array>
 #include <functional>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 
 #include "format_passes.hpp"
 #include "ir/layout.hpp"
 #include "keyword_names.hpp"
+#include "limits.hpp"
 #include "pg_parser.hpp"
 #include "scan.hpp"
 #include "unicode.hpp"
@@ -617,13 +617,11 @@ std::size_t lex_operator_construct(Lexer& lx, std::size_t pos) {
 // stage takes its argument syntax apart. Its source is formatted here, which
 // tokenizes it again: nested EXTRACTs recurse, so the depth is bounded and
 // deeper ones stay ordinary words.
-thread_local int EXTRACT_DEPTH = 0;
-constexpr int MAX_EXTRACT_DEPTH = 32;
 
 std::size_t lex_extract_construct(Lexer& lx, std::size_t pos) {
     const std::string_view text = lx.text;
     const std::size_t n = text.size();
-    if (EXTRACT_DEPTH >= MAX_EXTRACT_DEPTH) return 0;
+    if (at_nesting_limit(Nesting::Extract)) return 0;
     if (pos + 7 >= n || !ascii_iequals(text.substr(pos, 7), "extract") ||
         is_word_char(static_cast<unsigned char>(text[pos + 7]))) {
         return 0;
@@ -680,20 +678,16 @@ std::size_t lex_extract_construct(Lexer& lx, std::size_t pos) {
     if (field.empty() || source.empty()) return 0;
     if (field.size() >= 2 && field.front() == '\'' && field.back() == '\'') field = field.substr(1, field.size() - 2);
 
-    ++EXTRACT_DEPTH;
     std::string source_out;
-    try {
+    {
+        const NestingGuard level(Nesting::Extract);
         const std::string cast = normalize_cast_types(source);
         if (auto formatted = ir::format_expression_text(cast)) {
             source_out = std::move(*formatted);
         } else {
             source_out = collapse_unicode_whitespace(cast);
         }
-    } catch (...) {
-        --EXTRACT_DEPTH;
-        throw;
     }
-    --EXTRACT_DEPTH;
 
     push(lx, TokenKind::Operator, pos, close + 1,
          "extract (" + to_lower_unicode(field) + " from " + source_out + ")");
@@ -919,31 +913,10 @@ std::vector<std::vector<const Token*>> split_tokens_at_commas(const std::vector<
     return pieces;
 }
 
-namespace {
-
-struct CacheHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-
-KeywordCategory scan_category(std::string_view word) {
-    const auto scanned = pg::scan(word);
-    if (!scanned || scanned->size() != 1) return KeywordCategory::NotKeyword;
-    const std::int32_t kind = scanned->front().keyword_kind;
+KeywordCategory keyword_category(std::string_view word) {
+    const std::int32_t kind = pg::keyword_kind(word);
     if (kind < 1 || kind > 4) return KeywordCategory::NotKeyword;
     return static_cast<KeywordCategory>(kind);
-}
-
-}  // namespace
-
-KeywordCategory keyword_category(std::string_view word) {
-    // The scanner is far more expensive than a lookup and the same few
-    // hundred words are asked about again and again.
-    thread_local std::unordered_map<std::string, KeywordCategory, CacheHash, std::equal_to<>> cache;
-    if (const auto it = cache.find(word); it != cache.end()) return it->second;
-    const KeywordCategory category = scan_category(word);
-    cache.emplace(std::string(word), category);
-    return category;
 }
 
 }  // namespace braxwell

@@ -67,7 +67,7 @@ enum class KeywordCategory : std::uint8_t {
     NotKeyword = 5,
 };
 
-// Memoised per thread; the text is the cache key exactly as passed.
+// A lookup in the parser's keyword table (see pg::keyword_kind).
 KeywordCategory keyword_category(std::string_view word);
 
 }  // namespace braxwell

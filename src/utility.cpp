@@ -6,6 +6,7 @@
 #include "common.hpp"
 #include "dispatch.hpp"
 #include "format_passes.hpp"
+#include "limits.hpp"
 #include "ir/layout.hpp"
 #include "report.hpp"
 #include "scan.hpp"
@@ -570,21 +571,12 @@ bool has_unterminated_segment(std::string_view text) {
 }
 
 // EXPLAIN and COPY hand the statement they hold back to the dispatcher.
-// Valid SQL nests neither in the other nor in itself, but text that does
-// (with validation off) would recurse once per level and rescan the rest of
-// the text each time; past a few levels the inner statement is left to the
-// generic formatter instead.
-constexpr int MAX_STATEMENT_NESTING = 8;
-thread_local int statement_nesting = 0;
-
+// Text that nests them (with validation off) would recurse once per level
+// and rescan the rest of the text each time; past a few levels the inner
+// statement is left to the generic formatter instead.
 std::optional<std::string> dispatch_nested(std::string_view statement, const FormatOptions& options) {
-    if (statement_nesting >= MAX_STATEMENT_NESTING) return std::nullopt;
-    struct Level {
-        Level() { ++statement_nesting; }
-        ~Level() { --statement_nesting; }
-        Level(const Level&) = delete;
-        Level& operator=(const Level&) = delete;
-    } level;
+    if (at_nesting_limit(Nesting::EmbeddedStatement)) return std::nullopt;
+    const NestingGuard level(Nesting::EmbeddedStatement);
     return dispatch_statement(statement, options, false);
 }
 

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
+#include <filesystem>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "keyword_names.hpp"
+#include "pg_parser.hpp"
+#include "test_support.hpp"
 #include "token.hpp"
 #include "unicode.hpp"
 #include "ir/layout.hpp"
@@ -465,12 +470,37 @@ TEST(Keywords, Category) {
         {"42", KeywordCategory::NotKeyword},
         {std::string_view("select\0", 7), KeywordCategory::NotKeyword},
     };
-    // Twice: the second round answers from the cache.
-    for (int round = 0; round < 2; ++round) {
-        for (const auto& [word, category] : cases) {
-            EXPECT_EQ(keyword_category(word), category) << "'" << word << "' round " << round;
+    for (const auto& [word, category] : cases) EXPECT_EQ(keyword_category(word), category) << "'" << word << "'";
+}
+
+// The category read from the parser's keyword table is the one its scanner
+// gives, for every word of real SQL in every letter case.
+TEST(Keywords, CategoryIsTheScannersOwn) {
+    const auto scanned = [](std::string_view word) {
+        const auto tokens = pg::scan(word);
+        if (!tokens || tokens->size() != 1) return KeywordCategory::NotKeyword;
+        const std::int32_t kind = tokens->front().keyword_kind;
+        return kind < 1 || kind > 4 ? KeywordCategory::NotKeyword : static_cast<KeywordCategory>(kind);
+    };
+    std::set<std::string> words = {"a$1", "_x", "x1", "1x", "$1", "select;", " select ", "\tfrom\n", "é", "selecté"};
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(BRAX_TEST_CORPUS_DIR)) {
+        if (entry.path().extension() != ".sql") continue;
+        for (const Token& t : tokenize(brax_test::read_file(entry.path()))) {
+            if (t.kind != TokenKind::Keyword && t.kind != TokenKind::Identifier) continue;
+            words.insert(t.text);
+            std::string upper = t.text;
+            for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            words.insert(upper);
         }
     }
+    ASSERT_GT(words.size(), 1000u);
+    std::size_t keywords = 0;
+    for (const std::string& word : words) {
+        const KeywordCategory expected = scanned(word);
+        if (expected != KeywordCategory::NotKeyword) ++keywords;
+        EXPECT_EQ(keyword_category(word), expected) << "'" << word << "'";
+    }
+    EXPECT_GT(keywords, 200u);
 }
 
 }  // namespace

@@ -34,16 +34,10 @@
 #include <vector>
 
 #include "ir/mod.hpp"
+#include "limits.hpp"
 
 namespace braxwell::ir {
 
-// The deepest expression (and the deepest recursion of the parser) that is
-// accepted. Parsing this deep takes about 1 MB of stack in an optimised
-// build and 2.5 MB under AddressSanitizer, which leaves an 8 MB thread stack
-// room for a caller and for readers of the result that spend a few KB per
-// level. A chain of more than this many operators (a OR b OR ...) is this
-// deep too, and declines.
-inline constexpr std::uint32_t MAX_EXPRESSION_DEPTH = 1000;
 
 struct Expr;
 

@@ -668,7 +668,6 @@ std::string lowered_items_text(const Expr& expr) { return render_items(lower_to_
 // layout descends into them, so nested special calls or windows could take
 // the recursion deeper than any one parse. Past the limit a part is written
 // as its lowered item text, which needs no recursion over expressions.
-thread_local std::uint32_t multiline_nesting = 0;
 
 
 std::string laid_out(const Expr& expr, std::uint32_t depth) { return render_expression_multiline(expr, depth); }
@@ -1016,8 +1015,8 @@ std::string render_multiline_node(const Expr& expr, std::uint32_t depth) {
 }  // namespace
 
 std::string render_expression_multiline(const Expr& expr, std::uint32_t depth) {
-    if (multiline_nesting >= MAX_EXPRESSION_DEPTH) return lowered_line(expr);
-    const NestingGuard guard(multiline_nesting);
+    if (at_nesting_limit(Nesting::Layout)) return lowered_line(expr);
+    const NestingGuard guard(Nesting::Layout);
     if (is_simple_expression(expr)) return render_expression_flat(expr);
     return render_multiline_node(expr, depth);
 }

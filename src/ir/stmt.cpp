@@ -18,6 +18,7 @@
 #include "ir/expr.hpp"
 #include "ir/layout.hpp"
 #include "ir/special_call.hpp"
+#include "limits.hpp"
 #include "report.hpp"
 #include "sql_ddl/common.hpp"
 #include "sql_ddl/objects.hpp"
@@ -472,11 +473,6 @@ namespace braxwell::ir {
 
 namespace {
 
-// Queries nested inside the query being laid out, on this thread.
-thread_local std::uint32_t query_nesting = 0;
-// Set when a query nested past MAX_QUERY_DEPTH was met: the outermost query
-// then declines as a whole, rather than writing the deepest ones on one line.
-thread_local bool query_too_deep = false;
 
 
 bool is_paren_item(const TreeItem& item) { return item.kind == ItemKind::Group && item.open == '('; }
@@ -514,7 +510,7 @@ std::optional<std::string> format_query_unguarded(std::span<const TreeItem> item
     if (items.empty()) return std::nullopt;
     // The whole tree is tested once, by the outermost call: every nested
     // call formats a part of it.
-    if (query_nesting == 1 && holds_stray_default_values(items)) return std::nullopt;
+    if (nesting_depth(Nesting::Query) == 1 && holds_stray_default_values(items)) return std::nullopt;
     const TreeItem& first = items.front();
     if (is_word(first, "merge")) return format_merge(items);
     if (is_word(first, "with")) {
@@ -636,14 +632,17 @@ std::optional<std::string> format_with_query(std::span<const TreeItem> items) {
 }  // namespace
 
 std::optional<std::string> format_query(std::span<const TreeItem> items) {
-    if (query_nesting >= MAX_QUERY_DEPTH || (query_nesting > 0 && query_too_deep)) {
-        query_too_deep = true;
+    // A query nested past the limit makes the outermost query decline as a
+    // whole, rather than writing the deepest ones on one line.
+    if (at_nesting_limit(Nesting::Query) || (nesting_depth(Nesting::Query) > 0 && nesting_overflowed(Nesting::Query))) {
+        set_nesting_overflowed(Nesting::Query, true);
         return std::nullopt;
     }
-    const NestingGuard guard(query_nesting);
-    if (query_nesting == 1) query_too_deep = false;
+    const NestingGuard guard(Nesting::Query);
+    const bool outermost = nesting_depth(Nesting::Query) == 1;
+    if (outermost) set_nesting_overflowed(Nesting::Query, false);
     std::optional<std::string> text = format_query_unguarded(items);
-    if (query_nesting == 1 && query_too_deep) return std::nullopt;
+    if (outermost && nesting_overflowed(Nesting::Query)) return std::nullopt;
     return text;
 }
 
@@ -1170,11 +1169,6 @@ bool holds_join_after_first(std::span<const TreeItem> items) {
 }
 
 
-// Bracketed joins inside bracketed joins recurse through the FROM layout;
-// past this many levels on one thread a bracketed join is written as an
-// expression instead, so hostile nesting cannot exhaust the stack.
-constexpr std::uint32_t MAX_BRACKETED_JOIN_DEPTH = 48;
-thread_local std::uint32_t bracketed_join_nesting = 0;
 
 
 // One join of a FROM clause.
@@ -1411,8 +1405,9 @@ std::string format_from_item(std::span<const TreeItem> items) {
             if (std::optional<std::string> text = format_subquery_item("", children, items.subspan(1))) {
                 return prefix + *text + suffix;
             }
-        } else if (holds_join_after_first(children) && bracketed_join_nesting < MAX_BRACKETED_JOIN_DEPTH) {
-            const NestingGuard guard(bracketed_join_nesting);
+        } else if (holds_join_after_first(children) && !at_nesting_limit(Nesting::BracketedJoin)) {
+            // Past the limit a bracketed join is written as an expression.
+            const NestingGuard guard(Nesting::BracketedJoin);
             return prefix + format_parenthesized_join_item(children, items.subspan(1)) + suffix;
         }
     }

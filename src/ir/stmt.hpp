@@ -21,6 +21,7 @@
 #include "braxwell/braxwell.hpp"
 #include "ir/expr.hpp"
 #include "ir/mod.hpp"
+#include "limits.hpp"
 
 namespace braxwell::ir {
 
@@ -40,10 +41,6 @@ std::optional<std::string> format_query_owned(std::span<const TreeItem> items);
 // format_query shifted right by `tabs` TABs as a block.
 std::optional<std::string> format_query_indented(std::span<const TreeItem> items, std::uint32_t tabs);
 
-// Queries nested inside queries (subqueries, CTE bodies, set operands) past
-// this depth are not laid out: the outermost query declines and is kept as
-// written, so the recursion never outgrows the stack.
-inline constexpr std::uint32_t MAX_QUERY_DEPTH = 48;
 
 // is_query_start after descending through leading "(" groups.
 bool starts_with_query(std::span<const TreeItem> items);
