@@ -82,6 +82,18 @@ std::string drop_final_semicolon(std::string_view text) {
     return std::string(trimmed);
 }
 
+// A PL/pgSQL block takes one ";" after its END and no more. That one is
+// dropped; a body that ends in two is kept as it is, since dropping both
+// would make a block that does not compile run (and dropping one would leave
+// another for the next run).
+std::string drop_block_semicolon(std::string_view text) {
+    const std::string_view trimmed = trim_sql_space_end(text);
+    if (!trimmed.ends_with(';') || !last_byte_in_code(trimmed)) return std::string(trimmed);
+    const std::string_view rest = trim_sql_space_end(trimmed.substr(0, trimmed.size() - 1));
+    if (rest.ends_with(';') && last_byte_in_code(rest)) return std::string(trimmed);
+    return std::string(rest);
+}
+
 // What a body that cannot be formatted comes back as.
 std::string keep_body(std::string_view body) {
     const std::string_view kept = trim_sql_space_end(body);
@@ -258,7 +270,7 @@ std::optional<std::string> format_do(std::string_view text, const FormatOptions&
         new_body = pg::parse(trimmed).parses ? drop_final_semicolon(normalize_sql_body(trimmed, options))
                                              : keep_body(trimmed);
     } else {
-        new_body = drop_final_semicolon(format_plpgsql_body(trimmed));
+        new_body = drop_block_semicolon(format_plpgsql_body(trimmed));
     }
     const std::string tag = choose_do_tag(written_tag, *body, new_body);
     return head + " " + tag + "\n" + new_body + "\n" + tag + ";";

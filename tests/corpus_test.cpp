@@ -1,6 +1,7 @@
 // Real SQL (PostgreSQL's own extension scripts): every file formats, the
-// output parses, formatting the output changes nothing, and no statement
-// fell back because its formatted text stopped parsing.
+// output parses and means what the input means, formatting the output
+// changes nothing, and no statement fell back because its formatted text
+// stopped parsing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "same_meaning.hpp"
 #include "test_support.hpp"
 
 namespace fs = std::filesystem;
@@ -39,6 +41,13 @@ TEST_P(Corpus, FormatsParsesAndIsIdempotent) {
     for (const auto& warning : warnings) {
         EXPECT_NE(warning.kind, braxwell::WarningKind::InvalidOutput) << braxwell::display_warning(warning);
     }
+}
+
+// Equal parse trees, statement by statement (same_meaning.hpp).
+TEST_P(Corpus, MeansTheSame) {
+    const std::string input = brax_test::read_file(fs::path(BRAX_TEST_CORPUS_DIR) / GetParam());
+    const std::string output = brax_test::format_or_fail(input, braxwell::FormatOptions{});
+    EXPECT_EQ(brax_test::meaning::meaning_difference(input, output), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Extension, Corpus, ::testing::ValuesIn(corpus_files()),

@@ -1,7 +1,8 @@
 // Golden cases: tests/cases/NAME.in.sql formats to exactly NAME.out.sql,
 // through the library and through the brax binary. An optional NAME.args
 // holds command-line flags for the case. Every expected output is formatted
-// again to itself, and parses whenever the input does.
+// again to itself, parses whenever the input does and then means what the
+// input means, and a messed-up copy of the input gives the same output.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "same_meaning.hpp"
+#include "scan.hpp"
+#include "sql_statement.hpp"
 #include "test_support.hpp"
+#include "token.hpp"
 
 namespace fs = std::filesystem;
 
@@ -22,6 +27,9 @@ struct GoldenCase {
     fs::path expected;
     std::string args;
 };
+
+// Names the case in test failures instead of dumping its bytes.
+void PrintTo(const GoldenCase& c, std::ostream* out) { *out << c.name; }
 
 std::vector<GoldenCase> golden_cases() {
     std::vector<GoldenCase> cases;
@@ -61,6 +69,115 @@ braxwell::FormatOptions options_from_args(const std::string& args) {
     return options;
 }
 
+// ---------------------------------------------------------------------------
+// Messed-up inputs: the layout of the input is not the formatter's business,
+// so an input written in another case and white space gives the same output.
+// The copy keeps the meaning and everything the formatter rightly reads from
+// the layout:
+// - literals, quoted names, dollar quotes and comments are copied as they
+//   are (a string continued over a line break is one literal to the
+//   scanner, so its line break stays);
+// - keywords outside them are upper-cased;
+// - every other run of white space becomes one blank, except a run that
+//   touches a comment: where a comment goes (trailing its line, on a line of
+//   its own, after a blank line) is read from the lines around it, and a
+//   line comment needs its line break;
+// - psql meta-command lines and COPY inline data, with the line breaks
+//   around them, are copied as they are;
+// - a statement that the formatter keeps as written (it says so with a
+//   warning) is copied as it is, and so is a COMMENT ON whose designator
+//   (a cast, operator, transform or routine signature) it keeps as written.
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+bool is_comment(const std::optional<braxwell::Segment>& segment) {
+    return segment && (segment->kind == braxwell::SegmentKind::LineComment ||
+                       segment->kind == braxwell::SegmentKind::BlockComment);
+}
+
+struct MessedUp {
+    std::string text;
+    bool after_kept_line = false;  // the last piece was a comment, a meta-command line or COPY data
+
+    void verbatim(std::string_view piece, bool ends_kept_line) {
+        text.append(piece);
+        if (!piece.empty()) after_kept_line = ends_kept_line;
+    }
+
+    void code(std::string_view piece) {
+        braxwell::RunCache runs;
+        std::size_t pos = 0;
+        while (pos < piece.size()) {
+            if (const auto segment = braxwell::scan_segment(piece, pos, runs)) {
+                const std::size_t end = std::max(segment->end, pos + 1);
+                verbatim(piece.substr(pos, end - pos), is_comment(segment));
+                pos = end;
+            } else if (is_blank(piece[pos])) {
+                std::size_t end = pos;
+                while (end < piece.size() && is_blank(piece[end])) ++end;
+                const bool before_kept_line =
+                    end < piece.size() && (piece[end] == '\\' || is_comment(braxwell::scan_segment(piece, end, runs)));
+                text.append(after_kept_line || before_kept_line ? piece.substr(pos, end - pos) : " ");
+                pos = end;
+            } else if (piece[pos] == '\\') {
+                const std::size_t end = std::min(piece.find('\n', pos), piece.size());
+                verbatim(piece.substr(pos, end - pos), true);
+                pos = end;
+            } else if (const auto word = braxwell::word_at(piece, pos, runs)) {
+                std::string spelled(piece.substr(word->start, word->end - word->start));
+                std::string lowered = spelled;
+                for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                if (braxwell::keyword_category(lowered) != braxwell::KeywordCategory::NotKeyword) {
+                    for (char& c : spelled) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                }
+                verbatim(spelled, false);
+                pos = word->end;
+            } else {
+                verbatim(piece.substr(pos, 1), false);
+                ++pos;
+            }
+        }
+    }
+};
+
+bool kept_as_written(std::string_view statement, const braxwell::FormatOptions& options) {
+    const auto result = braxwell::format_sql(statement, options);
+    if (const auto* output = std::get_if<braxwell::FormatOutput>(&result)) {
+        for (const braxwell::Warning& warning : output->warnings) {
+            if (warning.kind == braxwell::WarningKind::Statement ||
+                warning.kind == braxwell::WarningKind::InvalidOutput) {
+                return true;
+            }
+        }
+    }
+    const auto words = braxwell::leading_words(statement, 3);
+    if (words.size() < 3 || words[0].word != "comment" || words[1].word != "on") return false;
+    static constexpr std::string_view DESIGNATED[] = {"cast",      "operator", "transform", "function",
+                                                      "procedure", "aggregate", "routine"};
+    return std::ranges::find(DESIGNATED, words[2].word) != std::end(DESIGNATED);
+}
+
+std::string mess_up(std::string_view script, const braxwell::FormatOptions& options) {
+    MessedUp out;
+    std::size_t done = 0;
+    for (const std::string_view statement : braxwell::split_statements(script)) {
+        const auto start = static_cast<std::size_t>(statement.data() - script.data());
+        out.code(script.substr(done, start - done));
+        done = start + statement.size();
+        if (kept_as_written(statement, options)) {
+            out.verbatim(statement, false);
+        } else if (const auto parts = braxwell::split_copy_data(statement)) {
+            const auto data_start = static_cast<std::size_t>(parts->second.data() - statement.data());
+            out.code(statement.substr(0, data_start));
+            out.verbatim(statement.substr(data_start), true);
+        } else {
+            out.code(statement);
+        }
+    }
+    out.code(script.substr(done));
+    return std::move(out.text);
+}
+
 class Golden : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(Golden, FormatsToExpectedIdempotentAndValid) {
@@ -80,6 +197,24 @@ TEST_P(Golden, FormatsToExpectedIdempotentAndValid) {
     const int status = brax_test::run_command(std::string(BRAX_BINARY) + " " + c.args, input, out, err);
     EXPECT_EQ(status, 0) << err;
     EXPECT_EQ(out, expected) << "brax binary output differs";
+}
+
+// Equal parse trees, statement by statement (same_meaning.hpp).
+TEST_P(Golden, MeansTheSame) {
+    const GoldenCase& c = GetParam();
+    const std::string input = brax_test::read_file(c.input);
+    const std::string expected = brax_test::read_file(c.expected);
+    EXPECT_EQ(brax_test::meaning::meaning_difference(input, expected), "");
+}
+
+TEST_P(Golden, MessedUpInputGivesSameOutput) {
+    const GoldenCase& c = GetParam();
+    const braxwell::FormatOptions options = options_from_args(c.args);
+    const std::string input = brax_test::read_file(c.input);
+    const std::string messed = mess_up(input, options);
+    EXPECT_EQ(brax_test::meaning::meaning_difference(input, messed), "") << "the messed-up copy means something else";
+    EXPECT_EQ(brax_test::format_or_fail(messed, options), brax_test::read_file(c.expected))
+        << "messed-up input:\n" << messed;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Golden, ::testing::ValuesIn(golden_cases()),

@@ -1,0 +1,470 @@
+// Same meaning: the PostgreSQL parse trees of a script and of its formatted
+// text are equal statement by statement, once byte offsets are set aside and
+// the rewrites the formatter makes on purpose are undone.
+//
+// Every rewrite is undone by bringing both trees to one canonical form (a
+// sorted list, an ordered pair, a folded name), never by dropping what is
+// compared: a canonical form that two different meanings share would hide a
+// fault, so each one is chosen where the two spellings mean the same to the
+// server.
+//
+// Bodies are strings in the parse tree. Routine bodies (AS strings) are
+// compared as written, since the formatter keeps them so; BEGIN ATOMIC
+// bodies are statements in the tree already. A DO body in SQL is formatted
+// as statements and is compared as their trees. A PL/pgSQL DO body is
+// compared as text, since the formatter only trims it and drops its final
+// ";": once PL/pgSQL is laid out, that comparison has to go through
+// pg_query_parse_plpgsql trees instead.
+#pragma once
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lib.hpp"
+#include "pg_parser.hpp"
+#include "scan.hpp"
+
+namespace brax_test::meaning {
+
+using Value = rapidjson::Value;
+using Allocator = rapidjson::Document::AllocatorType;
+
+inline std::string to_json(const Value& value) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    value.Accept(writer);
+    return {buffer.GetString(), buffer.GetSize()};
+}
+
+inline std::string_view text_of(const Value& value) { return {value.GetString(), value.GetStringLength()}; }
+
+inline const Value* member(const Value& object, const char* name) {
+    if (!object.IsObject()) return nullptr;
+    const auto it = object.FindMember(name);
+    return it == object.MemberEnd() ? nullptr : &it->value;
+}
+
+inline Value* member(Value& object, const char* name) {
+    if (!object.IsObject()) return nullptr;
+    const auto it = object.FindMember(name);
+    return it == object.MemberEnd() ? nullptr : &it->value;
+}
+
+// The fields of a node written as {"Kind": {fields}}, when it is one.
+inline Value* node_fields(Value& wrapped, const char* kind) { return member(wrapped, kind); }
+inline const Value* node_fields(const Value& wrapped, const char* kind) { return member(wrapped, kind); }
+
+// The text of a {"String": {"sval": ...}} node (an absent sval is "").
+inline std::optional<std::string_view> string_node(const Value& node) {
+    const Value* fields = member(node, "String");
+    if (fields == nullptr) return std::nullopt;
+    const Value* sval = member(*fields, "sval");
+    return sval != nullptr && sval->IsString() ? text_of(*sval) : std::string_view();
+}
+
+inline void set_string(Value& target, std::string_view text, Allocator& allocator) {
+    target.SetString(text.data(), static_cast<rapidjson::SizeType>(text.size()), allocator);
+}
+
+// ---------------------------------------------------------------------------
+// Positions
+
+// Fields that hold a byte offset into the text (numbers only: the
+// "location" of CREATE TABLESPACE is a directory and is compared).
+inline bool is_offset_field(std::string_view key) {
+    return key == "location" || key == "name_location" || key == "stmt_location" || key == "stmt_len";
+}
+
+// ---------------------------------------------------------------------------
+// The formatter's deliberate rewrites
+
+// White space as PostgreSQL's lexer knows it.
+inline bool is_sql_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+inline std::string_view trim_sql_space(std::string_view text) {
+    while (!text.empty() && is_sql_space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_sql_space(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// True when the text ends with a ";" that stands in code (not inside a
+// literal or comment).
+inline bool ends_with_code_semicolon(std::string_view text) {
+    if (!text.ends_with(';')) return false;
+    braxwell::RunCache cache;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (const auto segment = braxwell::scan_segment(text, pos, cache)) {
+            const std::size_t end = std::max(segment->end, pos + 1);
+            if (end >= text.size()) return false;
+            pos = end;
+        } else {
+            ++pos;
+        }
+    }
+    return true;
+}
+
+// The type names that the grammar writes as pg_catalog.NAME for an SQL
+// keyword spelling (integer, double precision, character varying, ...).
+inline bool is_keyword_type_name(std::string_view name) {
+    static constexpr std::string_view NAMES[] = {
+        "bit",     "bool",      "bpchar", "float4",      "float8", "int2",   "int4",   "int8",
+        "interval", "numeric",  "time",   "timestamp",   "timestamptz", "timetz", "varbit", "varchar",
+    };
+    return std::ranges::find(NAMES, name) != std::end(NAMES);
+}
+
+// TypeName: pg_catalog.int4 (what "integer" parses to) and int4 as the
+// formatter writes it name one type: pg_catalog is searched first unless a
+// search_path names it later, which no script that the formatter sees may
+// rely on. The type modifiers stay compared ("char" is bpchar(1)).
+inline void unqualify_keyword_type(Value& type_name, Allocator&) {
+    Value* names = member(type_name, "names");
+    if (names == nullptr || !names->IsArray() || names->Size() != 2) return;
+    const auto schema = string_node((*names)[0]);
+    const auto name = string_node((*names)[1]);
+    if (schema == "pg_catalog" && name && is_keyword_type_name(*name)) names->Erase(names->Begin());
+}
+
+// The parts of a regclass literal written as a dotted name, as regclassin
+// reads them: plain parts folded to lower case (ASCII letters only), quoted
+// parts as written inside their quotes. Nothing for any other text (an OID,
+// white space, an empty part), which the formatter keeps as written.
+inline std::optional<std::vector<std::string>> regclass_parts(std::string_view text) {
+    std::vector<std::string> parts;
+    std::size_t pos = 0;
+    while (true) {
+        if (pos >= text.size()) return std::nullopt;
+        std::string part;
+        const auto first = static_cast<unsigned char>(text[pos]);
+        if (first == '"') {
+            ++pos;
+            while (true) {
+                if (pos >= text.size()) return std::nullopt;
+                if (text[pos] == '"') {
+                    if (pos + 1 < text.size() && text[pos + 1] == '"') {
+                        part += '"';
+                        pos += 2;
+                        continue;
+                    }
+                    ++pos;
+                    break;
+                }
+                part += text[pos++];
+            }
+        } else if (std::isalpha(first) || first == '_' || first >= 0x80) {
+            while (pos < text.size()) {
+                const auto c = static_cast<unsigned char>(text[pos]);
+                if (!(std::isalnum(c) || c == '_' || c == '$' || c >= 0x80)) break;
+                part += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+                ++pos;
+            }
+        } else {
+            return std::nullopt;
+        }
+        parts.push_back(std::move(part));
+        if (pos == text.size()) return parts;
+        if (text[pos] != '.') return std::nullopt;
+        ++pos;
+    }
+}
+
+// TypeCast: 'MySchema.MyTable'::regclass is written '"myschema"."mytable"'
+// ::regclass, which regclassin resolves to the same relation.
+inline void canonical_regclass_literal(Value& cast, Allocator& allocator) {
+    const Value* type_name = member(cast, "typeName");
+    const Value* names = type_name ? member(*type_name, "names") : nullptr;
+    if (names == nullptr || !names->IsArray() || names->Size() != 1 || string_node((*names)[0]) != "regclass") return;
+    Value* arg = member(cast, "arg");
+    Value* constant = arg ? node_fields(*arg, "A_Const") : nullptr;
+    Value* sval = constant ? member(*constant, "sval") : nullptr;
+    Value* text = sval ? member(*sval, "sval") : nullptr;
+    if (text == nullptr || !text->IsString()) return;
+    const auto parts = regclass_parts(text_of(*text));
+    if (!parts) return;
+    std::string canonical;
+    for (const std::string& part : *parts) {
+        if (!canonical.empty()) canonical += '.';
+        canonical += '"';
+        for (const char c : part) canonical += c == '"' ? std::string("\"\"") : std::string(1, c);
+        canonical += '"';
+    }
+    set_string(*text, canonical, allocator);
+}
+
+// "a.x = b.y" with two qualified column references: the formatter turns it
+// so that the joined table's column comes first. "=" is taken to commute,
+// as the formatter takes it.
+inline void order_equality(Value& expression) {
+    Value* fields = node_fields(expression, "A_Expr");
+    if (fields == nullptr) return;
+    const Value* kind = member(*fields, "kind");
+    const Value* name = member(*fields, "name");
+    if (kind == nullptr || !kind->IsString() || text_of(*kind) != "AEXPR_OP") return;
+    if (name == nullptr || !name->IsArray() || name->Size() != 1 || string_node((*name)[0]) != "=") return;
+    Value* left = member(*fields, "lexpr");
+    Value* right = member(*fields, "rexpr");
+    const auto qualified_column = [](Value* side) {
+        const Value* ref = side ? node_fields(*side, "ColumnRef") : nullptr;
+        const Value* parts = ref ? member(*ref, "fields") : nullptr;
+        return parts != nullptr && parts->IsArray() && parts->Size() >= 2;
+    };
+    if (!qualified_column(left) || !qualified_column(right)) return;
+    if (to_json(*right) < to_json(*left)) left->Swap(*right);
+}
+
+// Equalities inside AND, OR and NOT, at any depth.
+inline void order_equalities(Value& expression, int depth = 0) {
+    if (depth > 100) return;
+    if (Value* bool_expr = node_fields(expression, "BoolExpr")) {
+        if (Value* args = member(*bool_expr, "args"); args != nullptr && args->IsArray()) {
+            for (auto& term : args->GetArray()) order_equalities(term, depth + 1);
+        }
+        return;
+    }
+    order_equality(expression);
+}
+
+// JoinExpr: the formatter turns the equalities among the AND and OR terms
+// of an ON condition.
+inline void order_join_equalities(Value& join, Allocator&) {
+    if (Value* quals = member(join, "quals")) order_equalities(*quals);
+}
+
+// FuncCall: count(1) is written count(*); 1 is never null, so both count
+// the rows. Only the unqualified name with the plain argument 1 (no
+// DISTINCT, no ORDER BY inside the call).
+inline void count_star(Value& call, Allocator& allocator) {
+    const Value* name = member(call, "funcname");
+    if (name == nullptr || !name->IsArray() || name->Size() != 1 || string_node((*name)[0]) != "count") return;
+    const Value* args = member(call, "args");
+    if (args == nullptr || !args->IsArray() || args->Size() != 1) return;
+    const Value* constant = node_fields((*args)[0], "A_Const");
+    const Value* ival = constant ? member(*constant, "ival") : nullptr;
+    const Value* one = ival ? member(*ival, "ival") : nullptr;
+    if (one == nullptr || !one->IsInt() || one->GetInt() != 1 || constant->MemberCount() != 1) return;
+    if (call.HasMember("agg_distinct") || call.HasMember("func_variadic")) return;
+    if (call.HasMember("agg_order") && !call.HasMember("agg_within_group")) return;
+    call.RemoveMember("args");
+    call.AddMember("agg_star", true, allocator);
+}
+
+// The utility option lists (EXPLAIN, COPY, VACUUM, ANALYZE, CLUSTER and
+// REINDEX): the
+// formatter sorts their items into a fixed order, which the server does not
+// read (a repeated option is refused in any order). Compared as multisets.
+inline void sort_list(Value& statement, const char* name, Allocator& allocator) {
+    Value* list = member(statement, name);
+    if (list == nullptr || !list->IsArray()) return;
+    std::vector<std::pair<std::string, Value>> keyed;
+    for (auto& item : list->GetArray()) keyed.emplace_back(to_json(item), std::move(item));
+    std::ranges::sort(keyed, [](const auto& a, const auto& b) { return a.first < b.first; });
+    list->Clear();
+    for (auto& entry : keyed) list->PushBack(std::move(entry.second), allocator);
+}
+
+inline void sort_options(Value& statement, Allocator& allocator) { sort_list(statement, "options", allocator); }
+inline void sort_params(Value& statement, Allocator& allocator) { sort_list(statement, "params", allocator); }
+
+// VariableSetStmt: setting names are found ignoring ASCII case; the
+// formatter writes them in lower case ("MyApp"."Flag" as "myapp"."flag").
+inline void lower_setting_name(Value& statement, Allocator& allocator) {
+    Value* name = member(statement, "name");
+    if (name == nullptr || !name->IsString()) return;
+    std::string lowered(text_of(*name));
+    for (char& c : lowered) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    set_string(*name, lowered, allocator);
+}
+
+inline std::optional<std::vector<std::string>> statement_trees(std::string_view script);
+
+// DoStmt: LANGUAGE is written before the body whatever the order was; the
+// body of a PL/pgSQL block is trimmed and loses its optional final ";"
+// (after END the grammar takes one and no more); a SQL body is formatted as
+// statements, so it is compared as their trees (as text when it does not
+// parse: it is then kept as written, trimmed, without final semicolons,
+// which SQL reads as empty statements).
+inline void canonical_do(Value& statement, Allocator& allocator) {
+    Value* args = member(statement, "args");
+    if (args == nullptr || !args->IsArray()) return;
+    std::optional<std::string> language;
+    Value* body = nullptr;
+    for (auto& arg : args->GetArray()) {
+        Value* def = node_fields(arg, "DefElem");
+        const Value* name = def ? member(*def, "defname") : nullptr;
+        Value* value = def ? member(*def, "arg") : nullptr;
+        if (name == nullptr || value == nullptr || !name->IsString()) continue;
+        Value* string = node_fields(*value, "String");
+        Value* sval = string ? member(*string, "sval") : nullptr;
+        if (sval == nullptr || !sval->IsString()) continue;
+        if (text_of(*name) == "language") language = std::string(text_of(*sval));
+        if (text_of(*name) == "as") body = sval;
+    }
+    const auto defname = [](Value& arg) -> std::string_view {
+        const Value* def = node_fields(arg, "DefElem");
+        const Value* name = def ? member(*def, "defname") : nullptr;
+        return name != nullptr && name->IsString() ? text_of(*name) : std::string_view();
+    };
+    if (args->Size() == 2 && defname((*args)[1]) == "language") (*args)[0].Swap((*args)[1]);
+    if (body == nullptr) return;
+    std::string_view text = trim_sql_space(text_of(*body));
+    if (!language || *language == "plpgsql") {
+        if (ends_with_code_semicolon(text)) text = trim_sql_space(text.substr(0, text.size() - 1));
+        set_string(*body, std::string(text), allocator);
+    } else if (*language == "sql") {
+        if (const auto trees = statement_trees(text)) {
+            std::string joined = "sql:";
+            for (const std::string& tree : *trees) joined += tree + "\n";
+            set_string(*body, joined, allocator);
+            return;
+        }
+        while (ends_with_code_semicolon(text)) text = trim_sql_space(text.substr(0, text.size() - 1));
+        set_string(*body, std::string(text), allocator);
+    }
+}
+
+struct Normalisation {
+    std::string_view node;    // the node kind it applies to
+    std::string_view reason;  // the rewrite it undoes
+    void (*apply)(Value& fields, Allocator& allocator);
+};
+
+// Every rewrite the formatter makes on purpose that shows in the parse tree;
+// each function says why the two spellings mean the same.
+inline const Normalisation NORMALISATIONS[] = {
+    {"TypeName", "type keywords written as their names: integer as int4", unqualify_keyword_type},
+    {"TypeCast", "regclass literals written with their names folded and quoted", canonical_regclass_literal},
+    {"JoinExpr", "column equalities in ON turned to name the joined table first", order_join_equalities},
+    {"FuncCall", "count(1) written count(*)", count_star},
+    {"ExplainStmt", "EXPLAIN options sorted", sort_options},
+    {"CopyStmt", "COPY options sorted", sort_options},
+    {"VacuumStmt", "VACUUM and ANALYZE options sorted", sort_options},
+    {"ClusterStmt", "CLUSTER options sorted", sort_params},
+    {"ReindexStmt", "REINDEX options sorted", sort_params},
+    {"VariableSetStmt", "setting names written in lower case", lower_setting_name},
+    {"DoStmt", "LANGUAGE first; a PL/pgSQL body trimmed without its final \";\", a SQL body formatted",
+     canonical_do},
+};
+
+// The node kind of an object reached under key: the wrapper's key, or for
+// the inline TypeName fields (typeName, returnType, argType...) their shape.
+inline std::string_view node_kind(std::string_view key, const Value& value) {
+    if (!key.empty() && key[0] >= 'A' && key[0] <= 'Z') return key;
+    if (value.IsObject() && value.HasMember("names") && value.HasMember("typemod")) return "TypeName";
+    return {};
+}
+
+// Trees deeper than this are reported rather than walked.
+constexpr int MAX_TREE_DEPTH = 2000;
+
+// Offsets dropped and the normalisations applied, children first so that a
+// list is sorted on its items' canonical forms; the members of an object
+// are put in one order (a rewrite may add one). False when too deep.
+inline bool normalise(Value& value, std::string_view kind, Allocator& allocator, int depth = 0) {
+    if (depth > MAX_TREE_DEPTH) return false;
+    if (value.IsArray()) {
+        for (auto& item : value.GetArray()) {
+            if (!normalise(item, {}, allocator, depth + 1)) return false;
+        }
+        return true;
+    }
+    if (!value.IsObject()) return true;
+    for (auto it = value.MemberBegin(); it != value.MemberEnd();) {
+        const std::string_view key = text_of(it->name);
+        if (it->value.IsNumber() && is_offset_field(key)) {
+            it = value.EraseMember(it);
+            continue;
+        }
+        if (!normalise(it->value, node_kind(key, it->value), allocator, depth + 1)) return false;
+        ++it;
+    }
+    for (const Normalisation& n : NORMALISATIONS) {
+        if (n.node == kind) n.apply(value, allocator);
+    }
+    std::sort(value.MemberBegin(), value.MemberEnd(),
+              [](const auto& a, const auto& b) { return text_of(a.name) < text_of(b.name); });
+    return true;
+}
+
+// The statements of a script as canonical JSON texts; nothing when the
+// script does not parse.
+inline std::optional<std::vector<std::string>> statement_trees(std::string_view script) {
+    const auto json = braxwell::pg::parse_json(braxwell::mask_psql_meta_commands(braxwell::strip_copy_data(script)));
+    if (!json) return std::nullopt;
+    rapidjson::Document document;
+    document.Parse<rapidjson::kParseIterativeFlag>(json->c_str());
+    if (document.HasParseError() || !document.IsObject()) return std::nullopt;
+    std::vector<std::string> out;
+    Value* stmts = member(document, "stmts");
+    if (stmts == nullptr || !stmts->IsArray()) return out;
+    for (auto& raw : stmts->GetArray()) {
+        Value* stmt = member(raw, "stmt");
+        if (stmt == nullptr) continue;
+        if (!normalise(*stmt, {}, document.GetAllocator())) {
+            out.push_back("(too deep to compare)");
+            continue;
+        }
+        out.push_back(to_json(*stmt));
+    }
+    return out;
+}
+
+// The path to the first place where a and b differ, with both values there.
+inline std::string first_difference(const Value& a, const Value& b, const std::string& path) {
+    if (a.GetType() != b.GetType() || (!a.IsObject() && !a.IsArray())) {
+        return path + ": " + to_json(a) + " | " + to_json(b);
+    }
+    if (a.IsArray()) {
+        const auto n = std::min(a.Size(), b.Size());
+        for (rapidjson::SizeType i = 0; i < n; ++i) {
+            if (a[i] != b[i]) return first_difference(a[i], b[i], path + "[" + std::to_string(i) + "]");
+        }
+        return path + ": " + std::to_string(a.Size()) + " items | " + std::to_string(b.Size()) + " items";
+    }
+    for (auto it = a.MemberBegin(); it != a.MemberEnd(); ++it) {
+        const Value* other = member(b, it->name.GetString());
+        const std::string key = path + "." + it->name.GetString();
+        if (other == nullptr) return key + ": " + to_json(it->value) + " | (absent)";
+        if (it->value != *other) return first_difference(it->value, *other, key);
+    }
+    for (auto it = b.MemberBegin(); it != b.MemberEnd(); ++it) {
+        if (!a.HasMember(it->name)) return path + "." + it->name.GetString() + ": (absent) | " + to_json(it->value);
+    }
+    return path;
+}
+
+// Empty when the output means what the input means (or the input does not
+// parse); else a description of each statement that differs.
+inline std::string meaning_difference(std::string_view input, std::string_view output) {
+    const auto before = statement_trees(input);
+    if (!before) return {};
+    const auto after = statement_trees(output);
+    if (!after) return "the output does not parse";
+    std::string report;
+    const std::size_t n = std::min(before->size(), after->size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if ((*before)[i] == (*after)[i]) continue;
+        rapidjson::Document a;
+        rapidjson::Document b;
+        a.Parse<rapidjson::kParseIterativeFlag>((*before)[i].c_str());
+        b.Parse<rapidjson::kParseIterativeFlag>((*after)[i].c_str());
+        report += "statement " + std::to_string(i + 1) + " differs at " + first_difference(a, b, "") + "\n";
+    }
+    if (before->size() != after->size()) {
+        report += std::to_string(before->size()) + " statements became " + std::to_string(after->size()) + "\n";
+    }
+    return report;
+}
+
+}  // namespace brax_test::meaning

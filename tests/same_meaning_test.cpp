@@ -1,0 +1,72 @@
+// The meaning comparison itself: each normalisation lets through the
+// rewrite it undoes and nothing that changes what the statement does.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "same_meaning.hpp"
+
+namespace {
+
+struct Pair {
+    const char* input;
+    const char* output;
+};
+
+const Pair SAME[] = {
+    {"select count(1) from t", "select count(*) from t"},
+    {"select count(1) over () from t", "select count(*) over () from t"},
+    {"select cast(x as integer), cast(y as double precision) from t", "select x::int4, y::float8 from t"},
+    {"select cast(x as char(2)) from t", "select x::bpchar(2) from t"},
+    {"select 'MySchema.My$T'::regclass", "select '\"myschema\".\"my$t\"'::regclass"},
+    {"select * from a join b on a.x = b.x and (a.y = b.y or a.z = b.z)",
+     "select * from a join b on b.x = a.x and (b.y = a.y or b.z = a.z)"},
+    {"explain (analyze, costs off, format json) select 1", "explain (costs off, analyze, format json) select 1"},
+    {"vacuum (verbose, analyze) t", "vacuum (analyze, verbose) t"},
+    {"reindex (verbose, concurrently) table t", "reindex (concurrently, verbose) table t"},
+    {"set \"MyApp\".Flag = 1", "set myapp.flag to 1"},
+    {"do 'BEGIN NULL; END ; '", "do $$\nBEGIN NULL; END\n$$"},
+    {"do $$begin end$$ language plpgsql", "do language plpgsql $$begin end$$"},
+    {"do language sql 'select  CAST(1 AS integer);;'", "do language sql $$\nselect 1::int4\n$$"},
+    {"select 1; -- c\nselect 2;", "select\t1;\n\nselect\t2;"},
+};
+
+const Pair DIFFERENT[] = {
+    // count(1) stands for count(*) only unqualified, without DISTINCT.
+    {"select s.count(1) from t", "select s.count(*) from t"},
+    {"select count(distinct 1) from t", "select count(*) from t"},
+    {"select count(2) from t", "select count(*) from t"},
+    // "char" is bpchar(1); a user's int4 is not pg_catalog's.
+    {"select cast(x as char) from t", "select x::bpchar from t"},
+    {"select cast(x as public.int4) from t", "select x::int4 from t"},
+    // A quoted part keeps its case; a literal that is no name is not folded.
+    {"select 'A'::regclass", "select '\"A\"'::regclass"},
+    {"select 'A B'::regclass", "select '\"a b\"'::regclass"},
+    {"select 'A'::text", "select '\"a\"'::text"},
+    // Only equalities between columns, and only in ON, are turned.
+    {"select * from a join b on a.x < b.x", "select * from a join b on b.x < a.x"},
+    {"select * from a, b where a.x = b.x", "select * from a, b where b.x = a.x"},
+    // Option lists are multisets: values and repeats count.
+    {"explain (analyze, costs off) select 1", "explain (analyze, costs on) select 1"},
+    {"explain (analyze) select 1", "explain (analyze, analyze) select 1"},
+    // Setting values keep their case.
+    {"set x.y = 'A'", "set x.y = 'a'"},
+    // A block takes one final semicolon, not two; a SQL body is compared as statements.
+    {"do 'BEGIN NULL; END; ;'", "do $$BEGIN NULL; END$$"},
+    {"do language sql 'select 1'", "do language sql 'select 2'"},
+    {"do 'BEGIN NULL; END'", "do language sql 'BEGIN NULL; END'"},
+    // The location of a tablespace is a directory, not an offset.
+    {"create tablespace s location '/a'", "create tablespace s location '/b'"},
+    {"select 1; select 2", "select 1"},
+};
+
+TEST(SameMeaning, UndoesOnlyTheFormattersRewrites) {
+    for (const Pair& pair : SAME) {
+        EXPECT_EQ(brax_test::meaning::meaning_difference(pair.input, pair.output), "") << pair.input;
+    }
+    for (const Pair& pair : DIFFERENT) {
+        EXPECT_NE(brax_test::meaning::meaning_difference(pair.input, pair.output), "") << pair.input;
+    }
+}
+
+}  // namespace
