@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/unicode_tables.cpp: the Unicode data the formatter needs.
+"""Writes src/base/unicode_tables.cpp: the Unicode data the formatter needs.
 
 Lower-case mappings (full, as str.lower gives them), the cased and
 case-ignorable properties for the final-sigma rule, and the Uppercase
@@ -9,7 +9,7 @@ Run it again only to move to a newer Unicode version.
 import sys
 import unicodedata
 
-out = sys.argv[1] if len(sys.argv) > 1 else "src/unicode_tables.cpp"
+out = sys.argv[1] if len(sys.argv) > 1 else "src/base/unicode_tables.cpp"
 
 lower = []
 for cp in range(0x80, 0x110000):

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "format_passes.hpp"
+#include "pipeline/format_passes.hpp"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "report.hpp"
+#include "base/report.hpp"
 #include "sql_ddl/general.hpp"
-#include "unicode.hpp"
-#include "utility.hpp"
+#include "base/unicode.hpp"
+#include "utility/utility.hpp"
 
 namespace braxwell {
 namespace {

@@ -3,7 +3,7 @@
 // case, quoting and line breaks the way a formatter would, so the placement
 // rules show independently of what today's formatters do; the end-to-end
 // tests count comments through format_sql.
-#include "comments.hpp"
+#include "text/comments.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "scan.hpp"
+#include "text/scan.hpp"
 #include "test_support.hpp"
-#include "token.hpp"
+#include "text/token.hpp"
 
 namespace braxwell {
 namespace {

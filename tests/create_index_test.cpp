@@ -8,7 +8,7 @@
 #include "ir/mod.hpp"
 #include "ir/stmt.hpp"
 #include "sql_ddl/objects.hpp"
-#include "token.hpp"
+#include "text/token.hpp"
 
 namespace braxwell::ir {
 namespace {

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "dispatch.hpp"
-#include "report.hpp"
+#include "pipeline/dispatch.hpp"
+#include "base/report.hpp"
 #include "sql_ddl/table.hpp"
-#include "sql_statement.hpp"
+#include "text/sql_statement.hpp"
 
 namespace {
 

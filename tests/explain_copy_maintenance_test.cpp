@@ -6,13 +6,13 @@
 #include <string_view>
 #include <vector>
 
-#include "common.hpp"
-#include "dispatch.hpp"
+#include "layout/common.hpp"
+#include "pipeline/dispatch.hpp"
 #include "ir/layout.hpp"
-#include "report.hpp"
-#include "unicode.hpp"
-#include "token.hpp"
-#include "utility.hpp"
+#include "base/report.hpp"
+#include "base/unicode.hpp"
+#include "text/token.hpp"
+#include "utility/utility.hpp"
 
 namespace braxwell {
 namespace {

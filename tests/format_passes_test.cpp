@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "format_passes.hpp"
-#include "report.hpp"
+#include "pipeline/format_passes.hpp"
+#include "base/report.hpp"
 
 namespace {
 

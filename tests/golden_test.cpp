@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "same_meaning.hpp"
-#include "scan.hpp"
-#include "sql_statement.hpp"
+#include "text/scan.hpp"
+#include "text/sql_statement.hpp"
 #include "test_support.hpp"
-#include "token.hpp"
+#include "text/token.hpp"
 
 namespace fs = std::filesystem;
 

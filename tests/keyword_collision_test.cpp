@@ -4,8 +4,8 @@
 #include <string_view>
 #include <utility>
 
-#include "format_passes.hpp"
-#include "keyword_names.hpp"
+#include "pipeline/format_passes.hpp"
+#include "pipeline/keyword_names.hpp"
 
 namespace braxwell {
 namespace {

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "common.hpp"
-#include "scan.hpp"
+#include "layout/common.hpp"
+#include "text/scan.hpp"
 
 namespace braxwell {
 namespace {

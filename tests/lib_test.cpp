@@ -7,9 +7,9 @@
 #include <variant>
 #include <vector>
 
-#include "lib.hpp"
-#include "pg_parser.hpp"
-#include "report.hpp"
+#include "pipeline/lib.hpp"
+#include "pg/pg_parser.hpp"
+#include "base/report.hpp"
 #include "test_support.hpp"
 
 using braxwell::FormatOptions;

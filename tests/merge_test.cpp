@@ -7,7 +7,7 @@
 #include "test_support.hpp"
 #include "ir/mod.hpp"
 #include "ir/stmt.hpp"
-#include "token.hpp"
+#include "text/token.hpp"
 
 namespace braxwell::ir {
 namespace {

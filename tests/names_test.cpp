@@ -8,12 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "common.hpp"
-#include "function.hpp"
+#include "layout/common.hpp"
+#include "routines/function.hpp"
 #include "ir/layout.hpp"
 #include "ir/mod.hpp"
-#include "sql_ddl/common.hpp"
-#include "token.hpp"
+#include "vocab/names.hpp"
+#include "text/token.hpp"
 
 namespace {
 

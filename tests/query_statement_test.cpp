@@ -7,7 +7,7 @@
 #include "braxwell/braxwell.hpp"
 #include "ir/mod.hpp"
 #include "ir/stmt.hpp"
-#include "report.hpp"
+#include "base/report.hpp"
 
 namespace braxwell::ir {
 namespace {

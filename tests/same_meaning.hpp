@@ -28,9 +28,9 @@
 #include <string_view>
 #include <vector>
 
-#include "lib.hpp"
-#include "pg_parser.hpp"
-#include "scan.hpp"
+#include "pipeline/lib.hpp"
+#include "pg/pg_parser.hpp"
+#include "text/scan.hpp"
 
 namespace brax_test::meaning {
 

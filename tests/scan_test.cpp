@@ -1,4 +1,4 @@
-#include "scan.hpp"
+#include "text/scan.hpp"
 
 #include <gtest/gtest.h>
 

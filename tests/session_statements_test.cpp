@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "report.hpp"
-#include "token.hpp"
-#include "utility.hpp"
+#include "base/report.hpp"
+#include "text/token.hpp"
+#include "utility/utility.hpp"
 
 namespace braxwell {
 namespace {

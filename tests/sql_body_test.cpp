@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "function.hpp"
-#include "report.hpp"
-#include "sql_body.hpp"
+#include "routines/function.hpp"
+#include "base/report.hpp"
+#include "routines/sql_body.hpp"
 
 namespace braxwell {
 namespace {

@@ -1,4 +1,4 @@
-#include "sql_statement.hpp"
+#include "text/sql_statement.hpp"
 
 #include <gtest/gtest.h>
 

@@ -14,8 +14,8 @@
 #include <cstdlib>
 
 #include "braxwell/braxwell.hpp"
-#include "lib.hpp"
-#include "token.hpp"
+#include "pipeline/lib.hpp"
+#include "text/token.hpp"
 
 namespace brax_test {
 

@@ -9,13 +9,13 @@
 #include <string_view>
 #include <vector>
 
-#include "keyword_names.hpp"
-#include "pg_parser.hpp"
+#include "pipeline/keyword_names.hpp"
+#include "pg/pg_parser.hpp"
 #include "test_support.hpp"
-#include "token.hpp"
-#include "unicode.hpp"
+#include "text/token.hpp"
+#include "base/unicode.hpp"
 #include "ir/layout.hpp"
-#include "format_passes.hpp"
+#include "pipeline/format_passes.hpp"
 
 namespace braxwell {
 namespace {

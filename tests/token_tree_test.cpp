@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ir/mod.hpp"
-#include "token.hpp"
+#include "text/token.hpp"
 
 namespace braxwell::ir {
 namespace {

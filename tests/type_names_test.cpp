@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "function.hpp"
+#include "routines/function.hpp"
 
 namespace {
 

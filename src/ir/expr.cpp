@@ -1,11 +1,11 @@
 #include "ir/expr.hpp"
-#include "ascii.hpp"
+#include "base/ascii.hpp"
 
 #include <algorithm>
 #include <cstddef>
 #include <initializer_list>
 
-#include "function.hpp"
+#include "routines/function.hpp"
 
 namespace braxwell::ir {
 

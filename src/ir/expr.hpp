@@ -34,7 +34,7 @@
 #include <vector>
 
 #include "ir/mod.hpp"
-#include "limits.hpp"
+#include "base/limits.hpp"
 
 namespace braxwell::ir {
 

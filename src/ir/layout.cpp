@@ -1,15 +1,15 @@
 #include "ir/layout.hpp"
-#include "ascii.hpp"
+#include "base/ascii.hpp"
 
 #include <algorithm>
 #include <utility>
 
-#include "common.hpp"
-#include "function.hpp"
+#include "layout/common.hpp"
+#include "routines/function.hpp"
 #include "ir/special_call.hpp"
 #include "ir/stmt.hpp"
-#include "sql_ddl/common.hpp"
-#include "unicode.hpp"
+#include "vocab/names.hpp"
+#include "base/unicode.hpp"
 
 namespace braxwell::ir {
 

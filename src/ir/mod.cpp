@@ -1,5 +1,5 @@
 #include "ir/mod.hpp"
-#include "ascii.hpp"
+#include "base/ascii.hpp"
 
 #include <algorithm>
 #include <array>
@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <utility>
 
-#include "sql_ddl/common.hpp"
-#include "unicode.hpp"
+#include "vocab/names.hpp"
+#include "base/unicode.hpp"
 
 namespace braxwell::ir {
 

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "token.hpp"
+#include "text/token.hpp"
 
 namespace braxwell::ir {
 

@@ -1,5 +1,5 @@
 #include "ir/special_call.hpp"
-#include "ascii.hpp"
+#include "base/ascii.hpp"
 #include "ir/stmt.hpp"
 
 #include <algorithm>

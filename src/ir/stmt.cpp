@@ -11,19 +11,19 @@
 #include <utility>
 #include <vector>
 
-#include "ascii.hpp"
+#include "base/ascii.hpp"
 #include "braxwell/braxwell.hpp"
-#include "common.hpp"
-#include "function.hpp"
+#include "layout/common.hpp"
+#include "routines/function.hpp"
 #include "ir/expr.hpp"
 #include "ir/layout.hpp"
 #include "ir/special_call.hpp"
-#include "limits.hpp"
-#include "report.hpp"
-#include "sql_ddl/common.hpp"
+#include "base/limits.hpp"
+#include "base/report.hpp"
+#include "vocab/names.hpp"
 #include "sql_ddl/objects.hpp"
-#include "token.hpp"
-#include "unicode.hpp"
+#include "text/token.hpp"
+#include "base/unicode.hpp"
 
 namespace braxwell::ir {
 

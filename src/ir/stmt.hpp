@@ -21,7 +21,7 @@
 #include "braxwell/braxwell.hpp"
 #include "ir/expr.hpp"
 #include "ir/mod.hpp"
-#include "limits.hpp"
+#include "base/limits.hpp"
 
 namespace braxwell::ir {
 

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "format_passes.hpp"
-#include "scan.hpp"
-#include "unicode.hpp"
+#include "pipeline/format_passes.hpp"
+#include "text/scan.hpp"
+#include "base/unicode.hpp"
 
 namespace braxwell::sql_ddl {
 

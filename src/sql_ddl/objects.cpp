@@ -1,9 +1,9 @@
 #include "sql_ddl/objects.hpp"
 
-#include "../common.hpp"
+#include "layout/common.hpp"
 #include "braxwell/braxwell.hpp"
-#include "report.hpp"
-#include "sql_ddl/common.hpp"
+#include "base/report.hpp"
+#include "vocab/names.hpp"
 
 namespace braxwell::sql_ddl {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "braxwell/braxwell.hpp"
-#include "token.hpp"
+#include "text/token.hpp"
 
 namespace braxwell::sql_ddl {
 

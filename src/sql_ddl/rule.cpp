@@ -1,7 +1,7 @@
 #include "sql_ddl/rule.hpp"
 
 #include "braxwell/braxwell.hpp"
-#include "report.hpp"
+#include "base/report.hpp"
 
 namespace braxwell::sql_ddl {
 

@@ -3,8 +3,8 @@
 #include <array>
 
 #include "braxwell/braxwell.hpp"
-#include "report.hpp"
-#include "unicode.hpp"
+#include "base/report.hpp"
+#include "base/unicode.hpp"
 
 namespace braxwell::sql_ddl {
 

@@ -1,6 +1,6 @@
 #include "sql_ddl/trigger.hpp"
 
-#include "format_passes.hpp"
+#include "pipeline/format_passes.hpp"
 
 namespace braxwell::sql_ddl {
 

@@ -1,8 +1,8 @@
 #include "sql_ddl/view.hpp"
 
 #include "braxwell/braxwell.hpp"
-#include "report.hpp"
-#include "unicode.hpp"
+#include "base/report.hpp"
+#include "base/unicode.hpp"
 
 namespace braxwell::sql_ddl {
 

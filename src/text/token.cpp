@@ -1,5 +1,5 @@
-#include "token.hpp"
-#include "ascii.hpp"
+#include "text/token.hpp"
+#include "base/ascii.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -8,13 +8,13 @@
 #include <optional>
 #include <utility>
 
-#include "format_passes.hpp"
+#include "pipeline/format_passes.hpp"
 #include "ir/layout.hpp"
-#include "keyword_names.hpp"
-#include "limits.hpp"
-#include "pg_parser.hpp"
-#include "scan.hpp"
-#include "unicode.hpp"
+#include "pipeline/keyword_names.hpp"
+#include "base/limits.hpp"
+#include "pg/pg_parser.hpp"
+#include "text/scan.hpp"
+#include "base/unicode.hpp"
 
 namespace braxwell {
 

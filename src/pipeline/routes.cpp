@@ -3,12 +3,12 @@
 // no earlier route takes its statements and it takes none of a later one.
 #include <initializer_list>
 
-#include "dispatch.hpp"
-#include "format_passes.hpp"
-#include "function.hpp"
+#include "pipeline/dispatch.hpp"
+#include "pipeline/format_passes.hpp"
+#include "routines/function.hpp"
 #include "ir/stmt.hpp"
-#include "plpgsql.hpp"
-#include "sql_body.hpp"
+#include "plpgsql/plpgsql.hpp"
+#include "routines/sql_body.hpp"
 #include "sql_ddl/alter.hpp"
 #include "sql_ddl/catalog_objects.hpp"
 #include "sql_ddl/general.hpp"
@@ -25,7 +25,7 @@
 #include "sql_ddl/trigger.hpp"
 #include "sql_ddl/types.hpp"
 #include "sql_ddl/view.hpp"
-#include "utility.hpp"
+#include "utility/utility.hpp"
 
 namespace braxwell {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "braxwell/braxwell.hpp"
-#include "token.hpp"
+#include "text/token.hpp"
 
 namespace braxwell {
 

@@ -1,13 +1,13 @@
-#include "common.hpp"
-#include "ascii.hpp"
-#include "scan.hpp"
+#include "layout/common.hpp"
+#include "base/ascii.hpp"
+#include "text/scan.hpp"
 
 #include <algorithm>
 #include <optional>
 #include <tuple>
 #include <utility>
 
-#include "unicode.hpp"
+#include "base/unicode.hpp"
 
 namespace braxwell {
 

@@ -1,10 +1,10 @@
-#include "sql_ddl/common.hpp"
+#include "vocab/names.hpp"
 
-#include "ascii.hpp"
+#include "base/ascii.hpp"
 #include "ir/layout.hpp"
 #include "ir/mod.hpp"
-#include "scan.hpp"
-#include "unicode.hpp"
+#include "text/scan.hpp"
+#include "base/unicode.hpp"
 
 namespace braxwell::sql_ddl {
 

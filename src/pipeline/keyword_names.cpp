@@ -1,5 +1,5 @@
-#include "keyword_names.hpp"
-#include "ascii.hpp"
+#include "pipeline/keyword_names.hpp"
+#include "base/ascii.hpp"
 
 #include <rapidjson/reader.h>
 
@@ -9,12 +9,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "format_passes.hpp"
-#include "pg_parser.hpp"
-#include "scan.hpp"
-#include "sql_statement.hpp"
-#include "token.hpp"
-#include "unicode.hpp"
+#include "pipeline/format_passes.hpp"
+#include "pg/pg_parser.hpp"
+#include "text/scan.hpp"
+#include "text/sql_statement.hpp"
+#include "text/token.hpp"
+#include "base/unicode.hpp"
 
 namespace braxwell {
 

@@ -1,13 +1,13 @@
-#include "format_passes.hpp"
+#include "pipeline/format_passes.hpp"
 
 #include <optional>
 #include <vector>
 
-#include "function.hpp"
-#include "scan.hpp"
+#include "routines/function.hpp"
+#include "text/scan.hpp"
 #include "sql_ddl/general.hpp"
-#include "token.hpp"
-#include "unicode.hpp"
+#include "text/token.hpp"
+#include "base/unicode.hpp"
 
 namespace braxwell {
 

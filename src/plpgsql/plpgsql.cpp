@@ -1,6 +1,6 @@
-#include "plpgsql.hpp"
+#include "plpgsql/plpgsql.hpp"
 
-#include "report.hpp"
+#include "base/report.hpp"
 
 namespace braxwell {
 

@@ -1,5 +1,5 @@
-#include "comments.hpp"
-#include "ascii.hpp"
+#include "text/comments.hpp"
+#include "base/ascii.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,9 +7,9 @@
 #include <unordered_map>
 #include <utility>
 
-#include "function.hpp"
-#include "scan.hpp"
-#include "unicode.hpp"
+#include "routines/function.hpp"
+#include "text/scan.hpp"
+#include "base/unicode.hpp"
 
 namespace braxwell {
 

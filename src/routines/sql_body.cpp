@@ -1,4 +1,4 @@
-#include "sql_body.hpp"
+#include "routines/sql_body.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -6,20 +6,20 @@
 #include <unordered_set>
 #include <vector>
 
-#include "comments.hpp"
-#include "common.hpp"
-#include "dispatch.hpp"
-#include "format_passes.hpp"
-#include "function.hpp"
-#include "limits.hpp"
-#include "pg_parser.hpp"
-#include "plpgsql.hpp"
-#include "report.hpp"
-#include "scan.hpp"
-#include "sql_ddl/common.hpp"
-#include "sql_statement.hpp"
-#include "token.hpp"
-#include "unicode.hpp"
+#include "text/comments.hpp"
+#include "layout/common.hpp"
+#include "pipeline/dispatch.hpp"
+#include "pipeline/format_passes.hpp"
+#include "routines/function.hpp"
+#include "base/limits.hpp"
+#include "pg/pg_parser.hpp"
+#include "plpgsql/plpgsql.hpp"
+#include "base/report.hpp"
+#include "text/scan.hpp"
+#include "vocab/names.hpp"
+#include "text/sql_statement.hpp"
+#include "text/token.hpp"
+#include "base/unicode.hpp"
 
 namespace braxwell {
 

@@ -1,7 +1,7 @@
-#include "scan.hpp"
-#include "ascii.hpp"
+#include "text/scan.hpp"
+#include "base/ascii.hpp"
 
-#include "unicode.hpp"
+#include "base/unicode.hpp"
 
 #include <cstdint>
 #include <tuple>

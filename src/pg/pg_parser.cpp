@@ -1,4 +1,4 @@
-#include "pg_parser.hpp"
+#include "pg/pg_parser.hpp"
 
 #include <pthread.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "pg_query.h"
-#include "pg_raw.h"
+#include "pg/pg_raw.h"
 
 namespace braxwell::pg {
 

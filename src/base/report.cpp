@@ -1,8 +1,8 @@
-#include "report.hpp"
+#include "base/report.hpp"
 
 #include <string>
 
-#include "unicode.hpp"
+#include "base/unicode.hpp"
 
 namespace braxwell {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "braxwell/braxwell.hpp"
-#include "scan.hpp"
+#include "text/scan.hpp"
 
 namespace braxwell {
 

@@ -1,19 +1,19 @@
-#include "utility.hpp"
-#include "ascii.hpp"
+#include "utility/utility.hpp"
+#include "base/ascii.hpp"
 
 #include <array>
 
-#include "common.hpp"
-#include "dispatch.hpp"
-#include "format_passes.hpp"
-#include "limits.hpp"
+#include "layout/common.hpp"
+#include "pipeline/dispatch.hpp"
+#include "pipeline/format_passes.hpp"
+#include "base/limits.hpp"
 #include "ir/layout.hpp"
-#include "report.hpp"
-#include "scan.hpp"
-#include "sql_ddl/common.hpp"
+#include "base/report.hpp"
+#include "text/scan.hpp"
+#include "vocab/names.hpp"
 #include "sql_ddl/general.hpp"
-#include "sql_statement.hpp"
-#include "unicode.hpp"
+#include "text/sql_statement.hpp"
+#include "base/unicode.hpp"
 
 namespace braxwell {
 

@@ -1,13 +1,13 @@
-#include "dispatch.hpp"
+#include "pipeline/dispatch.hpp"
 
 #include <initializer_list>
 
-#include "limits.hpp"
-#include "format_passes.hpp"
-#include "report.hpp"
-#include "scan.hpp"
-#include "sql_statement.hpp"
-#include "unicode.hpp"
+#include "base/limits.hpp"
+#include "pipeline/format_passes.hpp"
+#include "base/report.hpp"
+#include "text/scan.hpp"
+#include "text/sql_statement.hpp"
+#include "base/unicode.hpp"
 
 namespace braxwell {
 

@@ -1,17 +1,17 @@
-#include "lib.hpp"
+#include "pipeline/lib.hpp"
 
 #include <utility>
 #include <vector>
 
-#include "comments.hpp"
-#include "dispatch.hpp"
-#include "function.hpp"
-#include "keyword_names.hpp"
-#include "pg_parser.hpp"
-#include "report.hpp"
-#include "scan.hpp"
-#include "sql_statement.hpp"
-#include "unicode.hpp"
+#include "text/comments.hpp"
+#include "pipeline/dispatch.hpp"
+#include "routines/function.hpp"
+#include "pipeline/keyword_names.hpp"
+#include "pg/pg_parser.hpp"
+#include "base/report.hpp"
+#include "text/scan.hpp"
+#include "text/sql_statement.hpp"
+#include "base/unicode.hpp"
 
 namespace braxwell {
 

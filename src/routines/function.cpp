@@ -1,5 +1,5 @@
-#include "function.hpp"
-#include "ascii.hpp"
+#include "routines/function.hpp"
+#include "base/ascii.hpp"
 
 #include <algorithm>
 #include <array>
@@ -11,11 +11,11 @@
 #include "braxwell/braxwell.hpp"
 #include "ir/mod.hpp"
 #include "ir/stmt.hpp"
-#include "report.hpp"
-#include "sql_ddl/common.hpp"
-#include "sql_statement.hpp"
-#include "token.hpp"
-#include "unicode.hpp"
+#include "base/report.hpp"
+#include "vocab/names.hpp"
+#include "text/sql_statement.hpp"
+#include "text/token.hpp"
+#include "base/unicode.hpp"
 
 namespace braxwell {
 

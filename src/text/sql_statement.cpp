@@ -1,9 +1,9 @@
-#include "sql_statement.hpp"
-#include "ascii.hpp"
+#include "text/sql_statement.hpp"
+#include "base/ascii.hpp"
 
-#include "scan.hpp"
-#include "token.hpp"
-#include "unicode.hpp"
+#include "text/scan.hpp"
+#include "text/token.hpp"
+#include "base/unicode.hpp"
 
 #include <cstdint>
 
