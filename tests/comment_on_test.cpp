@@ -9,7 +9,8 @@
 #include "base/report.hpp"
 #include "sql_ddl/general.hpp"
 #include "base/unicode.hpp"
-#include "utility/utility.hpp"
+#include "utility/comment_on.hpp"
+#include "vocab/object_kinds.hpp"
 
 namespace braxwell {
 namespace {
@@ -75,12 +76,12 @@ TEST(ObjectKinds, LongestNameOfTheFamilyWins) {
 
 TEST(ObjectKinds, PhraseMatchesWords) {
     const std::vector<std::string> words = {"drop", "text", "search", "parser"};
-    EXPECT_TRUE(sql_ddl::phrase_matches_words("text search parser", words, 1));
-    EXPECT_TRUE(sql_ddl::phrase_matches_words("text search", words, 1));
-    EXPECT_FALSE(sql_ddl::phrase_matches_words("text search parser", words, 0));
-    EXPECT_FALSE(sql_ddl::phrase_matches_words("search parser x", words, 2));
-    EXPECT_FALSE(sql_ddl::phrase_matches_words("parser", words, 9));
-    EXPECT_FALSE(sql_ddl::phrase_matches_words("Drop", words, 0));  // exact bytes
+    EXPECT_TRUE(phrase_matches_words("text search parser", words, 1));
+    EXPECT_TRUE(phrase_matches_words("text search", words, 1));
+    EXPECT_FALSE(phrase_matches_words("text search parser", words, 0));
+    EXPECT_FALSE(phrase_matches_words("search parser x", words, 2));
+    EXPECT_FALSE(phrase_matches_words("parser", words, 9));
+    EXPECT_FALSE(phrase_matches_words("Drop", words, 0));  // exact bytes
 }
 
 TEST(CommentOn, Layout) {

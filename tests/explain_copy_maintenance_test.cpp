@@ -12,7 +12,11 @@
 #include "base/report.hpp"
 #include "base/unicode.hpp"
 #include "text/token.hpp"
-#include "utility/utility.hpp"
+#include "utility/copy.hpp"
+#include "utility/explain.hpp"
+#include "utility/maintenance.hpp"
+#include "utility/options.hpp"
+#include "text/token_predicates.hpp"
 
 namespace braxwell {
 namespace {
@@ -78,11 +82,10 @@ TEST(UtilityOptionLists, WordsAndBrackets) {
     EXPECT_FALSE(token_is_word(*refs[1], "explain"));  // a quoted name is no word
     EXPECT_TRUE(token_is_word(*refs[2], "analyse"));
     EXPECT_FALSE(token_is_word(*refs[2], "analyz"));
-    EXPECT_EQ(matching_paren_index(refs, 3), std::optional<std::size_t>(9));
-    EXPECT_EQ(matching_paren_index(refs, 6), std::optional<std::size_t>(8));
-    EXPECT_EQ(matching_paren_index(refs, 0), std::nullopt);  // no "(" there
+    EXPECT_EQ(find_closing_paren(refs, 3), std::optional<std::size_t>(9));
+    EXPECT_EQ(find_closing_paren(refs, 6), std::optional<std::size_t>(8));
     const std::vector<Token> open = tokenize("( a ( b )");
-    EXPECT_EQ(matching_paren_index(non_whitespace_token_refs(open), 0), std::nullopt);
+    EXPECT_EQ(find_closing_paren(non_whitespace_token_refs(open), 0), std::nullopt);
 
     EXPECT_EQ(normalize_option_name("ANALYSE"), "analyze");
     EXPECT_EQ(normalize_option_name("Costs"), "costs");

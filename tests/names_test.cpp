@@ -181,8 +181,8 @@ TEST(Names, FindClosingParen) {
         EXPECT_EQ(find_closing_paren(tokens, c.start), c.close) << c.text << " from " << c.start;
         std::vector<const Token*> refs;
         for (const Token& token : tokens) refs.push_back(&token);
-        EXPECT_EQ(find_closing_paren_in_refs(refs, c.start), c.close) << c.text << " from " << c.start;
-        const std::vector<Token> copies = token_kinds_from_refs(refs);
+        EXPECT_EQ(find_closing_paren(refs, c.start), c.close) << c.text << " from " << c.start;
+        const std::vector<Token> copies = copy_tokens(refs);
         ASSERT_EQ(copies.size(), tokens.size());
         for (std::size_t i = 0; i < copies.size(); ++i) {
             EXPECT_EQ(copies[i].kind, tokens[i].kind);

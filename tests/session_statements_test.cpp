@@ -8,7 +8,7 @@
 
 #include "base/report.hpp"
 #include "text/token.hpp"
-#include "utility/utility.hpp"
+#include "utility/session.hpp"
 
 namespace braxwell {
 namespace {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "braxwell/braxwell.hpp"
+#include "text/sql_statement.hpp"
 
 namespace braxwell {
 
@@ -16,22 +17,6 @@ namespace braxwell {
 // itself) the result ends with ";" unless it is empty; re-entries from
 // statements that contain statements pass it clear.
 std::string dispatch_statement(std::string_view text, const FormatOptions& options, bool top_level);
-
-// The whole statement in lower case, every literal, quoted name, dollar
-// quote and comment replaced by " _ ", white space collapsed to single
-// blanks and trimmed.
-std::string normalized_head(std::string_view head);
-
-// Leading-keyword tests on a head: the word found, or nothing. The word must
-// be the whole head or be followed by a blank, TAB, line feed or ";".
-std::optional<std::string_view> statement_keyword(std::string_view head);
-// "analyse" is reported as "analyze".
-std::optional<std::string_view> maintenance_keyword(std::string_view head);
-std::optional<std::string_view> listen_keyword(std::string_view head);
-std::optional<std::string_view> cursor_keyword(std::string_view head);
-// CREATE [OR REPLACE] [TEMP | TEMPORARY] [RECURSIVE] VIEW, or CREATE
-// MATERIALIZED VIEW.
-bool is_view_head(std::string_view head);
 
 // What the routes test: the statement's normalised head, the statement
 // itself (the CREATE TABLE route reads it), and whether it is a statement

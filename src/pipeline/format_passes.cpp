@@ -7,6 +7,7 @@
 #include "text/scan.hpp"
 #include "sql_ddl/general.hpp"
 #include "text/token.hpp"
+#include "text/token_predicates.hpp"
 #include "base/unicode.hpp"
 
 namespace braxwell {
@@ -196,17 +197,6 @@ namespace {
 
 constexpr std::size_t NO_TOKEN = static_cast<std::size_t>(-1);
 
-bool is_word_token(const Token& t) { return t.kind == TokenKind::Keyword || t.kind == TokenKind::Identifier; }
-
-bool word_is(const Token& t, std::string_view lower) {
-    if (!is_word_token(t) || t.text.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < lower.size(); ++i) {
-        char c = t.text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != lower[i]) return false;
-    }
-    return true;
-}
 
 bool is_line_comment(const Token& t) {
     return t.kind == TokenKind::Comment && t.text.size() >= 2 && t.text[0] == '-' && t.text[1] == '-';
@@ -275,7 +265,7 @@ CastIndex index_tokens(const std::vector<Token>& tokens) {
                 x.close[open.back()] = i;
                 open.pop_back();
             }
-        } else if (t.kind == TokenKind::Keyword && word_is(t, "as") && !open.empty() &&
+        } else if (t.kind == TokenKind::Keyword && token_spells(t, "as") && !open.empty() &&
                    x.first_as[open.back()] == NO_TOKEN) {
             x.first_as[open.back()] = i;
         }
@@ -296,10 +286,10 @@ bool names_a_cast(const std::vector<Token>& tokens, const CastIndex& x, std::siz
     const std::size_t before = x.prev_code[c];
     if (before == NO_TOKEN) return false;
     const Token& t = tokens[before];
-    if (word_is(t, "create") || word_is(t, "drop") || word_is(t, "add")) return true;
-    if (!word_is(t, "on")) return false;
+    if (token_spells(t, "create") || token_spells(t, "drop") || token_spells(t, "add")) return true;
+    if (!token_spells(t, "on")) return false;
     const std::size_t earlier = x.prev_code[before];
-    return earlier != NO_TOKEN && word_is(tokens[earlier], "comment");
+    return earlier != NO_TOKEN && token_spells(tokens[earlier], "comment");
 }
 
 struct CastCall {
@@ -312,7 +302,7 @@ std::optional<CastCall> cast_call_at(std::string_view text, const std::vector<To
                                      std::size_t c) {
     const Token& t = tokens[c];
     // A quoted "cast" is a name, never the operator.
-    if (!word_is(t, "cast") || (t.start < text.size() && text[t.start] == '"')) return std::nullopt;
+    if (!token_spells(t, "cast") || (t.start < text.size() && text[t.start] == '"')) return std::nullopt;
     if (names_a_cast(tokens, x, c)) return std::nullopt;
     const std::size_t open = x.next_code[c];
     if (open == NO_TOKEN || !tokens[open].is(TokenKind::Punct, "(")) return std::nullopt;

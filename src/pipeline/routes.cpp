@@ -25,7 +25,11 @@
 #include "sql_ddl/trigger.hpp"
 #include "sql_ddl/types.hpp"
 #include "sql_ddl/view.hpp"
-#include "utility/utility.hpp"
+#include "utility/comment_on.hpp"
+#include "utility/copy.hpp"
+#include "utility/explain.hpp"
+#include "utility/maintenance.hpp"
+#include "utility/session.hpp"
 
 namespace braxwell {
 

@@ -17,10 +17,5 @@ std::optional<std::string> format_alter_all_in_tablespace(std::string_view text,
 std::optional<std::string> format_listen_notify(std::string_view text, const FormatOptions& options);
 std::optional<std::string> format_utility_statement(std::string_view text);
 
-// True when every word of phrase (lower-case words separated by single
-// blanks) equals, byte for byte, the word at the same place of words counted
-// from start; false when words runs out first. The words are lower-cased by
-// the caller.
-bool phrase_matches_words(std::string_view phrase, std::span<const std::string> words, std::size_t start);
 
 }  // namespace braxwell::sql_ddl

@@ -3,22 +3,15 @@
 
 #include "text/scan.hpp"
 #include "text/token.hpp"
+#include "text/token_predicates.hpp"
 #include "base/unicode.hpp"
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace braxwell {
 
 namespace {
-
-
-bool is_word_token(const Token& token) {
-    return token.kind == TokenKind::Keyword || token.kind == TokenKind::Identifier;
-}
-
-bool word_is(const Token& token, std::string_view lower) {
-    return is_word_token(token) && ascii_lowered(token.text) == lower;
-}
 
 bool routine_head(const std::vector<LeadingWord>& words) {
     const auto word = [&](std::size_t i) -> std::string_view { return i < words.size() ? std::string_view(words[i].word) : std::string_view(); };
@@ -87,7 +80,7 @@ bool is_copy_from_stdin(std::string_view text) {
     if (first.empty() || first[0].word != "copy") return false;
     std::vector<Token> tokens = tokenize(text);
     strip_whitespace_and_comment_tokens(tokens);
-    if (tokens.empty() || !word_is(tokens[0], "copy")) return false;
+    if (tokens.empty() || !token_spells(tokens[0], "copy")) return false;
     std::int64_t depth = 0;
     for (std::size_t i = 1; i < tokens.size(); ++i) {
         const Token& token = tokens[i];
@@ -95,7 +88,7 @@ bool is_copy_from_stdin(std::string_view text) {
             ++depth;
         } else if (token.is(TokenKind::Punct, ")")) {
             --depth;
-        } else if (depth == 0 && word_is(token, "from") && i + 1 < tokens.size() && word_is(tokens[i + 1], "stdin")) {
+        } else if (depth == 0 && token_spells(token, "from") && i + 1 < tokens.size() && token_spells(tokens[i + 1], "stdin")) {
             return true;
         }
     }
@@ -204,6 +197,77 @@ std::vector<std::string_view> split_statements(std::string_view script) {
     }
     finish(n);
     return statements;
+}
+
+namespace {
+
+// The first of the words that the head begins with in keyword form.
+std::optional<std::string_view> leading_keyword(std::string_view head, std::initializer_list<std::string_view> words) {
+    for (std::string_view word : words) {
+        if (!head.starts_with(word)) continue;
+        if (head.size() == word.size()) return word;
+        const char c = head[word.size()];
+        if (c == ' ' || c == '\t' || c == '\n' || c == ';') return word;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string normalized_head(std::string_view text) {
+    std::string raw;
+    raw.reserve(text.size());
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (const auto segment = scan_segment(text, pos)) {
+            raw += " _ ";
+            pos = segment->end;
+            continue;
+        }
+        const unsigned char byte = static_cast<unsigned char>(text[pos]);
+        if ((byte & 0xC0) != 0x80) {
+            // Copy the whole character that starts here; its continuation
+            // bytes are passed over one by one below.
+            std::size_t next = pos;
+            decode_utf8(text, next);
+            raw.append(text.substr(pos, next - pos));
+        }
+        ++pos;
+    }
+    return collapse_unicode_whitespace(to_lower_unicode(raw));
+}
+
+std::optional<std::string_view> statement_keyword(std::string_view head) {
+    return leading_keyword(head, {"show", "set", "reset", "savepoint", "release", "rollback"});
+}
+
+std::optional<std::string_view> maintenance_keyword(std::string_view head) {
+    const auto word = leading_keyword(head, {"vacuum", "analyze", "analyse", "cluster", "reindex", "lock"});
+    if (word == "analyse") return std::string_view("analyze");
+    return word;
+}
+
+std::optional<std::string_view> listen_keyword(std::string_view head) {
+    return leading_keyword(head, {"listen", "unlisten", "notify"});
+}
+
+std::optional<std::string_view> cursor_keyword(std::string_view head) {
+    return leading_keyword(head, {"declare", "fetch", "move", "close"});
+}
+
+bool is_view_head(std::string_view head) {
+    if (head.starts_with("create materialized view")) return true;
+    if (!head.starts_with("create ")) return false;
+    std::string_view rest = head.substr(7);
+    auto take = [&rest](std::string_view word) {
+        if (!rest.starts_with(word)) return false;
+        rest.remove_prefix(word.size());
+        return true;
+    };
+    take("or replace ");
+    if (!take("temp ")) take("temporary ");
+    take("recursive ");
+    return rest == "view" || rest.starts_with("view ");
 }
 
 }  // namespace braxwell

@@ -26,4 +26,22 @@ struct LeadingWord {
 };
 std::vector<LeadingWord> leading_words(std::string_view text, std::size_t n);
 
+// ---- Statement heads: what the dispatcher routes by ----
+
+// The whole statement in lower case, every literal, quoted name, dollar
+// quote and comment replaced by " _ ", white space collapsed to single
+// blanks and trimmed.
+std::string normalized_head(std::string_view head);
+
+// Leading-keyword tests on a head: the word found, or nothing. The word must
+// be the whole head or be followed by a blank, TAB, line feed or ";".
+std::optional<std::string_view> statement_keyword(std::string_view head);
+// "analyse" is reported as "analyze".
+std::optional<std::string_view> maintenance_keyword(std::string_view head);
+std::optional<std::string_view> listen_keyword(std::string_view head);
+std::optional<std::string_view> cursor_keyword(std::string_view head);
+// CREATE [OR REPLACE] [TEMP | TEMPORARY] [RECURSIVE] VIEW, or CREATE
+// MATERIALIZED VIEW.
+bool is_view_head(std::string_view head);
+
 }  // namespace braxwell

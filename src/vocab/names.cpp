@@ -115,46 +115,6 @@ std::optional<std::string> format_role_name(const Token& token) {
     return quote_name_token(token);
 }
 
-bool token_is_keyword(const Token& token, std::string_view word) {
-    return token.kind == TokenKind::Keyword && ascii_iequals(token.text, word);
-}
-
-namespace {
-
-// The closing-paren search over any list whose elements lead to a Token.
-template <typename At>
-std::optional<std::size_t> closing_paren_search(std::size_t size, std::size_t start, At at) {
-    long depth = 0;
-    for (std::size_t i = start; i < size; ++i) {
-        const Token& token = at(i);
-        if (token.kind != TokenKind::Punct) continue;
-        if (token.text == "(") {
-            ++depth;
-        } else if (token.text == ")") {
-            if (depth == 1 && i != start) return i;
-            --depth;
-        }
-    }
-    return std::nullopt;
-}
-
-}  // namespace
-
-std::optional<std::size_t> find_closing_paren(std::span<const Token> tokens, std::size_t start) {
-    return closing_paren_search(tokens.size(), start, [&](std::size_t i) -> const Token& { return tokens[i]; });
-}
-
-std::optional<std::size_t> find_closing_paren_in_refs(std::span<const Token* const> refs, std::size_t start) {
-    return closing_paren_search(refs.size(), start, [&](std::size_t i) -> const Token& { return *refs[i]; });
-}
-
-std::vector<Token> token_kinds_from_refs(std::span<const Token* const> refs) {
-    std::vector<Token> out;
-    out.reserve(refs.size());
-    for (const Token* ref : refs) out.push_back(*ref);
-    return out;
-}
-
 namespace {
 
 // What the bracket that opens at some position holds: where it closes and

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "text/token.hpp"
+#include "text/token_predicates.hpp"
 
 namespace braxwell::sql_ddl {
 
@@ -42,20 +43,6 @@ std::vector<std::string> token_texts(std::span<const Token> tokens);
 // public bare (in lower case); other names fully quoted. Nothing for a
 // qualified name and for tokens that cannot be a name.
 std::optional<std::string> format_role_name(const Token& token);
-// A Keyword token spelling the word, ASCII case ignored; an identifier of
-// the same spelling never matches.
-bool token_is_keyword(const Token& token, std::string_view word);
-
-// The ")" that brings the count of "(" against ")" from 1 back to 0,
-// counting from `start` (the token at start is counted but never answers);
-// square brackets do not count. Nothing when the tokens end first or start
-// lies past them.
-std::optional<std::size_t> find_closing_paren(std::span<const Token> tokens, std::size_t start);
-// The same over references to a statement's tokens; the index is into refs.
-std::optional<std::size_t> find_closing_paren_in_refs(std::span<const Token* const> refs, std::size_t start);
-// Copies of the referenced tokens, in order.
-std::vector<Token> token_kinds_from_refs(std::span<const Token* const> refs);
-
 // An expression text laid out at `depth` TABs, for a caller that has already
 // written the start of the line: brackets around the whole expression that
 // add nothing are removed (a bracketed comma list keeps them), and the

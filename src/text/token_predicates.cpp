@@ -1,0 +1,73 @@
+#include "text/token_predicates.hpp"
+
+#include "base/ascii.hpp"
+
+namespace braxwell {
+
+bool is_word_token(const Token& token) {
+    return token.kind == TokenKind::Keyword || token.kind == TokenKind::Identifier;
+}
+
+bool written_quoted(const Token& token) {
+    return token.kind == TokenKind::Identifier && token.end >= token.start &&
+           token.end - token.start >= token.text.size() + 2;
+}
+
+bool token_is_word(const Token& token, std::string_view word) {
+    return is_word_token(token) && !written_quoted(token) && ascii_iequals(token.text, word);
+}
+
+bool token_spells(const Token& token, std::string_view word) {
+    return is_word_token(token) && ascii_iequals(token.text, word);
+}
+
+bool token_is_keyword(const Token& token, std::string_view word) {
+    return token.kind == TokenKind::Keyword && ascii_iequals(token.text, word);
+}
+
+bool is_literal_token(const Token& token) {
+    return token.kind == TokenKind::StringLiteral || token.kind == TokenKind::DollarQuoted;
+}
+
+std::string source_of(std::string_view source, const Token& token) {
+    if (token.start > token.end || token.end > source.size()) return token.text;
+    return std::string(source.substr(token.start, token.end - token.start));
+}
+
+namespace {
+
+// The closing-paren search over any list whose elements lead to a Token.
+template <typename At>
+std::optional<std::size_t> closing_paren_search(std::size_t size, std::size_t start, At at) {
+    long depth = 0;
+    for (std::size_t i = start; i < size; ++i) {
+        const Token& token = at(i);
+        if (token.kind != TokenKind::Punct) continue;
+        if (token.text == "(") {
+            ++depth;
+        } else if (token.text == ")") {
+            if (depth == 1 && i != start) return i;
+            --depth;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::size_t> find_closing_paren(std::span<const Token> tokens, std::size_t start) {
+    return closing_paren_search(tokens.size(), start, [&](std::size_t i) -> const Token& { return tokens[i]; });
+}
+
+std::optional<std::size_t> find_closing_paren(std::span<const Token* const> refs, std::size_t start) {
+    return closing_paren_search(refs.size(), start, [&](std::size_t i) -> const Token& { return *refs[i]; });
+}
+
+std::vector<Token> copy_tokens(std::span<const Token* const> refs) {
+    std::vector<Token> out;
+    out.reserve(refs.size());
+    for (const Token* ref : refs) out.push_back(*ref);
+    return out;
+}
+
+}  // namespace braxwell

@@ -1,0 +1,79 @@
+// Tests on tokens and token lists that every formatter reading tokens
+// shares: which token spells which word, where a bracket closes, where a
+// statement ends.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/token.hpp"
+
+namespace braxwell {
+
+// A keyword or an unquoted or quoted identifier.
+bool is_word_token(const Token& token);
+// A name written in double quotes reaches the formatters as an identifier
+// whose text is shorter than its source by at least the two quotes; an
+// unquoted word keeps its length (only ASCII letters are folded). A quoted
+// name is never a keyword: "verbose" in quotes names a table.
+bool written_quoted(const Token& token);
+// An unquoted keyword or identifier spelling the word, ASCII case ignored.
+bool token_is_word(const Token& token, std::string_view word);
+// A keyword or identifier, quoted or not, whose text is the word under
+// ASCII case folding.
+bool token_spells(const Token& token, std::string_view word);
+// A Keyword token spelling the word, ASCII case ignored; an identifier of
+// the same spelling never matches.
+bool token_is_keyword(const Token& token, std::string_view word);
+// A string constant or a dollar-quoted string.
+bool is_literal_token(const Token& token);
+
+// The same tests on a token that may be missing (nullptr: false).
+inline bool token_spells(const Token* token, std::string_view word) {
+    return token != nullptr && token_spells(*token, word);
+}
+inline bool token_is_keyword(const Token* token, std::string_view word) {
+    return token != nullptr && token_is_keyword(*token, word);
+}
+inline bool token_is_punct(const Token* token, std::string_view text) {
+    return token != nullptr && token->is(TokenKind::Punct, text);
+}
+inline bool is_literal_token(const Token* token) { return token != nullptr && is_literal_token(*token); }
+
+// The token at i, or nothing past the end.
+inline const Token* token_at(std::span<const Token* const> tokens, std::size_t i) {
+    return i < tokens.size() ? tokens[i] : nullptr;
+}
+// The token exists and is the punctuation character text.
+inline bool is_punct_at(std::span<const Token* const> tokens, std::size_t i, std::string_view text) {
+    const Token* token = token_at(tokens, i);
+    return token != nullptr && token->is(TokenKind::Punct, text);
+}
+// token_is_word of the token at i, false past the end.
+inline bool is_word_at(std::span<const Token* const> tokens, std::size_t i, std::string_view word) {
+    const Token* token = token_at(tokens, i);
+    return token != nullptr && token_is_word(*token, word);
+}
+// True when nothing follows position i but, at most, one final ";".
+inline bool ends_at(std::span<const Token* const> tokens, std::size_t i) {
+    return i + 1 == tokens.size() || (i + 2 == tokens.size() && is_punct_at(tokens, i + 1, ";"));
+}
+// The token's text as it stands in source (its stored text when the
+// offsets do not fit the source).
+std::string source_of(std::string_view source, const Token& token);
+
+// The ")" that brings the count of "(" against ")" from 1 back to 0,
+// counting from `start` (the token at start is counted but never answers);
+// square brackets do not count. Nothing when the tokens end first or start
+// lies past them.
+std::optional<std::size_t> find_closing_paren(std::span<const Token> tokens, std::size_t start);
+// The same over references to a statement's tokens; the index is into refs.
+std::optional<std::size_t> find_closing_paren(std::span<const Token* const> refs, std::size_t start);
+// Copies of the referenced tokens, in order.
+std::vector<Token> copy_tokens(std::span<const Token* const> refs);
+
+}  // namespace braxwell

@@ -1,0 +1,219 @@
+#include "utility/comment_on.hpp"
+
+#include <array>
+
+#include "base/ascii.hpp"
+#include "base/report.hpp"
+#include "base/unicode.hpp"
+#include "layout/common.hpp"
+#include "text/scan.hpp"
+#include "text/token.hpp"
+#include "text/token_predicates.hpp"
+#include "vocab/names.hpp"
+#include "pipeline/format_passes.hpp"
+#include "text/sql_statement.hpp"
+#include "vocab/object_kinds.hpp"
+
+namespace braxwell {
+
+namespace {
+
+// ---- COMMENT ON ----
+
+constexpr std::array<std::string_view, 4> ROUTINE_KINDS = {"function", "procedure", "aggregate", "routine"};
+
+bool contains_whitespace_or_paren(std::string_view text) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (text[pos] == '(') return true;
+        if (is_unicode_space(decode_utf8(text, pos))) return true;
+    }
+    return false;
+}
+
+// The designator of a plain name. With bare_keywords, keyword tokens are
+// written bare: in a type name a keyword such as int or char names a
+// built-in type, and the quoted word would name another type.
+std::string comment_target(std::string_view text, bool bare_keywords) {
+    const std::string_view t = trim_unicode(text);
+    if (t.empty() || contains_whitespace_or_paren(t)) return std::string(t);
+    std::string out;
+    for (const Token& token : tokenize(t)) {
+        if (token.kind == TokenKind::Whitespace) continue;
+        if (token.kind == TokenKind::Keyword && !bare_keywords) {
+            out += sql_ddl::quote_identifier(token.text);
+        } else {
+            out += sql_ddl::token_text(token);
+        }
+    }
+    return out;
+}
+
+std::string comment_value_text(std::string_view value) {
+    return ascii_iequals(value, "null") ? std::string("null") : std::string(value);
+}
+
+bool is_domain_word(std::string_view text) { return ascii_iequals(text, "domain"); }
+
+// The texts before and after the first " word " that stands in plain code,
+// each trimmed; the word is compared ignoring ASCII case.
+std::optional<std::pair<std::string, std::string>> split_at_spaced_word(std::string_view text,
+                                                                         std::string_view word) {
+    RunCache runs;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (const auto segment = scan_segment(text, pos, runs)) {
+            pos = segment->end;
+            continue;
+        }
+        const std::size_t after = pos + 1 + word.size();
+        if (text[pos] == ' ' && after < text.size() && text[after] == ' ' &&
+            ascii_iequals(text.substr(pos + 1, word.size()), word)) {
+            return std::pair{std::string(trim_unicode(text.substr(0, pos))),
+                             std::string(trim_unicode(text.substr(after + 1)))};
+        }
+        ++pos;
+    }
+    return std::nullopt;
+}
+
+// The IS that separates the object from its comment: the first one at
+// bracket depth 0 outside literals, passing over an "is" written right
+// after a "." (t.is names a column called is).
+std::optional<std::size_t> find_is_separator(std::string_view text) {
+    std::size_t from = 0;
+    while (from < text.size()) {
+        const auto found = find_top_level_keyword(text.substr(from), "is");
+        if (!found) return std::nullopt;
+        const std::size_t pos = from + *found;
+        std::size_t back = pos;
+        while (back > 0 && (text[back - 1] == ' ' || text[back - 1] == '\t' || text[back - 1] == '\n' ||
+                            text[back - 1] == '\r' || text[back - 1] == '\f')) {
+            --back;
+        }
+        if (back == 0 || text[back - 1] != '.') return pos;
+        from = pos + 2;
+    }
+    return std::nullopt;
+}
+
+// The designators of casts, operators, transforms and routine signatures
+// belong to the definition formatters, which do not write them yet; until
+// they do, such targets are written as plain names (a target with blanks or
+// brackets stays as written).
+std::optional<std::string> object_designator(std::string_view /*kind*/, const std::vector<const Token*>& /*tokens*/,
+                                             std::string_view /*target*/) {
+    return std::nullopt;
+}
+
+// The argument list of a routine signature, until the definition
+// formatters' canonical argument writer takes over: "*" alone, or the
+// arguments at top-level commas with their white space collapsed, joined
+// by ", ".
+std::string routine_arguments(std::string_view text) {
+    const std::string_view trimmed = trim_unicode(text);
+    if (trimmed == "*") return "*";
+    std::vector<std::string> items;
+    for (const std::string& item : split_top_level_commas(trimmed)) items.push_back(collapse_whitespace(item));
+    return join_texts(items, ", ");
+}
+
+std::string keep_with_warning(std::string_view text) {
+    const std::string_view trimmed = trim_unicode_end(text);
+    record_warning(WarningKind::Statement, trimmed);
+    return std::string(trimmed);
+}
+
+// COMMENT ON FUNCTION, PROCEDURE, AGGREGATE and ROUTINE: the name and the
+// argument list; the statement's own ";" stays part of the value.
+std::string format_comment_on_routine(std::string_view text, std::string_view rest, const LeadingWord& kind) {
+    const std::string_view after = trim_unicode_start(rest.substr(kind.end));
+    const std::vector<std::size_t> brackets = delimiter_positions(after, "(");
+    const auto is = find_is_separator(after);
+    if (brackets.empty() || !is) return *format_generic_statement(text, {});
+    const std::size_t open = brackets.front();
+    const auto close = find_matching_bracket(after, open);
+    // Nothing may stand between the argument list and IS: it would be lost.
+    if (!close || *is < *close || !is_unicode_blank(after.substr(*close + 1, *is - *close - 1))) {
+        return *format_generic_statement(text, {});
+    }
+    const std::string name = sql_ddl::quote_qualified_name_text(trim_unicode(after.substr(0, open)));
+    const std::string args = routine_arguments(after.substr(open + 1, *close - open - 1));
+    const std::string value = comment_value_text(trim_unicode(after.substr(*is + 2)));
+    return keyword_cell("comment on " + kind.word) + name + " (" + args + ")\n\tis\t\t" + value;
+}
+
+std::string comment_designator(std::string_view kind, std::string_view target) {
+    if (kind == "rule" || kind == "policy" || kind == "trigger" || kind == "constraint") {
+        if (const auto split = split_at_spaced_word(target, "on")) {
+            const auto& [name, table] = *split;
+            std::string table_text;
+            const std::size_t blank = table.find(' ');
+            if (blank != std::string::npos && is_domain_word(std::string_view(table).substr(0, blank))) {
+                table_text = "domain " + format_comment_target(std::string_view(table).substr(blank + 1));
+            } else {
+                table_text = format_comment_target(table);
+            }
+            return format_comment_target(name) + "\n" + keyword_line("on", 1) + table_text;
+        }
+    } else if (kind == "operator class" || kind == "operator family") {
+        if (const auto split = split_at_spaced_word(target, "using")) {
+            return format_comment_target(split->first) + " using " + format_comment_target(split->second);
+        }
+    }
+    std::vector<Token> tokens = tokenize(target);
+    if (auto designator = object_designator(kind, non_whitespace_token_refs(tokens), target)) return *designator;
+    return comment_target(target, kind == "type" || kind == "domain");
+}
+
+}  // namespace
+
+// ---- COMMENT ON ----
+
+std::string format_comment_target(std::string_view text) { return comment_target(text, false); }
+
+std::optional<std::string> format_comment_on(std::string_view text, const FormatOptions& /*options*/) {
+    const std::vector<LeadingWord> head = leading_words(text, 2);
+    if (head.size() != 2 || head[0].word != "comment" || head[1].word != "on") {
+        record_warning(WarningKind::Statement, text);
+        return std::string(text);
+    }
+    const std::string_view rest = trim_unicode_start(text.substr(head[1].end));
+
+    const std::vector<LeadingWord> first = leading_words(rest, 1);
+    if (!first.empty()) {
+        for (const std::string_view routine : ROUTINE_KINDS) {
+            if (first[0].word == routine) return format_comment_on_routine(text, rest, first[0]);
+        }
+    }
+
+    const std::vector<LeadingWord> words = leading_words(rest, 3);
+    std::vector<std::string> word_texts;
+    for (const LeadingWord& word : words) word_texts.push_back(word.word);
+    std::string kind;
+    std::size_t kind_end = 0;
+    if (const auto found = find_object_kind(ObjectKindUse::CommentOrDrop, word_texts)) {
+        kind = found->name;
+        kind_end = words[found->word_count - 1].end;
+    } else {
+        // COLUMN and CONSTRAINT are no kinds of the table; any other first
+        // word is taken as the kind as well.
+        if (words.empty() || words[0].word.empty()) return keep_with_warning(text);
+        kind = words[0].word;
+        kind_end = words[0].end;
+    }
+
+    const auto is = find_is_separator(rest);
+    // An IS among the kind words leaves no target to lay out.
+    if (!is || *is < kind_end) return keep_with_warning(text);
+    const std::string target = collapse_whitespace(rest.substr(kind_end, *is - kind_end));
+    const std::string designator = comment_designator(kind, target);
+
+    std::string_view value = trim_unicode(rest.substr(*is + 2));
+    while (!value.empty() && value.back() == ';') value.remove_suffix(1);
+    value = trim_unicode_end(value);
+
+    return keyword_cell("comment on " + kind) + designator + "\n\tis\t\t" + comment_value_text(value) + ";";
+}
+
+}  // namespace braxwell

@@ -1,0 +1,19 @@
+// COPY with its options, its query or table, and a WHERE condition.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "braxwell/braxwell.hpp"
+#include "text/token.hpp"
+
+namespace braxwell {
+
+// Nothing for a statement it does not model.
+std::optional<std::string> format_copy(std::string_view text, const FormatOptions& options);
+
+}  // namespace braxwell

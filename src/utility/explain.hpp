@@ -1,0 +1,19 @@
+// EXPLAIN with its option list and the statement it explains.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "braxwell/braxwell.hpp"
+#include "text/token.hpp"
+
+namespace braxwell {
+
+// Nothing for a statement it does not model.
+std::optional<std::string> format_explain(std::string_view text, const FormatOptions& options);
+
+}  // namespace braxwell

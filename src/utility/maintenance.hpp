@@ -1,0 +1,19 @@
+// VACUUM, ANALYZE, CLUSTER, REINDEX and LOCK.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "braxwell/braxwell.hpp"
+#include "text/token.hpp"
+
+namespace braxwell {
+
+// Nothing for a statement it does not model.
+std::optional<std::string> format_maintenance(std::string_view text, const FormatOptions& options);
+
+}  // namespace braxwell

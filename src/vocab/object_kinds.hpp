@@ -1,0 +1,112 @@
+// The kinds of object that statements name objects by (COMMENT ON TABLE,
+// ALTER FUNCTION ... OWNER TO, GRANT ... ON SCHEMA), with the statement
+// families in which each kind may be named.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace braxwell {
+
+// The statement families that name objects by kind. Their values are the
+// contexts 0 to 3 of the lookups by context number.
+enum class ObjectKindUse : std::uint8_t {
+    CommentOrDrop = 0,           // COMMENT ON, SECURITY LABEL, DROP
+    ExtensionMember = 1,         // ALTER EXTENSION ADD and DROP
+    Grant = 2,                   // GRANT and REVOKE ... ON
+    AlterOwnerRenameSchema = 3,  // ALTER ... OWNER TO, RENAME TO, SET SCHEMA
+};
+
+struct ObjectKind {
+    std::string_view name;  // one to three lower-case words, single blanks
+    std::uint8_t uses = 0;  // bit (1 << use) for every family that allows it
+
+    constexpr bool allows(ObjectKindUse use) const {
+        return (uses & (1U << static_cast<unsigned>(use))) != 0;
+    }
+};
+
+namespace object_kind_uses {
+inline constexpr std::uint8_t C = 1U << 0;  // CommentOrDrop
+inline constexpr std::uint8_t E = 1U << 1;  // ExtensionMember
+inline constexpr std::uint8_t G = 1U << 2;  // Grant
+inline constexpr std::uint8_t A = 1U << 3;  // AlterOwnerRenameSchema
+}  // namespace object_kind_uses
+
+// In alphabetical order.
+inline constexpr std::array<ObjectKind, 47> OBJECT_KINDS = [] {
+    using namespace object_kind_uses;
+    return std::array<ObjectKind, 47>{{
+        {"access method", C | E},
+        {"aggregate", C | E | G | A},
+        {"cast", C | E},
+        {"collation", C | E | A},
+        {"conversion", C | E | A},
+        {"database", C | G | A},
+        {"domain", C | E | G | A},
+        {"event trigger", C | E | A},
+        {"extension", C},
+        {"foreign data wrapper", C | E | G | A},
+        {"foreign server", G},
+        {"foreign table", C | E | A},
+        {"function", C | E | G | A},
+        {"group", C},
+        {"index", C | A},
+        {"language", C | E | G | A},
+        {"large object", C | G | A},
+        {"materialized view", C | E | A},
+        {"operator", C | E | A},
+        {"operator class", C | E | A},
+        {"operator family", C | E | A},
+        {"owned", C},
+        {"parameter", G},
+        {"policy", C},
+        {"procedural language", C | E},
+        {"procedure", C | E | G | A},
+        {"publication", C | A},
+        {"role", C},
+        {"routine", C | E | G | A},
+        {"rule", C},
+        {"schema", C | E | G | A},
+        {"sequence", C | E | G | A},
+        {"server", C | E | A},
+        {"statistics", C | A},
+        {"subscription", C | A},
+        {"table", C | E | G | A},
+        {"tablespace", C | G | A},
+        {"text search configuration", C | E | A},
+        {"text search dictionary", C | E | A},
+        {"text search parser", C | E},
+        {"text search template", C | E},
+        {"transform", C | E},
+        {"trigger", C},
+        {"type", C | E | G | A},
+        {"user", C},
+        {"user mapping", C},
+        {"view", C | E | A},
+    }};
+}();
+
+struct ObjectKindMatch {
+    std::string_view name;  // as OBJECT_KINDS spells it
+    std::size_t word_count = 0;
+};
+
+// The kind allowed in the family whose words stand in words from start on
+// (words lower-cased by the caller); the longest name wins, so "operator
+// class" beats "operator". Nothing when no kind matches.
+std::optional<ObjectKindMatch> find_object_kind(ObjectKindUse use, std::span<const std::string> words,
+                                                std::size_t start = 0);
+
+// True when every word of phrase (lower-case words separated by single
+// blanks) equals, byte for byte, the word at the same place of words counted
+// from start; false when words runs out first. The words are lower-cased by
+// the caller.
+bool phrase_matches_words(std::string_view phrase, std::span<const std::string> words, std::size_t start);
+
+}  // namespace braxwell
