@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "layout/common.hpp"
-#include "routines/function.hpp"
+#include "text/routine_text.hpp"
 #include "ir/layout.hpp"
 #include "ir/mod.hpp"
 #include "vocab/names.hpp"

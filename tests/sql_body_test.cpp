@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "routines/function.hpp"
+#include "text/string_constants.hpp"
 #include "base/report.hpp"
 #include "routines/sql_body.hpp"
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "routines/function.hpp"
+#include "vocab/type_names.hpp"
 
 namespace {
 

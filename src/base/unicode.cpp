@@ -234,4 +234,50 @@ std::string to_lower_unicode(std::string_view text) {
     return out;
 }
 
+std::size_t utf8_sequence_length(std::string_view text, std::size_t pos, std::size_t* bad) {
+    const auto c = static_cast<unsigned char>(text[pos]);
+    if (c < 0x80) return 1;
+    std::size_t need = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        need = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        need = 2;
+        if (c == 0xE0) low = 0xA0;   // overlong
+        if (c == 0xED) high = 0x9F;  // surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        need = 3;
+        if (c == 0xF0) low = 0x90;   // overlong
+        if (c == 0xF4) high = 0x8F;  // past U+10FFFF
+    } else {
+        if (bad != nullptr) *bad = 1;
+        return 0;
+    }
+    for (std::size_t k = 1; k <= need; ++k) {
+        if (pos + k >= text.size()) {
+            if (bad != nullptr) *bad = k;
+            return 0;
+        }
+        const auto b = static_cast<unsigned char>(text[pos + k]);
+        const unsigned char lo = k == 1 ? low : 0x80;
+        const unsigned char hi = k == 1 ? high : 0xBF;
+        if (b < lo || b > hi) {
+            if (bad != nullptr) *bad = k;
+            return 0;
+        }
+    }
+    return need + 1;
+}
+
+bool is_valid_utf8(std::string_view text) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t length = utf8_sequence_length(text, pos);
+        if (length == 0) return false;
+        pos += length;
+    }
+    return true;
+}
+
 }  // namespace braxwell

@@ -15,6 +15,14 @@ namespace braxwell {
 char32_t decode_utf8(std::string_view text, std::size_t& pos);
 void append_utf8(std::string& out, char32_t cp);
 
+// Strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF):
+// the length of the sequence that starts at text[pos], or 0 when none does;
+// then *bad (when given) receives the length of the longest prefix of a
+// sequence there, at least 1.
+std::size_t utf8_sequence_length(std::string_view text, std::size_t pos, std::size_t* bad = nullptr);
+// The whole text is strict UTF-8.
+bool is_valid_utf8(std::string_view text);
+
 // Unicode White_Space.
 bool is_unicode_space(char32_t cp);
 

@@ -17,8 +17,6 @@ namespace brax_cli {
 // The system's description of an errno value (thread-safe).
 std::string error_text(int err);
 
-bool is_valid_utf8(std::string_view text);
-
 // The text with every invalid UTF-8 sequence shown as U+FFFD, for paths that
 // the file system holds as raw bytes.
 std::string lossy_utf8(std::string_view text);

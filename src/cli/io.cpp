@@ -12,6 +12,7 @@
 #include <new>
 #include <variant>
 
+#include "base/unicode.hpp"
 #include "cli/cli.hpp"
 
 namespace brax_cli {
@@ -36,44 +37,6 @@ void wait_ready(int fd, short events) {
     }
 }
 
-// Length of the valid UTF-8 sequence at text[i], or 0 with bad set to the
-// length of the longest prefix of a sequence there (at least 1).
-std::size_t utf8_sequence(std::string_view text, std::size_t i, std::size_t& bad) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) return 1;
-    std::size_t need = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-        need = 1;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        need = 2;
-        if (c == 0xE0) low = 0xA0;   // overlong
-        if (c == 0xED) high = 0x9F;  // surrogates
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        need = 3;
-        if (c == 0xF0) low = 0x90;   // overlong
-        if (c == 0xF4) high = 0x8F;  // past U+10FFFF
-    } else {
-        bad = 1;
-        return 0;
-    }
-    for (std::size_t k = 1; k <= need; ++k) {
-        if (i + k >= text.size()) {
-            bad = k;
-            return 0;
-        }
-        const auto b = static_cast<unsigned char>(text[i + k]);
-        const unsigned char lo = k == 1 ? low : 0x80;
-        const unsigned char hi = k == 1 ? high : 0xBF;
-        if (b < lo || b > hi) {
-            bad = k;
-            return 0;
-        }
-    }
-    return need + 1;
-}
-
 }  // namespace
 
 std::string error_text(int err) {
@@ -83,24 +46,13 @@ std::string error_text(int err) {
     return text;
 }
 
-bool is_valid_utf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::size_t bad = 0;
-        const std::size_t n = utf8_sequence(text, i, bad);
-        if (n == 0) return false;
-        i += n;
-    }
-    return true;
-}
-
 std::string lossy_utf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     std::size_t i = 0;
     while (i < text.size()) {
         std::size_t bad = 0;
-        const std::size_t n = utf8_sequence(text, i, bad);
+        const std::size_t n = braxwell::utf8_sequence_length(text, i, &bad);
         if (n == 0) {
             out += "\xEF\xBF\xBD";
             i += bad;
@@ -207,7 +159,7 @@ namespace {
 
 // The read text checked and formatted; warnings under shown.
 Formatted format_read_text(std::string_view shown, const std::string& text, const braxwell::FormatOptions& options) {
-    if (!is_valid_utf8(text)) {
+    if (!braxwell::is_valid_utf8(text)) {
         Formatted result;
         result.error = "cannot read: " + std::string(NOT_UTF8);
         return result;

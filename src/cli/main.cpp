@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "braxwell/braxwell.hpp"
+#include "base/unicode.hpp"
 #include "cli/cli.hpp"
 
 namespace {
@@ -46,7 +47,7 @@ std::unique_ptr<CLI::App> make_command(Cli& cli, const std::string& name) {
     // Paths are shown in messages as they were given, so they must be text.
     const CLI::Validator utf8(
         [](std::string& value) {
-            return brax_cli::is_valid_utf8(value) ? std::string() : std::string("value is not valid UTF-8");
+            return braxwell::is_valid_utf8(value) ? std::string() : std::string("value is not valid UTF-8");
         },
         "", "UTF-8");
 
@@ -228,7 +229,7 @@ int run(int argc, char** argv) {
             print_input_error(name, "cannot read: " + error_text(err));
             return 1;
         }
-        if (!brax_cli::is_valid_utf8(text)) {
+        if (!braxwell::is_valid_utf8(text)) {
             print_input_error(name, "cannot read: " + std::string(brax_cli::NOT_UTF8));
             return 1;
         }

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <initializer_list>
 
-#include "routines/function.hpp"
+#include "vocab/type_names.hpp"
 
 namespace braxwell::ir {
 
@@ -188,7 +188,6 @@ bool is_raw_atom_or_text(const Expr& expr) {
     const RawExpr* raw = expr.as<RawExpr>();
     return raw != nullptr && raw->item.kind != ItemKind::Group;
 }
-
 
 // What strip_redundant_parens would leave of the expression, when that is
 // a Raw string literal: the literal's item. Reads without copying.

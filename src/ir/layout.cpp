@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "layout/common.hpp"
-#include "routines/function.hpp"
+#include "vocab/type_names.hpp"
 #include "ir/special_call.hpp"
 #include "ir/stmt.hpp"
 #include "vocab/names.hpp"
@@ -649,7 +649,6 @@ std::string tabs_from_to(std::size_t from, std::size_t to) {
     return tab_run(count);
 }
 
-
 // --- Query layer --------------------------------------------------------------
 //
 // Nested queries go to the query formatter, which lays a query out at depth
@@ -668,7 +667,6 @@ std::string lowered_items_text(const Expr& expr) { return render_items(lower_to_
 // layout descends into them, so nested special calls or windows could take
 // the recursion deeper than any one parse. Past the limit a part is written
 // as its lowered item text, which needs no recursion over expressions.
-
 
 std::string laid_out(const Expr& expr, std::uint32_t depth) { return render_expression_multiline(expr, depth); }
 

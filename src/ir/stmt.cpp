@@ -14,7 +14,7 @@
 #include "base/ascii.hpp"
 #include "braxwell/braxwell.hpp"
 #include "layout/common.hpp"
-#include "routines/function.hpp"
+#include "vocab/type_names.hpp"
 #include "ir/expr.hpp"
 #include "ir/layout.hpp"
 #include "ir/special_call.hpp"
@@ -465,7 +465,6 @@ bool holds_stray_default_values(std::span<const TreeItem> items) { return any_it
 
 }  // namespace braxwell::ir
 
-
 // ---------------------------------------------------------------------------
 // The query formatter.
 
@@ -473,14 +472,11 @@ namespace braxwell::ir {
 
 namespace {
 
-
-
 bool is_paren_item(const TreeItem& item) { return item.kind == ItemKind::Group && item.open == '('; }
 
 bool is_word_at(std::span<const TreeItem> items, std::size_t i, std::string_view word) {
     return i < items.size() && is_word(items[i], word);
 }
-
 
 constexpr std::string_view LIST_CONTINUATION = ",\n\t\t\t";
 
@@ -1137,9 +1133,6 @@ namespace braxwell::ir {
 
 namespace {
 
-
-
-
 // Words that may continue a join phrase: the join words and OUTER.
 bool is_join_phrase_word(const TreeItem& item) { return is_join_word(item) || is_word(item, "outer"); }
 
@@ -1167,9 +1160,6 @@ bool holds_join_after_first(std::span<const TreeItem> items) {
     }
     return false;
 }
-
-
-
 
 // One join of a FROM clause.
 struct JoinPart {
@@ -1587,8 +1577,6 @@ namespace braxwell::ir {
 
 namespace {
 
-
-
 // The first Word `word` at or after `start` on this level of the items.
 std::optional<std::size_t> dml_find_word(std::span<const TreeItem> items, std::size_t start, std::string_view word) {
     for (std::size_t i = start; i < items.size(); ++i) {
@@ -1908,8 +1896,6 @@ std::optional<std::string> format_merge(std::span<const TreeItem> items) {
 namespace braxwell::ir {
 
 namespace {
-
-
 
 // The item at index, or null past the end.
 const TreeItem* index_item_at(std::span<const TreeItem> items, std::size_t index) {
@@ -2280,6 +2266,14 @@ std::optional<std::pair<std::string, std::size_t>> format_search_cycle(std::span
         pos = cycle->second;
     }
     return std::pair{std::move(text), pos};
+}
+
+std::string format_query_statement(std::string_view text) {
+    if (std::optional<std::string> formatted = format_query(parse_tree(trim_unicode(text)))) {
+        return std::move(*formatted);
+    }
+    record_warning(WarningKind::Statement, text);
+    return std::string(text);
 }
 
 }  // namespace braxwell::ir

@@ -30,6 +30,11 @@ namespace braxwell::ir {
 // A SELECT, WITH, INSERT, UPDATE, DELETE, VALUES or MERGE statement in the
 // query layout, with one ";" when the input had any. What the query
 // formatter does not model comes back trimmed, with a Statement warning.
+// A query (or any statement the token tree can express) in the query
+// layout; never declines: what the query formatter does not model comes
+// back unchanged with a Statement warning.
+std::string format_query_statement(std::string_view text);
+
 std::optional<std::string> query_statement_entry(std::string_view text, const FormatOptions& options);
 
 // A query (or MERGE, CREATE INDEX) laid out at the left margin, without a

@@ -3,7 +3,8 @@
 #include <optional>
 #include <vector>
 
-#include "routines/function.hpp"
+#include "vocab/type_names.hpp"
+#include "ir/stmt.hpp"
 #include "text/scan.hpp"
 #include "sql_ddl/general.hpp"
 #include "text/token.hpp"
@@ -26,7 +27,7 @@ std::optional<std::string> format_generic_statement(std::string_view text, const
     if (auto utility = sql_ddl::format_utility_statement(body)) {
         result = std::move(*utility);
     } else {
-        result = format_query_statement(body);
+        result = ir::format_query_statement(body);
     }
     if (had_semicolon) {
         const std::string_view tail = trim_unicode_end(result);
@@ -190,13 +191,12 @@ std::string unwrap_index_where(std::string_view text) {
 }
 
 std::optional<std::string> format_create_index(std::string_view text, const FormatOptions& /*options*/) {
-    return format_query_statement(unwrap_index_where(text));
+    return ir::format_query_statement(unwrap_index_where(text));
 }
 
 namespace {
 
 constexpr std::size_t NO_TOKEN = static_cast<std::size_t>(-1);
-
 
 bool is_line_comment(const Token& t) {
     return t.kind == TokenKind::Comment && t.text.size() >= 2 && t.text[0] == '-' && t.text[1] == '-';

@@ -5,7 +5,7 @@
 
 #include "text/comments.hpp"
 #include "pipeline/dispatch.hpp"
-#include "routines/function.hpp"
+#include "text/routine_text.hpp"
 #include "pipeline/keyword_names.hpp"
 #include "pg/pg_parser.hpp"
 #include "base/report.hpp"

@@ -5,8 +5,9 @@
 
 #include "pipeline/dispatch.hpp"
 #include "pipeline/format_passes.hpp"
-#include "routines/function.hpp"
+
 #include "ir/stmt.hpp"
+#include "routines/function.hpp"
 #include "plpgsql/plpgsql.hpp"
 #include "routines/sql_body.hpp"
 #include "sql_ddl/alter.hpp"

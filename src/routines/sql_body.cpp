@@ -10,7 +10,7 @@
 #include "layout/common.hpp"
 #include "pipeline/dispatch.hpp"
 #include "pipeline/format_passes.hpp"
-#include "routines/function.hpp"
+#include "text/string_constants.hpp"
 #include "base/limits.hpp"
 #include "pg/pg_parser.hpp"
 #include "plpgsql/plpgsql.hpp"

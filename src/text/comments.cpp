@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "routines/function.hpp"
+#include "text/routine_text.hpp"
 #include "text/scan.hpp"
 #include "base/unicode.hpp"
 
@@ -16,7 +16,6 @@ namespace braxwell {
 namespace {
 
 constexpr std::size_t NONE = SIZE_MAX;
-
 
 std::string_view token_text(const Token& token, std::string_view text) {
     if (token.start >= text.size() || token.end <= token.start) return {};

@@ -1,0 +1,40 @@
+// Canonical type names.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace braxwell {
+
+// Every formatter prints a data type through
+// format_type_name: SQL-standard spellings become PostgreSQL's short names
+// (integer -> int4, double precision -> float8, timestamp with time zone ->
+// timestamptz), words are lower-cased, quotes go where they add nothing,
+// qualified names are quoted part by part and modifier lists lose their
+// blanks. It never fails: an unknown text comes back lower-cased and
+// otherwise as it stood. A text whose quoted names or string constants would
+// change meaning if unquoted or lower-cased comes back exactly as passed.
+// Callers pass the text without surrounding white space.
+std::string format_type_name(std::string_view text);
+
+// For a lower-cased "float" or "float(p)" (blanks allowed before the bracket
+// and around p, an optional "+" before the digits): "float8" for plain float
+// and for p above 24, "float4" for p up to 24. Nothing for any other text,
+// including a sign alone, a minus sign, non-digits or p beyond 32 bits.
+std::optional<std::string> canonical_float_type(std::string_view text);
+
+// A comma list with its items trimmed and joined by "," without blanks; a
+// text wrapped in one pair of parentheses keeps them around the compacted
+// inside. Commas inside string constants, quoted names and comments do not
+// split; an item that ends in a line comment keeps a line break after it.
+std::string compact_comma_list(std::string_view text);
+
+// True when the type text holds no "(" and is not exactly bit, char or bpchar
+// (case-sensitive): no length is written, and none is implied (a bare bit or
+// char is one of length 1).
+bool type_has_no_length(std::string_view text);
+
+}  // namespace braxwell
