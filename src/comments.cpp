@@ -36,9 +36,8 @@ struct AtomicRanges {
 };
 
 struct CommentRecord {
-    std::string text;             // trimmed at its end
-    std::size_t follows = 0;      // code tokens before it
-    std::size_t line_anchor = 0;  // code tokens before the last line break before it
+    std::string text;         // trimmed at its end
+    std::size_t follows = 0;  // code tokens before it
     bool own_line = false;
 };
 
@@ -157,9 +156,6 @@ struct Matching {
     std::vector<std::size_t> entry;     // per input code token: its entry, or NONE
     std::vector<std::size_t> previous;  // nearest matched token at or below i
     std::vector<std::size_t> next;      // nearest matched token at or above i
-    // Per matched token: the first matched token of the run, in input order,
-    // whose entries rise strictly up to this one.
-    std::vector<std::size_t> rising_from;
 
     std::size_t at_or_below(std::size_t i) const { return i < previous.size() ? previous[i] : NONE; }
     std::size_t below(std::size_t i) const { return i == 0 ? NONE : at_or_below(i - 1); }
@@ -172,13 +168,9 @@ Matching build_matching(const FormattedTokenIndex& index, const std::vector<std:
     const std::size_t n = m.entry.size();
     m.previous.assign(n, NONE);
     m.next.assign(n, NONE);
-    m.rising_from.assign(n, NONE);
     std::size_t last = NONE;
     for (std::size_t i = 0; i < n; ++i) {
-        if (m.entry[i] != NONE) {
-            m.rising_from[i] = (last != NONE && m.entry[i] > m.entry[last]) ? m.rising_from[last] : i;
-            last = i;
-        }
+        if (m.entry[i] != NONE) last = i;
         m.previous[i] = last;
     }
     last = NONE;
@@ -329,10 +321,19 @@ FormattedTokenIndex index_formatted_text(std::string_view formatted) {
         for (; scanned < offset && scanned < formatted.size(); ++scanned) line += formatted[scanned] == '\n' ? 1 : 0;
         return line;
     };
+    // A string literal continued by one on a later line ("'a'" line feed
+    // "'b'") is one literal: nothing may stand between the two parts.
+    std::size_t string_end_line = NONE;  // the line where the last token ended, when it was a string
     for (const Token& token : tokenize(formatted)) {
         if (token.kind == TokenKind::Whitespace || token.end <= token.start) continue;
         const std::size_t start_line = line_of(token.start);
         const std::size_t end_line = line_of(token.end - 1);
+        if (token.kind == TokenKind::StringLiteral) {
+            for (std::size_t l = string_end_line; l < start_line && l < line_count; ++l) index.line_in_token[l] = true;
+            string_end_line = end_line;
+        } else {
+            string_end_line = NONE;
+        }
         for (std::size_t l = start_line; l < end_line && l < line_count; ++l) index.line_in_token[l] = true;
         if (end_line > start_line && end_line < line_count) {
             index.code_start[end_line] = token.end - (formatted.rfind('\n', token.end - 1) + 1);
@@ -376,19 +377,16 @@ std::string restore_comments(std::string_view unformatted, std::string_view form
     std::vector<CommentRecord> records;
     {
         AtomicRanges atomic{begin_atomic_spans(unformatted)};
-        std::size_t anchor = 0;
         bool after_comment = false;
         std::size_t comment_end = 0;
         bool comment_own_line = false;
         LineStart line;
         for (const Token& token : tokenize(unformatted)) {
             const std::string_view source = token_text(token, unformatted);
-            if (token.kind == TokenKind::Whitespace) {
-                if (source.find('\n') != std::string_view::npos) anchor = input_keys.size();
-            } else if (token.is_code()) {
+            if (token.is_code()) {
                 input_keys.push_back(token_match_key(token, unformatted));
                 after_comment = false;
-            } else {
+            } else if (token.kind == TokenKind::Comment) {
                 const std::string_view text = trim_unicode_end(source);
                 // A comment right after another one, with nothing but white
                 // space between, plays the same role: it stays on its own
@@ -396,9 +394,11 @@ std::string restore_comments(std::string_view unformatted, std::string_view form
                 const bool follows_comment =
                     after_comment && is_unicode_blank(unformatted.substr(comment_end, token.start - comment_end));
                 const bool own_line = follows_comment ? comment_own_line : line.blank;
-                const bool dropped =
-                    input_keys.empty() || text.find('\n') != std::string_view::npos || atomic.contains(token.start);
-                if (!dropped) records.push_back(CommentRecord{std::string(text), input_keys.size(), anchor, own_line});
+                // Comments inside BEGIN ATOMIC bodies stay where the body has
+                // them; every other one is placed.
+                if (!atomic.contains(token.start)) {
+                    records.push_back(CommentRecord{std::string(text), input_keys.size(), own_line});
+                }
                 after_comment = true;
                 comment_end = token.end;
                 comment_own_line = own_line;
@@ -425,24 +425,34 @@ std::string restore_comments(std::string_view unformatted, std::string_view form
                 const std::size_t m = match.entry[record.follows];
                 const std::size_t before = match.below(record.follows);
                 const std::size_t position = index.entries[m].start_line;
-                if (index.starts_line[m] && (before == NONE || m > match.entry[before]) && position < lines.size()) {
+                const bool line_free = position == 0 || !index.line_in_token[position - 1];
+                if (index.starts_line[m] && line_free && (before == NONE || m > match.entry[before]) &&
+                    position < lines.size()) {
                     insertions.push_back(
                         Insertion{position, 1, r, std::string(leading_tabs(lines[position])) + record.text});
                     continue;
                 }
             }
         }
+        // A trailing comment goes to the end of the output line of the
+        // nearest earlier token that was found again, also when the formatter
+        // reordered the tokens around it: it is never dropped. When that line
+        // ends inside a multi-line string, dollar quote or continued string,
+        // it goes to the end of the line where that token ends, as text put
+        // inside the token would change it (so a comment between a DO's
+        // keywords and its body follows the closing "$$;"). With no earlier
+        // token found again it stands on lines of its own before the
+        // statement. Read back on the next run, a comment at the end of a
+        // line trails that line's last token and goes to the same place, and
+        // one before the statement is one of the statement's leading
+        // comments, which the script driver keeps there: none moves again.
         const std::size_t k = match.below(record.follows);
-        if (k == NONE) continue;
-        const std::size_t target = index.entries[match.entry[k]].end_line;
-        if (target >= lines.size() || index.line_in_token[target]) continue;
-        // The tokens from the start of the comment's line up to k must still
-        // rise, and follow the token before them: otherwise the formatter
-        // moved them apart and the comment would land among strangers.
-        const std::size_t from = std::min(k, record.line_anchor);
-        std::size_t chain = match.below(from);
-        if (chain == NONE) chain = match.at_or_above(from);
-        if (match.rising_from[k] > chain) continue;
+        std::size_t target = k == NONE ? lines.size() : index.entries[match.entry[k]].end_line;
+        while (target < lines.size() && index.line_in_token[target]) ++target;
+        if (target >= lines.size()) {
+            insertions.push_back(Insertion{0, 1, r, record.text});
+            continue;
+        }
         trailing.push_back(Trailing{target, &record.text});
     }
 
@@ -507,7 +517,7 @@ std::optional<std::string> restore_comments_checked(std::string_view unformatted
         } else if (token.kind == TokenKind::Comment && !atomic.contains(token.start)) {
             const std::string_view text = trim_unicode_end(source);
             if (text.find('\n') != std::string_view::npos) return std::nullopt;
-            records.push_back(CommentRecord{std::string(text), input_keys.size(), 0, line.blank});
+            records.push_back(CommentRecord{std::string(text), input_keys.size(), line.blank});
         }
         line.pass(source);
     }
