@@ -1,7 +1,8 @@
 // Golden cases: tests/cases/NAME.in.sql formats to exactly NAME.out.sql,
 // through the library and through the brax binary. An optional NAME.args
 // holds command-line flags for the case. Every expected output is formatted
-// again to itself, and parses whenever the input does.
+// again to itself, parses whenever the input does, and holds every comment
+// of the input unless comments are stripped.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -74,6 +75,9 @@ TEST_P(Golden, FormatsToExpectedIdempotentAndValid) {
     EXPECT_EQ(brax_test::format_or_fail(expected, options), expected) << "formatting the output changed it";
     if (brax_test::parses(input)) {
         EXPECT_TRUE(brax_test::parses(expected)) << "the output no longer parses";
+    }
+    if (!options.strip_comments) {
+        EXPECT_EQ(brax_test::comment_texts(expected), brax_test::comment_texts(input)) << "a comment was lost";
     }
 
     std::string out, err;
