@@ -479,11 +479,12 @@ std::string restore_comments(std::string_view unformatted, std::string_view form
     };
     for (std::size_t t = 0; t < trailing.size(); ++t) place_trailing(trailing[t].line, *trailing[t].text, t);
 
-    // An own-line comment put right below a line that ends in a trailing
-    // comment (or below the comments deferred from it) is read back, on the
-    // next run, as following that comment and so as trailing the same line.
-    // It is placed so now, or the next run would move it. Own-line comments
-    // go in order, as one may settle the next.
+    // An own-line comment put below a line that ends in a trailing comment
+    // (or below the comments deferred from it), with nothing but blank lines
+    // between, is read back, on the next run, as following that comment and
+    // so as trailing the same line. It is placed so now, or the next run
+    // would move it. Own-line comments go in order, as one may settle the
+    // next.
     std::vector<Insertion> own_line;
     std::vector<Insertion> deferred;
     for (Insertion& insertion : insertions) (insertion.group == 1 ? own_line : deferred).push_back(std::move(insertion));
@@ -492,12 +493,13 @@ std::string restore_comments(std::string_view unformatted, std::string_view form
         return std::tie(a.position, a.order) < std::tie(b.position, b.order);
     });
     for (Insertion& insertion : own_line) {
-        const std::size_t p = insertion.position;
-        if (p == 0 || p > lines.size() || !trailed[p - 1]) {
+        std::size_t above = std::min(insertion.position, lines.size());
+        while (above > 0 && is_spare_line(lines, index, above - 1)) --above;
+        if (above == 0 || !trailed[above - 1]) {
             insertions.push_back(std::move(insertion));
             continue;
         }
-        place_trailing(p - 1, trim_unicode_start(insertion.line), records.size() + insertion.order);
+        place_trailing(above - 1, trim_unicode_start(insertion.line), records.size() + insertion.order);
     }
     return join_lines(lines, index, std::move(insertions), formatted.ends_with('\n'));
 }

@@ -218,6 +218,10 @@ TEST(RestoreComments, StatementsKeptAsWrittenAreAFixedPoint) {
         {"select x -- a\n-- b\n\n-- c\nfrom t", "select x -- a\n-- b\n-- c\n \nfrom t"},
         {"select a,\n\t-- one\n\t-- two\n\tb\nfrom t", "select a,\n\t-- one\n\t-- two\n\tb\nfrom t"},
         {"select a /* inline */ + b", "select a   + b /* inline */"},
+        // An own-line comment below a line that ends in a trailing comment,
+        // with only the blank line it left between, trails that line too.
+        {"grant /* b */ select on t to r\n-- o\n;", "grant   select on t to r /* b */ -- o\n \n;"},
+        {"select a /* b */ +\n/* c\n d */\nb", "select a   + /* b */ /* c\n d */\n \nb"},
     };
     for (const auto& c : cases) {
         const std::string once = restore_comments(c.text, strip_comments(c.text));
