@@ -371,7 +371,7 @@ std::string_view leading_tabs(std::string_view line) {
     return line.substr(0, std::min(line.find_first_not_of('\t'), line.size()));
 }
 
-std::string restore_comments(std::string_view unformatted, std::string_view formatted) {
+std::string restore_comments(std::string_view unformatted, std::string_view formatted, bool data_follows) {
     if (!may_hold_comment(unformatted)) return std::string(formatted);
     std::vector<std::string> input_keys;
     std::vector<CommentRecord> records;
@@ -414,7 +414,7 @@ std::string restore_comments(std::string_view unformatted, std::string_view form
 
     struct Trailing {
         std::size_t line;
-        const std::string* text;
+        std::size_t record;
     };
     std::vector<Trailing> trailing;
     std::vector<Insertion> insertions;
@@ -453,7 +453,7 @@ std::string restore_comments(std::string_view unformatted, std::string_view form
             insertions.push_back(Insertion{0, 1, r, record.text});
             continue;
         }
-        trailing.push_back(Trailing{target, &record.text});
+        trailing.push_back(Trailing{target, r});
     }
 
     // A line that begins inside a multi-line token is scanned from where
@@ -464,12 +464,26 @@ std::string restore_comments(std::string_view unformatted, std::string_view form
     }
     // Lines that end in a trailing comment, or have one deferred below them.
     std::vector<bool> trailed(lines.size(), false);
+    // Where the text's last line begins, taken back over the lines of a
+    // multi-line token that ends on it.
+    std::size_t last_line_start = lines.empty() ? 0 : lines.size() - 1;
+    while (last_line_start > 0 && index.line_in_token[last_line_start - 1]) --last_line_start;
     // Puts a trailing comment at the end of line l, or on a line of its own
-    // below it when l ends in a line comment already.
-    const auto place_trailing = [&](std::size_t l, std::string_view text, std::size_t order) {
-        trailed[l] = true;
+    // below it when l ends in a line comment already. When data follows the
+    // text, a line after the last one, or the later lines of a comment
+    // begun on it, would be read as data: the comment stands on lines of its
+    // own before the last line instead, ordered by its record number among
+    // the own-line comments.
+    const auto place_trailing = [&](std::size_t l, std::string_view text, std::size_t order, std::size_t record) {
         const std::string_view trimmed = trim_unicode_end(lines[l]);
-        if (!trimmed.empty() && scanner.ends_in_line_comment(l, trimmed)) {
+        const bool deferred = !trimmed.empty() && scanner.ends_in_line_comment(l, trimmed);
+        if (data_follows && l + 1 == lines.size() && (deferred || text.find('\n') != std::string_view::npos)) {
+            insertions.push_back(Insertion{last_line_start, 1, record,
+                                           std::string(leading_tabs(lines[last_line_start])) + std::string(text)});
+            return;
+        }
+        trailed[l] = true;
+        if (deferred) {
             // Appending would put the comment inside the line comment.
             const std::string indent = l + 1 == lines.size() ? std::string() : deferred_indent(lines[l]);
             insertions.push_back(Insertion{l + 1, 0, order, indent + std::string(text)});
@@ -477,7 +491,9 @@ std::string restore_comments(std::string_view unformatted, std::string_view form
         }
         append_comment(lines[l], text);
     };
-    for (std::size_t t = 0; t < trailing.size(); ++t) place_trailing(trailing[t].line, *trailing[t].text, t);
+    for (std::size_t t = 0; t < trailing.size(); ++t) {
+        place_trailing(trailing[t].line, records[trailing[t].record].text, t, trailing[t].record);
+    }
 
     // An own-line comment put below a line that ends in a trailing comment
     // (or below the comments deferred from it), with nothing but blank lines
@@ -499,7 +515,8 @@ std::string restore_comments(std::string_view unformatted, std::string_view form
             insertions.push_back(std::move(insertion));
             continue;
         }
-        place_trailing(above - 1, trim_unicode_start(insertion.line), records.size() + insertion.order);
+        place_trailing(above - 1, trim_unicode_start(insertion.line), records.size() + insertion.order,
+                       insertion.order);
     }
     return join_lines(lines, index, std::move(insertions), formatted.ends_with('\n'));
 }

@@ -36,8 +36,11 @@ std::string strip_comments(std::string_view text);
 // again. Comments inside BEGIN ATOMIC bodies are left to the body text and
 // not placed again. A comment line takes the place of a blank line that
 // stripping left where a comment stood alone, when the formatter kept the
-// line breaks, instead of adding a line.
-std::string restore_comments(std::string_view unformatted, std::string_view formatted);
+// line breaks, instead of adding a line. With data_follows (a COPY FROM
+// STDIN command, whose data starts on the line after it), nothing is put
+// after the last line and no comment over several lines is begun on it:
+// such a comment stands on lines of its own before the last line instead.
+std::string restore_comments(std::string_view unformatted, std::string_view formatted, bool data_follows = false);
 
 // The same placement held to a stricter standard: nothing when any comment
 // of the unformatted text cannot be placed, so the caller can keep the text

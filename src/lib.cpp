@@ -409,7 +409,8 @@ std::string prenormalize_statements(std::string_view statement, const FormatOpti
 std::string format_statement(std::string_view command, const FormatOptions& options) {
     // The formatters never see comments: they are taken out here and put
     // back next to the tokens they belonged to.
-    return restore_comments(command, dispatch_statement(strip_comments(command), options, true));
+    return restore_comments(command, dispatch_statement(strip_comments(command), options, true),
+                            is_copy_from_stdin(command));
 }
 
 std::string format_script_checked(std::string_view text, const FormatOptions& options) {
