@@ -3,6 +3,7 @@
 // it, parses, means what the input meant and formats to itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,7 +25,7 @@ const char* const STATEMENT_FILES[] = {
     "query/insert_on_conflict.in.sql", "query/window_clause.in.sql",    "query/search_cycle.in.sql",
     "query/index_clauses.in.sql",  "casts/cast_forms.in.sql",           "do/tags.in.sql",
     "do/sql_bodies.in.sql",        "utility/explain.in.sql",            "utility/maintenance.in.sql",
-    "comment_on/on_table.in.sql",  "session/set_values.in.sql",
+    "comment_on/on_table.in.sql",  "session/set_values.in.sql",         "utility/copy.in.sql",
 };
 
 const char* const EXTRA_STATEMENTS[] = {
@@ -42,6 +43,7 @@ const char* const EXTRA_STATEMENTS[] = {
     "grant select, insert on t to r;",
     "create view v as select a, count(*) from t group by a having count(*) > 1;",
     "create trigger tr before insert on t for each row execute function f();",
+    "copy t (a, b) from stdin with (format text);\n1\t2\n\\.\n",
 };
 
 std::vector<std::string> stress_statements() {
@@ -74,8 +76,10 @@ void check_keeps_comments(const std::string& input, const std::vector<std::strin
     std::vector<braxwell::Warning> warnings;
     const std::string output = brax_test::format_or_fail(input, options, &warnings);
     std::string problem;
+    // As comments of the SQL, not as COPY data.
+    const std::vector<std::string> kept = brax_test::comment_texts(output);
     for (const auto& comment : comments) {
-        if (output.find(comment) == std::string::npos) problem = "comment lost: " + comment;
+        if (!std::binary_search(kept.begin(), kept.end(), comment)) problem = "comment lost: " + comment;
     }
     braxwell::FormatOptions strip = options;
     strip.strip_comments = true;
@@ -116,7 +120,12 @@ TEST(CommentStress, EveryTokenPositionKeepsItsComment) {
             std::string all;
             std::vector<std::string> all_comments;
             std::size_t copied = 0;
-            for (const auto& token : braxwell::tokenize(statement)) {
+            // COPY data is no SQL: comments go into the command only, before
+            // its ";" (the lines after that are data).
+            const auto copy = braxwell::split_copy_data(statement);
+            const std::size_t command_end =
+                copy ? std::min(copy->first.rfind(';'), copy->first.size()) : statement.size();
+            for (const auto& token : braxwell::tokenize(statement.substr(0, command_end))) {
                 if (!token.is_code()) continue;
                 const std::string tag = std::to_string(n++);
                 const std::string line_comment = "-- c" + tag;
