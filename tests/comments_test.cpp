@@ -97,6 +97,11 @@ TEST(IndexFormattedText, LinesOfTokensAndLinesEndingInsideTokens) {
     // the block comment hold line breaks.
     EXPECT_EQ(index.line_in_token, (std::vector<bool>{true, false, true, false}));
 
+    // A string continued on the next line is one literal: the line before
+    // the continuation ends inside it, the one after does not.
+    EXPECT_EQ(index_formatted_text("select 'a'\n  'b' x\nfrom t").line_in_token,
+              (std::vector<bool>{true, false, false}));
+
     const FormattedTokenIndex empty = index_formatted_text("");
     EXPECT_TRUE(empty.entries.empty());
     EXPECT_TRUE(empty.line_in_token.empty());
@@ -160,24 +165,40 @@ TEST(RestoreComments, PlacementRules) {
     }
 }
 
-TEST(RestoreComments, DropsWhatHasNoPlace) {
+// Comments that the placement next to their tokens cannot take are kept
+// nearby, their text unchanged. Each result is also what restoring gives
+// when the result is formatted again to the same layout, so the comments
+// do not move on the next run.
+TEST(RestoreComments, KeepsWhatHasNoPlaceNextToItsToken) {
     const Placement cases[] = {
-        {"before the first token", "-- lead\nselect a", "select a", "select a"},
-        {"a block comment over several lines", "select a /* two\nlines */ from t", "select a\nfrom t",
-         "select a\nfrom t"},
-        {"tokens around it reordered", "select b, a -- c\nfrom t", "select a, b\nfrom t", "select a, b\nfrom t"},
-        {"own-line fallback among reordered tokens", "select b,\n-- c\na from t", "select\na, b\nfrom t",
-         "select\na, b\nfrom t"},
-        {"target line ends inside a multi-line string", "select a, -- c\n'x\ny' from t", "select a, 'x\ny' from t",
-         "select a, 'x\ny' from t"},
-        {"no token of the statement is found again", "select 1 -- c", "values (2)", "values (2)"},
+        {"before the first token: before the statement", "-- lead\nselect a", "select a", "-- lead\nselect a"},
+        {"no token of the statement is found again: before the statement", "select 1 -- c", "values (2)",
+         "-- c\nvalues (2)"},
+        {"a block comment over several lines trails like any other", "select a /* two\nlines */ from t",
+         "select a\nfrom t", "select a /* two\nlines */\nfrom t"},
+        {"and goes on lines of its own like any other", "select a,\n  /* two\n  lines */\n  b from t",
+         "select\n\ta,\n\tb\nfrom t", "select\n\ta,\n\t/* two\n  lines */\n\tb\nfrom t"},
+        {"a line comment after it shares its last line", "select a /* x\ny */ -- z\nfrom t", "select a\nfrom t",
+         "select a /* x\ny */ -- z\nfrom t"},
+        {"tokens around it reordered: it trails the line of the token before", "select b, a -- c\nfrom t",
+         "select a, b\nfrom t", "select a, b -- c\nfrom t"},
+        {"own-line comment among reordered tokens", "select b,\n-- c\na from t", "select\na, b\nfrom t",
+         "select\na, b -- c\nfrom t"},
+        {"target line ends inside a multi-line string: where the string ends", "select a, -- c\n'x\ny' from t",
+         "select a, 'x\ny' from t", "select a, 'x\ny' from t -- c"},
+        {"target line ends in a string continued on the next line", "do -- c\n'a'\n'b'", "do 'a'\n'b'",
+         "do 'a'\n'b' -- c"},
+        {"a DO's body is rewritten: after the closing tag", "do -- c\n$$ x $$ /* d */;", "do $$\nx\n$$;",
+         "do $$\nx\n$$; -- c\n/* d */"},
         {"inside a BEGIN ATOMIC body it stays where the body has it",
          "create function f() returns int language sql begin atomic select 1; -- body\nend",
          "create function f()\nreturns int\nlanguage sql\nbegin atomic select 1; -- body\nend",
          "create function f()\nreturns int\nlanguage sql\nbegin atomic select 1; -- body\nend"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(restore_comments(c.unformatted, c.formatted), c.expected) << c.name;
+        const std::string once = restore_comments(c.unformatted, c.formatted);
+        EXPECT_EQ(once, c.expected) << c.name;
+        EXPECT_EQ(restore_comments(once, c.formatted), once) << c.name;
     }
 }
 
@@ -197,6 +218,10 @@ TEST(RestoreComments, StatementsKeptAsWrittenAreAFixedPoint) {
         {"select x -- a\n-- b\n\n-- c\nfrom t", "select x -- a\n-- b\n-- c\n \nfrom t"},
         {"select a,\n\t-- one\n\t-- two\n\tb\nfrom t", "select a,\n\t-- one\n\t-- two\n\tb\nfrom t"},
         {"select a /* inline */ + b", "select a   + b /* inline */"},
+        // An own-line comment below a line that ends in a trailing comment,
+        // with only the blank line it left between, trails that line too.
+        {"grant /* b */ select on t to r\n-- o\n;", "grant   select on t to r /* b */ -- o\n \n;"},
+        {"select a /* b */ +\n/* c\n d */\nb", "select a   + /* b */ /* c\n d */\n \nb"},
     };
     for (const auto& c : cases) {
         const std::string once = restore_comments(c.text, strip_comments(c.text));
@@ -225,6 +250,8 @@ TEST(RestoreCommentsChecked, PlacesEveryCommentOrNothing) {
         {"trailing comment without a token found again", "select 1 -- c", "values (2)", std::nullopt},
         {"own-line comment with no token after it", "select 1\n-- end", "select 1", std::nullopt},
         {"target line ends inside a string", "select a, -- c\n'x\ny'", "select a, 'x\ny'", std::nullopt},
+        {"target line ends in a string continued on the next", "select f( -- c\n'x'\n'y')", "select f('x'\n'y')",
+         std::nullopt},
         {"line above ends inside a string", "select 'a\nb'\n-- c\nfrom t", "select 'a\nb' from t", std::nullopt},
     };
     for (const auto& c : cases) {
@@ -237,10 +264,11 @@ TEST(RestoreCommentsChecked, PlacesEveryCommentOrNothing) {
     }
 }
 
-// Every statement here gives each of its comments a place, whatever today's
-// formatters do with it (keep it as written, collapse its white space, drop
-// parentheses), and formatting the output again changes nothing.
-TEST(CommentsThroughTheDriver, NoCommentIsLostWhenAllHaveAPlace) {
+// Every comment of these scripts comes out word for word, whatever today's
+// formatters do with the statement (keep it as written, collapse its white
+// space, drop parentheses, reorder or rewrite tokens, rebuild a DO), the
+// output parses, and formatting it again changes nothing.
+TEST(CommentsThroughTheDriver, NoCommentIsLost) {
     const std::string_view scripts[] = {
         "select a, -- first\n b from t;\n",
         "select a\n-- own line\nfrom t;\n",
@@ -257,25 +285,46 @@ TEST(CommentsThroughTheDriver, NoCommentIsLostWhenAllHaveAPlace) {
         "create function f(a int) -- header\nreturns int\nlanguage sql\nbegin atomic\n"
         "  -- body\n  select a + 1; /* block */\nend;\n",
         "do $$\nbegin\n  -- plpgsql\n  null;\nend\n$$; -- after\n",
+        "SELECT /* outer\n/* inner */\nstill outer */\n'x' AS sixth;\n",
+        "INSERT INTO t VALUES (now() + '1 sec'::interval), -- second row\n (2);\n",
+        "select a,\n  /* on lines\n     of its own */\n  b -- then a trailing one\n  /* and another\n  */\nfrom t;\n",
+        "select 1 -- a\n/* b\n  c */\n; -- d\n",
+        "do -- keep me\n$$ begin null; end $$;\n",
+        "do $$ begin null; end $$ /* keep me */;\n",
+        "do language plpgsql -- the language\n$$ begin null; end $$;\n",
+        "do /* over\ntwo lines */ language sql $$ select 1 $$ -- after the body\n;\n",
+        "DO -- before a continued string\n 'BEGIN'\n' NULL; END';\n",
+        "analyse -- its keyword is rewritten\n t;\n",
+        "comment on table t is 'x' -- a\n/* b\nc */\n;\ncomment on table u is 'y';\n",
     };
-    const FormatOptions options;
-    for (const auto script : scripts) {
-        const std::string out = brax_test::format_or_fail(std::string(script), options);
-        EXPECT_EQ(count_comments(out), count_comments(script)) << script << "\n--- gave ---\n" << out;
-        EXPECT_EQ(brax_test::format_or_fail(out, options), out) << script;
+    FormatOptions preserve;
+    preserve.preserve_body = true;
+    for (const FormatOptions& options : {FormatOptions{}, preserve}) {
+        for (const auto script : scripts) {
+            const std::string out = brax_test::format_or_fail(std::string(script), options);
+            EXPECT_EQ(brax_test::comment_texts(out), brax_test::comment_texts(script))
+                << script << "\n--- gave ---\n" << out;
+            EXPECT_TRUE(brax_test::parses(out)) << script << "\n--- gave ---\n" << out;
+            EXPECT_EQ(brax_test::format_or_fail(out, options), out) << script;
+        }
     }
 }
 
-TEST(CommentsThroughTheDriver, DropsOnlyTheCommentThatHasNoPlace) {
+TEST(CommentsThroughTheDriver, KeepsTheCommentThatHasNoPlaceNextToItsToken) {
     struct Case {
         std::string_view script;
         std::string_view expected;
     };
     const Case cases[] = {
-        {"select a, /* spans\nlines */ b -- stays\nfrom t;\n", "select\t\t\t\"a\",\n\t\t\t\"b\" -- stays\n\tfrom\t\t\"t\";\n"},
+        {"select a, /* spans\nlines */ b -- stays\nfrom t;\n",
+         "select\t\t\t\"a\", /* spans\nlines */\n\t\t\t\"b\" -- stays\n\tfrom\t\t\"t\";\n"},
         // The cursor's query is collapsed onto one line, which then ends
         // inside the string.
-        {"declare c cursor for select a, -- c\n 'x\ny' from t;\n", "declare c cursor for select a, 'x\ny' from t;\n"},
+        {"declare c cursor for select a, -- c\n 'x\ny' from t;\n",
+         "declare c cursor for select a, 'x\ny' from t; -- c\n"},
+        // The rebuilt DO statement keeps no token after "do" that the comment
+        // could follow on its line.
+        {"do -- c\n$$ begin null; end $$;\n", "do $$\nbegin null; end\n$$; -- c\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(brax_test::format_or_fail(std::string(c.script), {}), c.expected);
 }

@@ -1,7 +1,10 @@
 // Real SQL (PostgreSQL's own extension scripts): every file formats, the
-// output parses and means what the input means, formatting the output
-// changes nothing, and no statement fell back because its formatted text
-// stopped parsing.
+// output parses, formatting the output changes nothing, every comment of the
+// input is in the output word for word, the output means what the input
+// means, and no statement fell back because
+// its formatted text stopped parsing. The files are those of tests/corpus
+// and, when it is there, of the shared corpus beside the repository (files
+// identical to one of tests/corpus are run once).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,28 +19,50 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> corpus_files() {
-    std::vector<std::string> files;
-    const fs::path dir = BRAX_TEST_CORPUS_DIR;
-    if (!fs::exists(dir)) return files;
-    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-        if (entry.is_regular_file() && entry.path().extension() == ".sql")
-            files.push_back(fs::relative(entry.path(), dir).string());
+struct CorpusFile {
+    std::string name;  // unique among the cases
+    fs::path path;
+};
+
+std::vector<CorpusFile> corpus_files() {
+    std::vector<CorpusFile> files;
+    const struct {
+        const char* label;
+        fs::path dir;
+    } dirs[] = {{"", BRAX_TEST_CORPUS_DIR}, {"shared/", BRAX_TEST_SHARED_CORPUS_DIR}};
+    const fs::path own = BRAX_TEST_CORPUS_DIR;
+    for (const auto& [label, dir] : dirs) {
+        std::error_code error;
+        if (!fs::is_directory(dir, error)) continue;
+        std::vector<CorpusFile> found;
+        for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+            if (!entry.is_regular_file() || entry.path().extension() != ".sql") continue;
+            const fs::path relative = fs::relative(entry.path(), dir);
+            if (dir != own && fs::exists(own / relative) &&
+                brax_test::read_file(own / relative) == brax_test::read_file(entry.path())) {
+                continue;
+            }
+            found.push_back({label + relative.string(), entry.path()});
+        }
+        std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+        files.insert(files.end(), found.begin(), found.end());
     }
-    std::sort(files.begin(), files.end());
     return files;
 }
 
-class Corpus : public ::testing::TestWithParam<std::string> {};
+void PrintTo(const CorpusFile& file, std::ostream* out) { *out << file.name; }
 
-TEST_P(Corpus, FormatsParsesAndIsIdempotent) {
-    const std::string input = brax_test::read_file(fs::path(BRAX_TEST_CORPUS_DIR) / GetParam());
+class Corpus : public ::testing::TestWithParam<CorpusFile> {};
+
+TEST_P(Corpus, FormatsParsesKeepsCommentsAndIsIdempotent) {
+    const std::string input = brax_test::read_file(GetParam().path);
     const braxwell::FormatOptions options;
     std::vector<braxwell::Warning> warnings;
     const std::string output = brax_test::format_or_fail(input, options, &warnings);
     ASSERT_FALSE(output.starts_with("<<validation error")) << output;
     EXPECT_TRUE(brax_test::parses(output)) << "the output does not parse";
     EXPECT_EQ(brax_test::format_or_fail(output, options), output) << "formatting the output changed it";
+    EXPECT_EQ(brax_test::comment_texts(output), brax_test::comment_texts(input)) << "a comment was lost or changed";
     for (const auto& warning : warnings) {
         EXPECT_NE(warning.kind, braxwell::WarningKind::InvalidOutput) << braxwell::display_warning(warning);
     }
@@ -45,18 +70,19 @@ TEST_P(Corpus, FormatsParsesAndIsIdempotent) {
 
 // Equal parse trees, statement by statement (same_meaning.hpp).
 TEST_P(Corpus, MeansTheSame) {
-    const std::string input = brax_test::read_file(fs::path(BRAX_TEST_CORPUS_DIR) / GetParam());
+    const std::string input = brax_test::read_file(GetParam().path);
     const std::string output = brax_test::format_or_fail(input, braxwell::FormatOptions{});
     EXPECT_EQ(brax_test::meaning::meaning_difference(input, output), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Extension, Corpus, ::testing::ValuesIn(corpus_files()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             std::string name = info.param;
+                         [](const ::testing::TestParamInfo<CorpusFile>& info) {
+                             std::string name = info.param.name;
                              for (char& ch : name) {
                                  if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                              }
                              return name;
                          });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Corpus);
 
 }  // namespace

@@ -2,7 +2,8 @@
 // through the library and through the brax binary. An optional NAME.args
 // holds command-line flags for the case. Every expected output is formatted
 // again to itself, parses whenever the input does and then means what the
-// input means, and a messed-up copy of the input gives the same output.
+// input means, holds every comment of the input unless comments are
+// stripped, and a messed-up copy of the input gives the same output.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -191,6 +192,9 @@ TEST_P(Golden, FormatsToExpectedIdempotentAndValid) {
     EXPECT_EQ(brax_test::format_or_fail(expected, options), expected) << "formatting the output changed it";
     if (brax_test::parses(input)) {
         EXPECT_TRUE(brax_test::parses(expected)) << "the output no longer parses";
+    }
+    if (!options.strip_comments) {
+        EXPECT_EQ(brax_test::comment_texts(expected), brax_test::comment_texts(input)) << "a comment was lost";
     }
 
     std::string out, err;

@@ -1,6 +1,7 @@
 // Helpers shared by the end-to-end tests.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 
 #include "braxwell/braxwell.hpp"
+#include "base/unicode.hpp"
 #include "pipeline/lib.hpp"
 #include "text/token.hpp"
 
@@ -37,6 +39,28 @@ inline std::vector<std::string> code_token_texts(std::string_view text) {
         }
         out.push_back(joined);
     }
+    return out;
+}
+
+// The comments of a script, each as written but trimmed at its end, sorted
+// (formatting may reorder them); those inside dollar-quoted routine and DO
+// bodies count too. COPY data holds no comments.
+inline std::vector<std::string> comment_texts(std::string_view text) {
+    std::vector<std::string> out;
+    std::vector<std::string> pending{braxwell::strip_copy_data(text)};
+    while (!pending.empty()) {
+        const std::string current = std::move(pending.back());
+        pending.pop_back();
+        for (const braxwell::Token& token : braxwell::tokenize(current)) {
+            const std::string_view source = std::string_view(current).substr(token.start, token.end - token.start);
+            if (token.kind == braxwell::TokenKind::Comment) {
+                out.emplace_back(braxwell::trim_unicode_end(source));
+            } else if (token.kind == braxwell::TokenKind::DollarQuoted && !token.parts.empty()) {
+                pending.push_back(token.parts.front());
+            }
+        }
+    }
+    std::sort(out.begin(), out.end());
     return out;
 }
 

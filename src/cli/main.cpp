@@ -63,8 +63,9 @@ std::unique_ptr<CLI::App> make_command(Cli& cli, const std::string& name) {
          "default; schema export is the context that wants them gone, where object documentation lives in COMMENT "
          "ON statements and the generated DDL carries no comments worth keeping. A comment inside a function or "
          "procedure body is part of that body and is preserved either way. By default, a comment inside a "
-         "statement rides the end of the line holding the token it followed; one spanning lines, or a second on "
-         "that line, has nowhere to go and is dropped");
+         "statement rides the end of the line holding the token it followed, or keeps a line of its own before "
+         "the line of the token after it; none is dropped: one that cannot stand next to its token goes to the "
+         "end of the nearest line that can take it, or before the statement");
     flag("--in-place", cli.in_place, "Edit file in place (requires FILE argument). A file already formatted is not written");
     app->add_option_function<std::string>(
            "--dir",

@@ -1,5 +1,6 @@
 #include "pipeline/lib.hpp"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -181,22 +182,50 @@ std::string transform_statement(std::string_view statement, Transform&& f) {
     return f(statement);
 }
 
-bool ends_in_line_comment(std::string_view piece) {
+// How a piece ends, as the next run's driver reads what follows it.
+struct PieceEnd {
+    // The last thing is a line comment: text appended to its line would be
+    // part of it.
+    bool line_comment = false;
+    // After the last code stands a comment on a line of its own (possibly
+    // after others), or the piece holds no code: it ends in comment lines,
+    // not in a statement.
+    bool comment_lines = true;
+};
+
+PieceEnd piece_end(std::string_view piece) {
     const std::string_view trimmed = trim_unicode_end(piece);
+    PieceEnd end;
+    RunCache runs;
     std::size_t pos = 0;
     while (pos < trimmed.size()) {
-        if (const auto segment = scan_segment(trimmed, pos)) {
-            if (segment->end >= trimmed.size()) return segment->kind == SegmentKind::LineComment;
-            pos = segment->end;
-        } else {
-            ++pos;
+        if (const auto segment = scan_segment(trimmed, pos, runs)) {
+            const bool comment =
+                segment->kind == SegmentKind::LineComment || segment->kind == SegmentKind::BlockComment;
+            if (!comment) end.comment_lines = false;
+            end.line_comment = segment->kind == SegmentKind::LineComment && segment->end >= trimmed.size();
+            pos = std::max(segment->end, pos + 1);
+            continue;
         }
+        if (trimmed[pos] == '\n') {
+            end.comment_lines = true;
+        } else if (!is_ascii_space(trimmed[pos])) {
+            end.comment_lines = false;
+        }
+        end.line_comment = false;
+        ++pos;
     }
-    return false;
+    return end;
 }
 
+// A comment that stood on the line where the previous statement ended. It
+// goes on a line of its own when that statement's piece ends in a line
+// comment, or in comments on lines of their own: appended to one of those,
+// it would be read back as part of the comments after the statement rather
+// than as trailing it, and moved on the next run.
 void append_trailing_comment(std::string& piece, std::string_view comment) {
-    if (ends_in_line_comment(piece)) {
+    const PieceEnd end = piece_end(piece);
+    if (end.line_comment || end.comment_lines) {
         piece += '\n';
     } else {
         piece.resize(trim_unicode_end(piece).size());
@@ -341,13 +370,6 @@ std::string piece_key(std::string_view piece) {
     return key;
 }
 
-bool ends_with_comment_line(std::string_view piece) {
-    const std::string_view trimmed = trim_unicode_end(piece);
-    const auto line_start = trimmed.rfind('\n');
-    const std::string_view last = trim_unicode_start(trimmed.substr(line_start == std::string_view::npos ? 0 : line_start + 1));
-    return last.starts_with("--") || last.starts_with("/*");
-}
-
 std::string join_pieces(const std::vector<std::string>& pieces) {
     std::string out;
     std::size_t size = 0;
@@ -359,7 +381,7 @@ std::string join_pieces(const std::vector<std::string>& pieces) {
     for (const auto& piece : pieces) {
         if (is_unicode_blank(piece)) continue;
         std::string key = piece_key(piece);
-        const bool comment_end = ends_with_comment_line(piece);
+        const bool comment_end = piece_end(piece).comment_lines;
         if (!first) {
             out += '\n';
             const bool together = key == previous_key && key.starts_with("comment on") && !previous_comment_end;
@@ -387,7 +409,8 @@ std::string prenormalize_statements(std::string_view statement, const FormatOpti
 std::string format_statement(std::string_view command, const FormatOptions& options) {
     // The formatters never see comments: they are taken out here and put
     // back next to the tokens they belonged to.
-    return restore_comments(command, dispatch_statement(strip_comments(command), options, true));
+    return restore_comments(command, dispatch_statement(strip_comments(command), options, true),
+                            is_copy_from_stdin(command));
 }
 
 std::string format_script_checked(std::string_view text, const FormatOptions& options) {

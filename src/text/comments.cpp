@@ -35,9 +35,8 @@ struct AtomicRanges {
 };
 
 struct CommentRecord {
-    std::string text;             // trimmed at its end
-    std::size_t follows = 0;      // code tokens before it
-    std::size_t line_anchor = 0;  // code tokens before the last line break before it
+    std::string text;         // trimmed at its end
+    std::size_t follows = 0;  // code tokens before it
     bool own_line = false;
 };
 
@@ -156,9 +155,6 @@ struct Matching {
     std::vector<std::size_t> entry;     // per input code token: its entry, or NONE
     std::vector<std::size_t> previous;  // nearest matched token at or below i
     std::vector<std::size_t> next;      // nearest matched token at or above i
-    // Per matched token: the first matched token of the run, in input order,
-    // whose entries rise strictly up to this one.
-    std::vector<std::size_t> rising_from;
 
     std::size_t at_or_below(std::size_t i) const { return i < previous.size() ? previous[i] : NONE; }
     std::size_t below(std::size_t i) const { return i == 0 ? NONE : at_or_below(i - 1); }
@@ -171,13 +167,9 @@ Matching build_matching(const FormattedTokenIndex& index, const std::vector<std:
     const std::size_t n = m.entry.size();
     m.previous.assign(n, NONE);
     m.next.assign(n, NONE);
-    m.rising_from.assign(n, NONE);
     std::size_t last = NONE;
     for (std::size_t i = 0; i < n; ++i) {
-        if (m.entry[i] != NONE) {
-            m.rising_from[i] = (last != NONE && m.entry[i] > m.entry[last]) ? m.rising_from[last] : i;
-            last = i;
-        }
+        if (m.entry[i] != NONE) last = i;
         m.previous[i] = last;
     }
     last = NONE;
@@ -328,10 +320,19 @@ FormattedTokenIndex index_formatted_text(std::string_view formatted) {
         for (; scanned < offset && scanned < formatted.size(); ++scanned) line += formatted[scanned] == '\n' ? 1 : 0;
         return line;
     };
+    // A string literal continued by one on a later line ("'a'" line feed
+    // "'b'") is one literal: nothing may stand between the two parts.
+    std::size_t string_end_line = NONE;  // the line where the last token ended, when it was a string
     for (const Token& token : tokenize(formatted)) {
         if (token.kind == TokenKind::Whitespace || token.end <= token.start) continue;
         const std::size_t start_line = line_of(token.start);
         const std::size_t end_line = line_of(token.end - 1);
+        if (token.kind == TokenKind::StringLiteral) {
+            for (std::size_t l = string_end_line; l < start_line && l < line_count; ++l) index.line_in_token[l] = true;
+            string_end_line = end_line;
+        } else {
+            string_end_line = NONE;
+        }
         for (std::size_t l = start_line; l < end_line && l < line_count; ++l) index.line_in_token[l] = true;
         if (end_line > start_line && end_line < line_count) {
             index.code_start[end_line] = token.end - (formatted.rfind('\n', token.end - 1) + 1);
@@ -369,25 +370,22 @@ std::string_view leading_tabs(std::string_view line) {
     return line.substr(0, std::min(line.find_first_not_of('\t'), line.size()));
 }
 
-std::string restore_comments(std::string_view unformatted, std::string_view formatted) {
+std::string restore_comments(std::string_view unformatted, std::string_view formatted, bool data_follows) {
     if (!may_hold_comment(unformatted)) return std::string(formatted);
     std::vector<std::string> input_keys;
     std::vector<CommentRecord> records;
     {
         AtomicRanges atomic{begin_atomic_spans(unformatted)};
-        std::size_t anchor = 0;
         bool after_comment = false;
         std::size_t comment_end = 0;
         bool comment_own_line = false;
         LineStart line;
         for (const Token& token : tokenize(unformatted)) {
             const std::string_view source = token_text(token, unformatted);
-            if (token.kind == TokenKind::Whitespace) {
-                if (source.find('\n') != std::string_view::npos) anchor = input_keys.size();
-            } else if (token.is_code()) {
+            if (token.is_code()) {
                 input_keys.push_back(token_match_key(token, unformatted));
                 after_comment = false;
-            } else {
+            } else if (token.kind == TokenKind::Comment) {
                 const std::string_view text = trim_unicode_end(source);
                 // A comment right after another one, with nothing but white
                 // space between, plays the same role: it stays on its own
@@ -395,9 +393,11 @@ std::string restore_comments(std::string_view unformatted, std::string_view form
                 const bool follows_comment =
                     after_comment && is_unicode_blank(unformatted.substr(comment_end, token.start - comment_end));
                 const bool own_line = follows_comment ? comment_own_line : line.blank;
-                const bool dropped =
-                    input_keys.empty() || text.find('\n') != std::string_view::npos || atomic.contains(token.start);
-                if (!dropped) records.push_back(CommentRecord{std::string(text), input_keys.size(), anchor, own_line});
+                // Comments inside BEGIN ATOMIC bodies stay where the body has
+                // them; every other one is placed.
+                if (!atomic.contains(token.start)) {
+                    records.push_back(CommentRecord{std::string(text), input_keys.size(), own_line});
+                }
                 after_comment = true;
                 comment_end = token.end;
                 comment_own_line = own_line;
@@ -413,7 +413,7 @@ std::string restore_comments(std::string_view unformatted, std::string_view form
 
     struct Trailing {
         std::size_t line;
-        const std::string* text;
+        std::size_t record;
     };
     std::vector<Trailing> trailing;
     std::vector<Insertion> insertions;
@@ -424,25 +424,35 @@ std::string restore_comments(std::string_view unformatted, std::string_view form
                 const std::size_t m = match.entry[record.follows];
                 const std::size_t before = match.below(record.follows);
                 const std::size_t position = index.entries[m].start_line;
-                if (index.starts_line[m] && (before == NONE || m > match.entry[before]) && position < lines.size()) {
+                const bool line_free = position == 0 || !index.line_in_token[position - 1];
+                if (index.starts_line[m] && line_free && (before == NONE || m > match.entry[before]) &&
+                    position < lines.size()) {
                     insertions.push_back(
                         Insertion{position, 1, r, std::string(leading_tabs(lines[position])) + record.text});
                     continue;
                 }
             }
         }
+        // A trailing comment goes to the end of the output line of the
+        // nearest earlier token that was found again, also when the formatter
+        // reordered the tokens around it: it is never dropped. When that line
+        // ends inside a multi-line string, dollar quote or continued string,
+        // it goes to the end of the line where that token ends, as text put
+        // inside the token would change it (so a comment between a DO's
+        // keywords and its body follows the closing "$$;"). With no earlier
+        // token found again it stands on lines of its own before the
+        // statement. Read back on the next run, a comment at the end of a
+        // line trails that line's last token and goes to the same place, and
+        // one before the statement is one of the statement's leading
+        // comments, which the script driver keeps there: none moves again.
         const std::size_t k = match.below(record.follows);
-        if (k == NONE) continue;
-        const std::size_t target = index.entries[match.entry[k]].end_line;
-        if (target >= lines.size() || index.line_in_token[target]) continue;
-        // The tokens from the start of the comment's line up to k must still
-        // rise, and follow the token before them: otherwise the formatter
-        // moved them apart and the comment would land among strangers.
-        const std::size_t from = std::min(k, record.line_anchor);
-        std::size_t chain = match.below(from);
-        if (chain == NONE) chain = match.at_or_above(from);
-        if (match.rising_from[k] > chain) continue;
-        trailing.push_back(Trailing{target, &record.text});
+        std::size_t target = k == NONE ? lines.size() : index.entries[match.entry[k]].end_line;
+        while (target < lines.size() && index.line_in_token[target]) ++target;
+        if (target >= lines.size()) {
+            insertions.push_back(Insertion{0, 1, r, record.text});
+            continue;
+        }
+        trailing.push_back(Trailing{target, r});
     }
 
     // A line that begins inside a multi-line token is scanned from where
@@ -453,12 +463,26 @@ std::string restore_comments(std::string_view unformatted, std::string_view form
     }
     // Lines that end in a trailing comment, or have one deferred below them.
     std::vector<bool> trailed(lines.size(), false);
+    // Where the text's last line begins, taken back over the lines of a
+    // multi-line token that ends on it.
+    std::size_t last_line_start = lines.empty() ? 0 : lines.size() - 1;
+    while (last_line_start > 0 && index.line_in_token[last_line_start - 1]) --last_line_start;
     // Puts a trailing comment at the end of line l, or on a line of its own
-    // below it when l ends in a line comment already.
-    const auto place_trailing = [&](std::size_t l, std::string_view text, std::size_t order) {
-        trailed[l] = true;
+    // below it when l ends in a line comment already. When data follows the
+    // text, a line after the last one, or the later lines of a comment
+    // begun on it, would be read as data: the comment stands on lines of its
+    // own before the last line instead, ordered by its record number among
+    // the own-line comments.
+    const auto place_trailing = [&](std::size_t l, std::string_view text, std::size_t order, std::size_t record) {
         const std::string_view trimmed = trim_unicode_end(lines[l]);
-        if (!trimmed.empty() && scanner.ends_in_line_comment(l, trimmed)) {
+        const bool deferred = !trimmed.empty() && scanner.ends_in_line_comment(l, trimmed);
+        if (data_follows && l + 1 == lines.size() && (deferred || text.find('\n') != std::string_view::npos)) {
+            insertions.push_back(Insertion{last_line_start, 1, record,
+                                           std::string(leading_tabs(lines[last_line_start])) + std::string(text)});
+            return;
+        }
+        trailed[l] = true;
+        if (deferred) {
             // Appending would put the comment inside the line comment.
             const std::string indent = l + 1 == lines.size() ? std::string() : deferred_indent(lines[l]);
             insertions.push_back(Insertion{l + 1, 0, order, indent + std::string(text)});
@@ -466,13 +490,16 @@ std::string restore_comments(std::string_view unformatted, std::string_view form
         }
         append_comment(lines[l], text);
     };
-    for (std::size_t t = 0; t < trailing.size(); ++t) place_trailing(trailing[t].line, *trailing[t].text, t);
+    for (std::size_t t = 0; t < trailing.size(); ++t) {
+        place_trailing(trailing[t].line, records[trailing[t].record].text, t, trailing[t].record);
+    }
 
-    // An own-line comment put right below a line that ends in a trailing
-    // comment (or below the comments deferred from it) is read back, on the
-    // next run, as following that comment and so as trailing the same line.
-    // It is placed so now, or the next run would move it. Own-line comments
-    // go in order, as one may settle the next.
+    // An own-line comment put below a line that ends in a trailing comment
+    // (or below the comments deferred from it), with nothing but blank lines
+    // between, is read back, on the next run, as following that comment and
+    // so as trailing the same line. It is placed so now, or the next run
+    // would move it. Own-line comments go in order, as one may settle the
+    // next.
     std::vector<Insertion> own_line;
     std::vector<Insertion> deferred;
     for (Insertion& insertion : insertions) (insertion.group == 1 ? own_line : deferred).push_back(std::move(insertion));
@@ -481,12 +508,14 @@ std::string restore_comments(std::string_view unformatted, std::string_view form
         return std::tie(a.position, a.order) < std::tie(b.position, b.order);
     });
     for (Insertion& insertion : own_line) {
-        const std::size_t p = insertion.position;
-        if (p == 0 || p > lines.size() || !trailed[p - 1]) {
+        std::size_t above = std::min(insertion.position, lines.size());
+        while (above > 0 && is_spare_line(lines, index, above - 1)) --above;
+        if (above == 0 || !trailed[above - 1]) {
             insertions.push_back(std::move(insertion));
             continue;
         }
-        place_trailing(p - 1, trim_unicode_start(insertion.line), records.size() + insertion.order);
+        place_trailing(above - 1, trim_unicode_start(insertion.line), records.size() + insertion.order,
+                       insertion.order);
     }
     return join_lines(lines, index, std::move(insertions), formatted.ends_with('\n'));
 }
@@ -506,7 +535,7 @@ std::optional<std::string> restore_comments_checked(std::string_view unformatted
         } else if (token.kind == TokenKind::Comment && !atomic.contains(token.start)) {
             const std::string_view text = trim_unicode_end(source);
             if (text.find('\n') != std::string_view::npos) return std::nullopt;
-            records.push_back(CommentRecord{std::string(text), input_keys.size(), 0, line.blank});
+            records.push_back(CommentRecord{std::string(text), input_keys.size(), line.blank});
         }
         line.pass(source);
     }

@@ -4,8 +4,9 @@
 // The formatters never see comments. The tokens of the text before and
 // after formatting are matched by a key that ignores case and double quotes
 // and by their occurrence number, so a formatter may change case, quoting,
-// white space and line breaks freely; a comment whose neighbouring tokens
-// cannot be found again has nowhere to go.
+// white space and line breaks freely. A comment whose neighbouring tokens
+// cannot all be found again still goes next to the nearest one that can:
+// no comment is lost.
 #pragma once
 
 #include <cstddef>
@@ -23,14 +24,23 @@ namespace braxwell {
 // is not part of it and stays.
 std::string strip_comments(std::string_view text);
 
-// The formatted text with the comments of the unformatted text put back:
-// at the end of the output line that holds the token a comment followed,
-// or on a line of its own before the line that the token after it begins.
-// A comment that cannot be placed is dropped; comments inside BEGIN ATOMIC
-// bodies are left to the body text and not placed again. A comment line
-// takes the place of a blank line that stripping left where a comment stood
-// alone, when the formatter kept the line breaks, instead of adding a line.
-std::string restore_comments(std::string_view unformatted, std::string_view formatted);
+// The formatted text with every comment of the unformatted text put back,
+// its text unchanged (a comment over several lines keeps its lines): on a
+// line of its own before the line that the token after it begins, when it
+// stood on a line of its own and that token begins an output line;
+// otherwise at the end of the output line that holds the nearest earlier
+// token found again, even when the formatter reordered the tokens around
+// it; when that line ends inside a multi-line string or dollar quote (or a
+// string continued on the next line), at the end of the line where that
+// token ends; and before the first line when no earlier token is found
+// again. Comments inside BEGIN ATOMIC bodies are left to the body text and
+// not placed again. A comment line takes the place of a blank line that
+// stripping left where a comment stood alone, when the formatter kept the
+// line breaks, instead of adding a line. With data_follows (a COPY FROM
+// STDIN command, whose data starts on the line after it), nothing is put
+// after the last line and no comment over several lines is begun on it:
+// such a comment stands on lines of its own before the last line instead.
+std::string restore_comments(std::string_view unformatted, std::string_view formatted, bool data_follows = false);
 
 // The same placement held to a stricter standard: nothing when any comment
 // of the unformatted text cannot be placed, so the caller can keep the text
@@ -56,8 +66,9 @@ struct FormattedTokenIndex {
     // Per entry: the first code token on its line.
     std::vector<bool> starts_line;
     // Per output line: the line ends inside a token that goes on to the
-    // next line (a multi-line string, dollar quote or block comment), so
-    // nothing can be appended to it.
+    // next line (a multi-line string, dollar quote or block comment, or a
+    // string literal continued on a later line), so nothing can be appended
+    // to it or put after it.
     std::vector<bool> line_in_token;
     // Per output line: where on it the token that the line begins inside
     // ends (0 for a line that begins outside every token).

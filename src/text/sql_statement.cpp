@@ -165,10 +165,19 @@ std::vector<std::string_view> split_statements(std::string_view script) {
                     else in_atomic_body = false;
                 }
             } else if (ascii_iequals(text, "begin")) {
+                // Comments between BEGIN and ATOMIC are white space too.
                 std::size_t next = word->end;
-                while (next < n && (script[next] == ' ' || script[next] == '\t' || script[next] == '\n' ||
-                                    script[next] == '\r'))
-                    ++next;
+                while (next < n) {
+                    if (script[next] == ' ' || script[next] == '\t' || script[next] == '\n' || script[next] == '\r') {
+                        ++next;
+                        continue;
+                    }
+                    const auto comment = scan_segment(script, next);
+                    if (!comment ||
+                        (comment->kind != SegmentKind::LineComment && comment->kind != SegmentKind::BlockComment))
+                        break;
+                    next = comment->end;
+                }
                 if (match_keyword_at(script, next, "atomic") &&
                     routine_head(head.get(script.substr(start, pos - start)))) {
                     in_atomic_body = true;
