@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "layout/common.hpp"
+#include "layout/layout.hpp"
 #include "pipeline/dispatch.hpp"
 #include "ir/layout.hpp"
 #include "base/report.hpp"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "layout/common.hpp"
+#include "layout/layout.hpp"
 #include "text/scan.hpp"
 
 namespace braxwell {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "layout/common.hpp"
+#include "layout/layout.hpp"
 #include "text/routine_text.hpp"
 #include "ir/layout.hpp"
 #include "ir/mod.hpp"

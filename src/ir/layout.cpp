@@ -1,10 +1,12 @@
 #include "ir/layout.hpp"
+
+#include "base/columns.hpp"
 #include "base/ascii.hpp"
 
 #include <algorithm>
 #include <utility>
 
-#include "layout/common.hpp"
+#include "layout/layout.hpp"
 #include "vocab/type_names.hpp"
 #include "ir/special_call.hpp"
 #include "ir/stmt.hpp"
@@ -627,7 +629,6 @@ std::optional<std::string> format_expression_text(std::string_view text) {
 
 namespace {
 
-std::string tab_run(std::size_t count) { return std::string(count, '\t'); }
 
 // Characters (Unicode scalar values), not bytes: the alignment columns of
 // named arguments and key/value pairs are meant to line up on screen.
@@ -637,17 +638,6 @@ std::size_t char_count(std::string_view text) {
     return count;
 }
 
-// The TABs that bring a line from column `from` to the tab stop `to`; at
-// least one.
-std::string tabs_from_to(std::size_t from, std::size_t to) {
-    std::size_t count = 0;
-    std::size_t column = from;
-    do {
-        column = (column / 8 + 1) * 8;
-        ++count;
-    } while (column < to);
-    return tab_run(count);
-}
 
 // --- Query layer --------------------------------------------------------------
 //
@@ -731,9 +721,9 @@ std::string render_operator_chain(const Expr& expr, std::uint32_t depth) {
         const std::uint8_t chain_class = arithmetic_class(top_op).value_or(CONCAT_CLASS);
         const OperatorChain chain = flatten_operator_chain(expr, chain_class);
         if (chain.operands.empty()) return render_expression_flat(expr);
-        lines.push_back(tab_run(depth + 1) + render_chain_operand(*chain.operands.front(), chain_class, depth + 1));
+        lines.push_back(tabs(depth + 1) + render_chain_operand(*chain.operands.front(), chain_class, depth + 1));
         for (std::size_t i = 1; i < chain.operands.size() && i - 1 < chain.operators.size(); ++i) {
-            lines.push_back(tab_run(depth) + std::string(op_text(chain.operators[i - 1])) + "\t" +
+            lines.push_back(tabs(depth) + std::string(op_text(chain.operators[i - 1])) + "\t" +
                             render_chain_operand(*chain.operands[i], chain_class, depth + 1));
         }
     } else {
@@ -744,12 +734,12 @@ std::string render_operator_chain(const Expr& expr, std::uint32_t depth) {
             types.push_back(&*b->right);
             base = &*b->left;
         }
-        lines.push_back(tab_run(depth + 1) + laid_out(*base, depth + 1));
+        lines.push_back(tabs(depth + 1) + laid_out(*base, depth + 1));
         for (auto it = types.rbegin(); it != types.rend(); ++it) {
-            lines.push_back(tab_run(depth) + "::\t" + render_type_expression(**it));
+            lines.push_back(tabs(depth) + "::\t" + render_type_expression(**it));
         }
     }
-    return "(\n" + join_texts(lines, "\n") + "\n" + tab_run(depth) + ")";
+    return "(\n" + join_texts(lines, "\n") + "\n" + tabs(depth) + ")";
 }
 
 bool is_arithmetic_or_concat(const Expr& expr) {
@@ -766,7 +756,7 @@ std::string render_paren_list(const ListExpr& list, std::uint32_t depth) {
             return render_operator_chain(e, depth);
         }
         if (is_boolean_chain(e)) {
-            return "(\n" + tab_run(depth + 1) + render_boolean_chain(e, depth, depth) + "\n" + tab_run(depth) + ")";
+            return "(\n" + tabs(depth + 1) + render_boolean_chain(e, depth, depth) + "\n" + tabs(depth) + ")";
         }
     }
     return render_bracket_list(*list.open, list.elements, depth);
@@ -787,13 +777,13 @@ std::string render_subscript(const SubscriptExpr& s, std::uint32_t depth) {
 // A nested query in brackets of its own, shifted one level deeper.
 std::string render_subquery(const SubqueryExpr& q, const Expr& whole, std::uint32_t depth) {
     if (auto text = query_text(q.items)) {
-        return "(\n" + indent_with_tabs(*text, depth + 1) + "\n" + tab_run(depth) + ")";
+        return "(\n" + indent_with_tabs(*text, depth + 1) + "\n" + tabs(depth) + ")";
     }
     return lowered_items_text(whole);
 }
 
 void push_case_arm(std::string& out, std::uint32_t depth, std::string_view word, const Expr& expr) {
-    out += tab_run(depth + 1);
+    out += tabs(depth + 1);
     out += word;
     out += '\t';
     out += laid_out(expr, depth + 2);
@@ -809,7 +799,7 @@ std::string render_case(const CaseExpr& c, std::uint32_t depth) {
     out += '\n';
     for (const CaseArm& arm : c.arms) {
         if (is_boolean_chain(*arm.condition)) {
-            out += tab_run(depth + 1);
+            out += tabs(depth + 1);
             out += "when\t";
             out += render_boolean_chain(*arm.condition, depth + 1, depth + 2);
             out += '\n';
@@ -819,7 +809,7 @@ std::string render_case(const CaseExpr& c, std::uint32_t depth) {
         push_case_arm(out, depth, "then", *arm.result);
     }
     if (c.else_result) push_case_arm(out, depth, "else", **c.else_result);
-    out += tab_run(depth);
+    out += tabs(depth);
     out += "end";
     return out;
 }
@@ -846,7 +836,7 @@ std::string render_call_multiline(std::string_view name, std::span<const Expr> a
         }
         if (const auto* q = args.front().as<SubqueryExpr>(); q != nullptr && is_query_taking_name(name)) {
             if (auto text = query_text(q->items)) {
-                return std::string(name) + " (\n" + indent_with_tabs(*text, depth + 1) + "\n" + tab_run(depth) + ")";
+                return std::string(name) + " (\n" + indent_with_tabs(*text, depth + 1) + "\n" + tabs(depth) + ")";
             }
             // The query stands directly in the call's brackets: ANY (SELECT
             // ...) compares with each row, while ANY ((SELECT ...)) would
@@ -872,24 +862,24 @@ std::string render_named_argument_call(std::string_view name, std::span<const Ex
         names.push_back(is_named_argument(arg) ? render_expression_flat(*arg.as<BinaryExpr>()->left) : std::string());
         longest = std::max(longest, char_count(names.back()));
     }
-    const std::size_t start = 8 * (static_cast<std::size_t>(depth) + 1);
-    const std::size_t value_column = (longest + start) / 8 * 8 + 8;
+    const std::size_t start = TAB_WIDTH * (static_cast<std::size_t>(depth) + 1);
+    const std::size_t value_column = next_tab_stop(longest + start);
     std::string out = std::string(name) + " (\n";
     for (std::size_t i = 0; i < args.size(); ++i) {
-        out += tab_run(depth + 1);
+        out += tabs(depth + 1);
         if (const auto* b = args[i].as<BinaryExpr>(); b != nullptr && is_named_argument(args[i])) {
             out += names[i];
-            out += tabs_from_to(start + char_count(names[i]), value_column);
+            out += tabs(tabs_between(start + char_count(names[i]), value_column));
             out += op_text(b->op);
             out += ' ';
-            out += laid_out(*b->right, static_cast<std::uint32_t>(value_column / 8));
+            out += laid_out(*b->right, static_cast<std::uint32_t>(value_column / TAB_WIDTH));
         } else {
             out += laid_out(args[i], depth + 1);
         }
         if (i + 1 < args.size()) out += ',';
         out += '\n';
     }
-    out += tab_run(depth);
+    out += tabs(depth);
     out += ')';
     return out;
 }
@@ -911,11 +901,11 @@ std::string render_key_value_call(std::string_view name, std::span<const Expr> a
         if (keys.back().find('\n') != std::string::npos) return render_call_multiline(name, args, depth);
         longest = std::max(longest, char_count(keys.back()));
     }
-    const std::size_t value_column = std::max<std::size_t>((longest + 1) / 8 * 8 + 8, 16);
+    const std::size_t value_column = std::max<std::size_t>(next_tab_stop(longest + 1), 2 * TAB_WIDTH);
     std::vector<std::string> lines;
     for (std::size_t i = 0; i + 1 < args.size(); i += 2) {
         const std::string& key = keys[i / 2];
-        lines.push_back(key + tabs_from_to(char_count(key), value_column) + laid_out(args[i + 1], depth + 1));
+        lines.push_back(key + tabs(tabs_between(char_count(key), value_column)) + laid_out(args[i + 1], depth + 1));
     }
     return std::string(name) + " " + format_bracket_block('(', lines, depth);
 }
@@ -929,7 +919,7 @@ std::string render_call(const CallExpr& call, std::uint32_t depth) {
         if (!lines.empty()) out += join_texts(lines, ",\n") + "\n";
         out += render_aggregate_order_by(call.trailing_items, depth);
         out += '\n';
-        out += tab_run(depth);
+        out += tabs(depth);
         out += ')';
         return out;
     }
@@ -942,7 +932,7 @@ std::string render_call(const CallExpr& call, std::uint32_t depth) {
 
 std::string render_over_multiline(std::string_view call_text, std::span<const TreeItem> spec, std::uint32_t depth) {
     if (auto definition = format_window_definition(spec, depth)) {
-        return std::string(call_text) + " over (\n" + *definition + "\n" + tab_run(depth) + ")";
+        return std::string(call_text) + " over (\n" + *definition + "\n" + tabs(depth) + ")";
     }
     return std::string(call_text) + " over (" + render_items(spec) + ")";
 }
@@ -1021,7 +1011,7 @@ std::string render_expression_multiline(const Expr& expr, std::uint32_t depth) {
 
 std::string indent_with_tabs(std::string_view text, std::uint32_t count) {
     if (count == 0) return std::string(text);
-    return indent_block(text, tab_run(count));
+    return indent_block(text, tabs(count));
 }
 
 BooleanChain flatten_boolean_chain(const Expr& expr) {
@@ -1060,7 +1050,7 @@ std::string render_boolean_chain(const Expr& expr, std::uint32_t operand_depth, 
     std::string out = terms.first;
     for (const auto& [connective, text] : terms.rest) {
         out += '\n';
-        out += tab_run(line_depth);
+        out += tabs(line_depth);
         out += connective;
         out += '\t';
         out += text;

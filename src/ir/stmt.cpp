@@ -13,7 +13,7 @@
 
 #include "base/ascii.hpp"
 #include "braxwell/braxwell.hpp"
-#include "layout/common.hpp"
+#include "layout/layout.hpp"
 #include "vocab/type_names.hpp"
 #include "ir/expr.hpp"
 #include "ir/layout.hpp"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "text/comments.hpp"
-#include "layout/common.hpp"
+#include "layout/layout.hpp"
 #include "pipeline/dispatch.hpp"
 #include "pipeline/format_passes.hpp"
 #include "text/string_constants.hpp"

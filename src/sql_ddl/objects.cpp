@@ -1,6 +1,6 @@
 #include "sql_ddl/objects.hpp"
 
-#include "layout/common.hpp"
+#include "layout/layout.hpp"
 #include "braxwell/braxwell.hpp"
 #include "base/report.hpp"
 #include "vocab/names.hpp"

@@ -1,4 +1,6 @@
 #include "text/comments.hpp"
+
+#include "base/columns.hpp"
 #include "base/ascii.hpp"
 
 #include <algorithm>
@@ -227,12 +229,6 @@ void append_comment(std::string& line, std::string_view comment) {
     line += comment;
 }
 
-std::size_t columns_of(std::string_view prefix) {
-    std::size_t column = 0;
-    for (const char c : prefix) column = c == '\t' ? (column / 8 + 1) * 8 : column + 1;
-    return column;
-}
-
 // The indentation of a comment put on a line of its own after line: the
 // line's indentation, extended over a keyword cell ("on conflict" and the
 // TABs that pad it) so that the comment stands under the value.
@@ -248,7 +244,7 @@ std::string deferred_indent(std::string_view line) {
             while (end < line.size() && line[end] == '\t') ++end;
         }
     }
-    return std::string(columns_of(line.substr(0, end)) / 8, '\t');
+    return tabs(column_after(line.substr(0, end)) / TAB_WIDTH);
 }
 
 }  // namespace

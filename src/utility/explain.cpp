@@ -5,7 +5,7 @@
 #include "base/ascii.hpp"
 #include "base/report.hpp"
 #include "base/unicode.hpp"
-#include "layout/common.hpp"
+#include "layout/layout.hpp"
 #include "text/scan.hpp"
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"

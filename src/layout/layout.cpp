@@ -1,4 +1,4 @@
-#include "layout/common.hpp"
+#include "layout/layout.hpp"
 #include "base/ascii.hpp"
 #include "text/scan.hpp"
 
@@ -60,16 +60,6 @@ std::vector<std::string> sort_strings_by(std::vector<std::string> items, std::sp
 namespace braxwell {
 
 namespace {
-
-constexpr std::size_t TAB_WIDTH = 8;
-
-std::string tabs(std::size_t count) { return std::string(count, '\t'); }
-
-// TABs from column `from` to the tab stop `to` (a multiple of 8); at least one.
-std::size_t tabs_between(std::size_t from, std::size_t to) {
-    if (from >= to) return 1;
-    return to / TAB_WIDTH - from / TAB_WIDTH;
-}
 
 // The text without one trailing line feed, split at every line feed; an
 // empty remainder gives no lines.

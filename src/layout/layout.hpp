@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/columns.hpp"
 #include "text/scan.hpp"
 
 namespace braxwell {
