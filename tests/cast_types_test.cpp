@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pipeline/format_passes.hpp"
+#include "vocab/cast_types.hpp"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "pipeline/format_passes.hpp"
 #include "pipeline/keyword_names.hpp"
+#include "vocab/cast_types.hpp"
 
 namespace braxwell {
 namespace {

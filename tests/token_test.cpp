@@ -16,6 +16,7 @@
 #include "base/unicode.hpp"
 #include "ir/layout.hpp"
 #include "pipeline/format_passes.hpp"
+#include "vocab/cast_types.hpp"
 
 namespace braxwell {
 namespace {

@@ -20,10 +20,6 @@ std::optional<std::string> format_generic_statement(std::string_view text, const
 // is written "'...'::regclass".
 std::string run_format_passes(std::string_view text);
 
-// Every CAST(expression AS type) written as expression::type with the type
-// in its canonical name; all other bytes, comments included, stay.
-std::string normalize_cast_types(std::string_view text);
-
 // CREATE [UNIQUE] INDEX: the WHERE condition of a partial index loses one
 // pair of parentheses around it whole, then the query formatter lays it out.
 std::optional<std::string> format_create_index(std::string_view text, const FormatOptions& options);

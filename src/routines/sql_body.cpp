@@ -20,6 +20,7 @@
 #include "text/sql_statement.hpp"
 #include "text/token.hpp"
 #include "base/unicode.hpp"
+#include "vocab/cast_types.hpp"
 
 namespace braxwell {
 

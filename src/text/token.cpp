@@ -15,6 +15,7 @@
 #include "pg/pg_parser.hpp"
 #include "text/scan.hpp"
 #include "base/unicode.hpp"
+#include "vocab/cast_types.hpp"
 
 namespace braxwell {
 
