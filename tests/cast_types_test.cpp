@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "pipeline/format_passes.hpp"
+
 #include "vocab/cast_types.hpp"
 
 namespace {

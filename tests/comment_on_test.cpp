@@ -148,8 +148,7 @@ TEST(CommentOn, RoutineSignatures) {
 }
 
 TEST(CommentOn, RoutinesItCannotReadGoToTheGenericFormatter) {
-    // Each is given to the generic formatter instead of being laid out, so
-    // none comes back in the comment on layout.
+    // Each is declined, and the dispatcher gives it to the generic formatter.
     const char* cases[] = {
         "COMMENT ON FUNCTION f IS 'x'",
         "COMMENT ON FUNCTION f(int IS 'x'",
@@ -157,8 +156,7 @@ TEST(CommentOn, RoutinesItCannotReadGoToTheGenericFormatter) {
         "COMMENT ON FUNCTION f(int) extra IS 'x'",  // nothing may be dropped
     };
     for (const char* text : cases) {
-        const std::string out = collect_warnings([&] { return *format_comment_on(text, {}); }).first;
-        EXPECT_FALSE(out.starts_with("comment on function\t")) << text << " gave " << out;
+        EXPECT_EQ(format_comment_on(text, {}), std::nullopt) << text;
     }
 }
 

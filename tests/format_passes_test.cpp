@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "pipeline/format_passes.hpp"
+#include "vocab/format_passes.hpp"
+#include "pipeline/generic.hpp"
 #include "base/report.hpp"
 
 namespace {

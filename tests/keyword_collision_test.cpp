@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "pipeline/format_passes.hpp"
+
 #include "pipeline/keyword_names.hpp"
 #include "vocab/cast_types.hpp"
 

@@ -15,7 +15,7 @@
 #include "text/token.hpp"
 #include "base/unicode.hpp"
 #include "ir/layout.hpp"
-#include "pipeline/format_passes.hpp"
+
 #include "vocab/cast_types.hpp"
 
 namespace braxwell {

@@ -3,7 +3,8 @@
 #include <initializer_list>
 
 #include "base/limits.hpp"
-#include "pipeline/format_passes.hpp"
+#include "vocab/format_passes.hpp"
+#include "pipeline/generic.hpp"
 #include "base/report.hpp"
 #include "text/scan.hpp"
 #include "text/sql_statement.hpp"

@@ -8,15 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "base/reentry.hpp"
 #include "braxwell/braxwell.hpp"
 #include "text/sql_statement.hpp"
 
 namespace braxwell {
 
-// The formatted statement. With top_level set (a statement of the script
-// itself) the result ends with ";" unless it is empty; re-entries from
-// statements that contain statements pass it clear.
-std::string dispatch_statement(std::string_view text, const FormatOptions& options, bool top_level);
+// dispatch_statement, the dispatcher's entry, is declared in base/reentry.hpp
+// for the formatters that re-enter it.
 
 // What the routes test: the statement's normalised head, the statement
 // itself (the CREATE TABLE route reads it), and whether it is a statement

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "pipeline/format_passes.hpp"
+
 #include "pg/pg_parser.hpp"
 #include "text/scan.hpp"
 #include "text/sql_statement.hpp"

@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "pipeline/dispatch.hpp"
-#include "pipeline/format_passes.hpp"
+#include "pipeline/generic.hpp"
 
 #include "ir/stmt.hpp"
 #include "routines/function.hpp"

@@ -8,8 +8,8 @@
 
 #include "text/comments.hpp"
 #include "layout/layout.hpp"
-#include "pipeline/dispatch.hpp"
-#include "pipeline/format_passes.hpp"
+#include "base/reentry.hpp"
+#include "vocab/format_passes.hpp"
 #include "text/string_constants.hpp"
 #include "base/limits.hpp"
 #include "pg/pg_parser.hpp"

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "pipeline/format_passes.hpp"
 #include "text/scan.hpp"
 #include "base/unicode.hpp"
 
@@ -17,10 +16,10 @@ std::optional<std::string> format_alter_default_privileges(std::string_view text
     return collapse_whitespace(body) + ";";
 }
 
-std::optional<std::string> format_alter_set_reset(std::string_view text, const FormatOptions& options) {
+std::optional<std::string> format_alter_set_reset(std::string_view /*text*/, const FormatOptions& /*options*/) {
     // The ALTER ... SET and RESET formatter comes later; a statement it cannot
-    // read goes to the generic formatter, and until then every one does.
-    return format_generic_statement(text, options);
+    // read is declined to the generic formatter, and until then every one is.
+    return std::nullopt;
 }
 
 std::optional<std::string> format_alter_owner_rename(std::string_view /*text*/, const FormatOptions& /*options*/) {

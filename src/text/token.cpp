@@ -8,7 +8,7 @@
 #include <optional>
 #include <utility>
 
-#include "pipeline/format_passes.hpp"
+
 #include "ir/layout.hpp"
 #include "pipeline/keyword_names.hpp"
 #include "base/limits.hpp"

@@ -10,7 +10,6 @@
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
-#include "pipeline/format_passes.hpp"
 #include "text/sql_statement.hpp"
 #include "vocab/object_kinds.hpp"
 
@@ -125,17 +124,18 @@ std::string keep_with_warning(std::string_view text) {
 }
 
 // COMMENT ON FUNCTION, PROCEDURE, AGGREGATE and ROUTINE: the name and the
-// argument list; the statement's own ";" stays part of the value.
-std::string format_comment_on_routine(std::string_view text, std::string_view rest, const LeadingWord& kind) {
+// argument list; the statement's own ";" stays part of the value. Nothing
+// (the generic formatter's turn) when the signature cannot be read.
+std::optional<std::string> format_comment_on_routine(std::string_view rest, const LeadingWord& kind) {
     const std::string_view after = trim_unicode_start(rest.substr(kind.end));
     const std::vector<std::size_t> brackets = delimiter_positions(after, "(");
     const auto is = find_is_separator(after);
-    if (brackets.empty() || !is) return *format_generic_statement(text, {});
+    if (brackets.empty() || !is) return std::nullopt;
     const std::size_t open = brackets.front();
     const auto close = find_matching_bracket(after, open);
     // Nothing may stand between the argument list and IS: it would be lost.
     if (!close || *is < *close || !is_unicode_blank(after.substr(*close + 1, *is - *close - 1))) {
-        return *format_generic_statement(text, {});
+        return std::nullopt;
     }
     const std::string name = sql_ddl::quote_qualified_name_text(trim_unicode(after.substr(0, open)));
     const std::string args = routine_arguments(after.substr(open + 1, *close - open - 1));
@@ -183,7 +183,7 @@ std::optional<std::string> format_comment_on(std::string_view text, const Format
     const std::vector<LeadingWord> first = leading_words(rest, 1);
     if (!first.empty()) {
         for (const std::string_view routine : ROUTINE_KINDS) {
-            if (first[0].word == routine) return format_comment_on_routine(text, rest, first[0]);
+            if (first[0].word == routine) return format_comment_on_routine(rest, first[0]);
         }
     }
 

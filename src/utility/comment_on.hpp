@@ -13,7 +13,8 @@
 
 namespace braxwell {
 
-// Never declines: what it cannot lay out comes back with a Statement warning.
+// What it cannot lay out comes back with a Statement warning; a routine
+// signature it cannot read is declined.
 std::optional<std::string> format_comment_on(std::string_view text, const FormatOptions& options);
 
 // An object name written as a designator: trimmed; a text holding white

@@ -10,7 +10,7 @@
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
 #include "base/limits.hpp"
-#include "pipeline/dispatch.hpp"
+#include "base/reentry.hpp"
 
 namespace braxwell {
 

@@ -1,5 +1,5 @@
-// The fallback formatter, the final text pass over every formatted
-// statement, and the CREATE INDEX entry.
+// The generic formatter, which takes every statement that no formatter
+// handles, and the CREATE INDEX entry.
 #pragma once
 
 #include <optional>
@@ -14,11 +14,6 @@ namespace braxwell {
 // formatter and the query formatter tried in turn; one final ";" is taken
 // off first and put back after. Blank text or a lone ";" gives "".
 std::optional<std::string> format_generic_statement(std::string_view text, const FormatOptions& options);
-
-// Every string literal cast to regclass written in one canonical form:
-// a dotted name has its plain parts lower-cased and quoted, and the cast
-// is written "'...'::regclass".
-std::string run_format_passes(std::string_view text);
 
 // CREATE [UNIQUE] INDEX: the WHERE condition of a partial index loses one
 // pair of parentheses around it whole, then the query formatter lays it out.

@@ -1,0 +1,14 @@
+// The final text pass over every formatted statement.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace braxwell {
+
+// Every string literal cast to regclass written in one canonical form:
+// a dotted name has its plain parts lower-cased and quoted, and the cast
+// is written "'...'::regclass".
+std::string run_format_passes(std::string_view text);
+
+}  // namespace braxwell
