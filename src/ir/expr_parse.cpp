@@ -77,14 +77,13 @@ std::optional<std::vector<Expr>> parse_expressions_in(std::span<const TreeItem> 
 
 std::optional<std::vector<Expr>> parse_expression_list_in(std::span<const TreeItem> items, ParseState& state) {
     std::optional<std::vector<Expr>> result(std::in_place);
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= items.size(); ++i) {
-        if (i < items.size() && !is_punct(items[i], ',')) continue;
-        std::optional<std::vector<Expr>> part = parse_expressions_in(items.subspan(start, i - start), state);
-        if (!part) return std::nullopt;
+    const bool read = for_each_comma_part(items, [&](std::span<const TreeItem> run) {
+        std::optional<std::vector<Expr>> part = parse_expressions_in(run, state);
+        if (!part) return false;
         append_part(*result, std::move(*part));
-        start = i + 1;
-    }
+        return true;
+    });
+    if (!read) return std::nullopt;
     return result;
 }
 

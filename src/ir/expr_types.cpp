@@ -85,15 +85,14 @@ std::vector<TreeItem> atom_items(std::span<const TreeItem> items) {
 std::optional<std::string> render_modifier_parts(std::span<const TreeItem> items) {
     const auto group = std::find_if(items.begin(), items.end(), [](const TreeItem& i) { return is_group(&i, '('); });
     if (group == items.end()) return std::nullopt;
-    const std::span<const TreeItem> children = group->children;
     std::string out;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= children.size(); ++i) {
-        if (i < children.size() && !is_punct(children[i], ',')) continue;
-        if (start > 0) out += ',';
-        out += items_text(children.subspan(start, i - start), ItemStyle::Sql);
-        start = i + 1;
-    }
+    bool first = true;
+    for_each_comma_part(group->children, [&](std::span<const TreeItem> part) {
+        if (!first) out += ',';
+        first = false;
+        out += items_text(part, ItemStyle::Sql);
+        return true;
+    });
     return out;
 }
 

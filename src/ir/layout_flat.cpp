@@ -342,12 +342,10 @@ std::string render_call_suffix_flat(std::span<const TreeItem> items, std::string
 
 std::vector<std::string> render_comma_parts(std::span<const TreeItem> items) {
     std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= items.size(); ++i) {
-        if (i < items.size() && !is_punct(items[i], ',')) continue;
-        parts.push_back(part_text(items.subspan(start, i - start)));
-        start = i + 1;
-    }
+    for_each_comma_part(items, [&parts](std::span<const TreeItem> part) {
+        parts.push_back(part_text(part));
+        return true;
+    });
     return parts;
 }
 

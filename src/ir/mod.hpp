@@ -115,6 +115,21 @@ inline bool is_string_literal(const TreeItem& item) {
 }
 inline bool is_string_literal(const TreeItem* item) { return item != nullptr && is_string_literal(*item); }
 
+// Calls part(run) for each run of items between this level's "," Punct
+// atoms, in order: n commas give n + 1 runs, empty ones included (no items
+// give one empty run). Stops at the first run for which part gives false,
+// and gives false then; true once every run was given.
+template <typename Part>
+bool for_each_comma_part(std::span<const TreeItem> items, Part&& part) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= items.size(); ++i) {
+        if (i < items.size() && !is_punct(items[i], ',')) continue;
+        if (!part(items.subspan(start, i - start))) return false;
+        start = i + 1;
+    }
+    return true;
+}
+
 // Whether pred(level, i) holds for some item that is not a bracket group, at
 // any depth of the tree (level is the list the item stands in). The walk
 // keeps its own stack, so trees of any depth are fine.
