@@ -122,8 +122,7 @@ std::optional<Expr> cast_as_typed_literal(const Expr& left, const Expr& right) {
         return std::nullopt;
     }
     std::vector<TreeItem> type_items;
-    if (const RawExpr* raw = right.as<RawExpr>();
-        raw != nullptr && (is_atom(&raw->item, AtomKind::Word) || is_atom(&raw->item, AtomKind::Name))) {
+    if (const RawExpr* raw = right.as<RawExpr>(); raw != nullptr && is_word_or_name(raw->item)) {
         type_items.push_back(raw->item);
     } else if (const CallExpr* call = right.as<CallExpr>();
                call != nullptr && call->name->as<RawExpr>() != nullptr &&

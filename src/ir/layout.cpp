@@ -108,7 +108,7 @@ bool has_parenthesized_part(const Expr& expr) {
         [&](const auto& n) -> bool {
             using T = std::decay_t<decltype(n)>;
             if constexpr (std::is_same_v<T, RawExpr>) {
-                return n.item.kind == ItemKind::Group && n.item.open == '(';
+                return is_group(n.item, '(');
             } else if constexpr (std::is_same_v<T, CallExpr> || std::is_same_v<T, SubqueryExpr> ||
                                  std::is_same_v<T, OverExpr> || std::is_same_v<T, CallSuffixExpr> ||
                                  std::is_same_v<T, SpecialCallExpr>) {

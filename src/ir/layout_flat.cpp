@@ -47,8 +47,7 @@ bool holds_unsafe_items(std::span<const TreeItem> items) {
     return any_item_in_tree(items, [](std::span<const TreeItem> level, std::size_t i) {
         const TreeItem& item = level[i];
         if (item.kind == ItemKind::Text) return item.style == TextStyle::LineComment;
-        return (item.atom.kind == AtomKind::Word || item.atom.kind == AtomKind::Name) && i + 1 < level.size() &&
-               level[i + 1].kind == ItemKind::Group &&
+        return is_word_or_name(item) && i + 1 < level.size() && level[i + 1].kind == ItemKind::Group &&
                (is_special_syntax_function(ascii_lowered(item.atom.text)) ||
                 is_cast_call_name(ascii_lowered(item.atom.text)));
     });
@@ -186,7 +185,7 @@ void flat_into(const Expr& expr, std::string& out) {
                 out += ' ';
                 append_items(std::span<const TreeItem>(&n.literal, 1), out);
                 for (const TreeItem& item : n.trailing_items) {
-                    if (item.kind == ItemKind::Group && item.open == '(') {
+                    if (is_group(item, '(')) {
                         out += '(';
                         append_items(item.children, out);
                         out += ')';
@@ -302,7 +301,7 @@ std::string render_suffix_clause_flat(std::span<const TreeItem> items) {
         std::span<const TreeItem> rest = items.subspan(1);
         // Brackets around the whole condition add nothing, unless they hold a
         // row (a comma) or a query.
-        while (rest.size() == 1 && rest.front().kind == ItemKind::Group && rest.front().open == '(') {
+        while (rest.size() == 1 && is_group(rest.front(), '(')) {
             const auto& children = rest.front().children;
             if (children.empty()) {
                 rest = {};

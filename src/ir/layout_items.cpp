@@ -9,7 +9,6 @@
 
 #include "base/unicode.hpp"
 #include "ir/layout.hpp"
-#include "ir/layout_internal.hpp"
 #include "ir/stmt.hpp"
 #include "text/scan.hpp"
 
@@ -20,8 +19,7 @@ namespace braxwell::ir {
 bool is_plain_name_list(std::span<const TreeItem> items) {
     if (items.size() % 2 == 0) return false;
     for (std::size_t i = 0; i < items.size(); ++i) {
-        const bool fits = i % 2 == 0 ? is_atom(items[i], AtomKind::Word) || is_atom(items[i], AtomKind::Name)
-                                     : is_punct(items[i], ',');
+        const bool fits = i % 2 == 0 ? is_word_or_name(items[i]) : is_punct(items[i], ',');
         if (!fits) return false;
     }
     return true;
@@ -40,7 +38,7 @@ std::string format_item_list(std::span<const TreeItem> items, std::uint32_t dept
             const TreeItem& next = items[i + 1];
             const bool name_alias = is_atom(next, AtomKind::Name);
             const bool word_alias_with_columns = is_atom(next, AtomKind::Word) && i + 2 < items.size() &&
-                                                 items[i + 2].kind == ItemKind::Group && items[i + 2].open == '(' &&
+                                                 is_group(items[i + 2], '(') &&
                                                  is_plain_name_list(items[i + 2].children);
             if (name_alias || word_alias_with_columns) continue;
         }

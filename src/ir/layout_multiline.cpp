@@ -278,8 +278,7 @@ std::string render_named_argument_call(std::string_view name, std::span<const Ex
 
 bool is_key_value_constructor(const CallExpr& call) {
     const TreeItem* item = raw_item(*call.name);
-    if (item == nullptr || item->kind != ItemKind::Atom) return false;
-    if (item->atom.kind != AtomKind::Word && item->atom.kind != AtomKind::Name) return false;
+    if (!is_word_or_name(item)) return false;
     const std::string& text = item->atom.text;
     if (text != "json_build_object" && text != "jsonb_build_object") return false;
     return call.args.size() >= 2 && call.args.size() % 2 == 0;

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "ir/layout.hpp"
-#include "ir/layout_internal.hpp"
 #include "ir/stmt.hpp"
 #include "layout/layout.hpp"
 
