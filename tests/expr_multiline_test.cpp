@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -171,6 +173,34 @@ TEST(ExprMultilineTest, IndentWithTabs) {
     EXPECT_EQ(indent_with_tabs("a\n\nb\n", 2), "\t\ta\n\n\t\tb");
     // A line that begins inside a literal spanning lines is not shifted.
     EXPECT_EQ(indent_with_tabs("x = 'a\nb'", 1), "\tx = 'a\nb'");
+}
+
+TEST(ExprMultilineTest, FormatExpressionAtDepth) {
+    const struct {
+        const char* text;
+        std::uint32_t depth;
+        const char* expected;
+    } cases[] = {
+        {"((x))", 0, "(\"x\")"},
+        {" (((x))) ", 2, "(\"x\")"},
+        {"((a + b))", 0, "(\"a\" + \"b\")"},
+        {"(('(' || x))", 0, "('(' || \"x\")"},  // a bracket in a literal does not count
+        {"a+b", 1, "\"a\" + \"b\""},
+        {"", 3, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(format_expression_at_depth(c.text, c.depth), c.expected) << c.text;
+
+    // Kept whole (laid out exactly as the text itself): the outer brackets
+    // of a list or of two bracketed operands.
+    for (const char* kept : {"((a, b))", "( (a), (b) )", "((a) + (b))"}) {
+        EXPECT_EQ(format_expression_at_depth(kept, 0), format_item_list(parse_tree(kept), 0)) << kept;
+    }
+    // One filled piece is no list: "(a,)" loses the outer pair only.
+    EXPECT_EQ(format_expression_at_depth("((a,))", 0), format_expression_at_depth("(a,)", 0));
+    // A text nested very deeply unwraps in one pass.
+    const std::size_t depth = 100000;
+    const std::string deep = std::string(depth, '(') + "x" + std::string(depth, ')');
+    EXPECT_EQ(format_expression_at_depth(deep, 1), "(\"x\")");
 }
 
 }  // namespace

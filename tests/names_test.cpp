@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -10,8 +9,6 @@
 
 #include "layout/layout.hpp"
 #include "text/routine_text.hpp"
-#include "ir/layout.hpp"
-#include "ir/mod.hpp"
 #include "vocab/names.hpp"
 #include "text/token.hpp"
 
@@ -189,36 +186,6 @@ TEST(Names, FindClosingParen) {
             EXPECT_EQ(copies[i].text, tokens[i].text);
         }
     }
-}
-
-TEST(Names, FormatExpressionAtDepth) {
-    const struct {
-        const char* text;
-        std::uint32_t depth;
-        const char* expected;
-    } cases[] = {
-        {"((x))", 0, "(\"x\")"},
-        {" (((x))) ", 2, "(\"x\")"},
-        {"((a + b))", 0, "(\"a\" + \"b\")"},
-        {"(('(' || x))", 0, "('(' || \"x\")"},  // a bracket in a literal does not count
-        {"a+b", 1, "\"a\" + \"b\""},
-        {"", 3, ""},
-    };
-    for (const auto& c : cases) EXPECT_EQ(format_expression_at_depth(c.text, c.depth), c.expected) << c.text;
-
-    // Kept whole (laid out exactly as the text itself): the outer brackets
-    // of a list or of two bracketed operands.
-    for (const char* kept : {"((a, b))", "( (a), (b) )", "((a) + (b))"}) {
-        EXPECT_EQ(format_expression_at_depth(kept, 0),
-                  braxwell::ir::format_item_list(braxwell::ir::parse_tree(kept), 0))
-            << kept;
-    }
-    // One filled piece is no list: "(a,)" loses the outer pair only.
-    EXPECT_EQ(format_expression_at_depth("((a,))", 0), format_expression_at_depth("(a,)", 0));
-    // A text nested very deeply unwraps in one pass.
-    const std::size_t depth = 100000;
-    const std::string deep = std::string(depth, '(') + "x" + std::string(depth, ')');
-    EXPECT_EQ(format_expression_at_depth(deep, 1), "(\"x\")");
 }
 
 TEST(Names, LeadingWords) {

@@ -238,4 +238,10 @@ bool is_plain_name_list(std::span<const TreeItem> items);
 // rest after one blank as item text. No items give "".
 std::string format_item_list(std::span<const TreeItem> items, std::uint32_t depth);
 
+// An expression text laid out at `depth` TABs, for a caller that has already
+// written the start of the line: brackets around the whole expression that
+// add nothing are removed (a bracketed comma list keeps them), and the
+// first line carries no indentation. Never fails.
+std::string format_expression_at_depth(std::string_view text, std::uint32_t depth);
+
 }  // namespace braxwell::ir

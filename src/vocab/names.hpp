@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -43,11 +42,6 @@ std::vector<std::string> token_texts(std::span<const Token> tokens);
 // public bare (in lower case); other names fully quoted. Nothing for a
 // qualified name and for tokens that cannot be a name.
 std::optional<std::string> format_role_name(const Token& token);
-// An expression text laid out at `depth` TABs, for a caller that has already
-// written the start of the line: brackets around the whole expression that
-// add nothing are removed (a bracketed comma list keeps them), and the
-// first line carries no indentation. Never fails.
-std::string format_expression_at_depth(std::string_view text, std::uint32_t depth);
 
 // The text begins with the word (ASCII case ignored) and the word ends
 // there: the end of the text or a character that is no "_", ASCII digit or

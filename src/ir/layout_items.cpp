@@ -1,0 +1,165 @@
+// Item lists written as expressions: a run of items (an alias's AS left
+// out) laid out at a depth, and an expression given as text laid out at a
+// depth without the brackets around it that add nothing.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/unicode.hpp"
+#include "ir/layout.hpp"
+#include "ir/stmt.hpp"
+#include "text/scan.hpp"
+
+namespace braxwell::ir {
+
+// --- Item lists ---------------------------------------------------------------
+
+bool is_plain_name_list(std::span<const TreeItem> items) {
+    if (items.size() % 2 == 0) return false;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const bool fits = i % 2 == 0 ? is_word_or_name(items[i]) : is_punct(items[i], ',');
+        if (!fits) return false;
+    }
+    return true;
+}
+
+std::string format_item_list(std::span<const TreeItem> items, std::uint32_t depth) {
+    // An alias reads the same with or without its AS, so the canonical form
+    // leaves it out. A Word alias keeps it unless a column name list follows
+    // (t as x (a, b)): a bare keyword could otherwise read as part of the
+    // expression before it.
+    std::vector<TreeItem> filtered;
+    filtered.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const TreeItem& item = items[i];
+        if (i > 0 && i + 1 < items.size() && is_atom(item, AtomKind::Word) && ascii_lowered(item.atom.text) == "as") {
+            const TreeItem& next = items[i + 1];
+            const bool name_alias = is_atom(next, AtomKind::Name);
+            const bool word_alias_with_columns = is_atom(next, AtomKind::Word) && i + 2 < items.size() &&
+                                                 is_group(items[i + 2], '(') &&
+                                                 is_plain_name_list(items[i + 2].children);
+            if (name_alias || word_alias_with_columns) continue;
+        }
+        filtered.push_back(item);
+    }
+    const auto exprs = parse_expressions(filtered);
+    // Nesting beyond the parser's limit: the items as one line of text.
+    if (!exprs) return render_items(filtered);
+    if (exprs->empty()) return {};
+    if (exprs->size() == 1) return render_expression_multiline(exprs->front(), depth);
+    const RawExpr* second = (*exprs)[1].as<RawExpr>();
+    if (second != nullptr && is_punct(second->item, ',')) {
+        std::string out;
+        for (const Expr& expr : *exprs) {
+            const std::string text = render_expression_flat(expr);
+            if (text != "," && !out.empty()) out += ' ';
+            out += text;
+        }
+        return out;
+    }
+    std::vector<TreeItem> rest;
+    for (std::size_t i = 1; i < exprs->size(); ++i) lower_expression((*exprs)[i], rest);
+    std::string out = render_expression_multiline(exprs->front(), depth);
+    out += ' ';
+    out += render_items(rest);
+    return out;
+}
+
+// --- Expression text at a depth ----------------------------------------------
+
+namespace {
+
+// What the bracket that opens at some position holds: where it closes and
+// how many of its comma-separated pieces (at its own level) are not blank.
+struct BracketSpan {
+    std::size_t close = 0;
+    std::size_t filled_pieces = 0;
+};
+
+// One scan over the text, literals, quoted names and comments skipped whole,
+// "(" and "[" counted together against ")" and "]". Indexed by the position
+// of each opening bracket that closes; npos-closed entries mean unclosed.
+std::vector<BracketSpan> scan_bracket_spans(std::string_view text) {
+    constexpr std::size_t OPEN = static_cast<std::size_t>(-1);
+    std::vector<BracketSpan> spans(text.size(), BracketSpan{OPEN, 0});
+    struct Frame {
+        std::size_t open;
+        std::size_t filled = 0;
+        bool piece_filled = false;
+    };
+    // The base frame stands for the text outside every bracket.
+    std::vector<Frame> frames{Frame{OPEN}};
+    RunCache cache;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (const std::optional<Segment> segment = scan_segment(text, pos, cache)) {
+            frames.back().piece_filled = true;
+            pos = segment->end > pos ? segment->end : pos + 1;
+            continue;
+        }
+        const char c = text[pos];
+        if (c == '(' || c == '[') {
+            frames.back().piece_filled = true;
+            frames.push_back(Frame{pos});
+            ++pos;
+        } else if (c == ')' || c == ']') {
+            if (frames.size() > 1) {
+                Frame frame = frames.back();
+                frames.pop_back();
+                spans[frame.open] = BracketSpan{pos, frame.filled + (frame.piece_filled ? 1 : 0)};
+            }
+            frames.back().piece_filled = true;
+            ++pos;
+        } else if (c == ',') {
+            Frame& frame = frames.back();
+            if (frame.piece_filled) ++frame.filled;
+            frame.piece_filled = false;
+            ++pos;
+        } else {
+            const std::size_t at = pos;
+            const char32_t cp = decode_utf8(text, pos);
+            if (pos == at) ++pos;
+            if (!is_unicode_space(cp)) frames.back().piece_filled = true;
+        }
+    }
+    return spans;
+}
+
+// The text without the brackets around the whole of it that add nothing.
+// Each round looks at one more level of brackets; the spans are found in
+// one scan, so deep nesting costs linear time.
+std::string_view unwrap_redundant_parens(std::string_view text) {
+    constexpr std::size_t OPEN = static_cast<std::size_t>(-1);
+    const std::vector<BracketSpan> spans = scan_bracket_spans(text);
+    std::size_t lo = 0;
+    std::size_t hi = text.size();
+    while (true) {
+        if (hi - lo <= 1 || text[lo] != '(' || text[hi - 1] != ')') break;
+        const std::string_view between = text.substr(lo + 1, hi - lo - 2);
+        const std::string_view inner = trim_unicode(between);
+        if (inner.empty() || inner.front() != '(' || inner.back() != ')') break;
+        const std::size_t inner_lo = lo + 1 + static_cast<std::size_t>(inner.data() - between.data());
+        const std::size_t inner_hi = inner_lo + inner.size();
+        const BracketSpan& span = spans[inner_lo];
+        if (span.close == OPEN || span.close != inner_hi - 1) break;
+        // A bracketed list such as ((a, b)) is a row, not a redundant pair.
+        if (span.filled_pieces >= 2) break;
+        lo = inner_lo;
+        hi = inner_hi;
+    }
+    return text.substr(lo, hi - lo);
+}
+
+}  // namespace
+
+std::string format_expression_at_depth(std::string_view text, std::uint32_t depth) {
+    const std::string_view expression = unwrap_redundant_parens(trim_unicode(text));
+    const std::vector<TreeItem> items = parse_tree(expression);
+    std::string out = format_item_list(items, depth);
+    if (depth > 0 && out.size() >= depth && out.find_first_not_of('\t') >= depth) out.erase(0, depth);
+    return out;
+}
+
+}  // namespace braxwell::ir
