@@ -535,10 +535,12 @@ std::size_t lex_dollar(Lexer& lx, std::size_t pos) {
             ++t;
         }
         if (t < n && text[t] == '$') {
-            if (const auto segment = scan_segment(text, pos)) {
+            // A "$" that begins a token begins no name: the scan starts here,
+            // with nothing before it to look back on.
+            if (const auto segment = scan_segment(text.substr(pos), 0)) {
                 const std::size_t open_end = t + 1;
                 const std::size_t delimiter = open_end - pos;
-                const std::size_t end = std::max(segment->end, open_end);
+                const std::size_t end = std::max(pos + segment->end, open_end);
                 std::size_t body_end = segment->terminated ? end - delimiter : end;
                 body_end = std::max(body_end, open_end);
                 Token token{TokenKind::DollarQuoted, pos, end, std::string(text.substr(pos, delimiter)), {}};

@@ -553,22 +553,6 @@ bool token_is_word_at(std::span<const Token* const> tokens, std::size_t i, std::
     return token != nullptr && token_is_word(*token, word);
 }
 
-// A literal, quoted name or comment that runs to the end of the text would
-// swallow whatever this layout writes after it (the final ";" at least).
-bool has_unterminated_segment(std::string_view text) {
-    RunCache runs;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        if (const auto segment = scan_segment(text, pos, runs)) {
-            if (!segment->terminated) return true;
-            pos = segment->end;
-        } else {
-            ++pos;
-        }
-    }
-    return false;
-}
-
 // EXPLAIN and COPY hand the statement they hold back to the dispatcher.
 // Valid SQL nests neither in the other nor in itself, but text that does
 // (with validation off) would recurse once per level and rescan the rest of
@@ -741,7 +725,7 @@ std::optional<NameList> parse_name_list(std::span<const Token* const> tokens, st
 // ---- EXPLAIN ----
 
 std::optional<std::string> format_explain(std::string_view text, const FormatOptions& options) {
-    if (has_unterminated_segment(text)) return std::nullopt;
+    if (ends_in_open_segment(text)) return std::nullopt;
     const std::vector<Token> all = tokenize(text);
     const std::vector<const Token*> tokens = non_whitespace_token_refs(all);
     if (tokens.empty() || !token_is_word(*tokens[0], "explain")) return std::nullopt;
@@ -880,7 +864,7 @@ std::string format_copy_where_condition(std::string_view condition) {
 // ---- COPY ----
 
 std::optional<std::string> format_copy(std::string_view text, const FormatOptions& options) {
-    if (has_unterminated_segment(text)) return std::nullopt;
+    if (ends_in_open_segment(text)) return std::nullopt;
     const std::vector<Token> all = tokenize(text);
     const std::vector<const Token*> tokens = non_whitespace_token_refs(all);
     if (tokens.empty() || !token_is_word(*tokens[0], "copy")) return std::nullopt;
@@ -1048,7 +1032,7 @@ std::optional<std::size_t> phrase_at(std::span<const Token* const> tokens, std::
 // ---- Maintenance statements ----
 
 std::optional<std::string> format_maintenance(std::string_view text) {
-    if (has_unterminated_segment(text)) return std::nullopt;
+    if (ends_in_open_segment(text)) return std::nullopt;
     const std::vector<Token> all = tokenize(text);
     const std::vector<const Token*> tokens = non_whitespace_token_refs(all);
     if (tokens.empty() || !is_word_token(*tokens[0]) || written_quoted(*tokens[0])) return std::nullopt;

@@ -184,6 +184,8 @@ TEST(Tokenize, DollarSigns) {
         {"$ x", {"O:$", "I:x"}},
         {"$a b$", {"O:$", "I:a", "I:b$"}},
         {"a$b$c", {"I:a$b$c"}},
+        // A quote right after another opens: what ends the first is no name.
+        {"$$a b$$$$c$$", {"D:$$|a b", "D:$$|c"}},
     });
 }
 
