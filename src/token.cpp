@@ -382,6 +382,9 @@ struct Lexer {
     bool constant_escape = false;
     // Whether a word that may become a keyword in context was seen.
     bool context_candidates = false;
+    // Per bracket still open, innermost last: true for a "[" that subscripts
+    // the operand before it, where a ":" separates the bounds of a slice.
+    std::vector<bool> brackets;
 };
 
 void push(Lexer& lx, TokenKind kind, std::size_t start, std::size_t end, std::string text) {
@@ -521,6 +524,92 @@ std::size_t lex_number(Lexer& lx, std::size_t pos) {
     }
     push_text(lx, TokenKind::Number, pos, i);
     return i;
+}
+
+// A byte of a psql variable's name, as psql's own lexer reads one.
+bool is_variable_char(unsigned char c) { return is_letter(c) || is_digit(c) || c == '_' || c >= 0x80; }
+
+// End of the psql variable reference whose ":" is at pos: :name, :'name',
+// :"name" or :{?name}; 0 when none begins there.
+std::size_t psql_variable_end(std::string_view text, std::size_t pos) {
+    const std::size_t n = text.size();
+    const auto name_end = [&](std::size_t from) {
+        while (from < n && is_variable_char(static_cast<unsigned char>(text[from]))) ++from;
+        return from;
+    };
+    std::size_t i = pos + 1;
+    if (i >= n || text[pos] != ':') return 0;
+    if (is_variable_char(static_cast<unsigned char>(text[i]))) return name_end(i);
+    char close = 0;
+    if (text[i] == '\'' || text[i] == '"') {
+        close = text[i];
+        i += 1;
+    } else if (text[i] == '{' && i + 1 < n && text[i + 1] == '?') {
+        close = '}';
+        i += 2;
+    } else {
+        return 0;
+    }
+    const std::size_t end = name_end(i);
+    return end > i && end < n && text[end] == close ? end + 1 : 0;
+}
+
+// The previous token that is neither white space nor a comment.
+const Token* previous_code_token(const Lexer& lx) {
+    for (auto it = lx.tokens.rbegin(); it != lx.tokens.rend(); ++it) {
+        if (it->is_code()) return &*it;
+    }
+    return nullptr;
+}
+
+// Keeps the stack of open brackets: a "[" after an operand subscripts it;
+// one after ARRAY, an operator, another bracket or a comma builds an array.
+void track_bracket(Lexer& lx, char c) {
+    if (c == '(') {
+        lx.brackets.push_back(false);
+    } else if (c == '[') {
+        const Token* before = previous_code_token(lx);
+        bool subscript = false;
+        if (before != nullptr) {
+            switch (before->kind) {
+                case TokenKind::Operator:
+                    break;
+                case TokenKind::Punct:
+                    subscript = before->text == ")" || before->text == "]";
+                    break;
+                case TokenKind::Keyword:
+                    subscript = before->text != "array";
+                    break;
+                default:
+                    subscript = true;
+                    break;
+            }
+        }
+        lx.brackets.push_back(subscript);
+    } else if ((c == ')' || c == ']') && !lx.brackets.empty()) {
+        lx.brackets.pop_back();
+    }
+}
+
+// ":": the "::" of a cast, the ":=" of a named argument, the bound
+// separator of a slice, or a psql variable, which psql replaces before the
+// server sees the text: it is kept as one token exactly as written, so no
+// formatter can take it apart or change it. It stands where an operand
+// stands, as a parameter such as $1 does.
+std::size_t lex_colon(Lexer& lx, std::size_t pos) {
+    const std::string_view text = lx.text;
+    const char next = pos + 1 < text.size() ? text[pos + 1] : '\0';
+    if (next == '=' || next == ':') {
+        push_text(lx, TokenKind::Operator, pos, pos + 2);
+        return pos + 2;
+    }
+    const bool in_subscript = !lx.brackets.empty() && lx.brackets.back();
+    if (const std::size_t end = in_subscript ? 0 : psql_variable_end(text, pos)) {
+        push_text(lx, TokenKind::Number, pos, end);
+        return end;
+    }
+    push_text(lx, TokenKind::Operator, pos, pos + 1);
+    return pos + 1;
 }
 
 // "$": a dollar quote, a parameter, or a lone character.
@@ -697,8 +786,10 @@ std::size_t lex_extract_construct(Lexer& lx, std::size_t pos) {
     }
     --EXTRACT_DEPTH;
 
+    // A psql variable keeps its case: it names the variable.
+    const bool variable = psql_variable_end(field, 0) == field.size();
     push(lx, TokenKind::Operator, pos, close + 1,
-         "extract (" + to_lower_unicode(field) + " from " + source_out + ")");
+         "extract (" + (variable ? std::string(field) : to_lower_unicode(field)) + " from " + source_out + ")");
     for (const Range& r : comments) push_text(lx, TokenKind::Comment, r.start, r.end);
     return close + 1;
 }
@@ -782,12 +873,11 @@ std::vector<Token> tokenize_until(std::string_view text, std::size_t max_code, b
             push_text(lx, TokenKind::Comment, pos, end);
             pos = end;
         } else if (c == ':') {
-            const std::size_t len = (next == '=' || next == ':') ? 2 : 1;
-            push_text(lx, TokenKind::Operator, pos, pos + len);
-            pos += len;
+            pos = lex_colon(lx, pos);
         } else if (is_operator_char(c)) {
             pos = lex_operator_run(lx, pos);
         } else if (is_punct(c)) {
+            track_bracket(lx, static_cast<char>(c));
             push_text(lx, TokenKind::Punct, pos, pos + 1);
             ++pos;
         } else if (c == '.') {

@@ -232,6 +232,33 @@ TEST(Tokenize, Operators) {
     });
 }
 
+TEST(Tokenize, PsqlVariables) {
+    // psql replaces them before the server reads the text: each is one
+    // token, exactly as written, that stands where an operand stands.
+    expect_cases({
+        {":v", {"N::v"}},
+        {":'name' :\"Id\" :{?x}", {"N::'name'", "N::\"Id\"", "N::{?x}"}},
+        {":V_1\xC3\xA9$", {"N::V_1\xC3\xA9", "O:$"}},
+        {"a = :v::int", {"I:a", "O:=", "N::v", "O:::", "K:int"}},
+        {"a:::v", {"I:a", "O:::", "N::v"}},
+        {"f(x := :v)", {"I:f", "P:(", "I:x", "O::=", "N::v", "P:)"}},
+        // Not a variable: psql reads these as a colon and what follows.
+        {": v", {"O::", "I:v"}},
+        {":'a b'", {"O::", "S:'a b'"}},
+        {":'v", {"O::", "S:'v"}},
+        {":{x}", {"O::", "P:{", "I:x", "P:}"}},
+        // The bounds of a slice, directly inside the brackets of a subscript.
+        {"a[1:n]", {"I:a", "P:[", "N:1", "O::", "I:n", "P:]"}},
+        {"a[:n]", {"I:a", "P:[", "O::", "I:n", "P:]"}},
+        {"(x)[:n] t.a[1:n][m:]", {"P:(", "I:x", "P:)", "P:[", "O::", "I:n", "P:]", "Q:t|a", "P:[", "N:1", "O::",
+                                  "I:n", "P:]", "P:[", "I:m", "O::", "P:]"}},
+        {"a[f(:v)]", {"I:a", "P:[", "I:f", "P:(", "N::v", "P:)", "P:]"}},
+        {"array[:v, 1]", {"K:array", "P:[", "N::v", "P:,", "N:1", "P:]"}},
+        {"array[[:v]]", {"K:array", "P:[", "P:[", "N::v", "P:]", "P:]"}},
+        {"a[1] :v", {"I:a", "P:[", "N:1", "P:]", "N::v"}},
+    });
+}
+
 TEST(Tokenize, Comments) {
     expect_cases({
         {"a -- note\r\nb", {"I:a", "C:-- note\r", "I:b"}},
@@ -508,6 +535,8 @@ TEST(ExtractConstruct, BecomesOneOperatorToken) {
         {"extract ( 'Day' from  x + 1 )", "day", "x + 1"},
         {"extract(day FROM (SELECT d FROM t))", "day", "(SELECT d FROM t)"},
         {"extract(epoch from cast(x as integer))", "epoch", "cast(x as integer)"},
+        // A psql variable keeps its case, in the field as in the source.
+        {"extract(:Unit from :TS)", ":Unit", ":TS"},
         {"extract(x)", nullptr, nullptr},
         {"extract( from x)", nullptr, nullptr},
         {"extract(day from )", nullptr, nullptr},
