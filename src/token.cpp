@@ -263,7 +263,31 @@ struct Neighbours {
     const Token* next1 = nullptr;
     const Token* next2 = nullptr;
     const Token* before_open_paren = nullptr;  // the token before that "(", if any
+    // A LIKE, ILIKE or SIMILAR TO stands earlier at this bracket level with
+    // only what binds tighter than it since.
+    bool after_like = false;
 };
+
+// Tokens after which an ESCAPE no longer belongs to a LIKE before them: list
+// and statement separators, clause words, and the operators that bind less
+// tightly than LIKE (an ESCAPE after "a like b and c" is a column label).
+bool closes_like_operand(const Token& t) {
+    if (t.kind == TokenKind::Punct) return t.text == "," || t.text == ";";
+    if (t.kind == TokenKind::Operator) {
+        return t.text == "=" || t.text == "<" || t.text == ">" || t.text == "<=" || t.text == ">=" ||
+               t.text == "<>" || t.text == ":=" || t.text == "=>";
+    }
+    if (t.kind != TokenKind::Keyword) return false;
+    static constexpr std::array<std::string_view, 30> WORDS = {
+        "and",   "or",        "not",    "is",     "isnull",    "notnull", "between", "in",     "as",     "from",
+        "where", "group",     "having", "order",  "limit",     "offset",  "fetch",   "window", "union",  "intersect",
+        "except", "returning", "into",  "on",     "using",     "join",    "when",    "then",   "else",   "select"};
+    return std::find(WORDS.begin(), WORDS.end(), t.text) != WORDS.end();
+}
+
+bool is_like_word(const Token& t) {
+    return t.kind == TokenKind::Keyword && (t.text == "like" || t.text == "ilike" || t.text == "similar");
+}
 
 bool promotes(ContextWord word, const Neighbours& n) {
     const bool after_is = neighbour_is(n.prev1, "is") || (neighbour_is(n.prev1, "not") && neighbour_is(n.prev2, "is"));
@@ -315,9 +339,19 @@ bool promotes(ContextWord word, const Neighbours& n) {
             return neighbour_is(n.prev2, "as");
         case ContextWord::Uescape:
             return is_string_token(n.next1);
-        case ContextWord::Escape:
-            return is_string_token(n.next1) || neighbour_is(n.next1, "null") ||
-                   (has_neighbour_text(n.next1) && is_string_token(n.next2));
+        case ContextWord::Escape: {
+            if (is_string_token(n.next1) || neighbour_is(n.next1, "null") ||
+                (has_neighbour_text(n.next1) && is_string_token(n.next2))) {
+                return true;
+            }
+            // The ESCAPE of a LIKE: after the pattern, before any operand.
+            const Token* p = n.prev1;
+            const bool after_pattern =
+                p != nullptr && p->kind != TokenKind::Operator && !is_like_word(*p) &&
+                !(p->kind == TokenKind::Keyword && (p->text == "to" || p->text == "escape")) &&
+                (p->kind != TokenKind::Punct || p->text == ")" || p->text == "]");
+            return n.after_like && after_pattern && n.next1 != nullptr;
+        }
         case ContextWord::Deferral:
             return neighbour_is(n.prev1, "initially");
         case ContextWord::Ties:
@@ -347,12 +381,13 @@ void promote_context_words(std::vector<Token>& tokens) {
         return &tokens[code[static_cast<std::size_t>(j)]];
     };
     std::vector<std::size_t> open_parens;  // positions in code
+    std::vector<bool> like_open{false};    // per level: Neighbours::after_like
     for (std::size_t k = 0; k < code.size(); ++k) {
         Token& t = tokens[code[k]];
         if (t.kind == TokenKind::Identifier && t.end - t.start == t.text.size()) {
             const ContextWord word = context_word(t.text);
             if (word != ContextWord::None) {
-                Neighbours n{at(k, -1), at(k, -2), at(k, -3), at(k, 1), at(k, 2), nullptr};
+                Neighbours n{at(k, -1), at(k, -2), at(k, -3), at(k, 1), at(k, 2), nullptr, like_open.back()};
                 if (!open_parens.empty() && open_parens.back() > 0) {
                     n.before_open_paren = &tokens[code[open_parens.back() - 1]];
                 }
@@ -361,9 +396,16 @@ void promote_context_words(std::vector<Token>& tokens) {
         } else if (t.kind == TokenKind::Punct) {
             if (t.text == "(") {
                 open_parens.push_back(k);
+                like_open.push_back(false);
             } else if (t.text == ")" && !open_parens.empty()) {
                 open_parens.pop_back();
+                like_open.pop_back();
             }
+        }
+        if (is_like_word(t)) {
+            like_open.back() = true;
+        } else if (closes_like_operand(t)) {
+            like_open.back() = false;
         }
     }
 }
