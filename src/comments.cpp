@@ -313,6 +313,61 @@ std::string token_match_key(const Token& token, std::string_view text) {
     }
 }
 
+std::vector<KeyedToken> keyed_code_tokens(std::string_view text, std::size_t offset) {
+    std::vector<KeyedToken> keyed;
+    for (const Token& token : tokenize(text)) {
+        if (!token.is_code()) continue;
+        std::string key;
+        switch (token.kind) {
+            case TokenKind::StringLiteral:
+            case TokenKind::DollarQuoted:
+            case TokenKind::Number:
+                key = token_text(token, text);
+                break;
+            default:
+                key = token_match_key(token, text);
+                break;
+        }
+        keyed.push_back(KeyedToken{std::move(key), offset + token.start, offset + token.end});
+    }
+    return keyed;
+}
+
+std::optional<std::size_t> match_written_tokens(std::string_view written, const std::vector<KeyedToken>& w,
+                                                std::string_view formatted, const std::vector<KeyedToken>& f,
+                                                std::size_t from) {
+    // The longest type spelling: timestamp ( 3 ) without time zone.
+    constexpr std::size_t MAX_TYPE_TOKENS = 8;
+    std::size_t j = from;
+    std::size_t i = 0;
+    while (i < w.size()) {
+        if (j < f.size() && w[i].key == f[j].key) {
+            ++i;
+            ++j;
+            continue;
+        }
+        const bool after_cast = i > 0 && w[i - 1].key == "::" && j > from && f[j - 1].key == "::";
+        if (!after_cast || j >= f.size()) return std::nullopt;
+        // The fewest written tokens whose type name formatted begins with,
+        // ending where a formatted token ends.
+        bool matched = false;
+        for (std::size_t a = 1; a <= MAX_TYPE_TOKENS && i + a <= w.size() && !matched; ++a) {
+            const std::string canonical = format_type_name(written.substr(w[i].start, w[i + a - 1].end - w[i].start));
+            const std::size_t start = f[j].start;
+            const std::size_t end = start + canonical.size();
+            if (formatted.substr(start, canonical.size()) != canonical) continue;
+            std::size_t b = j;
+            while (b < f.size() && f[b].end < end) ++b;
+            if (b == f.size() || f[b].end != end) continue;
+            i += a;
+            j = b + 1;
+            matched = true;
+        }
+        if (!matched) return std::nullopt;
+    }
+    return j;
+}
+
 FormattedTokenIndex index_formatted_text(std::string_view formatted) {
     FormattedTokenIndex index;
     std::string_view body = formatted;

@@ -1,7 +1,8 @@
 // Golden cases: tests/cases/NAME.in.sql formats to exactly NAME.out.sql,
 // through the library and through the brax binary. An optional NAME.args
 // holds command-line flags for the case. Every expected output is formatted
-// again to itself, and parses whenever the input does.
+// again to itself, and parses whenever the input does; without validation,
+// every statement the parser rejects comes out with all its tokens.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -74,6 +75,10 @@ TEST_P(Golden, FormatsToExpectedIdempotentAndValid) {
     EXPECT_EQ(brax_test::format_or_fail(expected, options), expected) << "formatting the output changed it";
     if (brax_test::parses(input)) {
         EXPECT_TRUE(brax_test::parses(expected)) << "the output no longer parses";
+    }
+    if (options.no_validate) {
+        const auto lost = brax_test::lost_unparsable_statement(input, expected);
+        EXPECT_FALSE(lost) << "a statement the parser rejects lost or gained tokens: " << lost.value_or("");
     }
 
     std::string out, err;
