@@ -40,9 +40,53 @@ FormatResult format_sql(std::string_view text, const FormatOptions& options) {
     return FormatOutput{std::move(formatted), std::move(warnings)};
 }
 
+namespace {
+
+// The escape that shows a line break (or any other vertical break a
+// terminal honours) at the start of text, or nothing.
+std::optional<std::pair<std::string_view, std::size_t>> line_break_escape(std::string_view text) {
+    switch (text.front()) {
+        case '\n': return std::pair{std::string_view("\\n"), std::size_t{1}};
+        case '\r': return std::pair{std::string_view("\\r"), std::size_t{1}};
+        case '\v': return std::pair{std::string_view("\\v"), std::size_t{1}};
+        case '\f': return std::pair{std::string_view("\\f"), std::size_t{1}};
+        default: break;
+    }
+    if (text.starts_with("\xC2\x85")) return std::pair{std::string_view("\\u0085"), std::size_t{2}};
+    if (text.starts_with("\xE2\x80\xA8")) return std::pair{std::string_view("\\u2028"), std::size_t{3}};
+    if (text.starts_with("\xE2\x80\xA9")) return std::pair{std::string_view("\\u2029"), std::size_t{3}};
+    return std::nullopt;
+}
+
+// A message on one line: the parser quotes the text near a fault, which may
+// span lines. Such a message is written with C escapes (a backslash
+// doubled, so that every "\n" in it stands for a line break); any other is
+// left as it is.
+std::string one_line(std::string_view message) {
+    bool breaks = false;
+    for (std::size_t i = 0; i < message.size() && !breaks; ++i) breaks = line_break_escape(message.substr(i)).has_value();
+    if (!breaks) return std::string(message);
+    std::string out;
+    out.reserve(message.size() + 8);
+    std::size_t i = 0;
+    while (i < message.size()) {
+        if (const auto escape = line_break_escape(message.substr(i))) {
+            out += escape->first;
+            i += escape->second;
+        } else {
+            if (message[i] == '\\') out += '\\';
+            out += message[i++];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string display_validation_error(const ValidationError& error) {
-    if (!error.from_parser) return error.message;
-    return error.message + " (checked against the PostgreSQL " + std::string(GRAMMAR_MAJOR_VERSION) + " grammar)";
+    std::string message = one_line(error.message);
+    if (!error.from_parser) return message;
+    return message + " (checked against the PostgreSQL " + std::string(GRAMMAR_MAJOR_VERSION) + " grammar)";
 }
 
 namespace {

@@ -255,6 +255,25 @@ TEST(Warnings, Display) {
               "formatting this statement produced invalid SQL (a brax defect), passed through unchanged: x");
     EXPECT_EQ(braxwell::display_warning({"t", WarningKind::TableConstraint}),
               "table constraint not modeled by the engine, passed through unchanged: t");
+    // Every line break a terminal honours, as a warning shows a statement.
+    EXPECT_EQ(braxwell::display_warning({"a\r\nb\vc\fd\xC2\x85" "e\xE2\x80\xA8" "f\xE2\x80\xA9g", WarningKind::Statement}),
+              "statement not modeled by the engine, passed through unchanged: a b c d e f g");
+}
+
+TEST(ValidationErrors, AreShownOnOneLine) {
+    const auto shown = [](const std::string& message, bool from_parser) {
+        return braxwell::display_validation_error(ValidationError{message, from_parser});
+    };
+    // A message without a line break is shown as it is, backslashes and all.
+    EXPECT_EQ(shown("at or near \"\\\"", false), "at or near \"\\\"");
+    // One with a break is written with C escapes, so "\n" always means one.
+    EXPECT_EQ(shown("near \"'a\\n\r\n\v\f\xC2\x85\xE2\x80\xA8\xE2\x80\xA9" "b\"", true),
+              "near \"'a\\\\n\\r\\n\\v\\f\\u0085\\u2028\\u2029b\" (checked against the PostgreSQL 17 grammar)");
+    const auto error = error_of("select 'abc\n def;");
+    ASSERT_TRUE(error);
+    EXPECT_EQ(braxwell::display_validation_error(*error),
+              "Invalid statement: unterminated quoted string at or near \"'abc\\n def;\" (checked against the "
+              "PostgreSQL 17 grammar)");
 }
 
 TEST(Driver, OpenStatementIsKeptWithAWarningWhateverTheOptions) {
