@@ -296,8 +296,9 @@ void Driver::add_statement(std::size_t index, std::string_view s, std::string_vi
         while (trailing < comments.size() && comments[trailing].newlines_before == 0) ++trailing;
         attached_end = trailing;
         if (trailing < comments.size() && comments[trailing].newlines_before == 1) {
+            // A comment after another on the same line is on the same line.
             std::size_t run_end = trailing + 1;
-            while (run_end < comments.size() && comments[run_end].newlines_before == 1) ++run_end;
+            while (run_end < comments.size() && comments[run_end].newlines_before <= 1) ++run_end;
             const bool reaches_last = run_end == comments.size();
             const std::size_t follower_newlines = reaches_last ? code_newlines : comments[run_end].newlines_before;
             if (follower_newlines >= 2 || (reaches_last && is_unicode_blank(code))) attached_end = run_end;
@@ -313,7 +314,7 @@ void Driver::add_statement(std::size_t index, std::string_view s, std::string_vi
         std::string& last = pieces.back();
         for (std::size_t i = 0; i < trailing; ++i) append_trailing_comment(last, comments[i].text);
         for (std::size_t i = trailing; i < attached_end; ++i) {
-            last += '\n';
+            last += comments[i].newlines_before == 0 ? ' ' : '\n';
             last += comments[i].text;
         }
     }

@@ -127,6 +127,7 @@ TEST_P(Script, Formats) {
     FormatOptions options;
     options.no_validate = true;
     EXPECT_EQ(brax_test::format_or_fail(c.input, options), c.expected);
+    EXPECT_EQ(brax_test::format_or_fail(c.expected, options), c.expected) << "formatting the output changed it";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -170,7 +171,10 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"copy_without_data_then_statements", "copy t from stdin; select 1; -- c\n",
                    "copy t from stdin; select 1; -- c\n"},
         ScriptCase{"copy_without_data_then_open_string", "copy t from stdin; select 'a",
-                   "copy t from stdin; select 'a"}),
+                   "copy t from stdin; select 'a"},
+        // Comments on one line after a statement stay on one line.
+        ScriptCase{"comments_on_one_line_after_statement", "select 1 --x\n/*y*/\n; /*z*/\nselect 2;",
+                   "select\t\t\t1; --x\n/*y*/ /*z*/\n\nselect\t\t\t2;\n"}),
     [](const ::testing::TestParamInfo<ScriptCase>& info) { return std::string(info.param.name); });
 
 TEST(Driver, InvalidOutputFallsBackToTheCommand) {
