@@ -276,7 +276,8 @@ struct Driver {
     // written: the statement as the script holds it, before the rewrites
     // that prepared s (the same view when they changed nothing).
     void add_statement(std::size_t index, std::string_view s, std::string_view written, Kept kept);
-    std::string format_command(std::string_view command, std::string_view written);
+    // before_data: COPY data follows the command.
+    std::string format_command(std::string_view command, std::string_view written, bool before_data);
     bool formats_to_itself(std::string_view formatted) const;
 };
 
@@ -342,7 +343,7 @@ void Driver::add_statement(std::size_t index, std::string_view s, std::string_vi
         if (written.data() != s.data()) {
             written_command = command_of(written.substr(leading_comments(written)));
         }
-        statement_text = format_command(command, written_command);
+        statement_text = format_command(command, written_command, !data.empty());
         statement_text.append(data);
     }
 
@@ -407,7 +408,7 @@ bool Driver::formats_to_itself(std::string_view formatted) const {
     return second == formatted;
 }
 
-std::string Driver::format_command(std::string_view command, std::string_view written) {
+std::string Driver::format_command(std::string_view command, std::string_view written, bool before_data) {
     if (has_backslash_in_code(command)) return dispatch_statement(command, options, true);
     auto [formatted, warnings] = collect_warnings([&] { return format_statement(command, options); });
     // Text that formatting left as written parses exactly as it did before,
@@ -416,6 +417,9 @@ std::string Driver::format_command(std::string_view command, std::string_view wr
         record_warnings(std::move(warnings));
         return std::move(formatted);
     }
+    // Data is read from the line after the command's first ";": a comment
+    // put on a line of its own after it would become data.
+    if (before_data && !ends_on_first_semicolon_line(formatted)) return keep_statement(written);
     // The statement as written is what the parser judges: the rewrites that
     // prepared it need not parse on their own (a cast in FROM).
     const ParseCheck in = parse_check(written);

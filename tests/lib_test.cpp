@@ -172,6 +172,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "copy t from stdin; select 1; -- c\n"},
         ScriptCase{"copy_without_data_then_open_string", "copy t from stdin; select 'a",
                    "copy t from stdin; select 'a"},
+        // Its data begins on the line after its first ";": a comment that
+        // formatting would put on a line of its own there keeps it as written.
+        ScriptCase{"copy_comment_never_becomes_data", "copy t from stdin --a\n; /*b*/\n1\n\\.\n",
+                   "copy t from stdin --a\n; /*b*/\n1\n\\.\n"},
         // Comments on one line after a statement stay on one line.
         ScriptCase{"comments_on_one_line_after_statement", "select 1 --x\n/*y*/\n; /*z*/\nselect 2;",
                    "select\t\t\t1; --x\n/*y*/ /*z*/\n\nselect\t\t\t2;\n"}),
