@@ -3,6 +3,10 @@
 // else), to a text that formats to itself. With BRAX_FUZZ_STRICT set in the
 // environment, a statement that the formatter turned into invalid SQL (which
 // the driver catches and keeps as written, with a warning) fails as well.
+//
+// An input whose first byte is 0x01 is the rest formatted without
+// validation: it must format to a text that formats to itself, and every
+// statement of it that the parser rejects must come out with all its tokens.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +15,7 @@
 #include <variant>
 
 #include "braxwell/braxwell.hpp"
+#include "test_support.hpp"
 
 namespace {
 
@@ -60,8 +65,12 @@ bool is_utf8(std::string_view text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const braxwell::FormatOptions options;
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    braxwell::FormatOptions options;
+    if (text.starts_with('\x01')) {
+        text.remove_prefix(1);
+        options.no_validate = true;
+    }
     const auto first = braxwell::format_sql(text, options);
     const auto* out = std::get_if<braxwell::FormatOutput>(&first);
     if (out == nullptr || !is_utf8(text)) return 0;
@@ -75,5 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto* again = std::get_if<braxwell::FormatOutput>(&second);
     if (again == nullptr) fail("formatted script does not validate", out->text);
     if (again->text != out->text) fail("formatting is not idempotent", out->text);
+    if (options.no_validate) {
+        if (const auto lost = brax_test::lost_unparsable_statement(text, out->text)) {
+            fail("a statement the parser rejects lost or gained tokens", *lost);
+        }
+    }
     return 0;
 }

@@ -18,7 +18,8 @@ export LSAN_OPTIONS="suppressions=$(pwd)/tests/lsan.supp"
 
 # Short fuzzing runs (clang's libFuzzer) with a fixed seed and number of runs:
 # the expression engine on any bytes, and whole scripts through the formatter,
-# which must keep every statement valid and format its own output to itself.
+# which must keep every statement valid and format its own output to itself
+# (and, without validation, keep every token of what the parser rejects).
 # The seed files go in by name, sorted, into an empty corpus directory, so the
 # run does not depend on the order in which a file system lists a directory
 # and every machine mutates the same inputs the same way.
@@ -42,8 +43,11 @@ run_fuzzer() {  # name, runs, seed files...
   echo "fuzzing $name: $runs runs, no failure"
 }
 run_fuzzer expression_fuzz "${BRAX_FUZZ_RUNS:-60000}" fuzz/corpus/*
-# The golden inputs seed the script fuzzer, with statements of its own.
-run_fuzzer script_fuzz "${BRAX_SCRIPT_FUZZ_RUNS:-40000}" fuzz/script_corpus/* tests/cases/*/*.in.sql
+# The golden inputs seed the script fuzzer, with statements of its own. Its
+# inputs that begin with byte 0x01 are formatted without validation, in full
+# rather than rejected by the parser at once; the number of runs keeps the
+# run at about two minutes.
+run_fuzzer script_fuzz "${BRAX_SCRIPT_FUZZ_RUNS:-25000}" fuzz/script_corpus/* tests/cases/*/*.in.sql
 
 # -O1 with line tables only: sanitizer reports keep their file and line, and
 # the build takes about half the time of -O2 with full debug information.

@@ -81,6 +81,36 @@ TEST(TokenMatchKey, IgnoresCaseAndDoubleQuotes) {
     }
 }
 
+TEST(MatchWrittenTokens, OneForOneSaveCaseQuotesAndCastTypeNames) {
+    struct Case {
+        std::string_view written;
+        std::string_view formatted;
+        std::optional<std::size_t> end;  // formatted tokens matched
+    };
+    const Case cases[] = {
+        {"select A, \"b\" from t", "select\t\"a\", b\nfrom \"t\"", 6},
+        {"select 1", "select 1;", 2},  // what follows is the caller's to judge
+        // Constants and psql variables keep their case.
+        {"select 'A', :V", "select 'a', :V", std::nullopt},
+        {"select :V", "select :v", std::nullopt},
+        // A type after "::" may take its canonical name, and only that.
+        {"x::integer[] + 1", "x::int4[] + 1", 7},
+        {"x::double precision, y", "x::float8, y", 5},
+        {"x::timestamp(3) with time zone", "x::timestamptz(3)", 6},
+        {"x::integer foo y", "x::int4 y", std::nullopt},
+        {"x::integer", "x::bigint", std::nullopt},
+        {"x + integer", "x + int4", std::nullopt},
+        // A bracket dropped or added.
+        {"select (1", "select 1", std::nullopt},
+        {"select 1", "select (1)", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto w = keyed_code_tokens(c.written);
+        const auto f = keyed_code_tokens(c.formatted);
+        EXPECT_EQ(match_written_tokens(c.written, w, c.formatted, f, 0), c.end) << c.written;
+    }
+}
+
 TEST(IndexFormattedText, LinesOfTokensAndLinesEndingInsideTokens) {
     const FormattedTokenIndex index = index_formatted_text("select 'a\nb', c\nfrom t /* x\ny */\n");
     std::vector<std::string> keys;

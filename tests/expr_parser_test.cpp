@@ -92,7 +92,7 @@ TEST(ExprParserTest, SpecialInfixForms) {
         {"(a, b) overlaps (c, d)", "(overlaps (paren a b) (paren c d))"},
         // Neither ESCAPE, SIMILAR TO nor NOT SIMILAR TO is an operator: the
         // words stand as expressions of their own.
-        {"x like y escape z", "(like x y) ; escape ; z"},
+        {"x like y escape z", "(like x y) ; ESCAPE ; z"},
         {"x similar to y", "x ; SIMILAR ; TO ; y"},
         {"x not similar to y", "x ; (not SIMILAR) ; TO ; y"},
         // A dangling operator gets an empty list as its right side.

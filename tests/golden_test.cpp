@@ -3,7 +3,9 @@
 // holds command-line flags for the case. Every expected output is formatted
 // again to itself, parses whenever the input does and then means what the
 // input means, holds every comment of the input unless comments are
-// stripped, and a messed-up copy of the input gives the same output.
+// stripped, and a messed-up copy of the input gives the same output; without
+// validation, every statement the parser rejects comes out with all its
+// tokens.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -171,6 +173,11 @@ std::string mess_up(std::string_view script, const braxwell::FormatOptions& opti
             const auto data_start = static_cast<std::size_t>(parts->second.data() - statement.data());
             out.code(statement.substr(0, data_start));
             out.verbatim(statement.substr(data_start), true);
+        } else if (braxwell::is_copy_from_stdin(statement)) {
+            // A COPY FROM STDIN without data: what follows it is its data to
+            // psql, so the driver keeps it and the rest of the text as written.
+            out.verbatim(script.substr(start), true);
+            return std::move(out.text);
         } else {
             out.code(statement);
         }
@@ -195,6 +202,10 @@ TEST_P(Golden, FormatsToExpectedIdempotentAndValid) {
     }
     if (!options.strip_comments) {
         EXPECT_EQ(brax_test::comment_texts(expected), brax_test::comment_texts(input)) << "a comment was lost";
+    }
+    if (options.no_validate) {
+        const auto lost = brax_test::lost_unparsable_statement(input, expected);
+        EXPECT_FALSE(lost) << "a statement the parser rejects lost or gained tokens: " << lost.value_or("");
     }
 
     std::string out, err;

@@ -127,6 +127,7 @@ TEST_P(Script, Formats) {
     FormatOptions options;
     options.no_validate = true;
     EXPECT_EQ(brax_test::format_or_fail(c.input, options), c.expected);
+    EXPECT_EQ(brax_test::format_or_fail(c.expected, options), c.expected) << "formatting the output changed it";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -156,7 +157,31 @@ INSTANTIATE_TEST_SUITE_P(
                    "comment on column\t\"a\".\"c\"\n\tis\t\t'z';\n"},
         ScriptCase{"comment_on_after_comment_line_keeps_blank",
                    "comment on table a is 'x';\n-- note\n\ncomment on table b is 'y';",
-                   "comment on table\t\"a\"\n\tis\t\t'x';\n-- note\n\ncomment on table\t\"b\"\n\tis\t\t'y';\n"}),
+                   "comment on table\t\"a\"\n\tis\t\t'x';\n-- note\n\ncomment on table\t\"b\"\n\tis\t\t'y';\n"},
+        // What nothing closes runs to the end of the text: kept byte for
+        // byte, and no line feed is added inside it.
+        ScriptCase{"open_string", "select 'abc", "select 'abc"},
+        ScriptCase{"open_escape_string", "select 1;\nselect E'a\\'\n", "select\t\t\t1;\n\nselect E'a\\'\n"},
+        ScriptCase{"open_quoted_name", "select \"ab;\n\n", "select \"ab;\n\n"},
+        ScriptCase{"open_dollar_quote", "-- lead\nselect $x$ body; $$", "-- lead\nselect $x$ body; $$"},
+        ScriptCase{"open_comment_after_statement", "select 1; /* open\n", "select\t\t\t1;\n\n/* open\n"},
+        ScriptCase{"open_nested_comment", "select 1 /* a /* b */ c", "select 1 /* a /* b */ c"},
+        // COPY FROM STDIN reads its data from the lines after its own, so
+        // what follows it on its line stays there.
+        ScriptCase{"copy_without_data_then_statements", "copy t from stdin; select 1; -- c\n",
+                   "copy t from stdin; select 1; -- c\n"},
+        ScriptCase{"copy_without_data_then_open_string", "copy t from stdin; select 'a",
+                   "copy t from stdin; select 'a"},
+        // Its data begins on the line after its first ";": a comment that
+        // formatting would put on a line of its own there keeps it as written.
+        // The comments of the command stand before its last line, never on
+        // a line of its own after it, where psql would read them as data.
+        ScriptCase{"copy_comment_never_becomes_data", "copy t from stdin --a\n; /*b*/\n1\n\\.\n",
+                   "copy\t\t\t\"t\"\n\t/*b*/\n\tfrom\t\tstdin; --a\n1\n\\.\n"},
+        // A comment after comment lines that follow a statement stands on a
+        // line of its own, where the next run leaves it.
+        ScriptCase{"comments_on_one_line_after_statement", "select 1 --x\n/*y*/\n; /*z*/\nselect 2;",
+                   "select\t\t\t1; --x\n/*y*/\n/*z*/\n\nselect\t\t\t2;\n"}),
     [](const ::testing::TestParamInfo<ScriptCase>& info) { return std::string(info.param.name); });
 
 TEST(Driver, InvalidOutputFallsBackToTheCommand) {
@@ -241,18 +266,85 @@ TEST(Warnings, Display) {
               "formatting this statement produced invalid SQL (a brax defect), passed through unchanged: x");
     EXPECT_EQ(braxwell::display_warning({"t", WarningKind::TableConstraint}),
               "table constraint not modeled by the engine, passed through unchanged: t");
+    // Every line break a terminal honours, as a warning shows a statement.
+    EXPECT_EQ(braxwell::display_warning({"a\r\nb\vc\fd\xC2\x85" "e\xE2\x80\xA8" "f\xE2\x80\xA9g", WarningKind::Statement}),
+              "statement not modeled by the engine, passed through unchanged: a b c d e f g");
+}
+
+TEST(ValidationErrors, AreShownOnOneLine) {
+    const auto shown = [](const std::string& message, bool from_parser) {
+        return braxwell::display_validation_error(ValidationError{message, from_parser});
+    };
+    // A message without a line break is shown as it is, backslashes and all.
+    EXPECT_EQ(shown("at or near \"\\\"", false), "at or near \"\\\"");
+    // One with a break is written with C escapes, so "\n" always means one.
+    EXPECT_EQ(shown("near \"'a\\n\r\n\v\f\xC2\x85\xE2\x80\xA8\xE2\x80\xA9" "b\"", true),
+              "near \"'a\\\\n\\r\\n\\v\\f\\u0085\\u2028\\u2029b\" (checked against the PostgreSQL 17 grammar)");
+    const auto error = error_of("select 'abc\n def;");
+    ASSERT_TRUE(error);
+    EXPECT_EQ(braxwell::display_validation_error(*error),
+              "Invalid statement: unterminated quoted string at or near \"'abc\\n def;\" (checked against the "
+              "PostgreSQL 17 grammar)");
+}
+
+TEST(Driver, OpenStatementIsKeptWithAWarningWhateverTheOptions) {
+    FormatOptions options;
+    options.no_validate = true;
+    options.strip_comments = true;
+    std::vector<braxwell::Warning> warnings;
+    // The comment before it goes, as every comment does; its own text stays.
+    EXPECT_EQ(brax_test::format_or_fail("select 1; -- one\n-- two\nselect 'a -- b\n", options, &warnings),
+              "select\t\t\t1;\n\nselect 'a -- b\n");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].kind, WarningKind::Statement);
+    EXPECT_EQ(warnings[0].message, "select 'a -- b\n");
+}
+
+TEST(Driver, UnparsableStatementKeepsEveryToken) {
+    // Without validation a statement the parser rejects is formatted only
+    // when the formatted text holds its tokens and formats to itself;
+    // otherwise it is kept as written, with a warning.
+    struct Case {
+        const char* input;
+        const char* expected;
+        bool warned;
+    };
+    const Case cases[] = {
+        // Formatted: only case, quotes, white space, cast type names and the
+        // final ";" change.
+        {"select :v::integer, :'x' from t", "select\t\t\t:v::int4,\n\t\t\t:'x'\n\tfrom\t\t\"t\";\n", false},
+        {"select x::double precision[] from :t;", "select\t\t\t\"x\"::float8[]\n\tfrom\t\t:t;\n", false},
+        // Kept: the formatter would drop a bracket, invent one, or write
+        // the cast in another form.
+        {"select (1;", "select (1;\n", true},
+        {"select 1 +;", "select 1 +;\n", true},
+        {"select a from, a::int;", "select a from, a::int;\n", true},
+        {"select cast(a as integer) from;", "select cast(a as integer) from;\n", true},
+        // Kept: a comment over several lines has nowhere to go in the layout.
+        // A comment over several lines is kept at the end of the statement.
+        {"select :v /* a\nb */ + 1;", "select\t\t\t:v + 1; /* a\nb */\n", false},
+        {"select :v /* a b */ + 1;", "select\t\t\t:v + 1; /* a b */\n", false},
+    };
+    FormatOptions options;
+    options.no_validate = true;
+    for (const Case& c : cases) {
+        std::vector<braxwell::Warning> warnings;
+        EXPECT_EQ(brax_test::format_or_fail(c.input, options, &warnings), c.expected) << c.input;
+        EXPECT_EQ(!warnings.empty(), c.warned) << c.input;
+    }
 }
 
 TEST(Robustness, DeepNestingIsKeptNotCrashed) {
     const std::string deep = "select " + std::string(100000, '(') + "1" + std::string(100000, ')') + ";";
     // The parser rejects it (its stack is bounded) ...
     EXPECT_TRUE(error_of(deep));
-    // ... and without validation it is formatted statement by statement.
+    // ... and without validation it is formatted statement by statement:
+    // the formatter would drop the brackets, which no parser vouches for, so
+    // the statement is kept as written.
     FormatOptions options;
     options.no_validate = true;
     const std::string out = brax_test::format_or_fail(deep, options);
-    // The brackets add nothing, so they go.
-    EXPECT_EQ(out, "select\t\t\t1;\n");
+    EXPECT_EQ(out, deep + "\n");
     const std::string deep_ddl = "create table t (a int default " + std::string(100000, '(') + "1" +
                                  std::string(100000, ')') + ");";
     EXPECT_FALSE(brax_test::format_or_fail(deep_ddl, options).empty());

@@ -227,6 +227,8 @@ TEST(ScanFindTopLevelKeyword, SkipsLiteralsCommentsAndBrackets) {
         {"e'\\'from' from", 10},
         {"", std::nullopt},
         {"'from", std::nullopt},
+        // The "$" closing a dollar quote is no name: "x$$" after it is one.
+        {"$$$$x$$ from", 8},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "text «" << c.text << "»");
@@ -377,6 +379,31 @@ TEST(ScanHasBackslashInCode, IgnoresBackslashesInLiteralsAndComments) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "text «" << c.text << "»");
         EXPECT_EQ(has_backslash_in_code(c.text), c.expected);
+    }
+}
+
+TEST(ScanEndsInOpenSegment, FindsWhatNothingCloses) {
+    struct Case {
+        std::string_view text;
+        bool expected;
+    };
+    const std::vector<Case> cases = {
+        {"select 'a'", false},
+        {"select 'a", true},
+        {"select E'a\\'", true},
+        {"select \"a", true},
+        {"select $$a$", true},
+        {"select $t$a$$", true},
+        {"select 1 /* a /* b */", true},
+        {"select 1 -- a", false},
+        {"\\echo 'a", true},
+        // After a dollar quote, "x$$" is a name that holds "$$", not a quote.
+        {"$$$$x$$ \"a\"", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "text «" << c.text << "»");
+        EXPECT_EQ(ends_in_open_segment(c.text), c.expected);
     }
 }
 

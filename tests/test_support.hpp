@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <variant>
@@ -17,6 +18,9 @@
 #include "braxwell/braxwell.hpp"
 #include "base/unicode.hpp"
 #include "pipeline/lib.hpp"
+#include "text/comments.hpp"
+#include "text/scan.hpp"
+#include "text/sql_statement.hpp"
 #include "text/token.hpp"
 
 namespace brax_test {
@@ -108,6 +112,42 @@ inline std::string format_or_fail(const std::string& text, const braxwell::Forma
 // format_sql sees it.
 inline bool parses(const std::string& text) {
     return !braxwell::validate_sql(braxwell::mask_psql_meta_commands(braxwell::strip_copy_data(text)));
+}
+
+// What formatting without validation must keep: every statement of the input
+// that the parser rejects comes out with exactly its code tokens, in order
+// (matched as the driver matches them), and at most a ";" added at its end.
+// Gives the first statement not found in the output, or nothing.
+inline std::optional<std::string> lost_unparsable_statement(std::string_view input, std::string_view output) {
+    if (input.starts_with("\xEF\xBB\xBF")) input.remove_prefix(3);
+    const auto command_of = [](std::string_view statement) {
+        const auto parts = braxwell::split_copy_data(statement);
+        return parts ? parts->first : statement;
+    };
+    std::vector<braxwell::KeyedToken> out_tokens;
+    for (const std::string_view statement : braxwell::split_statements(output)) {
+        const auto offset = static_cast<std::size_t>(statement.data() - output.data());
+        for (auto& token : braxwell::keyed_code_tokens(command_of(statement), offset)) {
+            out_tokens.push_back(std::move(token));
+        }
+    }
+    std::size_t from = 0;
+    for (const std::string_view statement : braxwell::split_statements(input)) {
+        const std::string_view command = command_of(statement);
+        // psql commands are kept as written by rule, and what parses is the
+        // parser's to vouch for.
+        if (braxwell::has_backslash_in_code(command) || braxwell::parse_check(command).parses) continue;
+        std::vector<braxwell::KeyedToken> tokens = braxwell::keyed_code_tokens(command);
+        if (!tokens.empty() && tokens.back().key == ";") tokens.pop_back();
+        if (tokens.empty()) continue;
+        std::optional<std::size_t> end;
+        for (std::size_t start = from; start < out_tokens.size() && !end; ++start) {
+            end = braxwell::match_written_tokens(command, tokens, output, out_tokens, start);
+        }
+        if (!end) return std::string(statement);
+        from = *end;
+    }
+    return std::nullopt;
 }
 
 }  // namespace brax_test

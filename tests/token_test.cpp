@@ -190,6 +190,8 @@ TEST(Tokenize, DollarSigns) {
         {"$ x", {"O:$", "I:x"}},
         {"$a b$", {"O:$", "I:a", "I:b$"}},
         {"a$b$c", {"I:a$b$c"}},
+        // A quote right after another opens: what ends the first is no name.
+        {"$$a b$$$$c$$", {"D:$$|a b", "D:$$|c"}},
     });
 }
 
@@ -233,6 +235,33 @@ TEST(Tokenize, Operators) {
         {"a\\b", {"I:a", "O:\\", "I:b"}},
         {std::string_view("a\0b\x7f", 4), {"I:a", std::string("O:\0", 3), "I:b", "O:\x7f"}},
         {"(a,b);[c]{d}", {"P:(", "I:a", "P:,", "I:b", "P:)", "P:;", "P:[", "I:c", "P:]", "P:{", "I:d", "P:}"}},
+    });
+}
+
+TEST(Tokenize, PsqlVariables) {
+    // psql replaces them before the server reads the text: each is one
+    // token, exactly as written, that stands where an operand stands.
+    expect_cases({
+        {":v", {"N::v"}},
+        {":'name' :\"Id\" :{?x}", {"N::'name'", "N::\"Id\"", "N::{?x}"}},
+        {":V_1\xC3\xA9$", {"N::V_1\xC3\xA9", "O:$"}},
+        {"a = :v::int", {"I:a", "O:=", "N::v", "O:::", "K:int"}},
+        {"a:::v", {"I:a", "O:::", "N::v"}},
+        {"f(x := :v)", {"I:f", "P:(", "I:x", "O::=", "N::v", "P:)"}},
+        // Not a variable: psql reads these as a colon and what follows.
+        {": v", {"O::", "I:v"}},
+        {":'a b'", {"O::", "S:'a b'"}},
+        {":'v", {"O::", "S:'v"}},
+        {":{x}", {"O::", "P:{", "I:x", "P:}"}},
+        // The bounds of a slice, directly inside the brackets of a subscript.
+        {"a[1:n]", {"I:a", "P:[", "N:1", "O::", "I:n", "P:]"}},
+        {"a[:n]", {"I:a", "P:[", "O::", "I:n", "P:]"}},
+        {"(x)[:n] t.a[1:n][m:]", {"P:(", "I:x", "P:)", "P:[", "O::", "I:n", "P:]", "Q:t|a", "P:[", "N:1", "O::",
+                                  "I:n", "P:]", "P:[", "I:m", "O::", "P:]"}},
+        {"a[f(:v)]", {"I:a", "P:[", "I:f", "P:(", "N::v", "P:)", "P:]"}},
+        {"array[:v, 1]", {"K:array", "P:[", "N::v", "P:,", "N:1", "P:]"}},
+        {"array[[:v]]", {"K:array", "P:[", "P:[", "N::v", "P:]", "P:]"}},
+        {"a[1] :v", {"I:a", "P:[", "N:1", "P:]", "N::v"}},
     });
 }
 
@@ -323,6 +352,17 @@ TEST(Tokenize, ContextKeywords) {
         {"escape 1 '!'", "escape", 0, false},
         {"escape x '!'", "escape", 0, true},
         {"select escape from t", "escape", 0, false},
+        // The ESCAPE of a LIKE before any operand; a label after a looser operator.
+        {"a like b escape c", "escape", 0, true},
+        {"a not ilike (b) escape f(c)", "escape", 0, true},
+        {"a similar to b || c escape d", "escape", 0, true},
+        {"a like escape escape c", "escape", 0, false},
+        {"a like escape escape c", "escape", 1, true},
+        {"a like b escape escape", "escape", 1, false},
+        {"a like b and c escape from t", "escape", 0, false},
+        {"a like b, c escape d", "escape", 0, false},
+        {"f(a like b) escape (c)", "escape", 0, false},
+        {"a like b escape", "escape", 0, false},
         {"initially deferred", "deferred", 0, true},
         {"initially immediate", "immediate", 0, true},
         {"exclude ties", "ties", 0, true},
@@ -537,6 +577,8 @@ TEST(ExtractConstruct, BecomesOneOperatorToken) {
         {"extract ( 'Day' from  x + 1 )", "day", "x + 1"},
         {"extract(day FROM (SELECT d FROM t))", "day", "(SELECT d FROM t)"},
         {"extract(epoch from cast(x as integer))", "epoch", "cast(x as integer)"},
+        // A psql variable keeps its case, in the field as in the source.
+        {"extract(:Unit from :TS)", ":Unit", ":TS"},
         {"extract(x)", nullptr, nullptr},
         {"extract( from x)", nullptr, nullptr},
         {"extract(day from )", nullptr, nullptr},

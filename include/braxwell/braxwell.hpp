@@ -17,7 +17,7 @@ struct FormatOptions {
     bool preserve_body = false;     // keep routine and DO bodies as written
     bool strip_or_replace = false;  // drop OR REPLACE from CREATE statements
     bool strip_comments = false;    // drop the input's comments
-    bool no_validate = false;       // skip the check against the PostgreSQL grammar
+    bool no_validate = false;       // skip the check against the PostgreSQL grammar (see format_sql)
 };
 
 enum class WarningKind : std::uint8_t {
@@ -35,7 +35,11 @@ struct Warning {
 };
 
 struct FormatOutput {
-    std::string text;  // empty when the script held no statement; else ends with a line feed
+    // Empty when the script held no statement; else ends with a line feed,
+    // unless the script ends inside a string, quoted name, dollar quote or
+    // comment that nothing closes (possible only without validation): that
+    // last statement is kept byte for byte and the text ends where it ends.
+    std::string text;
     std::vector<Warning> warnings;
 };
 
@@ -47,6 +51,10 @@ struct ValidationError {
 using FormatResult = std::variant<FormatOutput, ValidationError>;
 
 // Formats a whole script. Thread-safe: may run on several threads at once.
+// Without validation nothing is dropped or invented: a statement the parser
+// rejects is formatted only when the result holds all its tokens and
+// formats to itself, and is kept as written (with a Statement warning)
+// otherwise; psql variables (:name, :'name', :"name") are kept as written.
 FormatResult format_sql(std::string_view text, const FormatOptions& options);
 
 // The texts shown to users.

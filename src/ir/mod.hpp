@@ -26,7 +26,7 @@ enum class AtomKind : std::uint8_t {
     Word,           // a word of the keyword set, lower case
     Name,           // any other identifier (written quoted), or a keyword standing as a name
     QualifiedName,  // two or more parts; a part may be "*"
-    Number,         // a numeric literal or a parameter such as $1, as written
+    Number,         // a numeric literal, a parameter such as $1 or a psql variable such as :name, as written
     Operator,       // as the tokenizer gives it, OPERATOR(...) constructs included
     Punct,          // ",", ";", ".", "{", "}", or a ")" / "]" that closes nothing
 };

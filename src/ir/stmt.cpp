@@ -1262,12 +1262,21 @@ std::optional<std::string> format_cast_from_item(std::span<const TreeItem> items
     while (type_end < items.size() && items[type_end].kind == ItemKind::Group) ++type_end;
     std::string type_text;
     for (std::size_t i = last + 1; i < type_end; ++i) type_text += render_items(items.subspan(i, 1));
+    // "elem ARRAY" and "elem ARRAY[n]".
+    if (type_end < items.size() && is_word(items[type_end], "array")) {
+        type_text += " array";
+        for (++type_end; type_end < items.size() && items[type_end].kind == ItemKind::Group && items[type_end].open == '['; ++type_end) {
+            type_text += render_items(items.subspan(type_end, 1));
+        }
+    }
     std::span<const TreeItem> expression = items.first(last);
     if (last == 1 && is_paren_group(&items[0])) expression = items[0].children;
     std::string out = "cast(";
     out += render_items(expression);
     out += " as ";
-    out += compact_comma_list(type_text);
+    // In the name the cast's own rewrite gives it, so that the CAST reads
+    // back as written.
+    out += format_type_name(compact_comma_list(type_text));
     out += ')';
     std::span<const TreeItem> rest = items.subspan(type_end);
     if (!rest.empty() && is_word(rest[0], "as")) rest = rest.subspan(1);

@@ -1,6 +1,7 @@
 #include "pipeline/lib.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "base/report.hpp"
 #include "text/scan.hpp"
 #include "text/sql_statement.hpp"
+#include "vocab/type_names.hpp"
 #include "base/unicode.hpp"
 
 namespace braxwell {
@@ -39,9 +41,53 @@ FormatResult format_sql(std::string_view text, const FormatOptions& options) {
     return FormatOutput{std::move(formatted), std::move(warnings)};
 }
 
+namespace {
+
+// The escape that shows a line break (or any other vertical break a
+// terminal honours) at the start of text, or nothing.
+std::optional<std::pair<std::string_view, std::size_t>> line_break_escape(std::string_view text) {
+    switch (text.front()) {
+        case '\n': return std::pair{std::string_view("\\n"), std::size_t{1}};
+        case '\r': return std::pair{std::string_view("\\r"), std::size_t{1}};
+        case '\v': return std::pair{std::string_view("\\v"), std::size_t{1}};
+        case '\f': return std::pair{std::string_view("\\f"), std::size_t{1}};
+        default: break;
+    }
+    if (text.starts_with("\xC2\x85")) return std::pair{std::string_view("\\u0085"), std::size_t{2}};
+    if (text.starts_with("\xE2\x80\xA8")) return std::pair{std::string_view("\\u2028"), std::size_t{3}};
+    if (text.starts_with("\xE2\x80\xA9")) return std::pair{std::string_view("\\u2029"), std::size_t{3}};
+    return std::nullopt;
+}
+
+// A message on one line: the parser quotes the text near a fault, which may
+// span lines. Such a message is written with C escapes (a backslash
+// doubled, so that every "\n" in it stands for a line break); any other is
+// left as it is.
+std::string one_line(std::string_view message) {
+    bool breaks = false;
+    for (std::size_t i = 0; i < message.size() && !breaks; ++i) breaks = line_break_escape(message.substr(i)).has_value();
+    if (!breaks) return std::string(message);
+    std::string out;
+    out.reserve(message.size() + 8);
+    std::size_t i = 0;
+    while (i < message.size()) {
+        if (const auto escape = line_break_escape(message.substr(i))) {
+            out += escape->first;
+            i += escape->second;
+        } else {
+            if (message[i] == '\\') out += '\\';
+            out += message[i++];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string display_validation_error(const ValidationError& error) {
-    if (!error.from_parser) return error.message;
-    return error.message + " (checked against the PostgreSQL " + std::string(GRAMMAR_MAJOR_VERSION) + " grammar)";
+    std::string message = one_line(error.message);
+    if (!error.from_parser) return message;
+    return message + " (checked against the PostgreSQL " + std::string(GRAMMAR_MAJOR_VERSION) + " grammar)";
 }
 
 namespace {
@@ -130,6 +176,41 @@ std::string mask_psql_meta_commands(std::string_view text) {
     return out;
 }
 
+std::optional<std::size_t> match_written_tokens(std::string_view written, const std::vector<KeyedToken>& w,
+                                                std::string_view formatted, const std::vector<KeyedToken>& f,
+                                                std::size_t from) {
+    // The longest type spelling: timestamp ( 3 ) without time zone.
+    constexpr std::size_t MAX_TYPE_TOKENS = 8;
+    std::size_t j = from;
+    std::size_t i = 0;
+    while (i < w.size()) {
+        if (j < f.size() && w[i].key == f[j].key) {
+            ++i;
+            ++j;
+            continue;
+        }
+        const bool after_cast = i > 0 && w[i - 1].key == "::" && j > from && f[j - 1].key == "::";
+        if (!after_cast || j >= f.size()) return std::nullopt;
+        // The fewest written tokens whose type name formatted begins with,
+        // ending where a formatted token ends.
+        bool matched = false;
+        for (std::size_t a = 1; a <= MAX_TYPE_TOKENS && i + a <= w.size() && !matched; ++a) {
+            const std::string canonical = format_type_name(written.substr(w[i].start, w[i + a - 1].end - w[i].start));
+            const std::size_t start = f[j].start;
+            const std::size_t end = start + canonical.size();
+            if (formatted.substr(start, canonical.size()) != canonical) continue;
+            std::size_t b = j;
+            while (b < f.size() && f[b].end < end) ++b;
+            if (b == f.size() || f[b].end != end) continue;
+            i += a;
+            j = b + 1;
+            matched = true;
+        }
+        if (!matched) return std::nullopt;
+    }
+    return j;
+}
+
 // ---------------------------------------------------------------------------
 // The script driver.
 
@@ -142,23 +223,28 @@ struct LeadingComment {
 
 bool is_skip_space(char c) { return c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == ' '; }
 
-// Position of a statement's first element that is neither white space nor a
-// comment (literals count as elements).
-std::size_t first_element(std::string_view statement) {
+// A statement's leading comments and where its code begins. A comment that
+// nothing closes is code: it runs to the end of the text, which is kept as
+// it stands.
+// code_newlines: the line feeds between the last comment and the code.
+std::size_t leading_comments(std::string_view s, std::vector<LeadingComment>* comments = nullptr,
+                             std::size_t* code_newlines = nullptr) {
     std::size_t pos = 0;
-    while (pos < statement.size()) {
-        const char c = statement[pos];
-        if (c == '\t' || c == '\n' || c == '\r' || c == ' ') {
+    std::size_t newlines = 0;
+    while (true) {
+        while (pos < s.size() && is_skip_space(s[pos])) {
+            if (s[pos] == '\n') ++newlines;
             ++pos;
-            continue;
         }
-        const auto segment = scan_segment(statement, pos);
-        if (segment && (segment->kind == SegmentKind::LineComment || segment->kind == SegmentKind::BlockComment)) {
-            pos = segment->end;
-            continue;
-        }
-        break;
+        const auto segment = scan_segment(s, pos);
+        if (!segment || !segment->terminated ||
+            (segment->kind != SegmentKind::LineComment && segment->kind != SegmentKind::BlockComment))
+            break;
+        if (comments != nullptr) comments->push_back({trim_unicode_end(s.substr(pos, segment->end - pos)), newlines});
+        pos = segment->end;
+        newlines = 0;
     }
+    if (code_newlines != nullptr) *code_newlines = newlines;
     return pos;
 }
 
@@ -174,7 +260,7 @@ std::string transform_statement(std::string_view statement, Transform&& f) {
         return out;
     }
     if (has_backslash_in_code(statement)) {
-        const std::size_t p = first_element(statement);
+        const std::size_t p = leading_comments(statement);
         std::string out = f(statement.substr(0, p));
         out.append(statement.substr(p));
         return out;
@@ -234,33 +320,39 @@ void append_trailing_comment(std::string& piece, std::string_view comment) {
     piece += comment;
 }
 
+// The command of a statement's code: the code without its COPY data.
+std::string_view command_of(std::string_view code) {
+    const auto parts = split_copy_data(code);
+    return parts ? parts->first : code;
+}
+
+// How a statement reaches the output: formatted, or kept as written
+// (trimmed), or kept byte for byte as the open end of the text.
+enum class Kept { No, AsWritten, Open };
+
 struct Driver {
     const FormatOptions& options;
     std::vector<std::string> pieces;
+    // The last statement ran to the end of the text inside a literal or
+    // comment that nothing closes.
+    bool open_end = false;
 
-    void add_statement(std::size_t index, std::string_view s);
-    std::string format_command(std::string_view command);
+    // written: the statement as the script holds it, before the rewrites
+    // that prepared s (the same view when they changed nothing).
+    void add_statement(std::size_t index, std::string_view s, std::string_view written, Kept kept);
+    // before_data: COPY data follows the command.
+    std::string format_command(std::string_view command, std::string_view written, bool before_data);
+    bool formats_to_itself(std::string_view formatted) const;
 };
 
-void Driver::add_statement(std::size_t index, std::string_view s) {
+void Driver::add_statement(std::size_t index, std::string_view s, std::string_view written, Kept kept) {
     // 1. Leading comments.
     std::vector<LeadingComment> comments;
-    std::size_t pos = 0;
-    std::size_t newlines = 0;
-    while (true) {
-        while (pos < s.size() && is_skip_space(s[pos])) {
-            if (s[pos] == '\n') ++newlines;
-            ++pos;
-        }
-        const auto segment = scan_segment(s, pos);
-        if (!segment || (segment->kind != SegmentKind::LineComment && segment->kind != SegmentKind::BlockComment))
-            break;
-        comments.push_back({trim_unicode_end(s.substr(pos, segment->end - pos)), newlines});
-        pos = segment->end;
-        newlines = 0;
-    }
-    const std::size_t code_newlines = newlines;
+    std::size_t code_newlines = 0;
+    const std::size_t pos = leading_comments(s, &comments, &code_newlines);
     const std::string_view code = s.substr(pos);
+    // The comments of the other statements were stripped before they came.
+    if (kept != Kept::No && options.strip_comments) comments.clear();
 
     // 2. Which comments belong to the previous statement.
     std::size_t trailing = 0;
@@ -269,8 +361,9 @@ void Driver::add_statement(std::size_t index, std::string_view s) {
         while (trailing < comments.size() && comments[trailing].newlines_before == 0) ++trailing;
         attached_end = trailing;
         if (trailing < comments.size() && comments[trailing].newlines_before == 1) {
+            // A comment after another on the same line is on the same line.
             std::size_t run_end = trailing + 1;
-            while (run_end < comments.size() && comments[run_end].newlines_before == 1) ++run_end;
+            while (run_end < comments.size() && comments[run_end].newlines_before <= 1) ++run_end;
             const bool reaches_last = run_end == comments.size();
             const std::size_t follower_newlines = reaches_last ? code_newlines : comments[run_end].newlines_before;
             if (follower_newlines >= 2 || (reaches_last && is_unicode_blank(code))) attached_end = run_end;
@@ -286,21 +379,37 @@ void Driver::add_statement(std::size_t index, std::string_view s) {
         std::string& last = pieces.back();
         for (std::size_t i = 0; i < trailing; ++i) append_trailing_comment(last, comments[i].text);
         for (std::size_t i = trailing; i < attached_end; ++i) {
-            last += '\n';
+            last += comments[i].newlines_before == 0 ? ' ' : '\n';
             last += comments[i].text;
         }
     }
     for (std::size_t i = attached_end; i < comments.size(); ++i) preceding.push_back(comments[i].text);
 
     // 4.-5. The command and its inline data.
-    std::string_view command = code;
-    std::string_view data;
-    if (const auto parts = split_copy_data(code)) {
-        command = parts->first;
-        data = parts->second;
+    std::string statement_text;
+    if (kept == Kept::Open) {
+        // A string, quoted name, dollar quote or comment that nothing closes
+        // runs to the end of the text: the statement cannot be read, so it
+        // is kept byte for byte, and nothing follows it (see join_pieces).
+        record_warning(WarningKind::Statement, code);
+        statement_text = code;
+        open_end = true;
+    } else if (kept == Kept::AsWritten) {
+        statement_text = keep_statement(code);
+    } else {
+        std::string_view command = code;
+        std::string_view data;
+        if (const auto parts = split_copy_data(code)) {
+            command = parts->first;
+            data = parts->second;
+        }
+        std::string_view written_command = command;
+        if (written.data() != s.data()) {
+            written_command = command_of(written.substr(leading_comments(written)));
+        }
+        statement_text = format_command(command, written_command, !data.empty());
+        statement_text.append(data);
     }
-    std::string statement_text = format_command(command);
-    statement_text.append(data);
 
     // 6. The piece.
     std::string piece;
@@ -316,7 +425,7 @@ void Driver::add_statement(std::size_t index, std::string_view s) {
         piece += statement_text;
     } else {
         join_preceding();
-        if (trim_unicode(strip_comments(command)) == ";") {
+        if (trim_unicode(strip_comments(command_of(code))) == ";") {
             if (!piece.empty()) piece += '\n';
             piece += ';';
         }
@@ -325,15 +434,70 @@ void Driver::add_statement(std::size_t index, std::string_view s) {
     pieces.push_back(std::move(piece));
 }
 
-std::string Driver::format_command(std::string_view command) {
+
+// Whether formatted holds the code tokens of written, in order, and nothing
+// else but the ";" that ends every statement. The match forgives what
+// formatting does on purpose to any statement: letter case, quotes, white
+// space, the canonical names of cast types.
+bool keeps_every_token(std::string_view written, std::string_view formatted) {
+    const std::vector<KeyedToken> before = keyed_code_tokens(written);
+    const std::vector<KeyedToken> after = keyed_code_tokens(formatted);
+    const auto end = match_written_tokens(written, before, formatted, after, 0);
+    if (!end) return false;
+    const bool ends_open = before.empty() || before.back().key != ";";
+    return *end == after.size() || (*end + 1 == after.size() && after.back().key == ";" && ends_open);
+}
+
+// The comments of a text, trimmed at their end, in order of their text.
+std::vector<std::string_view> sorted_comments(std::string_view text) {
+    std::vector<std::string_view> comments;
+    for (const Token& token : tokenize(text)) {
+        if (token.kind == TokenKind::Comment) {
+            comments.push_back(trim_unicode_end(text.substr(token.start, token.end - token.start)));
+        }
+    }
+    std::sort(comments.begin(), comments.end());
+    return comments;
+}
+
+// Whether formatted holds every comment of written: one that has nowhere to
+// go (a block comment over several lines) is dropped by formatting.
+bool keeps_every_comment(std::string_view written, std::string_view formatted) {
+    if (!has_comment(written)) return true;
+    return sorted_comments(written) == sorted_comments(formatted);
+}
+
+bool Driver::formats_to_itself(std::string_view formatted) const {
+    const std::string again = prenormalize_statements(formatted, options);
+    auto [second, ignored] = collect_warnings([&] { return format_statement(again, options); });
+    return second == formatted;
+}
+
+std::string Driver::format_command(std::string_view command, std::string_view written, bool before_data) {
     if (has_backslash_in_code(command)) return dispatch_statement(command, options, true);
     auto [formatted, warnings] = collect_warnings([&] { return format_statement(command, options); });
-    // Text that formatting left unchanged parses exactly as it did before,
+    // Text that formatting left as written parses exactly as it did before,
     // so only changed text is checked.
-    const ParseCheck in = formatted == command ? ParseCheck{} : parse_check(command);
-    if (!in.parses) {
+    if (formatted == written) {
         record_warnings(std::move(warnings));
         return std::move(formatted);
+    }
+    // Data is read from the line after the command's first ";": a comment
+    // put on a line of its own after it would become data.
+    if (before_data && !ends_on_first_semicolon_line(formatted)) return keep_statement(written);
+    // The statement as written is what the parser judges: the rewrites that
+    // prepared it need not parse on their own (a cast in FROM).
+    const ParseCheck in = parse_check(written);
+    if (!in.parses) {
+        // Without validation the parser cannot vouch for how the formatters
+        // read the statement: their text is taken only when it holds every
+        // token and comment of the statement and formats to itself.
+        if (keeps_every_token(written, formatted) && keeps_every_comment(written, formatted) &&
+            formats_to_itself(formatted)) {
+            record_warnings(std::move(warnings));
+            return std::move(formatted);
+        }
+        return keep_statement(written);
     }
     const ParseCheck out = parse_check(formatted);
     const bool keep = out.parses &&
@@ -343,7 +507,7 @@ std::string Driver::format_command(std::string_view command) {
         record_warnings(std::move(warnings));
         return std::move(formatted);
     }
-    const std::string_view fallback = trim_unicode(command);
+    const std::string_view fallback = trim_unicode(written);
     record_warning(WarningKind::InvalidOutput, fallback);
     return std::string(fallback);
 }
@@ -370,7 +534,10 @@ std::string piece_key(std::string_view piece) {
     return key;
 }
 
-std::string join_pieces(const std::vector<std::string>& pieces) {
+// The output ends with a line feed unless the last statement runs open to
+// the end of the text: a line feed there would be added to its unclosed
+// string or comment, and the text, kept as it stands, formats to itself.
+std::string join_pieces(const std::vector<std::string>& pieces, bool open_end) {
     std::string out;
     std::size_t size = 0;
     for (const auto& piece : pieces) size += piece.size() + 2;
@@ -392,8 +559,19 @@ std::string join_pieces(const std::vector<std::string>& pieces) {
         previous_key = std::move(key);
         previous_comment_end = comment_end;
     }
-    if (!out.empty() && out.back() != '\n') out += '\n';
+    if (!out.empty() && out.back() != '\n' && !open_end) out += '\n';
     return out;
+}
+
+// A COPY FROM STDIN with no data, followed by statements: psql reads its
+// data from the lines after its own, which hold nothing, and then runs what
+// follows on its line. Laid out on lines of their own, those statements
+// would become its data, so the rest of the text stays as written.
+bool runs_on_after_copy(std::string_view text, std::string_view statement) {
+    if (!is_copy_from_stdin(statement) || split_copy_data(statement)) return false;
+    const std::size_t end = static_cast<std::size_t>(statement.data() - text.data()) + statement.size();
+    const std::string_view after = text.substr(end);
+    return leading_comments(after) < after.size();
 }
 
 }  // namespace
@@ -414,18 +592,37 @@ std::string format_statement(std::string_view command, const FormatOptions& opti
 }
 
 std::string format_script_checked(std::string_view text, const FormatOptions& options) {
-    std::string stripped;
-    if (options.strip_comments) {
-        for (const auto statement : split_statements(text)) stripped += strip_statement_comments(statement);
-        text = stripped;
-    }
-    std::string prepared;
-    prepared.reserve(text.size() + text.size() / 8);
-    for (const auto statement : split_statements(text)) prepared += prenormalize_statements(statement, options);
     Driver driver{options, {}};
+    const std::vector<std::string_view> statements = split_statements(text);
     std::size_t index = 0;
-    for (const auto statement : split_statements(prepared)) driver.add_statement(index++, statement);
-    return join_pieces(driver.pieces);
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+        const std::string_view statement = statements[i];
+        // Only the last statement can run open: what opens runs to the end.
+        const bool last = i + 1 == statements.size();
+        if (last && ends_in_open_segment(command_of(statement))) {
+            driver.add_statement(index++, statement, statement, Kept::Open);
+            break;
+        }
+        if (!last && runs_on_after_copy(text, statement)) {
+            const std::string_view rest = text.substr(static_cast<std::size_t>(statement.data() - text.data()));
+            const bool open = ends_in_open_segment(command_of(statements.back()));
+            driver.add_statement(index++, rest, rest, open ? Kept::Open : Kept::AsWritten);
+            break;
+        }
+        std::string stripped;
+        std::string_view source = statement;
+        if (options.strip_comments) {
+            stripped = strip_statement_comments(statement);
+            source = stripped;
+        }
+        const std::string prepared = prenormalize_statements(source, options);
+        const std::vector<std::string_view> pieces = split_statements(prepared);
+        for (const auto piece : pieces) {
+            const bool as_written = pieces.size() != 1 || prepared == source;
+            driver.add_statement(index++, piece, as_written ? piece : source, Kept::No);
+        }
+    }
+    return join_pieces(driver.pieces, driver.open_end);
 }
 
 ParseCheck parse_check(std::string_view text) {

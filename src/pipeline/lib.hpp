@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "braxwell/braxwell.hpp"
+#include "text/comments.hpp"
 
 namespace braxwell {
 
@@ -27,5 +28,13 @@ struct ParseCheck {
 };
 
 ParseCheck parse_check(std::string_view text);
+
+// Where the tokens w of written end among the tokens f of formatted when
+// they stand there one for one and in order from index from; a type after
+// "::" may stand in the spelling format_type_name gives it. Nothing
+// otherwise.
+std::optional<std::size_t> match_written_tokens(std::string_view written, const std::vector<KeyedToken>& w,
+                                                std::string_view formatted, const std::vector<KeyedToken>& f,
+                                                std::size_t from);
 
 }  // namespace braxwell

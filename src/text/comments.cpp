@@ -300,6 +300,27 @@ std::string token_match_key(const Token& token, std::string_view text) {
     }
 }
 
+std::vector<KeyedToken> keyed_code_tokens(std::string_view text, std::size_t offset) {
+    std::vector<KeyedToken> keyed;
+    for (const Token& token : tokenize(text)) {
+        if (!token.is_code()) continue;
+        std::string key;
+        switch (token.kind) {
+            case TokenKind::StringLiteral:
+            case TokenKind::DollarQuoted:
+            case TokenKind::Number:
+                key = token_text(token, text);
+                break;
+            default:
+                key = token_match_key(token, text);
+                break;
+        }
+        keyed.push_back(KeyedToken{std::move(key), offset + token.start, offset + token.end});
+    }
+    return keyed;
+}
+
+
 FormattedTokenIndex index_formatted_text(std::string_view formatted) {
     FormattedTokenIndex index;
     std::string_view body = formatted;

@@ -54,6 +54,20 @@ std::optional<std::string> restore_comments_checked(std::string_view unformatted
 // without its leading and trailing double quotes.
 std::string token_match_key(const Token& token, std::string_view text);
 
+// A code token with the key by which formatting is checked to have kept it,
+// and its place in its text.
+struct KeyedToken {
+    std::string key;
+    std::size_t start = 0;
+    std::size_t end = 0;
+};
+
+// The code tokens of a text, keyed by token_match_key, except that
+// constants, dollar quotes and numbers (parameters and psql variables among
+// them) keep their exact text, as their case is part of what they say.
+// offset is added to every place.
+std::vector<KeyedToken> keyed_code_tokens(std::string_view text, std::size_t offset = 0);
+
 struct FormattedToken {
     std::string key;
     std::size_t start_line = 0;  // line of the first byte

@@ -3,6 +3,7 @@
 
 #include "base/unicode.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <tuple>
 
@@ -37,14 +38,15 @@ bool is_literal_gap_space(char c) {
 // Where the word run that ends just before p begins. Asked at rising
 // positions it resumes from the last answer, so each byte is looked at once.
 std::size_t run_start_before(std::string_view text, std::size_t p, RunCache& cache) {
+    const std::size_t floor = cache.floor <= p ? cache.floor : 0;
     if (p < cache.pos || cache.pos > text.size()) {
         std::size_t i = p;
-        while (i > 0 && is_word_char(text[i - 1])) --i;
+        while (i > floor && is_word_char(text[i - 1])) --i;
         return i;
     }
     std::size_t i = p;
     while (i > cache.pos && is_word_char(text[i - 1])) --i;
-    const std::size_t s = (i == cache.pos) ? cache.start : i;
+    const std::size_t s = std::max((i == cache.pos) ? cache.start : i, floor);
     cache.pos = p;
     cache.start = s;
     return s;
@@ -135,7 +137,7 @@ Segment block_comment(std::string_view text, std::size_t pos) {
     return Segment{text.size(), SegmentKind::BlockComment, false};
 }
 
-std::optional<Segment> scan_at(std::string_view text, std::size_t pos, RunCache& runs) {
+std::optional<Segment> find_segment(std::string_view text, std::size_t pos, RunCache& runs) {
     if (pos >= text.size()) return std::nullopt;
     switch (text[pos]) {
         case '"':
@@ -163,6 +165,12 @@ std::optional<Segment> scan_at(std::string_view text, std::size_t pos, RunCache&
         default:
             return std::nullopt;
     }
+}
+
+std::optional<Segment> scan_at(std::string_view text, std::size_t pos, RunCache& runs) {
+    auto segment = find_segment(text, pos, runs);
+    if (segment) runs.floor = segment->end;
+    return segment;
 }
 
 std::optional<Range> word_at_tracked(std::string_view text, std::size_t pos, RunCache& runs) {
@@ -396,6 +404,20 @@ bool has_backslash_in_code(std::string_view text) {
         return found;
     });
     return found;
+}
+
+bool ends_in_open_segment(std::string_view text) {
+    RunCache runs;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (const auto segment = scan_at(text, pos, runs)) {
+            if (!segment->terminated) return true;
+            pos = segment->end;
+            continue;
+        }
+        ++pos;
+    }
+    return false;
 }
 
 std::optional<std::size_t> continue_block_comment(std::string_view text, std::size_t i, std::size_t& depth) {

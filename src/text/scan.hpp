@@ -54,6 +54,9 @@ std::optional<std::size_t> match_keyword_at(std::string_view text, std::size_t p
 struct RunCache {
     std::size_t pos = 0;
     std::size_t start = 0;  // where the word run ending just before pos begins (pos when empty)
+    // Where the last segment found ends: a walk skips it whole, and no word
+    // runs back into it (the "$" that closes a dollar quote is no name).
+    std::size_t floor = 0;
 };
 std::optional<Segment> scan_segment(std::string_view text, std::size_t pos, RunCache& cache);
 std::optional<Range> word_at(std::string_view text, std::size_t pos, RunCache& cache);
@@ -70,5 +73,10 @@ std::string collapse_whitespace(std::string_view text);
 // True when a backslash stands in plain code (outside literals, quoted
 // names, dollar quotes and comments).
 bool has_backslash_in_code(std::string_view text);
+
+// True when the text ends inside a string constant, quoted name, dollar
+// quote or block comment that nothing closes: it would swallow whatever is
+// written after it.
+bool ends_in_open_segment(std::string_view text);
 
 }  // namespace braxwell

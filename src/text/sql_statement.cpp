@@ -95,15 +95,25 @@ bool is_copy_from_stdin(std::string_view text) {
     return false;
 }
 
+namespace {
+
+std::optional<std::size_t> first_semicolon_end(std::string_view text) {
+    for (const Token& token : tokenize(text)) {
+        if (token.is(TokenKind::Punct, ";")) return token.end;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool ends_on_first_semicolon_line(std::string_view command) {
+    const auto semicolon_end = first_semicolon_end(command);
+    return semicolon_end && command.find('\n', *semicolon_end) == std::string_view::npos;
+}
+
 std::optional<std::pair<std::string_view, std::string_view>> split_copy_data(std::string_view statement) {
     if (!is_copy_from_stdin(statement)) return std::nullopt;
-    std::optional<std::size_t> semicolon_end;
-    for (const Token& token : tokenize(statement)) {
-        if (token.is(TokenKind::Punct, ";")) {
-            semicolon_end = token.end;
-            break;
-        }
-    }
+    const std::optional<std::size_t> semicolon_end = first_semicolon_end(statement);
     if (!semicolon_end) return std::nullopt;
     std::size_t split = statement.find('\n', *semicolon_end);
     if (split == std::string_view::npos) split = statement.size();

@@ -17,6 +17,10 @@ std::vector<std::string_view> split_statements(std::string_view script);
 // A COPY ... FROM STDIN statement's command and its inline data (the data
 // begins with the line feed after the command's line).
 std::optional<std::pair<std::string_view, std::string_view>> split_copy_data(std::string_view statement);
+// Whether a COPY command written before its data ends on the line of its
+// first ";": the data begins on the line after that one, so a line more
+// would be read as data.
+bool ends_on_first_semicolon_line(std::string_view command);
 bool is_copy_from_stdin(std::string_view text);
 bool is_routine_definition(std::string_view text);
 

@@ -264,7 +264,31 @@ struct Neighbours {
     const Token* next1 = nullptr;
     const Token* next2 = nullptr;
     const Token* before_open_paren = nullptr;  // the token before that "(", if any
+    // A LIKE, ILIKE or SIMILAR TO stands earlier at this bracket level with
+    // only what binds tighter than it since.
+    bool after_like = false;
 };
+
+// Tokens after which an ESCAPE no longer belongs to a LIKE before them: list
+// and statement separators, clause words, and the operators that bind less
+// tightly than LIKE (an ESCAPE after "a like b and c" is a column label).
+bool closes_like_operand(const Token& t) {
+    if (t.kind == TokenKind::Punct) return t.text == "," || t.text == ";";
+    if (t.kind == TokenKind::Operator) {
+        return t.text == "=" || t.text == "<" || t.text == ">" || t.text == "<=" || t.text == ">=" ||
+               t.text == "<>" || t.text == ":=" || t.text == "=>";
+    }
+    if (t.kind != TokenKind::Keyword) return false;
+    static constexpr std::array<std::string_view, 30> WORDS = {
+        "and",   "or",        "not",    "is",     "isnull",    "notnull", "between", "in",     "as",     "from",
+        "where", "group",     "having", "order",  "limit",     "offset",  "fetch",   "window", "union",  "intersect",
+        "except", "returning", "into",  "on",     "using",     "join",    "when",    "then",   "else",   "select"};
+    return std::find(WORDS.begin(), WORDS.end(), t.text) != WORDS.end();
+}
+
+bool is_like_word(const Token& t) {
+    return t.kind == TokenKind::Keyword && (t.text == "like" || t.text == "ilike" || t.text == "similar");
+}
 
 bool promotes(ContextWord word, const Neighbours& n) {
     const bool after_is = neighbour_is(n.prev1, "is") || (neighbour_is(n.prev1, "not") && neighbour_is(n.prev2, "is"));
@@ -316,9 +340,19 @@ bool promotes(ContextWord word, const Neighbours& n) {
             return neighbour_is(n.prev2, "as");
         case ContextWord::Uescape:
             return is_string_token(n.next1);
-        case ContextWord::Escape:
-            return is_string_token(n.next1) || neighbour_is(n.next1, "null") ||
-                   (has_neighbour_text(n.next1) && is_string_token(n.next2));
+        case ContextWord::Escape: {
+            if (is_string_token(n.next1) || neighbour_is(n.next1, "null") ||
+                (has_neighbour_text(n.next1) && is_string_token(n.next2))) {
+                return true;
+            }
+            // The ESCAPE of a LIKE: after the pattern, before any operand.
+            const Token* p = n.prev1;
+            const bool after_pattern =
+                p != nullptr && p->kind != TokenKind::Operator && !is_like_word(*p) &&
+                !(p->kind == TokenKind::Keyword && (p->text == "to" || p->text == "escape")) &&
+                (p->kind != TokenKind::Punct || p->text == ")" || p->text == "]");
+            return n.after_like && after_pattern && n.next1 != nullptr;
+        }
         case ContextWord::Deferral:
             return neighbour_is(n.prev1, "initially");
         case ContextWord::Ties:
@@ -348,12 +382,13 @@ void promote_context_words(std::vector<Token>& tokens) {
         return &tokens[code[static_cast<std::size_t>(j)]];
     };
     std::vector<std::size_t> open_parens;  // positions in code
+    std::vector<bool> like_open{false};    // per level: Neighbours::after_like
     for (std::size_t k = 0; k < code.size(); ++k) {
         Token& t = tokens[code[k]];
         if (t.kind == TokenKind::Identifier && t.end - t.start == t.text.size()) {
             const ContextWord word = context_word(t.text);
             if (word != ContextWord::None) {
-                Neighbours n{at(k, -1), at(k, -2), at(k, -3), at(k, 1), at(k, 2), nullptr};
+                Neighbours n{at(k, -1), at(k, -2), at(k, -3), at(k, 1), at(k, 2), nullptr, like_open.back()};
                 if (!open_parens.empty() && open_parens.back() > 0) {
                     n.before_open_paren = &tokens[code[open_parens.back() - 1]];
                 }
@@ -362,9 +397,16 @@ void promote_context_words(std::vector<Token>& tokens) {
         } else if (t.kind == TokenKind::Punct) {
             if (t.text == "(") {
                 open_parens.push_back(k);
+                like_open.push_back(false);
             } else if (t.text == ")" && !open_parens.empty()) {
                 open_parens.pop_back();
+                like_open.pop_back();
             }
+        }
+        if (is_like_word(t)) {
+            like_open.back() = true;
+        } else if (closes_like_operand(t)) {
+            like_open.back() = false;
         }
     }
 }
@@ -383,6 +425,9 @@ struct Lexer {
     bool constant_escape = false;
     // Whether a word that may become a keyword in context was seen.
     bool context_candidates = false;
+    // Per bracket still open, innermost last: true for a "[" that subscripts
+    // the operand before it, where a ":" separates the bounds of a slice.
+    std::vector<bool> brackets;
 };
 
 void push(Lexer& lx, TokenKind kind, std::size_t start, std::size_t end, std::string text) {
@@ -524,6 +569,92 @@ std::size_t lex_number(Lexer& lx, std::size_t pos) {
     return i;
 }
 
+// A byte of a psql variable's name, as psql's own lexer reads one.
+bool is_variable_char(unsigned char c) { return is_letter(c) || is_digit(c) || c == '_' || c >= 0x80; }
+
+// End of the psql variable reference whose ":" is at pos: :name, :'name',
+// :"name" or :{?name}; 0 when none begins there.
+std::size_t psql_variable_end(std::string_view text, std::size_t pos) {
+    const std::size_t n = text.size();
+    const auto name_end = [&](std::size_t from) {
+        while (from < n && is_variable_char(static_cast<unsigned char>(text[from]))) ++from;
+        return from;
+    };
+    std::size_t i = pos + 1;
+    if (i >= n || text[pos] != ':') return 0;
+    if (is_variable_char(static_cast<unsigned char>(text[i]))) return name_end(i);
+    char close = 0;
+    if (text[i] == '\'' || text[i] == '"') {
+        close = text[i];
+        i += 1;
+    } else if (text[i] == '{' && i + 1 < n && text[i + 1] == '?') {
+        close = '}';
+        i += 2;
+    } else {
+        return 0;
+    }
+    const std::size_t end = name_end(i);
+    return end > i && end < n && text[end] == close ? end + 1 : 0;
+}
+
+// The previous token that is neither white space nor a comment.
+const Token* previous_code_token(const Lexer& lx) {
+    for (auto it = lx.tokens.rbegin(); it != lx.tokens.rend(); ++it) {
+        if (it->is_code()) return &*it;
+    }
+    return nullptr;
+}
+
+// Keeps the stack of open brackets: a "[" after an operand subscripts it;
+// one after ARRAY, an operator, another bracket or a comma builds an array.
+void track_bracket(Lexer& lx, char c) {
+    if (c == '(') {
+        lx.brackets.push_back(false);
+    } else if (c == '[') {
+        const Token* before = previous_code_token(lx);
+        bool subscript = false;
+        if (before != nullptr) {
+            switch (before->kind) {
+                case TokenKind::Operator:
+                    break;
+                case TokenKind::Punct:
+                    subscript = before->text == ")" || before->text == "]";
+                    break;
+                case TokenKind::Keyword:
+                    subscript = before->text != "array";
+                    break;
+                default:
+                    subscript = true;
+                    break;
+            }
+        }
+        lx.brackets.push_back(subscript);
+    } else if ((c == ')' || c == ']') && !lx.brackets.empty()) {
+        lx.brackets.pop_back();
+    }
+}
+
+// ":": the "::" of a cast, the ":=" of a named argument, the bound
+// separator of a slice, or a psql variable, which psql replaces before the
+// server sees the text: it is kept as one token exactly as written, so no
+// formatter can take it apart or change it. It stands where an operand
+// stands, as a parameter such as $1 does.
+std::size_t lex_colon(Lexer& lx, std::size_t pos) {
+    const std::string_view text = lx.text;
+    const char next = pos + 1 < text.size() ? text[pos + 1] : '\0';
+    if (next == '=' || next == ':') {
+        push_text(lx, TokenKind::Operator, pos, pos + 2);
+        return pos + 2;
+    }
+    const bool in_subscript = !lx.brackets.empty() && lx.brackets.back();
+    if (const std::size_t end = in_subscript ? 0 : psql_variable_end(text, pos)) {
+        push_text(lx, TokenKind::Number, pos, end);
+        return end;
+    }
+    push_text(lx, TokenKind::Operator, pos, pos + 1);
+    return pos + 1;
+}
+
 // "$": a dollar quote, a parameter, or a lone character.
 std::size_t lex_dollar(Lexer& lx, std::size_t pos) {
     const std::string_view text = lx.text;
@@ -536,10 +667,12 @@ std::size_t lex_dollar(Lexer& lx, std::size_t pos) {
             ++t;
         }
         if (t < n && text[t] == '$') {
-            if (const auto segment = scan_segment(text, pos)) {
+            // A "$" that begins a token begins no name: the scan starts here,
+            // with nothing before it to look back on.
+            if (const auto segment = scan_segment(text.substr(pos), 0)) {
                 const std::size_t open_end = t + 1;
                 const std::size_t delimiter = open_end - pos;
-                const std::size_t end = std::max(segment->end, open_end);
+                const std::size_t end = std::max(pos + segment->end, open_end);
                 std::size_t body_end = segment->terminated ? end - delimiter : end;
                 body_end = std::max(body_end, open_end);
                 Token token{TokenKind::DollarQuoted, pos, end, std::string(text.substr(pos, delimiter)), {}};
@@ -690,8 +823,10 @@ std::size_t lex_extract_construct(Lexer& lx, std::size_t pos) {
         }
     }
 
+    // A psql variable keeps its case: it names the variable.
+    const bool variable = psql_variable_end(field, 0) == field.size();
     push(lx, TokenKind::Operator, pos, close + 1,
-         "extract (" + to_lower_unicode(field) + " from " + source_out + ")");
+         "extract (" + (variable ? std::string(field) : to_lower_unicode(field)) + " from " + source_out + ")");
     for (const Range& r : comments) push_text(lx, TokenKind::Comment, r.start, r.end);
     return close + 1;
 }
@@ -775,12 +910,11 @@ std::vector<Token> tokenize_until(std::string_view text, std::size_t max_code, b
             push_text(lx, TokenKind::Comment, pos, end);
             pos = end;
         } else if (c == ':') {
-            const std::size_t len = (next == '=' || next == ':') ? 2 : 1;
-            push_text(lx, TokenKind::Operator, pos, pos + len);
-            pos += len;
+            pos = lex_colon(lx, pos);
         } else if (is_operator_char(c)) {
             pos = lex_operator_run(lx, pos);
         } else if (is_punct(c)) {
+            track_bracket(lx, static_cast<char>(c));
             push_text(lx, TokenKind::Punct, pos, pos + 1);
             ++pos;
         } else if (c == '.') {

@@ -16,7 +16,7 @@ enum class TokenKind : std::uint8_t {
     QualifiedName,  // a dotted name: parts
     StringLiteral,  // as written, quotes and prefix included
     DollarQuoted,   // tag (with both "$") and body
-    Number,
+    Number,         // as written; also a parameter ($1) or a psql variable (:name, :'name', :"name", :{?name})
     Operator,
     Punct,          // one of ( ) , ; [ ] { } .
     Whitespace,

@@ -120,7 +120,7 @@ std::string format_copy_where_condition(std::string_view condition) {
 // ---- COPY ----
 
 std::optional<std::string> format_copy(std::string_view text, const FormatOptions& options) {
-    if (has_unterminated_segment(text)) return std::nullopt;
+    if (ends_in_open_segment(text)) return std::nullopt;
     const std::vector<Token> all = tokenize(text);
     const std::vector<const Token*> tokens = non_whitespace_token_refs(all);
     if (tokens.empty() || !token_is_word(*tokens[0], "copy")) return std::nullopt;

@@ -24,7 +24,7 @@ constexpr std::array<std::string_view, 12> EXPLAIN_OPTIONS = {
 }  // namespace
 
 std::optional<std::string> format_explain(std::string_view text, const FormatOptions& options) {
-    if (has_unterminated_segment(text)) return std::nullopt;
+    if (ends_in_open_segment(text)) return std::nullopt;
     const std::vector<Token> all = tokenize(text);
     const std::vector<const Token*> tokens = non_whitespace_token_refs(all);
     if (tokens.empty() || !token_is_word(*tokens[0], "explain")) return std::nullopt;

@@ -14,21 +14,6 @@
 
 namespace braxwell {
 
-// A literal, quoted name or comment that runs to the end of the text would
-// swallow whatever this layout writes after it (the final ";" at least).
-bool has_unterminated_segment(std::string_view text) {
-    RunCache runs;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        if (const auto segment = scan_segment(text, pos, runs)) {
-            if (!segment->terminated) return true;
-            pos = segment->end;
-        } else {
-            ++pos;
-        }
-    }
-    return false;
-}
 
 // EXPLAIN and COPY hand the statement they hold back to the dispatcher.
 // Text that nests them (with validation off) would recurse once per level

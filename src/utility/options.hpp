@@ -44,9 +44,6 @@ bool listed(const std::array<std::string_view, N>& table, std::string_view word)
     return false;
 }
 
-// A literal, quoted name or comment that runs to the end of the text: it
-// would swallow whatever a layout writes after it (the final ";" at least).
-bool has_unterminated_segment(std::string_view text);
 
 // The statement that EXPLAIN or COPY holds, formatted by the dispatcher as
 // an inner statement; nothing past a few levels of such nesting (text that

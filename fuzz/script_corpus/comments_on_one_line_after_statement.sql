@@ -1,0 +1,4 @@
+select 1 --x
+/*y*/
+; /*z*/
+select 2;

@@ -1,0 +1,2 @@
+select :v /* a
+b */ + 1, x::double precision;

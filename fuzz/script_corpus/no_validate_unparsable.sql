@@ -1,0 +1,3 @@
+select a from, a::int;
+select (1;
+select a like b escape c;

@@ -1,0 +1,4 @@
+SELECT * FROM CAST(x AS integer);
+SELECT * FROM CAST(x AS double precision) AS d;
+SELECT * FROM CAST(x AS int ARRAY);
+SELECT * FROM CAST(x AS "MyType") y;
