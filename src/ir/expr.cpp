@@ -11,31 +11,6 @@ namespace braxwell::ir {
 
 namespace {
 
-// --- Item tests -------------------------------------------------------------
-
-bool is_atom(const TreeItem* item, AtomKind kind) {
-    return item != nullptr && item->kind == ItemKind::Atom && item->atom.kind == kind;
-}
-
-bool is_word_item(const TreeItem* item, std::string_view word) { return item != nullptr && is_word(*item, word); }
-
-bool is_word_or_name(const TreeItem* item) {
-    return is_atom(item, AtomKind::Word) || is_atom(item, AtomKind::Name);
-}
-
-// A Word or Name atom spelling the lower-case word, ASCII case ignored.
-bool is_word_or_name_spelling(const TreeItem* item, std::string_view lower) {
-    return is_word_or_name(item) && ascii_iequals(item->atom.text, lower);
-}
-
-bool is_group(const TreeItem* item, char open) {
-    return item != nullptr && item->kind == ItemKind::Group && item->open == open;
-}
-
-bool is_string_literal(const TreeItem* item) {
-    return item != nullptr && item->kind == ItemKind::Text && item->style == TextStyle::StringLiteral;
-}
-
 // A bit-string, national or hexadecimal literal (B'...', N'...', X'...').
 bool has_bnx_prefix(std::string_view literal) {
     if (literal.size() < 2 || literal[1] != '\'') return false;
@@ -341,14 +316,14 @@ std::optional<unsigned> binary_precedence(std::string_view op) {
 }
 
 bool eat_word(ExprCursor& cursor, std::string_view word) {
-    if (!is_word_item(cursor.peek(), word)) return false;
+    if (!is_word(cursor.peek(), word)) return false;
     ++cursor.pos;
     return true;
 }
 
 bool eat_phrase(ExprCursor& cursor, std::span<const std::string_view> words) {
     for (std::size_t i = 0; i < words.size(); ++i) {
-        if (!is_word_or_name_spelling(cursor.peek(i), words[i])) return false;
+        if (!spells(cursor.peek(i), words[i])) return false;
     }
     cursor.pos += words.size();
     return true;
@@ -511,7 +486,7 @@ std::size_t interval_fields_end(std::span<const TreeItem> items, std::size_t ind
         if (end < items.size() && is_group(&items[end], '(')) ++end;
     };
     precision();
-    if (end + 1 < items.size() && is_word_or_name_spelling(&items[end], "to") && interval_field_word(items, end + 1)) {
+    if (end + 1 < items.size() && spells(&items[end], "to") && interval_field_word(items, end + 1)) {
         end += 2;
         precision();
     }
@@ -631,9 +606,9 @@ enum class Form : std::uint8_t { NoMatch, Built, Declined };
 
 // IS [NOT] DISTINCT [FROM] right.
 [[gnu::noinline]] Form read_is_distinct_from(ExprCursor& cursor, ExprPtr& left) {
-    if (!is_word_item(cursor.peek(), "is")) return Form::NoMatch;
-    const bool negated = is_word_item(cursor.peek(1), "not");
-    if (!is_word_item(cursor.peek(negated ? 2 : 1), "distinct")) return Form::NoMatch;
+    if (!is_word(cursor.peek(), "is")) return Form::NoMatch;
+    const bool negated = is_word(cursor.peek(1), "not");
+    if (!is_word(cursor.peek(negated ? 2 : 1), "distinct")) return Form::NoMatch;
     const std::size_t start = cursor.pos;
     cursor.pos += negated ? 3 : 2;
     eat_word(cursor, "from");
@@ -654,8 +629,8 @@ enum class Form : std::uint8_t { NoMatch, Built, Declined };
 
 // [NOT] BETWEEN [SYMMETRIC | ASYMMETRIC] low [AND] high.
 [[gnu::noinline]] Form read_between(ExprCursor& cursor, ExprPtr& left) {
-    const bool negated = is_word_item(cursor.peek(), "not");
-    if (!is_word_item(cursor.peek(negated ? 1 : 0), "between")) return Form::NoMatch;
+    const bool negated = is_word(cursor.peek(), "not");
+    if (!is_word(cursor.peek(negated ? 1 : 0), "between")) return Form::NoMatch;
     const std::size_t start = cursor.pos;
     cursor.pos += negated ? 2 : 1;
     std::string_view symmetric;
@@ -685,9 +660,9 @@ enum class Form : std::uint8_t { NoMatch, Built, Declined };
 
 // NOT LIKE | NOT ILIKE | NOT IN right.
 [[gnu::noinline]] Form read_not_operator(ExprCursor& cursor, ExprPtr& left) {
-    if (!is_word_item(cursor.peek(), "not")) return Form::NoMatch;
+    if (!is_word(cursor.peek(), "not")) return Form::NoMatch;
     const TreeItem* op = cursor.peek(1);
-    if (!is_word_item(op, "like") && !is_word_item(op, "ilike") && !is_word_item(op, "in")) return Form::NoMatch;
+    if (!is_word(op, "like") && !is_word(op, "ilike") && !is_word(op, "in")) return Form::NoMatch;
     const std::size_t start = cursor.pos;
     cursor.pos += 2;
     ExprPtr right = parse_binary_in(cursor, 9);
@@ -706,7 +681,7 @@ enum class Form : std::uint8_t { NoMatch, Built, Declined };
 [[gnu::noinline]] Form read_word_operator(ExprCursor& cursor, ExprPtr& left, std::span<const std::string_view> words,
                                           std::string_view op_text, unsigned precedence) {
     for (std::size_t i = 0; i < words.size(); ++i) {
-        if (!is_word_item(cursor.peek(i), words[i])) return Form::NoMatch;
+        if (!is_word(cursor.peek(i), words[i])) return Form::NoMatch;
     }
     const std::size_t start = cursor.pos;
     cursor.pos += words.size();
@@ -791,7 +766,7 @@ bool is_array_bound(const TreeItem* item) {
             return;
         }
     }
-    if (is_word_item(cursor.peek(), "array")) {
+    if (is_word(cursor.peek(), "array")) {
         const std::size_t array_start = cursor.pos;
         ++cursor.pos;
         const TreeItem* bound = cursor.peek();
@@ -892,13 +867,13 @@ std::size_t builtin_typed_literal_length(const ExprCursor& cursor) {
     if (!is_type_name_word(word)) return 0;
     std::size_t i = 1;
     if (word == "national" &&
-        (is_word_or_name_spelling(cursor.peek(i), "char") || is_word_or_name_spelling(cursor.peek(i), "character"))) {
+        (spells(cursor.peek(i), "char") || spells(cursor.peek(i), "character"))) {
         ++i;
     }
-    if ((is_word_item(cursor.peek(i), "with") || is_word_item(cursor.peek(i), "without")) &&
-        is_word_item(cursor.peek(i + 1), "time") && is_word_item(cursor.peek(i + 2), "zone")) {
+    if ((is_word(cursor.peek(i), "with") || is_word(cursor.peek(i), "without")) &&
+        is_word(cursor.peek(i + 1), "time") && is_word(cursor.peek(i + 2), "zone")) {
         i += 3;
-    } else if (is_word_item(cursor.peek(i), "varying") || is_word_item(cursor.peek(i), "precision")) {
+    } else if (is_word(cursor.peek(i), "varying") || is_word(cursor.peek(i), "precision")) {
         ++i;
     }
     if (is_group(cursor.peek(i), '(')) ++i;
@@ -931,7 +906,7 @@ std::size_t typed_literal_length(const ExprCursor& cursor) {
 
 // NOT (EXISTS (...)), whose bracket is redundant.
 bool starts_not_exists(const ExprCursor& cursor) {
-    if (!is_word_item(cursor.peek(), "not") || !is_group(cursor.peek(1), '(')) return false;
+    if (!is_word(cursor.peek(), "not") || !is_group(cursor.peek(1), '(')) return false;
     const std::vector<TreeItem>& inner = cursor.peek(1)->children;
     return inner.size() == 2 && is_word(inner[0], "exists") && is_group(&inner[1], '(');
 }
@@ -995,7 +970,7 @@ std::optional<unsigned> prefix_precedence(const ExprCursor& cursor) {
 // (or the parse declined).
 [[gnu::noinline]] ExprPtr read_case_body(ExprCursor& cursor) {
     CaseExpr body;
-    if (!is_word_item(cursor.peek(), "when")) {
+    if (!is_word(cursor.peek(), "when")) {
         ExprPtr operand = parse_binary_in(cursor, 0);
         if (!operand) return nullptr;
         body.operand.emplace(std::move(operand));
@@ -1116,7 +1091,7 @@ std::size_t order_by_position(std::span<const TreeItem> children) {
         suffix = Suffix::OverName;
     } else if (is_word(next, "filter") && is_group(cursor.peek(1), '(')) {
         suffix = Suffix::Filter;
-    } else if (is_word(next, "within") && is_word_item(cursor.peek(1), "group") && is_group(cursor.peek(2), '(')) {
+    } else if (is_word(next, "within") && is_word(cursor.peek(1), "group") && is_group(cursor.peek(2), '(')) {
         suffix = Suffix::WithinGroup;
         length = 3;
     } else {
@@ -1259,7 +1234,7 @@ ExprPtr read_plain_primary(ExprCursor& cursor) {
 ExprPtr parse_primary_in(ExprCursor& cursor) {
     if (cursor.state->declined || cursor.at_end()) return nullptr;
     const TreeItem& item = *cursor.peek();
-    if (is_word(item, "collation") && is_word_item(cursor.peek(1), "for") && is_group(cursor.peek(2), '(')) {
+    if (is_word(item, "collation") && is_word(cursor.peek(1), "for") && is_group(cursor.peek(2), '(')) {
         return read_collation_for(cursor);
     }
     if (const std::size_t length = typed_literal_length(cursor)) return read_typed_literal(cursor, length);
@@ -1323,7 +1298,7 @@ bool is_interval_field_word(std::span<const TreeItem> items, std::size_t index) 
 namespace {
 
 bool word_at_is(std::span<const TreeItem> items, std::size_t index, std::string_view lower) {
-    return index < items.size() && is_word_or_name_spelling(&items[index], lower);
+    return index < items.size() && spells(&items[index], lower);
 }
 
 // The atoms of a type name in order: its words, without modifier groups,

@@ -17,8 +17,6 @@ namespace braxwell::ir {
 
 namespace {
 
-bool is_atom(const TreeItem& item, AtomKind kind) { return item.kind == ItemKind::Atom && item.atom.kind == kind; }
-
 const TreeItem* raw_item(const Expr& expr) {
     const auto* raw = expr.as<RawExpr>();
     return raw != nullptr ? &raw->item : nullptr;

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ascii.hpp"
 #include "text/token.hpp"
 
 namespace braxwell::ir {
@@ -74,8 +75,45 @@ TreeItem make_qualified_name(std::vector<std::string> parts);
 TreeItem make_text(TextStyle style, std::string text);
 TreeItem make_group(char open, std::vector<TreeItem> children);
 
+// --- Item tests -------------------------------------------------------------
+//
+// Each test has a form for a pointer that may be null (a position past the
+// end of a list), which is false there.
+
 // A Word atom whose text is exactly `word`.
 bool is_word(const TreeItem& item, std::string_view word);
+inline bool is_word(const TreeItem* item, std::string_view word) { return item != nullptr && is_word(*item, word); }
+
+// A Punct atom holding c.
+bool is_punct(const TreeItem& item, char c);
+
+// An atom of the kind.
+inline bool is_atom(const TreeItem& item, AtomKind kind) {
+    return item.kind == ItemKind::Atom && item.atom.kind == kind;
+}
+inline bool is_atom(const TreeItem* item, AtomKind kind) { return item != nullptr && is_atom(*item, kind); }
+
+// A Word or Name atom.
+inline bool is_word_or_name(const TreeItem& item) {
+    return is_atom(item, AtomKind::Word) || is_atom(item, AtomKind::Name);
+}
+inline bool is_word_or_name(const TreeItem* item) { return item != nullptr && is_word_or_name(*item); }
+
+// A Word or Name atom spelling the lower-case word, ASCII case ignored.
+inline bool spells(const TreeItem& item, std::string_view lower) {
+    return is_word_or_name(item) && ascii_iequals(item.atom.text, lower);
+}
+inline bool spells(const TreeItem* item, std::string_view lower) { return item != nullptr && spells(*item, lower); }
+
+// A group opened by `open` ("(" or "[").
+inline bool is_group(const TreeItem& item, char open) { return item.kind == ItemKind::Group && item.open == open; }
+inline bool is_group(const TreeItem* item, char open) { return item != nullptr && is_group(*item, open); }
+
+// A string literal (no comment).
+inline bool is_string_literal(const TreeItem& item) {
+    return item.kind == ItemKind::Text && item.style == TextStyle::StringLiteral;
+}
+inline bool is_string_literal(const TreeItem* item) { return item != nullptr && is_string_literal(*item); }
 
 // Whether pred(level, i) holds for some item that is not a bracket group, at
 // any depth of the tree (level is the list the item stands in). The walk
@@ -96,8 +134,6 @@ bool any_item_in_tree(std::span<const TreeItem> items, Pred&& pred) {
     }
     return false;
 }
-// A Punct atom holding c.
-bool is_punct(const TreeItem& item, char c);
 
 // The top level of the token tree of a statement or fragment; empty for an
 // empty or blank text. Never fails.

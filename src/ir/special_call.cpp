@@ -17,21 +17,6 @@ bool contains(const std::array<std::string_view, N>& table, std::string_view wor
     return std::find(table.begin(), table.end(), word) != table.end();
 }
 
-bool is_atom_of(const TreeItem& item, AtomKind kind) { return item.kind == ItemKind::Atom && item.atom.kind == kind; }
-
-bool is_word_or_name(const TreeItem& item) {
-    return is_atom_of(item, AtomKind::Word) || is_atom_of(item, AtomKind::Name);
-}
-
-// A Word or Name atom whose text, ASCII letters lowered, is `lower`.
-bool spells(const TreeItem& item, std::string_view lower) {
-    return is_word_or_name(item) && ascii_lowered(item.atom.text) == lower;
-}
-
-bool is_paren_group(const TreeItem* item) {
-    return item != nullptr && item->kind == ItemKind::Group && item->open == '(';
-}
-
 const TreeItem* item_after(std::span<const TreeItem> level, std::size_t i) {
     return i + 1 < level.size() ? &level[i + 1] : nullptr;
 }
@@ -62,7 +47,7 @@ std::vector<TreeItem> mark_json_clause_words(std::span<const TreeItem> items) {
     return rewrite_levels(items, [](std::span<const TreeItem> level, std::size_t i, std::vector<TreeItem>& out) {
         const TreeItem& item = level[i];
         if (item.kind == ItemKind::Group) return i;
-        if (is_atom_of(item, AtomKind::Name)) {
+        if (is_atom(item, AtomKind::Name)) {
             const std::optional<std::string> name = unquoted_name(item);
             if (name && contains(JSON_CLAUSE_WORDS, *name)) {
                 out.push_back(make_word(*name));
@@ -79,8 +64,8 @@ std::vector<TreeItem> mark_xml_clause_words(std::span<const TreeItem> items) {
         const TreeItem& item = level[i];
         if (item.kind == ItemKind::Group) return i;
         // A word before a bracket names a function, whatever it spells.
-        const bool called = is_paren_group(item_after(level, i));
-        if (!called && is_atom_of(item, AtomKind::Name) && contains(XML_CLAUSE_WORDS, item.atom.text)) {
+        const bool called = is_group(item_after(level, i), '(');
+        if (!called && is_atom(item, AtomKind::Name) && contains(XML_CLAUSE_WORDS, item.atom.text)) {
             out.push_back(make_word(item.atom.text));
         } else {
             out.push_back(item);
@@ -93,7 +78,7 @@ std::vector<TreeItem> mark_nested_special_call_names(std::span<const TreeItem> i
     return rewrite_levels(items, [](std::span<const TreeItem> level, std::size_t i, std::vector<TreeItem>& out) {
         const TreeItem& item = level[i];
         if (item.kind == ItemKind::Group) return i;
-        if (is_atom_of(item, AtomKind::Name) && is_paren_group(item_after(level, i))) {
+        if (is_atom(item, AtomKind::Name) && is_group(item_after(level, i), '(')) {
             const std::optional<std::string> name = unquoted_name(item);
             if (name && is_special_syntax_function(*name)) {
                 out.push_back(make_word(*name));
@@ -162,7 +147,7 @@ std::vector<TreeItem> json_table_columns_at(std::span<const TreeItem> items, std
     std::vector<TreeItem> out;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const TreeItem& item = items[i];
-        if (i > 0 && is_paren_group(&item) && spells(items[i - 1], "columns")) {
+        if (i > 0 && is_group(item, '(') && spells(items[i - 1], "columns")) {
             out.push_back(make_group('(', canonicalize_column_definitions(item.children, nested)));
         } else {
             out.push_back(item);
@@ -205,7 +190,7 @@ std::vector<Expr> special_parts_at(std::span<const TreeItem> items, std::uint32_
 
 bool opens_sub_list(std::span<const TreeItem> piece, std::size_t i) {
     const TreeItem& item = piece[i];
-    if (!is_atom_of(item, AtomKind::Word) || !is_paren_group(item_after(piece, i))) return false;
+    if (!is_atom(item, AtomKind::Word) || !is_group(item_after(piece, i), '(')) return false;
     const std::string& word = item.atom.text;
     return word == "ref" || word == "value" || word == "columns" || word == "default" || word == "passing";
 }
