@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/ascii.hpp"
+#include "base/columns.hpp"
 #include "braxwell/braxwell.hpp"
 #include "layout/layout.hpp"
 #include "vocab/type_names.hpp"
@@ -122,15 +123,6 @@ std::string render_items(std::span<const TreeItem> items) {
 
 // --- Clauses ----------------------------------------------------------------
 
-std::string clause_keyword_cell(std::string_view keyword, std::size_t indent) {
-    const std::size_t column = 8 * indent + keyword.size();
-    const std::size_t padding = column < CLAUSE_VALUE_COLUMN ? (CLAUSE_VALUE_COLUMN - column + 7) / 8 : 1;
-    std::string out(indent, '\t');
-    out += keyword;
-    out.append(padding, '\t');
-    return out;
-}
-
 std::vector<std::span<const TreeItem>> split_items_at_commas(std::span<const TreeItem> items) {
     std::vector<std::span<const TreeItem>> parts;
     std::size_t start = 0;
@@ -146,7 +138,7 @@ std::string format_clause(const Clause& clause, bool select_list) {
     std::string joined;
     bool first = true;
     for (const std::span<const TreeItem> part : split_items_at_commas(clause.items)) {
-        if (!first) joined += ",\n\t\t\t";
+        if (!first) joined += LIST_CONTINUATION;
         first = false;
         if (select_list) {
             joined += format_item_list(parenthesize_boolean_item(strip_redundant_item_parens(part)), 3);
@@ -154,7 +146,7 @@ std::string format_clause(const Clause& clause, bool select_list) {
             joined += format_item_list(part, 3);
         }
     }
-    if (joined.empty()) return std::string(clause.indent, '\t') + clause.keyword;
+    if (joined.empty()) return tabs(clause.indent) + clause.keyword;
     return clause_keyword_cell(clause.keyword, clause.indent) + joined;
 }
 
@@ -171,7 +163,7 @@ std::vector<std::string> render_expression_lines(std::span<const Expr> exprs, st
     std::vector<std::string> lines;
     lines.reserve(exprs.size());
     for (const Expr& expr : exprs) {
-        std::string line(depth + 1, '\t');
+        std::string line = tabs(depth + 1);
         line += render_expression_multiline(expr, depth + 1);
         lines.push_back(std::move(line));
     }
@@ -281,7 +273,7 @@ std::optional<std::string> render_call_suffix_clause(std::string_view call_text,
     out += " (\n";
     out += format_condition("where", std::size_t{depth} + 1, std::size_t{depth} + 2, items.subspan(1));
     out += '\n';
-    out.append(depth, '\t');
+    out += tabs(depth);
     out += ')';
     return out;
 }
@@ -477,8 +469,6 @@ bool is_paren_item(const TreeItem& item) { return item.kind == ItemKind::Group &
 bool is_word_at(std::span<const TreeItem> items, std::size_t i, std::string_view word) {
     return i < items.size() && is_word(items[i], word);
 }
-
-constexpr std::string_view LIST_CONTINUATION = ",\n\t\t\t";
 
 std::optional<std::string> format_with_query(std::span<const TreeItem> items);
 std::optional<std::string> format_set_operation_layout(std::span<const TreeItem> items,
@@ -838,14 +828,6 @@ std::optional<std::vector<Clause>> split_statement_clauses(std::span<const TreeI
 
 // --- Clause rendering -------------------------------------------------------------
 
-std::string clause_keyword_cell_or_break(std::string_view keyword, std::size_t indent) {
-    if (8 * indent + keyword.size() < CLAUSE_VALUE_COLUMN) return clause_keyword_cell(keyword, indent);
-    std::string out(indent, '\t');
-    out += keyword;
-    out += "\n\t\t\t";
-    return out;
-}
-
 std::vector<std::string> format_comma_items(std::span<const TreeItem> items, std::uint32_t depth) {
     std::vector<std::string> out;
     for (const std::span<const TreeItem> part : split_items_at_commas(items)) out.push_back(format_item_list(part, depth));
@@ -967,7 +949,7 @@ std::string format_locking_clause(const Clause& clause) {
     if (!items.empty() && is_word(items.front(), "of")) {
         std::size_t end = 1;
         while (end < items.size() && !is_word(items[end], "nowait") && !is_word(items[end], "skip")) ++end;
-        std::string out = clause_keyword_cell_or_break(clause.keyword + " of", clause.indent);
+        std::string out = keyword_line(clause.keyword + " of", clause.indent);
         out += join_texts(format_comma_items(items.subspan(1, end - 1), 3), LIST_CONTINUATION);
         if (end < items.size()) {
             out += ' ';
@@ -976,8 +958,8 @@ std::string format_locking_clause(const Clause& clause) {
         return out;
     }
     const std::string values = format_item_list(items, 3);
-    if (values.empty()) return std::string(clause.indent, '\t') + clause.keyword;
-    return clause_keyword_cell_or_break(clause.keyword, clause.indent) + values;
+    if (values.empty()) return tabs(clause.indent) + clause.keyword;
+    return keyword_line(clause.keyword, clause.indent) + values;
 }
 
 }  // namespace
@@ -1001,7 +983,7 @@ std::optional<std::string> render_clause(const Clause& clause) {
     if (keyword == "returning") return format_clause(clause, true);
     if (keyword == "insert into") return format_insert_into_clause(clause);
     if (keyword == "on conflict") return format_on_conflict(clause.items);
-    if (keyword == "default values") return std::string(clause.indent, '\t') + keyword;
+    if (keyword == "default values") return tabs(clause.indent) + keyword;
     if (keyword.starts_with("for ")) return format_locking_clause(clause);
     return clause_keyword_cell(keyword, clause.indent) + format_item_list(clause.items, 3);
 }
@@ -1319,7 +1301,7 @@ std::string format_from_clause_items(std::string_view keyword, std::span<const T
 
     const std::vector<std::span<const TreeItem>> head = split_items_at_commas(all.first(head_end));
     std::string out = clause_keyword_cell(keyword, 1);
-    out += join_texts(format_from_items(head), ",\n\t\t\t");
+    out += join_texts(format_from_items(head), LIST_CONTINUATION);
     for (const JoinPart& join : joins) {
         out += '\n';
         out += clause_keyword_cell(join.keyword, 1);
@@ -1878,7 +1860,7 @@ std::optional<std::string> format_merge(std::span<const TreeItem> items) {
         const std::vector<std::string> texts = format_comma_items(list, 3);
         std::string joined;
         for (std::size_t i = 0; i < texts.size(); ++i) {
-            if (i > 0) joined += ",\n\t\t\t";
+            if (i > 0) joined += LIST_CONTINUATION;
             joined += texts[i];
         }
         out += '\n';
@@ -2182,7 +2164,7 @@ std::string keyword_name_list(std::string_view keyword, std::span<const std::str
     std::string out(keyword);
     out += tabs_to_value_column(keyword.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i > 0) out += ",\n\t\t\t";
+        if (i > 0) out += LIST_CONTINUATION;
         out += names[i];
     }
     return out;

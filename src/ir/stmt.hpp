@@ -22,6 +22,7 @@
 #include "ir/expr.hpp"
 #include "ir/mod.hpp"
 #include "base/limits.hpp"
+#include "layout/layout.hpp"
 
 namespace braxwell::ir {
 
@@ -83,13 +84,6 @@ struct Clause {
     std::uint8_t indent = 0;
 };
 
-// The column where clause values start; tab stops are every 8 columns.
-inline constexpr std::size_t CLAUSE_VALUE_COLUMN = 24;
-
-// indent TABs, the keyword, and the TABs that reach column 24 (at least
-// one, also when the keyword already passes it; never a line break).
-std::string clause_keyword_cell(std::string_view keyword, std::size_t indent);
-
 // The items cut at their top-level "," Punct atoms; always at least one
 // part (no items give one empty part). The parts point into `items`.
 std::vector<std::span<const TreeItem>> split_items_at_commas(std::span<const TreeItem> items);
@@ -141,9 +135,6 @@ std::pair<std::span<const TreeItem>, std::span<const TreeItem>> split_at_returni
 std::optional<std::string> render_statement_clauses(std::span<const Clause> clauses, bool insert_query_form);
 // One clause by its keyword; only ON CONFLICT can decline.
 std::optional<std::string> render_clause(const Clause& clause);
-// clause_keyword_cell, except that a keyword reaching column 24 is followed
-// by a line break and three TABs.
-std::string clause_keyword_cell_or_break(std::string_view keyword, std::size_t indent);
 std::string format_values_clause(const Clause& clause);
 std::string format_update_set_clause(const Clause& clause);
 std::string format_window_clause(const Clause& clause);
