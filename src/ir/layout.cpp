@@ -9,7 +9,9 @@
 #include "layout/layout.hpp"
 #include "vocab/type_names.hpp"
 #include "ir/special_call.hpp"
-#include "ir/stmt.hpp"
+#include "ir/clause.hpp"
+#include "ir/items.hpp"
+#include "ir/query_entry.hpp"
 #include "vocab/names.hpp"
 #include "base/unicode.hpp"
 

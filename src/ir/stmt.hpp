@@ -1,8 +1,7 @@
-// The entry of the query formatter for a whole query statement, and the
-// layout helpers of the query formatter that the expression layout and the
-// other formatters share: one-line item text, the keyword column of the
-// clause layout, comma-list clauses, and the term and refusal tests over
-// token-tree items.
+// The query formatter: the entry for a whole query statement and its
+// clause families. The helpers it shares with the expression layout live
+// below it in ir/ (items.hpp, clause.hpp); the expression layout reaches it
+// through ir/query_entry.hpp.
 //
 // Token trees nest as deeply as the input's brackets (100,000 levels and
 // more), so every walk here over nested groups uses an explicit stack.
@@ -19,8 +18,11 @@
 #include <vector>
 
 #include "braxwell/braxwell.hpp"
+#include "ir/clause.hpp"
 #include "ir/expr.hpp"
+#include "ir/items.hpp"
 #include "ir/mod.hpp"
+#include "ir/query_entry.hpp"
 #include "base/limits.hpp"
 #include "layout/layout.hpp"
 
@@ -38,10 +40,6 @@ std::string format_query_statement(std::string_view text);
 
 std::optional<std::string> query_statement_entry(std::string_view text, const FormatOptions& options);
 
-// A query (or MERGE, CREATE INDEX) laid out at the left margin, without a
-// trailing line feed or ";". Nothing when it holds a construct that is not
-// modelled, or nests queries deeper than MAX_QUERY_DEPTH.
-std::optional<std::string> format_query(std::span<const TreeItem> items);
 // The same as format_query; the entry of the PL/pgSQL formatter.
 std::optional<std::string> format_query_owned(std::span<const TreeItem> items);
 // format_query shifted right by `tabs` TABs as a block.
@@ -52,53 +50,6 @@ std::optional<std::string> format_query_indented(std::span<const TreeItem> items
 bool starts_with_query(std::span<const TreeItem> items);
 // A Word or Name atom whose text equals `word` under ASCII case folding.
 bool item_is_word(const TreeItem* item, std::string_view word);
-
-// --- One-line item text -----------------------------------------------------
-
-// True when some item, at any bracket depth, is a Word or Name atom spelling
-// (ASCII case ignored) one of the special-syntax function names and is
-// directly followed by a "(" group in its list.
-bool has_special_syntax_call(std::span<const TreeItem> items);
-
-// A copy of the items in which every special-syntax call name that may stand
-// bare becomes a Word, and the items inside its brackets get their clause
-// words as Words (XML family: mark_xml_clause_words, JSON family and TREAT:
-// mark_json_clause_words), at every depth. A quoted name that PostgreSQL
-// would not read as the function (upper case, or a keyword) is left alone.
-std::vector<TreeItem> rewrite_special_syntax_calls(std::span<const TreeItem> items);
-
-// The items on one line: one blank between neighbours, none before "," or
-// ";" and none around "::"; a group in its brackets; names quoted. Special
-// calls among the items first get their bare function names and clause
-// words. Empty for no items; never fails.
-std::string render_items(std::span<const TreeItem> items);
-
-// --- Clauses ----------------------------------------------------------------
-
-// One clause of a statement as the query formatter holds it.
-struct Clause {
-    // One to four lower-case words ("select", "order by", "for no key update").
-    std::string keyword;
-    std::vector<TreeItem> items;
-    // The TABs before the keyword.
-    std::uint8_t indent = 0;
-};
-
-// The items cut at their top-level "," Punct atoms; always at least one
-// part (no items give one empty part). The parts point into `items`.
-std::vector<std::span<const TreeItem>> split_items_at_commas(std::span<const TreeItem> items);
-
-// A comma-list clause: the keyword cell and each comma-separated part laid
-// out at depth 3, the parts joined by ",\n" and three TABs. A clause without
-// items is its indent's TABs and the keyword alone. With `select_list` set
-// each part first loses redundant brackets and an AND/OR part is bracketed
-// (strip_redundant_item_parens, parenthesize_boolean_item).
-std::string format_clause(const Clause& clause, bool select_list);
-
-// One clause of a window definition. ROWS, RANGE and GROUPS frames follow
-// their keyword cell directly; every other clause (PARTITION BY, ORDER BY)
-// is a plain comma-list clause.
-std::string render_window_clause(const Clause& clause);
 
 // --- Statement clauses --------------------------------------------------------
 
@@ -241,73 +192,6 @@ std::pair<std::vector<std::string>, std::size_t> collect_quoted_names(std::span<
 std::string keyword_name_list(std::string_view keyword, std::span<const std::string> names);
 std::optional<std::size_t> find_using_word_any_case(std::span<const TreeItem> items, std::size_t start);
 
-// --- Expressions over lines -------------------------------------------------
-
-// One text per expression, in order: depth + 1 TABs, then the expression
-// laid out over lines at depth + 1.
-std::vector<std::string> render_expression_lines(std::span<const Expr> exprs, std::uint32_t depth);
-
-// --- Conditions ---------------------------------------------------------------
-
-// One AND/OR term of a condition. The first term has an empty connective;
-// every further one holds the Word that cut it off ("and" or "or"). The
-// items point into the list that was split.
-struct AndOrTerm {
-    std::string_view connective;
-    std::span<const TreeItem> items;
-};
-
-// The items cut before every top-level Word and or or that stands outside
-// CASE ... END and is not the and of a BETWEEN at the same CASE level; the
-// connective words themselves are not part of any term. Always at least one
-// term (no items give one empty term). Never fails.
-std::vector<AndOrTerm> split_and_or_terms(std::span<const TreeItem> items);
-
-// The first term's text and every further term's text with the connective
-// before it ("and" or "or").
-struct ConditionTerms {
-    std::string first;
-    std::vector<std::pair<std::string, std::string>> rest;  // (connective, term text)
-};
-
-// The terms of a condition that parses as one AND/OR expression (after
-// dropping the brackets of a lone bracketed condition), the chain flattened
-// and every operand laid out over lines at depth. Nothing for any other
-// condition, including one that does not parse.
-std::optional<ConditionTerms> boolean_condition_terms(std::span<const TreeItem> items, std::uint32_t depth);
-
-// Each term's items laid out at depth 3 (the value column) with its
-// connective; the first term keeps its empty connective.
-std::vector<std::pair<std::string, std::string>> format_condition_terms(std::span<const AndOrTerm> terms);
-
-// A condition over lines: the keyword cell at keyword_depth followed by the
-// first AND/OR term, then every further term on a line of its own after a
-// cell holding its connective at connective_depth. Terms always start at
-// column 24 or at the first TAB stop after a keyword that passes it. A lone
-// bracketed condition loses its brackets unless it is a row or a query; no
-// items give the keyword cell alone. Never fails.
-std::string format_condition(std::string_view keyword, std::size_t keyword_depth, std::size_t connective_depth,
-                             std::span<const TreeItem> items);
-
-// A call with a FILTER or WITHIN GROUP clause whose WHERE condition has two
-// or more terms, laid out with the condition over lines: "{call} {keyword}
-// (", the condition, and depth TABs before ")". Nothing otherwise, and the
-// caller keeps the call flat. The condition's first term follows a
-// "where" cell at depth + 1, each further term a cell with its connective at
-// depth + 2; term values stand at column 24.
-std::optional<std::string> render_call_suffix_clause(std::string_view call_text, std::string_view keyword,
-                                                     std::span<const TreeItem> items, std::uint32_t depth);
-
-// An item list with its own brackets removed while they add nothing: "((a +
-// b)) as c" becomes "a + b as c". Brackets stay around nothing, a query, a
-// set operation, a row ("(1, 2)") and an AND/OR chain.
-std::vector<TreeItem> strip_redundant_item_parens(std::span<const TreeItem> items);
-
-// A list item (with an optional alias, "as name" or a bare name) whose
-// expression is a top-level AND/OR chain gets the expression wrapped in a
-// "(" group; any other item list comes back unchanged.
-std::vector<TreeItem> parenthesize_boolean_item(std::span<const TreeItem> items);
-
 // --- Expression lists and assignments ---------------------------------------
 
 // The items inside a parenthesised expression list (a VALUES row, DISTINCT
@@ -338,19 +222,5 @@ std::optional<std::vector<std::string>> collect_assignment_lines(std::span<const
 // on a line of its own at column 40. Nothing when some comma-separated part
 // is no assignment.
 std::optional<std::string> format_set_assignments(std::span<const TreeItem> items);
-
-// --- Refusal tests ------------------------------------------------------------
-
-// The test for a DEFAULT VALUES that is not part of an INSERT, made for one
-// item of a list. `position` is the item's index in `items`; the caller keeps
-// it across calls over the list, and each call advances it by one. True when
-// the item is the Word default, the next item is the Word values, and no
-// Word insert stands before it in the list; for a group, when that holds
-// for any item of the group at any depth (each group's items tested against
-// their own list). A Text item, or any other atom, gives false.
-bool is_stray_default_values(std::span<const TreeItem> items, std::size_t& position, const TreeItem& item);
-
-// True when is_stray_default_values holds for some item of the list.
-bool holds_stray_default_values(std::span<const TreeItem> items);
 
 }  // namespace braxwell::ir
