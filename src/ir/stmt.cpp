@@ -22,7 +22,6 @@
 #include "base/limits.hpp"
 #include "base/report.hpp"
 #include "vocab/names.hpp"
-#include "sql_ddl/objects.hpp"
 #include "text/token.hpp"
 #include "base/unicode.hpp"
 
@@ -167,25 +166,14 @@ std::optional<std::optional<std::string>> route_insert(std::span<const TreeItem>
     return std::nullopt;
 }
 
+// The query layout by the statement's first words.
 std::optional<std::string> format_query_unguarded(std::span<const TreeItem> items) {
     if (items.empty()) return std::nullopt;
-    // The whole tree is tested once, by the outermost call: every nested
-    // call formats a part of it.
-    if (nesting_depth(Nesting::Query) == 1 && holds_stray_default_values(items)) return std::nullopt;
     const TreeItem& first = items.front();
     if (is_word(first, "merge")) return format_merge(items);
     if (is_word(first, "with")) {
         if (items.size() == 1) return std::nullopt;
         return format_with_query(items);
-    }
-    if (is_word(first, "create")) {
-        if (items.size() == 1) return std::nullopt;
-        if (is_word(items[1], "unique")) {
-            if (items.size() < 3) return std::nullopt;
-            if (is_word(items[2], "index")) return format_create_index(items);
-        } else if (is_word(items[1], "index")) {
-            return format_create_index(items);
-        }
     }
     if (is_word(first, "insert")) {
         if (auto routed = route_insert(items)) return std::move(*routed);
@@ -292,9 +280,12 @@ std::optional<std::string> format_with_query(std::span<const TreeItem> items) {
 
 }  // namespace
 
-std::optional<std::string> format_query(std::span<const TreeItem> items) {
-    // A query nested past the limit makes the outermost query decline as a
-    // whole, rather than writing the deepest ones on one line.
+namespace {
+
+// The layout run as a query at its nesting level. A query nested past the
+// limit makes the outermost query decline as a whole, rather than writing
+// the deepest ones on one line.
+std::optional<std::string> format_guarded(std::span<const TreeItem> items, StatementLayout layout) {
     if (at_nesting_limit(Nesting::Query) || (nesting_depth(Nesting::Query) > 0 && nesting_overflowed(Nesting::Query))) {
         set_nesting_overflowed(Nesting::Query, true);
         return std::nullopt;
@@ -302,9 +293,18 @@ std::optional<std::string> format_query(std::span<const TreeItem> items) {
     const NestingGuard guard(Nesting::Query);
     const bool outermost = nesting_depth(Nesting::Query) == 1;
     if (outermost) set_nesting_overflowed(Nesting::Query, false);
-    std::optional<std::string> text = format_query_unguarded(items);
+    // The whole tree is tested once, by the outermost call: every nested
+    // call formats a part of it.
+    if (outermost && holds_stray_default_values(items)) return std::nullopt;
+    std::optional<std::string> text = layout(items);
     if (outermost && nesting_overflowed(Nesting::Query)) return std::nullopt;
     return text;
+}
+
+}  // namespace
+
+std::optional<std::string> format_query(std::span<const TreeItem> items) {
+    return format_guarded(items, format_query_unguarded);
 }
 
 std::optional<std::string> format_query_owned(std::span<const TreeItem> items) { return format_query(items); }
@@ -1559,11 +1559,6 @@ const TreeItem* index_item_at(std::span<const TreeItem> items, std::size_t index
     return index < items.size() ? &items[index] : nullptr;
 }
 
-// A Word atom whose text is exactly `word`, at index.
-bool index_word_at(std::span<const TreeItem> items, std::size_t index, std::string_view word) {
-    return index < items.size() && is_word(items[index], word);
-}
-
 // SEARCH and CYCLE words: a Word or Name atom spelling the word in any
 // ASCII case (upper-case words written in double quotes arrive as Names).
 bool search_cycle_word_at(std::span<const TreeItem> items, std::size_t index, std::string_view word) {
@@ -1582,219 +1577,7 @@ std::optional<std::size_t> find_search_cycle_word(std::span<const TreeItem> item
     return std::nullopt;
 }
 
-// One clause line of CREATE INDEX: the keyword cell at depth and the value.
-std::string index_clause_line(std::string_view keyword, std::size_t depth, std::string_view value) {
-    std::string line = clause_keyword_cell(keyword, depth);
-    line += value;
-    return line;
-}
-
-// True when the items of a WHERE predicate hold, at their top level, a
-// clause of CREATE INDEX that belongs before WHERE: INCLUDE (...), WITH
-// (...), NULLS or TABLESPACE. Taking it as part of the predicate would hide
-// a clause written out of order.
-bool predicate_holds_index_clause(std::span<const TreeItem> items) {
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const TreeItem& item = items[i];
-        if ((is_word(item, "include") || is_word(item, "with")) && is_paren_group(index_item_at(items, i + 1))) {
-            return true;
-        }
-        if (is_word(item, "nulls") || is_word(item, "tablespace")) return true;
-        if (is_atom_kind(item, AtomKind::Name) && item.atom.text == "tablespace") return true;
-    }
-    return false;
-}
-
 }  // namespace
-
-// --- CREATE INDEX ---------------------------------------------------------------------
-
-std::optional<std::size_t> find_using_word(std::span<const TreeItem> items, std::size_t start) {
-    for (std::size_t i = start; i < items.size(); ++i) {
-        if (is_word(items[i], "using")) return i;
-    }
-    return std::nullopt;
-}
-
-std::optional<std::size_t> find_open_group(std::span<const TreeItem> items, std::size_t start) {
-    for (std::size_t i = start; i < items.size(); ++i) {
-        if (is_paren_group(&items[i])) return i;
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> quote_access_method(std::span<const TreeItem> items) {
-    if (items.size() != 1) return std::nullopt;
-    const TreeItem& item = items.front();
-    if (!is_atom_kind(item, AtomKind::Word) && !is_atom_kind(item, AtomKind::Name)) return std::nullopt;
-    return sql_ddl::quote_identifier(item.atom.text);
-}
-
-std::optional<std::string> format_parenthesized_list_text(std::string_view text, bool bare_names) {
-    std::vector<Token> tokens = tokenize(text);
-    strip_whitespace_tokens(tokens);
-    return sql_ddl::format_parenthesized_list(tokens, 0, bare_names, {});
-}
-
-std::string format_index_parameters(std::span<const TreeItem> items) {
-    std::string text = "(";
-    text += render_items(items);
-    text += ')';
-    // Storage parameter names are always written quoted, so bare names stay off.
-    if (std::optional<std::string> list = format_parenthesized_list_text(text, false)) return std::move(*list);
-    return text;
-}
-
-std::optional<std::string> format_create_index(std::span<const TreeItem> all_items) {
-    std::span<const TreeItem> items = all_items;
-    bool semicolon = false;
-    if (!items.empty() && is_punct(items.back(), ';')) {
-        if (items.size() < 3) return std::nullopt;
-        items = items.first(items.size() - 1);
-        semicolon = true;
-    }
-    if (!index_word_at(items, 0, "create")) return std::nullopt;
-
-    std::string head;
-    std::size_t pos = 1;
-    if (index_word_at(items, 1, "index")) {
-        head = "create index";
-        pos = 2;
-    } else if (index_word_at(items, 1, "unique") && index_word_at(items, 2, "index")) {
-        head = "create unique index";
-        pos = 3;
-    } else {
-        return std::nullopt;
-    }
-    if (index_word_at(items, pos, "concurrently")) {
-        head += " concurrently";
-        ++pos;
-    }
-    if (index_word_at(items, pos, "if")) {
-        if (pos + 1 >= items.size()) return std::nullopt;
-        if (index_word_at(items, pos + 1, "not")) {
-            if (pos + 2 >= items.size()) return std::nullopt;
-            if (index_word_at(items, pos + 2, "exists")) {
-                head += " if not exists";
-                pos += 3;
-            }
-        }
-    }
-
-    std::optional<std::size_t> on;
-    for (std::size_t i = pos; i < items.size(); ++i) {
-        if (is_word(items[i], "on")) {
-            on = i;
-            break;
-        }
-    }
-    if (!on) return std::nullopt;
-    std::vector<TreeItem> name(items.begin() + static_cast<std::ptrdiff_t>(pos),
-                               items.begin() + static_cast<std::ptrdiff_t>(*on));
-    if (name.size() == 1 && is_atom_kind(name.front(), AtomKind::Word)) {
-        // A keyword that PostgreSQL accepts as a name is written quoted like
-        // any other index name.
-        const KeywordCategory category = keyword_category(name.front().atom.text);
-        if (category == KeywordCategory::Unreserved || category == KeywordCategory::ColName ||
-            category == KeywordCategory::NotKeyword) {
-            name.front() = make_name(name.front().atom.text);
-        }
-    }
-
-    const std::optional<std::size_t> using_at = find_using_word(items, *on + 1);
-    const std::optional<std::size_t> columns_at = find_open_group(items, using_at ? *using_at + 2 : *on + 1);
-    if (!columns_at) return std::nullopt;
-    const std::span<const TreeItem> table = items.subspan(*on + 1, (using_at ? *using_at : *columns_at) - (*on + 1));
-    const std::vector<TreeItem>& columns = items[*columns_at].children;
-    if (table.empty() || columns.empty()) return std::nullopt;
-    std::optional<std::string> method;
-    if (using_at) {
-        method = quote_access_method(items.subspan(*using_at + 1, *columns_at - (*using_at + 1)));
-        if (!method) return std::nullopt;
-    }
-
-    // The optional clauses, in the grammar's order only.
-    pos = *columns_at + 1;
-    const std::vector<TreeItem>* include = nullptr;
-    if (index_word_at(items, pos, "include")) {
-        if (!is_paren_group(index_item_at(items, pos + 1))) return std::nullopt;
-        include = &items[pos + 1].children;
-        pos += 2;
-    }
-    std::string nulls;
-    if (index_word_at(items, pos, "nulls")) {
-        if (index_word_at(items, pos + 1, "distinct")) {
-            nulls = "distinct";
-            pos += 2;
-        } else if (index_word_at(items, pos + 1, "not") && index_word_at(items, pos + 2, "distinct")) {
-            nulls = "not distinct";
-            pos += 3;
-        }
-    }
-    const std::vector<TreeItem>* with = nullptr;
-    if (index_word_at(items, pos, "with")) {
-        if (!is_paren_group(index_item_at(items, pos + 1))) return std::nullopt;
-        with = &items[pos + 1].children;
-        pos += 2;
-    }
-    const TreeItem* tablespace = nullptr;
-    if (pos < items.size() && (is_atom_kind(items[pos], AtomKind::Word) || is_atom_kind(items[pos], AtomKind::Name)) &&
-        items[pos].atom.text == "tablespace") {
-        if (pos + 1 >= items.size()) return std::nullopt;
-        tablespace = &items[pos + 1];
-        pos += 2;
-    }
-    std::span<const TreeItem> predicate;
-    bool has_where = false;
-    if (index_word_at(items, pos, "where")) {
-        predicate = items.subspan(pos + 1);
-        // A WHERE without a predicate is not a statement this layout models.
-        if (predicate.empty() || predicate_holds_index_clause(predicate)) return std::nullopt;
-        has_where = true;
-        pos = items.size();
-    }
-    if (pos != items.size()) return std::nullopt;
-
-    std::string out;
-    if (!name.empty()) {
-        out = keyword_cell(head);
-        out += format_item_list(name, 3);
-    } else {
-        out = head;
-    }
-    const std::string column_list = format_parenthesized_expression_list(columns);
-    out += '\n';
-    out += index_clause_line("on", 1, format_item_list(table, 3));
-    if (method) {
-        out += '\n';
-        out += index_clause_line("using", 2, *method + " " + column_list);
-    } else {
-        out += ' ';
-        out += column_list;
-    }
-    if (include) {
-        out += '\n';
-        out += index_clause_line("include", 2, format_parenthesized_expression_list(*include));
-    }
-    if (!nulls.empty()) {
-        out += '\n';
-        out += index_clause_line("nulls", 2, nulls);
-    }
-    if (with) {
-        out += '\n';
-        out += index_clause_line("with", 1, format_index_parameters(*with));
-    }
-    if (tablespace) {
-        out += '\n';
-        out += index_clause_line("tablespace", 1, format_item_list(std::span<const TreeItem>(tablespace, 1), 3));
-    }
-    if (has_where) {
-        out += '\n';
-        out += format_condition("where", 1, 2, predicate);
-    }
-    if (semicolon) out += ';';
-    return out;
-}
 
 // --- SEARCH and CYCLE ---------------------------------------------------------------
 
@@ -1925,12 +1708,16 @@ std::optional<std::pair<std::string, std::size_t>> format_search_cycle(std::span
     return std::pair{std::move(text), pos};
 }
 
-std::string format_query_statement(std::string_view text) {
-    if (std::optional<std::string> formatted = format_query(parse_tree(trim_unicode(text)))) {
+std::string format_statement_with(std::string_view text, StatementLayout layout) {
+    if (std::optional<std::string> formatted = format_guarded(parse_tree(trim_unicode(text)), layout)) {
         return std::move(*formatted);
     }
     record_warning(WarningKind::Statement, text);
     return std::string(text);
+}
+
+std::string format_query_statement(std::string_view text) {
+    return format_statement_with(text, format_query_unguarded);
 }
 
 }  // namespace braxwell::ir

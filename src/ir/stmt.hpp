@@ -40,6 +40,16 @@ std::string format_query_statement(std::string_view text);
 
 std::optional<std::string> query_statement_entry(std::string_view text, const FormatOptions& options);
 
+// The layout of a whole statement over its items; nothing when it declines.
+using StatementLayout = std::optional<std::string> (*)(std::span<const TreeItem> items);
+
+// format_query_statement with the statement laid out by `layout` instead of
+// the query layout. The layout runs under the guards of format_query, as a
+// query at the outermost level: a statement that holds a DEFAULT VALUES
+// outside an INSERT declines, and so does one whose expressions nest
+// queries past MAX_QUERY_DEPTH.
+std::string format_statement_with(std::string_view text, StatementLayout layout);
+
 // The same as format_query; the entry of the PL/pgSQL formatter.
 std::optional<std::string> format_query_owned(std::span<const TreeItem> items);
 // format_query shifted right by `tabs` TABs as a block.
@@ -168,16 +178,6 @@ std::optional<std::size_t> find_word_outside_case(std::span<const TreeItem> item
 std::optional<std::size_t> find_last_on_word(std::span<const TreeItem> items, std::size_t from, std::size_t to);
 // A Word or Name atom's text in ASCII lower case.
 std::optional<std::string> lowercase_word_text(const TreeItem& item);
-
-// --- CREATE INDEX ---------------------------------------------------------------------
-
-// CREATE [UNIQUE] INDEX over its items (a trailing ";" item kept at the end).
-std::optional<std::string> format_create_index(std::span<const TreeItem> items);
-std::string format_index_parameters(std::span<const TreeItem> items);
-std::optional<std::string> format_parenthesized_list_text(std::string_view text, bool bare_names);
-std::optional<std::string> quote_access_method(std::span<const TreeItem> items);
-std::optional<std::size_t> find_using_word(std::span<const TreeItem> items, std::size_t start);
-std::optional<std::size_t> find_open_group(std::span<const TreeItem> items, std::size_t start);
 
 // --- SEARCH and CYCLE ---------------------------------------------------------------
 
