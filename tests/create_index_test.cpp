@@ -10,7 +10,7 @@
 #include "base/report.hpp"
 #include "ir/items.hpp"
 #include "ir/mod.hpp"
-#include "ir/stmt.hpp"
+#include "ir/stmt/search_cycle.hpp"
 #include "sql_ddl/create_index.hpp"
 #include "text/token.hpp"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "vocab/type_names.hpp"
-#include "ir/stmt.hpp"
+#include "ir/stmt/query.hpp"
 #include "text/scan.hpp"
 #include "sql_ddl/general.hpp"
 #include "text/token.hpp"

@@ -6,7 +6,7 @@
 #include "pipeline/dispatch.hpp"
 #include "pipeline/generic.hpp"
 
-#include "ir/stmt.hpp"
+#include "ir/stmt/query.hpp"
 #include "routines/function.hpp"
 #include "plpgsql/plpgsql.hpp"
 #include "routines/sql_body.hpp"
