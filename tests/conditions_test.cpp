@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "ir/mod.hpp"
-#include "ir/stmt.hpp"
+#include "ir/clause.hpp"
+#include "ir/stmt/assignments.hpp"
 
 namespace braxwell::ir {
 namespace {

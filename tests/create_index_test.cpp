@@ -1,19 +1,30 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/limits.hpp"
+#include "base/report.hpp"
+#include "ir/items.hpp"
 #include "ir/mod.hpp"
-#include "ir/stmt.hpp"
-#include "sql_ddl/objects.hpp"
+#include "ir/stmt/search_cycle.hpp"
+#include "sql_ddl/create_index.hpp"
 #include "text/token.hpp"
 
 namespace braxwell::ir {
 namespace {
 
-std::optional<std::string> index_text(std::string_view sql) { return format_create_index(parse_tree(sql)); }
+using sql_ddl::find_open_group;
+using sql_ddl::format_index_parameters;
+using sql_ddl::format_parenthesized_list_text;
+using sql_ddl::quote_access_method;
+
+std::optional<std::string> index_text(std::string_view sql) {
+    return sql_ddl::format_create_index_items(parse_tree(sql));
+}
 
 TEST(CreateIndexTest, LaysOutEachClauseOnItsOwnLine) {
     const struct {
@@ -81,10 +92,32 @@ TEST(CreateIndexTest, DeclinesShapesOutsideTheGrammarOrder) {
     for (const char* sql : cases) EXPECT_FALSE(index_text(sql).has_value()) << sql;
 }
 
+TEST(CreateIndexTest, StatementEntryUnwrapsTheConditionAndKeepsTheQueryGuards) {
+    EXPECT_EQ(*sql_ddl::format_create_index("CREATE INDEX i ON t (a) WHERE (a > 0);", {}),
+              "create index\t\t\"i\"\n\ton\t\t\"t\" (\"a\")\n\twhere\t\t\"a\" > 0;");
+
+    // The predicate's subqueries nest as a query's do: one level short of
+    // the limit is laid out, and a statement that reaches it is kept whole
+    // with a warning, as is one with a DEFAULT VALUES outside an INSERT.
+    const auto nested = [](std::uint32_t levels) {
+        std::string query = "1";
+        for (std::uint32_t i = 0; i < levels; ++i) query = "(select " + query + ")";
+        return "create index i on t (a) where a = " + query;
+    };
+    EXPECT_TRUE(sql_ddl::format_create_index(nested(MAX_QUERY_DEPTH - 1), {})->starts_with("create index\t\t\"i\""));
+    for (const std::string& sql : {nested(MAX_QUERY_DEPTH), std::string("create index i on t (a) where default values"),
+                                   std::string("create index i on t (a) where")}) {
+        auto [text, warnings] = collect_warnings([&] { return *sql_ddl::format_create_index(sql, {}); });
+        EXPECT_EQ(text, sql);
+        ASSERT_EQ(warnings.size(), 1u) << sql;
+        EXPECT_EQ(warnings[0].kind, WarningKind::Statement);
+    }
+}
+
 TEST(CreateIndexTest, FindsUsingAndTheColumnList) {
     const std::vector<TreeItem> items = parse_tree("create index i on t using gist (a) where (b)");
-    EXPECT_EQ(find_using_word(items, 0), 5u);
-    EXPECT_FALSE(find_using_word(items, 6).has_value());
+    EXPECT_EQ(find_word(items, 0, "using"), 5u);
+    EXPECT_FALSE(find_word(items, 6, "using").has_value());
     EXPECT_EQ(find_open_group(items, 0), 7u);
     EXPECT_EQ(find_open_group(items, 8), 9u);
     EXPECT_FALSE(find_open_group(items, 10).has_value());

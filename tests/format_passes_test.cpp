@@ -5,6 +5,7 @@
 
 #include "vocab/format_passes.hpp"
 #include "pipeline/generic.hpp"
+#include "sql_ddl/create_index.hpp"
 #include "base/report.hpp"
 
 namespace {
@@ -94,7 +95,7 @@ TEST(CreateIndexEntry, UnwrapsOneWholePairAroundTheWhereCondition) {
         {"CREATE INDEX i ON t (a) INCLUDE ('where (x)')", "CREATE INDEX i ON t (a) INCLUDE ('where (x)')"},
         {"CREATE INDEX i ON t (a)", "CREATE INDEX i ON t (a)"},
     };
-    for (const auto& [text, expected] : cases) EXPECT_EQ(braxwell::unwrap_index_where(text), expected) << text;
+    for (const auto& [text, expected] : cases) EXPECT_EQ(braxwell::sql_ddl::unwrap_index_where(text), expected) << text;
 }
 
 }  // namespace

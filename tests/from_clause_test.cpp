@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "ir/mod.hpp"
-#include "ir/stmt.hpp"
+#include "ir/items.hpp"
+#include "ir/stmt/from.hpp"
 
 namespace braxwell::ir {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "test_support.hpp"
 #include "ir/mod.hpp"
-#include "ir/stmt.hpp"
+#include "ir/stmt/dml.hpp"
 #include "text/token.hpp"
 
 namespace braxwell::ir {

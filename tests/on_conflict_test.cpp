@@ -6,7 +6,8 @@
 
 #include "test_support.hpp"
 #include "ir/mod.hpp"
-#include "ir/stmt.hpp"
+#include "ir/query_entry.hpp"
+#include "ir/stmt/dml.hpp"
 #include "text/token.hpp"
 
 namespace braxwell::ir {

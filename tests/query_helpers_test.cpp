@@ -6,7 +6,9 @@
 #include "ir/expr.hpp"
 #include "ir/layout.hpp"
 #include "ir/mod.hpp"
-#include "ir/stmt.hpp"
+#include "ir/clause.hpp"
+#include "ir/items.hpp"
+#include "layout/layout.hpp"
 
 namespace braxwell::ir {
 namespace {

@@ -6,7 +6,11 @@
 
 #include "braxwell/braxwell.hpp"
 #include "ir/mod.hpp"
-#include "ir/stmt.hpp"
+#include "base/limits.hpp"
+#include "ir/expr.hpp"
+#include "ir/stmt/clauses.hpp"
+#include "ir/stmt/dml.hpp"
+#include "ir/stmt/query.hpp"
 #include "base/report.hpp"
 
 namespace braxwell::ir {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ir/mod.hpp"
-#include "ir/stmt.hpp"
+#include "ir/stmt/search_cycle.hpp"
 
 namespace braxwell::ir {
 namespace {

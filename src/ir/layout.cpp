@@ -6,7 +6,9 @@
 
 #include "ir/layout_internal.hpp"
 #include "ir/special_call.hpp"
-#include "ir/stmt.hpp"
+#include "ir/clause.hpp"
+#include "ir/items.hpp"
+#include "ir/query_entry.hpp"
 
 namespace braxwell::ir {
 

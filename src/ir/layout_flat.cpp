@@ -11,7 +11,9 @@
 #include "ir/layout.hpp"
 #include "ir/layout_internal.hpp"
 #include "ir/special_call.hpp"
-#include "ir/stmt.hpp"
+#include "ir/clause.hpp"
+#include "ir/items.hpp"
+#include "ir/query_entry.hpp"
 #include "vocab/names.hpp"
 #include "vocab/type_names.hpp"
 

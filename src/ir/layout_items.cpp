@@ -9,7 +9,9 @@
 
 #include "base/unicode.hpp"
 #include "ir/layout.hpp"
-#include "ir/stmt.hpp"
+#include "ir/clause.hpp"
+#include "ir/items.hpp"
+#include "ir/query_entry.hpp"
 #include "text/scan.hpp"
 
 namespace braxwell::ir {

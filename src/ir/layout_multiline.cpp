@@ -14,7 +14,9 @@
 #include "ir/layout.hpp"
 #include "ir/layout_internal.hpp"
 #include "ir/special_call.hpp"
-#include "ir/stmt.hpp"
+#include "ir/clause.hpp"
+#include "ir/items.hpp"
+#include "ir/query_entry.hpp"
 #include "layout/layout.hpp"
 
 namespace braxwell::ir {

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "ir/layout.hpp"
-#include "ir/stmt.hpp"
+#include "ir/clause.hpp"
+#include "ir/items.hpp"
+#include "ir/query_entry.hpp"
 #include "layout/layout.hpp"
 
 namespace braxwell::ir {

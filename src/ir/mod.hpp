@@ -171,6 +171,12 @@ std::string render_atom(const Atom& atom);
 // the item.
 std::string_view plain_item_text(const TreeItem& item);
 
+// The item at `index`, or null past the end of the list; the pointer forms
+// of the item tests above take it.
+inline const TreeItem* item_at(std::span<const TreeItem> items, std::size_t index) {
+    return index < items.size() ? &items[index] : nullptr;
+}
+
 // --- Keywords standing as names -------------------------------------------
 //
 // The tokenizer calls every word of the keyword set a Keyword, but many of

@@ -1,6 +1,6 @@
 #include "ir/special_call.hpp"
 #include "base/ascii.hpp"
-#include "ir/stmt.hpp"
+#include "ir/items.hpp"
 
 #include <algorithm>
 #include <cstddef>

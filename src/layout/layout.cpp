@@ -181,6 +181,13 @@ std::string keyword_line(std::string_view keyword, std::size_t depth) {
     return out;
 }
 
+std::string clause_keyword_cell(std::string_view keyword, std::size_t depth) {
+    std::string out = tabs(depth);
+    out += keyword;
+    out += tabs_to_value_column(TAB_WIDTH * depth + keyword.size());
+    return out;
+}
+
 std::string tabs_to_value_column(std::size_t length) { return tabs(tabs_between(length, VALUE_COLUMN)); }
 
 std::string parenthesize_list(std::span<const std::string> items, std::size_t depth) {
@@ -235,7 +242,7 @@ std::string wrap_list_at_value_column(std::string_view text) {
     if (items.size() < 2) return std::string(text);
     std::string out;
     for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i > 0) out += ",\n\t\t\t";
+        if (i > 0) out += LIST_CONTINUATION;
         out += items[i];
     }
     return out;

@@ -45,9 +45,16 @@ std::string keyword_cell(std::string_view keyword);
 // keyword reaches column 24 the value moves to the next line behind exactly
 // three TABs, whatever the depth.
 std::string keyword_line(std::string_view keyword, std::size_t depth);
+// keyword_line without the line break: a keyword that reaches column 24 is
+// followed by one TAB, and the value stays on its line.
+std::string clause_keyword_cell(std::string_view keyword, std::size_t depth);
 // The TABs from column `length` to the value column; one TAB when the
 // column is already reached.
 std::string tabs_to_value_column(std::size_t length);
+
+// The separator of a list whose items stand one per line at the value
+// column of a depth-0 clause: a comma, a line feed and three TABs.
+inline constexpr std::string_view LIST_CONTINUATION = ",\n\t\t\t";
 
 // The texts with the separator between each two.
 std::string join_texts(std::span<const std::string> texts, std::string_view separator);

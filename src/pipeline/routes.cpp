@@ -6,12 +6,13 @@
 #include "pipeline/dispatch.hpp"
 #include "pipeline/generic.hpp"
 
-#include "ir/stmt.hpp"
+#include "ir/stmt/query.hpp"
 #include "routines/function.hpp"
 #include "plpgsql/plpgsql.hpp"
 #include "routines/sql_body.hpp"
 #include "sql_ddl/alter.hpp"
 #include "sql_ddl/catalog_objects.hpp"
+#include "sql_ddl/create_index.hpp"
 #include "sql_ddl/general.hpp"
 #include "sql_ddl/objects.hpp"
 #include "sql_ddl/operators.hpp"
@@ -84,7 +85,7 @@ const std::array<Route, 51> ROUTES = {{
      sql_ddl::format_create_type, OnDecline::Generic},
     {"create index",
      [](const RouteHead& h) { return starts_with_any(h.head, {"create index", "create unique index"}); },
-     format_create_index, OnDecline::Generic},
+     sql_ddl::format_create_index, OnDecline::Generic},
     {"foreign server",
      [](const RouteHead& h) {
          return starts_with_any(h.head, {"create server", "create foreign data wrapper", "create user mapping",

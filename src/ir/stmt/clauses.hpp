@@ -1,0 +1,20 @@
+// A statement cut into its clauses (SELECT, FROM, WHERE, ..., INSERT INTO,
+// VALUES, SET, RETURNING) and each clause rendered by its keyword.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "ir/clause.hpp"
+#include "ir/mod.hpp"
+
+namespace braxwell::ir {
+
+// The statement's top-level items cut into clauses in the order written
+// (only the INTO of SELECT ... INTO moves up behind the select list).
+// Nothing when the statement does not begin with a clause keyword, or its
+// first clause is no lead clause and no VALUES.
+std::optional<std::vector<Clause>> split_statement_clauses(std::span<const TreeItem> items);
+
+}  // namespace braxwell::ir

@@ -1,0 +1,101 @@
+// UNION, INTERSECT and EXCEPT: the operands in order with each operator on a
+// line of its own between them.
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ir/expr.hpp"
+#include "ir/items.hpp"
+#include "ir/layout.hpp"
+#include "ir/stmt/internal.hpp"
+#include "layout/layout.hpp"
+
+namespace braxwell::ir {
+
+std::optional<std::vector<SetOperand>> split_set_operations(std::span<const TreeItem> items) {
+    // Most queries have no set operator; they are not copied into an operand.
+    if (!holds_top_level_set_operator(items)) return std::nullopt;
+    std::vector<SetOperand> operands(1);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const TreeItem& item = items[i];
+        if (is_word(item, "union") || is_word(item, "intersect") || is_word(item, "except")) {
+            SetOperand next;
+            next.op = item.atom.text;
+            if (is_word(item_at(items, i + 1), "all") || is_word(item_at(items, i + 1), "distinct")) {
+                next.op += ' ';
+                next.op += items[++i].atom.text;
+            }
+            operands.push_back(std::move(next));
+            continue;
+        }
+        operands.back().items.push_back(item);
+    }
+    if (operands.size() == 1) return std::nullopt;
+    return operands;
+}
+
+std::optional<std::string> format_set_operand(std::span<const TreeItem> items) {
+    if (items.size() == 1 && is_group(items.front(), '(')) {
+        while (items.front().children.size() == 1 && is_group(items.front().children.front(), '(')) {
+            items = std::span<const TreeItem>(items.front().children);
+        }
+    }
+    if (!items.empty() && is_group(items.front(), '(')) {
+        const std::optional<std::string> query = format_query(items.front().children);
+        if (!query) return std::nullopt;
+        std::string out = "(\n" + indent_block(*query, "\t") + "\n)";
+        const std::span<const TreeItem> rest = items.subspan(1);
+        if (rest.empty()) return out;
+        if (!clause_keyword_at(rest, 0)) return std::nullopt;
+        std::vector<Clause> clauses;
+        std::size_t i = 0;
+        while (i < rest.size()) {
+            if (auto keyword = clause_keyword_at(rest, i)) {
+                clauses.push_back(Clause{std::move(keyword->first), {}, 1});
+                i += keyword->second;
+                continue;
+            }
+            clauses.back().items.push_back(rest[i++]);
+        }
+        for (const Clause& clause : clauses) {
+            std::optional<std::string> text = render_clause(clause);
+            if (!text) return std::nullopt;
+            out += '\n';
+            out += *text;
+        }
+        return out;
+    }
+    const auto clauses = split_statement_clauses(items);
+    if (!clauses || clauses->empty()) return std::nullopt;
+    return render_statement_clauses(*clauses, true);
+}
+
+std::optional<std::string> format_set_operation_layout(std::span<const TreeItem> items,
+                                                       std::span<const SetOperand> operands) {
+    const bool insert = is_word(items.front(), "insert");
+    std::string out;
+    for (const SetOperand& operand : operands) {
+        if (operand.items.empty()) return std::nullopt;
+        std::optional<std::string> text;
+        if (insert) {
+            if (const auto clauses = split_statement_clauses(operand.items); clauses && !clauses->empty()) {
+                text = render_statement_clauses(*clauses, false);
+            }
+        } else {
+            text = format_set_operand(operand.items);
+        }
+        if (!text) return std::nullopt;
+        if (!operand.op.empty()) {
+            out += '\n';
+            out += operand.op;
+            out += '\n';
+        }
+        out += *text;
+    }
+    return out;
+}
+
+}  // namespace braxwell::ir
