@@ -1,9 +1,12 @@
-// The one way back up the layers. A statement that holds statements
-// (EXPLAIN, COPY with a query, the statements of SQL-language routine and
-// DO bodies, CREATE SCHEMA, CREATE RULE, PREPARE, the PL/pgSQL engine's
-// embedded SQL) hands each of them back to the dispatcher, which the
-// pipeline layer defines (pipeline/dispatch.cpp). Every formatter below the
-// pipeline that re-enters includes this header and nothing of the pipeline.
+// The two ways back up the layers, declared here and defined above, so that
+// a lower layer that needs them includes nothing of the higher one:
+//
+// - A statement that holds statements (EXPLAIN, COPY with a query, the
+//   statements of SQL-language routine and DO bodies, CREATE SCHEMA, CREATE
+//   RULE, PREPARE, the PL/pgSQL engine's embedded SQL) hands each of them
+//   back to the dispatcher (pipeline/dispatch.cpp).
+// - The tokenizer reads EXTRACT(field FROM source) as one composite token,
+//   whose source it writes in the expression layout (ir/layout_items.cpp).
 #pragma once
 
 #include <string>
@@ -17,5 +20,10 @@ namespace braxwell {
 // itself) the result ends with ";" unless it is empty; re-entries from
 // statements that contain statements pass it clear.
 std::string dispatch_statement(std::string_view text, const FormatOptions& options, bool top_level);
+
+// The source of an EXTRACT construct as the expression layout writes it on
+// one line, its CASTs rewritten; its white space collapsed when the layout
+// declines it.
+std::string format_extract_source(std::string_view source);
 
 }  // namespace braxwell

@@ -1,18 +1,21 @@
 // Item lists written as expressions: a run of items (an alias's AS left
 // out) laid out at a depth, and an expression given as text laid out at a
-// depth without the brackets around it that add nothing.
+// depth without the brackets around it that add nothing, and the source of
+// an EXTRACT construct, which the tokenizer asks for.
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/reentry.hpp"
 #include "base/unicode.hpp"
-#include "ir/layout.hpp"
 #include "ir/clause.hpp"
 #include "ir/items.hpp"
+#include "ir/layout.hpp"
 #include "ir/query_entry.hpp"
 #include "text/scan.hpp"
+#include "vocab/cast_types.hpp"
 
 namespace braxwell::ir {
 
@@ -165,3 +168,13 @@ std::string format_expression_at_depth(std::string_view text, std::uint32_t dept
 }
 
 }  // namespace braxwell::ir
+
+namespace braxwell {
+
+std::string format_extract_source(std::string_view source) {
+    const std::string cast = normalize_cast_types(source);
+    if (auto formatted = ir::format_expression_text(cast)) return std::move(*formatted);
+    return collapse_unicode_whitespace(cast);
+}
+
+}  // namespace braxwell

@@ -1,4 +1,5 @@
-// The formatter's own keyword vocabulary.
+// The quoting of names that collide with keywords, and the preparation of a
+// statement for formatting.
 #pragma once
 
 #include <cstddef>
@@ -7,14 +8,9 @@
 #include <string_view>
 
 #include "braxwell/braxwell.hpp"
+#include "text/keywords.hpp"
 
 namespace braxwell {
-
-// True when the word, with ASCII letters folded to lower case, is one of the
-// formatter's keywords.
-bool is_keyword(std::string_view word);
-// The same test for a word that is already in lower case.
-bool is_lower_keyword(std::string_view lower_word);
 
 // Double quotes around the names in text that the formatters would otherwise
 // take for keywords: a word of the keyword set that PostgreSQL accepts

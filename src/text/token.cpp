@@ -9,13 +9,12 @@
 #include <utility>
 
 
-#include "ir/layout.hpp"
-#include "pipeline/keyword_names.hpp"
+#include "base/reentry.hpp"
+#include "text/keywords.hpp"
 #include "base/limits.hpp"
 #include "pg/pg_parser.hpp"
 #include "text/scan.hpp"
 #include "base/unicode.hpp"
-#include "vocab/cast_types.hpp"
 
 namespace braxwell {
 
@@ -815,12 +814,7 @@ std::size_t lex_extract_construct(Lexer& lx, std::size_t pos) {
     std::string source_out;
     {
         const NestingGuard level(Nesting::Extract);
-        const std::string cast = normalize_cast_types(source);
-        if (auto formatted = ir::format_expression_text(cast)) {
-            source_out = std::move(*formatted);
-        } else {
-            source_out = collapse_unicode_whitespace(cast);
-        }
+        source_out = format_extract_source(source);
     }
 
     // A psql variable keeps its case: it names the variable.

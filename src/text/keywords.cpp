@@ -1,0 +1,120 @@
+#include "text/keywords.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace braxwell {
+
+namespace {
+
+// The vocabulary. "on" stands twice in the table; the set below
+// absorbs the repeat.
+constexpr std::array<std::string_view, 392> KEYWORD_TABLE = {
+    "analyse", "localtime", "localtimestamp", "placing", "session_user", "system_user", "user",
+    "isnull", "notnull", "dec", "national", "nchar", "merge_action", "xmlattributes", "xmlconcat",
+    "xmlelement", "xmlexists", "xmlforest", "xmlnamespaces", "xmlparse", "xmlpi", "xmlroot",
+    "xmlserialize", "xmltable", "json_array", "json_arrayagg", "json_exists", "json_object",
+    "json_objectagg", "json_query", "json_scalar", "json_serialize", "json_table", "json_value",
+    "create", "alter", "drop", "table", "temp", "temporary", "index", "unique", "function",
+    "procedure", "view", "schema", "type", "trigger", "sequence", "extension", "database",
+    "aggregate", "operator", "rule", "statistics", "also", "constraint", "primary", "foreign",
+    "key", "references", "match", "partial", "simple", "cascade", "restrict", "action", "select",
+    "insert", "update", "delete", "values", "from", "where", "and", "or", "not", "in", "exists",
+    "between", "like", "ilike", "similar", "any", "some", "is", "null", "true", "false", "order",
+    "by", "asc", "desc", "limit", "offset", "group", "having", "join", "inner", "outer", "left",
+    "right", "full", "cross", "on", "union", "intersect", "except", "all", "distinct", "as",
+    "returning", "on", "using", "include", "with", "recursive", "lateral", "conflict", "do",
+    "nothing", "excluded", "merge", "matched", "materialized", "returns", "setof", "language",
+    "immutable", "stable", "volatile", "security", "definer", "invoker", "strict", "leakproof",
+    "parallel", "cost", "rows", "called", "input", "replace", "out", "inout", "variadic", "begin",
+    "end", "declare", "if", "then", "else", "elsif", "case", "when", "loop", "while", "for",
+    "foreach", "exit", "continue", "return", "raise", "debug", "log", "info", "notice", "warning",
+    "exception", "perform", "execute", "into", "found", "new", "old", "slice", "call", "refresh",
+    "query", "next", "notify", "listen", "unlisten", "commit", "rollback", "collation",
+    "dictionary", "configuration", "int", "int2", "int4", "int8", "integer", "bigint", "smallint",
+    "text", "varchar", "char", "boolean", "bool", "numeric", "decimal", "float", "float4", "float8",
+    "double", "precision", "real", "timestamp", "timestamptz", "date", "time", "timetz", "interval",
+    "character", "varying", "bit", "without", "zone", "at", "json", "jsonb", "uuid", "bytea",
+    "array", "record", "oid", "regclass", "regproc", "regprocedure", "regtype", "regnamespace",
+    "regoperator", "regrole", "regconfig", "regdictionary", "xid8", "ordinality", "default",
+    "nulls", "first", "last", "only", "concurrently", "comment", "grant", "revoke", "owner", "to",
+    "set", "reset", "of", "no", "share", "nowait", "skip", "locked", "analyze", "generated",
+    "identity", "always", "add", "column", "rename", "validate", "enable", "disable", "truncate",
+    "restart", "coalesce", "nullif", "greatest", "least", "cast", "trim", "row", "count", "sum",
+    "avg", "min", "max", "now", "current_timestamp", "current_date", "current_time", "current_user",
+    "current", "extract", "substring", "position", "overlay", "upper", "lower", "length", "abs",
+    "ceil", "floor", "round", "trunc", "sign", "sqrt", "power", "mod", "random", "to_char",
+    "to_date", "to_timestamp", "to_number", "jsonb_build_object", "jsonb_agg",
+    "jsonb_array_elements", "jsonb_each", "json_build_object", "json_agg", "json_array_elements",
+    "array_agg", "string_agg", "array_length", "array_to_string", "generate_series", "unnest",
+    "row_number", "rank", "dense_rank", "over", "partition", "filter", "unbounded", "preceding",
+    "following", "valid", "stored", "exclude", "unlogged", "collate", "cursor", "scroll",
+    "insensitive", "asensitive", "open", "close", "fetch", "move", "forward", "backward", "prior",
+    "absolute", "relative", "assert", "rollup", "cube", "grouping", "sets", "within", "policy",
+    "permissive", "restrictive", "domain", "range", "option", "cascaded", "local", "get",
+    "diagnostics", "stacked", "tablesample", "repeatable", "overriding", "system", "asymmetric",
+    "symmetric", "both", "leading", "trailing", "deferrable", "initially", "natural", "window",
+    "authorization", "binary", "freeze", "verbose", "current_catalog", "current_role",
+    "current_schema", "none", "normalize", "treat", "overlaps", "object", "scalar", "value", "keys",
+};
+
+
+// An open-addressing set over the table: a few hundred words in 1024 slots
+// keeps probe chains short, and lookups never allocate.
+constexpr std::size_t SLOT_COUNT = 1024;
+
+std::uint32_t word_hash(std::string_view word) {
+    std::uint32_t h = 2166136261u;
+    for (const char c : word) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 16777619u;
+    }
+    return h ^ (h >> 15);
+}
+
+struct KeywordSet {
+    std::array<std::string_view, SLOT_COUNT> slots{};
+
+    KeywordSet() {
+        for (const std::string_view word : KEYWORD_TABLE) {
+            std::size_t i = word_hash(word) & (SLOT_COUNT - 1);
+            while (!slots[i].empty() && slots[i] != word) i = (i + 1) & (SLOT_COUNT - 1);
+            slots[i] = word;
+        }
+    }
+
+    bool contains(std::string_view word) const {
+        if (word.empty() || word.size() > LONGEST_KEYWORD) return false;
+        std::size_t i = word_hash(word) & (SLOT_COUNT - 1);
+        while (!slots[i].empty()) {
+            if (slots[i] == word) return true;
+            i = (i + 1) & (SLOT_COUNT - 1);
+        }
+        return false;
+    }
+};
+
+const KeywordSet& keyword_set() {
+    // Built on first use; the initialisation of a function-local static is
+    // guarded, so concurrent first uses wait for one build.
+    static const KeywordSet set;
+    return set;
+}
+
+}  // namespace
+
+bool is_lower_keyword(std::string_view lower_word) { return keyword_set().contains(lower_word); }
+
+bool is_keyword(std::string_view word) {
+    if (word.empty() || word.size() > LONGEST_KEYWORD) return false;
+    char folded[LONGEST_KEYWORD];
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const char c = word[i];
+        folded[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return keyword_set().contains(std::string_view(folded, word.size()));
+}
+
+}  // namespace braxwell
