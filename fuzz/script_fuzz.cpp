@@ -14,6 +14,7 @@
 #include <string_view>
 #include <variant>
 
+#include "base/unicode.hpp"
 #include "braxwell/braxwell.hpp"
 #include "test_support.hpp"
 
@@ -22,44 +23,6 @@ namespace {
 [[noreturn]] void fail(const char* what, std::string_view text) {
     std::fprintf(stderr, "%s:\n%.*s\n", what, static_cast<int>(text.size()), text.data());
     std::abort();
-}
-
-// Strict UTF-8: no overlong forms, surrogates or code points past U+10FFFF.
-bool is_utf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
-        char32_t cp = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + length > text.size()) return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        if ((length == 3 && cp < 0x800) || (length == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-            (cp >= 0xD800 && cp <= 0xDFFF)) {
-            return false;
-        }
-        i += length;
-    }
-    return true;
 }
 
 }  // namespace
@@ -73,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const auto first = braxwell::format_sql(text, options);
     const auto* out = std::get_if<braxwell::FormatOutput>(&first);
-    if (out == nullptr || !is_utf8(text)) return 0;
+    if (out == nullptr || !braxwell::is_valid_utf8(text)) return 0;
     static const bool strict = std::getenv("BRAX_FUZZ_STRICT") != nullptr;
     for (const braxwell::Warning& warning : out->warnings) {
         if (strict && warning.kind == braxwell::WarningKind::InvalidOutput) {
