@@ -31,18 +31,27 @@ std::string query_script(std::size_t target_bytes) {
                   "JOIN recent r ON r.customer_id = c.id) SELECT id, name, CASE WHEN rn = 1 THEN 'top' "
                   "WHEN rn <= 10 THEN 'high' ELSE 'other' END AS tier FROM ranked WHERE last_order > now() - "
                   "interval '30 days' ORDER BY name;\n";
-        script += "SELECT p.id, p.title, (SELECT count(*) FROM comments k WHERE k.post_id = p.id AND k.hidden = "
-                  "false) AS comment_count FROM posts p LEFT JOIN authors a ON a.id = p.author_id WHERE p.id IN "
-                  "(SELECT post_id FROM tags WHERE tag = 'sql" + n + "') AND coalesce(a.active, true) "
-                  "ORDER BY p.created_at DESC LIMIT 20 OFFSET 40;\n";
-        script += "SELECT a, b FROM t1 UNION ALL SELECT a, b FROM t2 WHERE b BETWEEN 1 AND 10 EXCEPT "
-                  "SELECT a, b FROM t3;\n";
-        script += "INSERT INTO daily_totals (day, total) SELECT date_trunc('day', placed_at), sum(amount) FROM "
-                  "orders_" + n + " GROUP BY 1 ON CONFLICT (day) DO UPDATE SET total = excluded.total;\n";
-        script += "UPDATE accounts SET balance = balance - 10, updated_at = now() FROM transfers t WHERE "
-                  "t.account_id = accounts.id AND t.batch = " + n + ";\n";
-        script += "DELETE FROM sessions WHERE expires_at < now() OR user_id IN (SELECT id FROM users WHERE "
-                  "disabled);\n\n";
+        script +=
+            "SELECT p.id, p.title, (SELECT count(*) FROM comments k WHERE k.post_id = p.id AND k.hidden = "
+            "false) AS comment_count FROM posts p LEFT JOIN authors a ON a.id = p.author_id WHERE p.id IN "
+            "(SELECT post_id FROM tags WHERE tag = 'sql" +
+            n +
+            "') AND coalesce(a.active, true) "
+            "ORDER BY p.created_at DESC LIMIT 20 OFFSET 40;\n";
+        script +=
+            "SELECT a, b FROM t1 UNION ALL SELECT a, b FROM t2 WHERE b BETWEEN 1 AND 10 EXCEPT "
+            "SELECT a, b FROM t3;\n";
+        script +=
+            "INSERT INTO daily_totals (day, total) SELECT date_trunc('day', placed_at), sum(amount) FROM "
+            "orders_" +
+            n + " GROUP BY 1 ON CONFLICT (day) DO UPDATE SET total = excluded.total;\n";
+        script +=
+            "UPDATE accounts SET balance = balance - 10, updated_at = now() FROM transfers t WHERE "
+            "t.account_id = accounts.id AND t.batch = " +
+            n + ";\n";
+        script +=
+            "DELETE FROM sessions WHERE expires_at < now() OR user_id IN (SELECT id FROM users WHERE "
+            "disabled);\n\n";
     }
     return script;
 }
@@ -67,7 +76,8 @@ void run(benchmark::State& state, const std::string& script) {
     for (auto _ : state) {
         auto result = braxwell::format_sql(script, options);
         if (!std::holds_alternative<braxwell::FormatOutput>(result)) {
-            state.SkipWithError(braxwell::display_validation_error(std::get<braxwell::ValidationError>(result)).c_str());
+            state.SkipWithError(
+                braxwell::display_validation_error(std::get<braxwell::ValidationError>(result)).c_str());
             return;
         }
         benchmark::DoNotOptimize(result);

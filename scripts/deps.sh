@@ -19,7 +19,7 @@ pg_query_deb_sha256="95ec472c118bff553a901aa536fc0915114dcbf3293e3068fb642b460c5
 die() { echo "deps: $*" >&2; exit 1; }
 
 # 1. Debian packages of the build.
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev libcli11-dev rapidjson-dev libgtest-dev
+packages=(cmake ninja-build g++ clang clang-format libclang-rt-14-dev libcli11-dev rapidjson-dev libgtest-dev
           libgmock-dev libbenchmark-dev man-db)
 missing=()
 for p in "${packages[@]}"; do

@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: a release build with its tests, a
-# short libFuzzer run of the expression engine, then the whole test suite
-# again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds everything and runs every test: the source layout and layering
+# checks, a release build with its tests, short libFuzzer runs of the
+# expression engine and of whole scripts, the whole test suite again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the command line's
+# tests under ThreadSanitizer. Warnings are errors throughout.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
 scripts/deps.sh build
+
+# The sources keep the one layout of .clang-format (tables opt out with
+# "clang-format off"), and every include points down the library's layers.
+find src tests bench fuzz -type f \( -name '*.cpp' -o -name '*.hpp' -o -name '*.c' -o -name '*.h' \) -print0 |
+  sort -z | xargs -0 clang-format --dry-run --Werror
+scripts/check_layers.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRAX_WERROR=ON
 cmake --build build
 ctest --test-dir build --output-on-failure -j "$jobs"

@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-
 #include "vocab/cast_types.hpp"
 
 namespace {
@@ -40,8 +39,7 @@ TEST(CastTypes, NestedCallsAreRewrittenInsideOut) {
     expect_rewrites({
         {"CAST(CAST(x AS int) AS text)", "(x::int4)::text"},
         {"CAST(CAST(CAST(a AS real) AS float) + 1 AS numeric)", "((a::float4)::float8 + 1)::numeric"},
-        {"CAST(coalesce(CAST(a AS bigint), 0) AS text), CAST(b AS boolean)",
-         "(coalesce(a::int8, 0))::text, b::bool"},
+        {"CAST(coalesce(CAST(a AS bigint), 0) AS text), CAST(b AS boolean)", "(coalesce(a::int8, 0))::text, b::bool"},
         // A call without AS stays, the calls inside it do not.
         {"CAST(CAST(x AS int))", "CAST(x::int4)"},
         // An AS deeper inside belongs to the inner call.

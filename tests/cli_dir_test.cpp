@@ -210,15 +210,23 @@ TEST(CliDir, HardLinkedFileIsFormattedOnce) {
 
 TEST(CliDir, SameFilesAsFormattingEachAlone) {
     const std::vector<std::string> texts = {
-        UNFORMATTED, WARNS, ";", "\n\n;\n", "selec 1;", "select 1;select 2;", "-- note\ncreate table t (a int);",
-        "insert into t values (1);\n\n\n", "\xEF\xBB\xBF;", "update t set a = 2 where a = 1",
-        "comment on table t is 'x';comment on column t.a is 'y';", "select 'caf\xe9';",
+        UNFORMATTED,
+        WARNS,
+        ";",
+        "\n\n;\n",
+        "selec 1;",
+        "select 1;select 2;",
+        "-- note\ncreate table t (a int);",
+        "insert into t values (1);\n\n\n",
+        "\xEF\xBB\xBF;",
+        "update t set a = 2 where a = 1",
+        "comment on table t is 'x';comment on column t.a is 'y';",
+        "select 'caf\xe9';",
     };
     TempDir dir;
     std::map<fs::path, std::string> originals;
     for (std::size_t i = 0; i < 120; ++i) {
-        const fs::path file = dir / numbered("d", i % 7) / numbered("s", i % 3) /
-                              numbered("f", i, ".sql");
+        const fs::path file = dir / numbered("d", i % 7) / numbered("s", i % 3) / numbered("f", i, ".sql");
         fs::create_directories(file.parent_path());
         const std::string& text = texts[i % texts.size()];
         write_file(file, text);

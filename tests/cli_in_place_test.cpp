@@ -151,7 +151,7 @@ TEST(CliInPlace, FailedDirectWriteLeavesTheOriginal) {
     ::close(fds[0]);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(err, warning_lines((dir / "a.sql").string(), original) + "error: " + (dir / "a.sql").string() +
-                         ": cannot write: File too large\n");
+                       ": cannot write: File too large\n");
     EXPECT_EQ(read_file(dir / "a.sql"), original);
 }
 
@@ -255,7 +255,8 @@ TEST(CliInPlace, PrivateFileTextNeverReadableByOthers) {
     write_file(file, UNFORMATTED);
     ::chmod(file.c_str(), 0600);
     std::vector<mode_t> modes;
-    if (!trace_temporary_writes({"--in-place", file.string()}, dir.path, file, modes)) GTEST_SKIP() << "cannot trace here";
+    if (!trace_temporary_writes({"--in-place", file.string()}, dir.path, file, modes))
+        GTEST_SKIP() << "cannot trace here";
     ASSERT_FALSE(modes.empty()) << "the text was not written through the temporary file";
     for (const mode_t mode : modes) EXPECT_EQ(mode, 0600u);
     EXPECT_EQ(read_file(file), formatted(UNFORMATTED));

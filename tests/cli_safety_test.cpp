@@ -267,8 +267,9 @@ TEST(CliSafety, SmallFaults) {
     TempDir dir;
     write_file(dir / "a.sql", UNFORMATTED);
     fs::create_directory(dir / "d");
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"--dir", (dir / "d").string(), (dir / "a.sql").string()},
-                                                 {"--check", "--dir", (dir / "d").string(), (dir / "a.sql").string()}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--dir", (dir / "d").string(), (dir / "a.sql").string()},
+          {"--check", "--dir", (dir / "d").string(), (dir / "a.sql").string()}}) {
         const Ran r = brax(args);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");

@@ -77,13 +77,13 @@ struct Ran {
 
 struct Spawn {
     std::vector<std::string> args;
-    std::string input;              // standard input, through a file
-    int stdin_fd = -1;              // or this descriptor instead
-    int stdout_fd = -1;             // replaces the captured standard output
-    int stderr_fd = -1;             // replaces the captured standard error
-    bool merge_stderr = false;      // standard error into the standard output's file
-    std::string cwd;                // working directory
-    std::function<void()> in_child; // runs in the child just before exec
+    std::string input;               // standard input, through a file
+    int stdin_fd = -1;               // or this descriptor instead
+    int stdout_fd = -1;              // replaces the captured standard output
+    int stderr_fd = -1;              // replaces the captured standard error
+    bool merge_stderr = false;       // standard error into the standard output's file
+    std::string cwd;                 // working directory
+    std::function<void()> in_child;  // runs in the child just before exec
 };
 
 // A brax process started and not yet waited for.
@@ -109,7 +109,7 @@ inline Started start(const Spawn& s) {
     if (p.pid == 0) {
         const int in_fd = s.stdin_fd >= 0 ? s.stdin_fd : ::open(in.c_str(), O_RDONLY);
         const int out_fd = s.stdout_fd >= 0 ? s.stdout_fd : ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err_fd = s.merge_stderr ? out_fd
+        const int err_fd = s.merge_stderr     ? out_fd
                            : s.stderr_fd >= 0 ? s.stderr_fd
                                               : ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(in_fd, 0);

@@ -16,11 +16,11 @@ TEST(CliCommand, HelpAndVersion) {
         EXPECT_EQ(r.err, "");
         EXPECT_NE(r.out.find("Deterministic, idempotent PostgreSQL SQL formatter"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("Usage: braxwell [OPTIONS] [FILE]"), std::string::npos) << r.out;
-        for (const char* text :
-             {"--preserve-body", "--strip-or-replace", "Strip \"OR REPLACE\" from CREATE statements", "--strip-comments",
-              "--in-place", "--dir DIR", "--check", "--no-validate", "--man-page",
-              "Input file (reads from stdin if not provided)", "Print the manual page as roff on stdout "
-              "(`brax --man-page | man -l -`)"}) {
+        for (const char* text : {"--preserve-body", "--strip-or-replace", "Strip \"OR REPLACE\" from CREATE statements",
+                                 "--strip-comments", "--in-place", "--dir DIR", "--check", "--no-validate",
+                                 "--man-page", "Input file (reads from stdin if not provided)",
+                                 "Print the manual page as roff on stdout "
+                                 "(`brax --man-page | man -l -`)"}) {
             EXPECT_NE(r.out.find(text), std::string::npos) << text;
         }
     }
@@ -34,8 +34,8 @@ TEST(CliCommand, UsageErrorsExitTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {"--no-such-option"},
         {"-x"},
-        {"a.sql", "b.sql"},         // one FILE at most
-        {"--dir"},                  // DIR missing
+        {"a.sql", "b.sql"},  // one FILE at most
+        {"--dir"},           // DIR missing
         {"--dir", "a", "--dir", "b"},
         {"--check=false"},          // flags take no value
         {"\xff.sql"},               // FILE not UTF-8
@@ -55,17 +55,17 @@ TEST(CliCommand, ManualPageIgnoresEveryOtherOption) {
     EXPECT_EQ(page.status, 0);
     EXPECT_EQ(page.err, "");
     EXPECT_EQ(page.out.rfind(".TH brax 1 ", 0), 0u) << page.out.substr(0, 80);
-    for (const char* text : {"brax \\- Deterministic, idempotent PostgreSQL SQL formatter", "\\fB\\-\\-dir\\fR \\fIDIR\\fR",
-                             "\\fB\\-\\-strip\\-or\\-replace\\fR", "[\\fIFILE\\fR]", "0.55.0",
-                             "Input file (reads from stdin if not provided)"}) {
+    for (const char* text : {"brax \\- Deterministic, idempotent PostgreSQL SQL formatter",
+                             "\\fB\\-\\-dir\\fR \\fIDIR\\fR", "\\fB\\-\\-strip\\-or\\-replace\\fR", "[\\fIFILE\\fR]",
+                             "0.55.0", "Input file (reads from stdin if not provided)"}) {
         EXPECT_NE(page.out.find(text), std::string::npos) << text;
     }
     TempDir dir;
     write_file(dir / "a.sql", UNFORMATTED);
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {"--man-page", "--check", (dir / "a.sql").string()},
-             {"--in-place", "--man-page", (dir / "a.sql").string()},
-             {"--man-page", "--dir", dir.path.string()}}) {
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{"--man-page", "--check", (dir / "a.sql").string()},
+                                               {"--in-place", "--man-page", (dir / "a.sql").string()},
+                                               {"--man-page", "--dir", dir.path.string()}}) {
         const Ran r = brax(args);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out, page.out);

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/report.hpp"
-#include "sql_ddl/general.hpp"
 #include "base/unicode.hpp"
+#include "sql_ddl/general.hpp"
 #include "utility/comment_on.hpp"
 #include "vocab/object_kinds.hpp"
 
@@ -150,9 +150,7 @@ TEST(CommentOn, RoutineSignatures) {
 TEST(CommentOn, RoutinesItCannotReadGoToTheGenericFormatter) {
     // Each is declined, and the dispatcher gives it to the generic formatter.
     const char* cases[] = {
-        "COMMENT ON FUNCTION f IS 'x'",
-        "COMMENT ON FUNCTION f(int IS 'x'",
-        "COMMENT ON FUNCTION f(int)",
+        "COMMENT ON FUNCTION f IS 'x'", "COMMENT ON FUNCTION f(int IS 'x'", "COMMENT ON FUNCTION f(int)",
         "COMMENT ON FUNCTION f(int) extra IS 'x'",  // nothing may be dropped
     };
     for (const char* text : cases) {
@@ -166,7 +164,7 @@ TEST(CommentOn, KeepsWhatItCannotReadWithAWarning) {
         const char* out;
     } cases[] = {
         {"COMMENT x ON TABLE t IS 'x'  ", "COMMENT x ON TABLE t IS 'x'  "},  // not comment on: unchanged
-        {"COMMENT ON TABLE t  ", "COMMENT ON TABLE t"},                        // no IS
+        {"COMMENT ON TABLE t  ", "COMMENT ON TABLE t"},                      // no IS
         {"COMMENT ON TABLE t (IS 'x')", "COMMENT ON TABLE t (IS 'x')"},
         {"COMMENT ON 'x' IS 'y'\n", "COMMENT ON 'x' IS 'y'"},  // no kind word
         {"COMMENT ON is IS 'x'", "COMMENT ON is IS 'x'"},      // IS among the kind words
@@ -207,9 +205,10 @@ TEST(CommentOn, CommentTarget) {
 
 TEST(CommentOn, NeverFails) {
     const std::vector<std::string> pieces = {
-        "comment", "on", "is", "IS", "table", "function", "operator", "class", "using", "trigger", "constraint",
-        "domain", "type", "text", "search", "x", "t.is", ".", "\"q\"", "'s'", "$$d$$", "null", "(", ")", ",", ";",
-        " ", "\n", "\t", "'open", "\"open", "/*", "--c\n", "*",
+        "comment", "on",         "is",     "IS",     "table", "function", "operator", "class", "using",
+        "trigger", "constraint", "domain", "type",   "text",  "search",   "x",        "t.is",  ".",
+        "\"q\"",   "'s'",        "$$d$$",  "null",   "(",     ")",        ",",        ";",     " ",
+        "\n",      "\t",         "'open",  "\"open", "/*",    "--c\n",    "*",
     };
     std::mt19937 random(1120);
     for (int round = 0; round < 3000; ++round) {

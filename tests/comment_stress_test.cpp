@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "text/sql_statement.hpp"
-#include "test_support.hpp"
-#include "text/token.hpp"
 #include "base/unicode.hpp"
+#include "test_support.hpp"
+#include "text/sql_statement.hpp"
+#include "text/token.hpp"
 
 namespace fs = std::filesystem;
 
@@ -20,12 +20,24 @@ namespace {
 // Statements of many shapes: queries with every clause, DML, DDL, routines
 // and DO blocks, multi-line strings and rewritten literals.
 const char* const STATEMENT_FILES[] = {
-    "query/every_clause.in.sql",   "query/insert_update_delete.in.sql", "query/merge_branches.in.sql",
-    "query/from_joins.in.sql",     "query/set_operations.in.sql",       "query/with.in.sql",
-    "query/insert_on_conflict.in.sql", "query/window_clause.in.sql",    "query/search_cycle.in.sql",
-    "query/index_clauses.in.sql",  "casts/cast_forms.in.sql",           "do/tags.in.sql",
-    "do/sql_bodies.in.sql",        "utility/explain.in.sql",            "utility/maintenance.in.sql",
-    "comment_on/on_table.in.sql",  "session/set_values.in.sql",         "utility/copy.in.sql",
+    "query/every_clause.in.sql",
+    "query/insert_update_delete.in.sql",
+    "query/merge_branches.in.sql",
+    "query/from_joins.in.sql",
+    "query/set_operations.in.sql",
+    "query/with.in.sql",
+    "query/insert_on_conflict.in.sql",
+    "query/window_clause.in.sql",
+    "query/search_cycle.in.sql",
+    "query/index_clauses.in.sql",
+    "casts/cast_forms.in.sql",
+    "do/tags.in.sql",
+    "do/sql_bodies.in.sql",
+    "utility/explain.in.sql",
+    "utility/maintenance.in.sql",
+    "comment_on/on_table.in.sql",
+    "session/set_values.in.sql",
+    "utility/copy.in.sql",
 };
 
 const char* const EXTRA_STATEMENTS[] = {
@@ -102,8 +114,7 @@ void check_keeps_comments(const std::string& input, const std::vector<std::strin
 }
 
 bool has_body(std::string_view statement) {
-    return statement.find('$') != std::string_view::npos || statement.starts_with("do") ||
-           statement.starts_with("DO");
+    return statement.find('$') != std::string_view::npos || statement.starts_with("do") || statement.starts_with("DO");
 }
 
 // After each token in turn: a line comment, a block comment over two lines,

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "text/scan.hpp"
 #include "test_support.hpp"
+#include "text/scan.hpp"
 #include "text/token.hpp"
 
 namespace braxwell {
@@ -332,8 +332,8 @@ TEST(CommentsThroughTheDriver, NoCommentIsLost) {
     for (const FormatOptions& options : {FormatOptions{}, preserve}) {
         for (const auto script : scripts) {
             const std::string out = brax_test::format_or_fail(std::string(script), options);
-            EXPECT_EQ(brax_test::comment_texts(out), brax_test::comment_texts(script))
-                << script << "\n--- gave ---\n" << out;
+            EXPECT_EQ(brax_test::comment_texts(out), brax_test::comment_texts(script)) << script << "\n--- gave ---\n"
+                                                                                       << out;
             EXPECT_TRUE(brax_test::parses(out)) << script << "\n--- gave ---\n" << out;
             EXPECT_EQ(brax_test::format_or_fail(out, options), out) << script;
         }

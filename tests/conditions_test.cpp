@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "ir/mod.hpp"
 #include "ir/clause.hpp"
+#include "ir/mod.hpp"
 #include "ir/stmt/assignments.hpp"
 
 namespace braxwell::ir {
@@ -29,8 +29,7 @@ TEST(ConditionsTest, OneTermPerLine) {
         {"(a = 1)", "\twhere\t\t\"a\" = 1"},
         {"((a = 1 and b = 2))", "\twhere\t\t\"a\" = 1\n\t\tand\t\"b\" = 2"},
         // A row keeps its brackets (three items, nothing to unwrap).
-        {"(a, b) = (1, 2)",
-         "\twhere\t\t(\n\t\t\t\t\"a\",\n\t\t\t\t\"b\"\n\t\t\t) = (\n\t\t\t\t1,\n\t\t\t\t2\n\t\t\t)"},
+        {"(a, b) = (1, 2)", "\twhere\t\t(\n\t\t\t\t\"a\",\n\t\t\t\t\"b\"\n\t\t\t) = (\n\t\t\t\t1,\n\t\t\t\t2\n\t\t\t)"},
         // The AND of BETWEEN and AND/OR inside CASE never cut a term.
         {"x between 1 and 2 and y", "\twhere\t\t\"x\" between 1 and 2\n\t\tand\t\"y\""},
         {"", "\twhere\t\t"},

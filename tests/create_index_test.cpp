@@ -41,7 +41,8 @@ TEST(CreateIndexTest, LaysOutEachClauseOnItsOwnLine) {
         {"create index i on t (a) include (b) nulls not distinct with (fillfactor = 70) tablespace ts where a > 0",
          "create index\t\t\"i\"\n\ton\t\t\"t\" (\"a\")\n\t\tinclude\t(\"b\")\n\t\tnulls\tnot distinct\n"
          "\twith\t\t(\"fillfactor\" = 70)\n\ttablespace\t\"ts\"\n\twhere\t\t\"a\" > 0"},
-        {"create unique index i on t (a) nulls distinct", "create unique index\t\"i\"\n\ton\t\t\"t\" (\"a\")\n\t\tnulls\tdistinct"},
+        {"create unique index i on t (a) nulls distinct",
+         "create unique index\t\"i\"\n\ton\t\t\"t\" (\"a\")\n\t\tnulls\tdistinct"},
         // A trailing ";" is the last character.
         {"create index i on t (a);", "create index\t\t\"i\"\n\ton\t\t\"t\" (\"a\");"},
         // An index name that is a keyword PostgreSQL takes as a name is quoted.
@@ -142,13 +143,14 @@ TEST(CreateIndexTest, ParenthesizedListText) {
          "(\n\t\t\t\t\"fillfactor\" = 70,\n\t\t\t\t\"autovacuum_enabled\" = false\n\t\t\t)"},
         {" ( \"Opt\" = Val ) ", true, "(\"Opt\" = val)"},
         {"(a = x, b = 'y', c = $$z$$, d = +1.5, e)", false,
-         "(\n\t\t\t\t\"a\" = x,\n\t\t\t\t\"b\" = 'y',\n\t\t\t\t\"c\" = $$z$$,\n\t\t\t\t\"d\" = +1.5,\n\t\t\t\t\"e\"\n\t\t\t)"},
+         "(\n\t\t\t\t\"a\" = x,\n\t\t\t\t\"b\" = 'y',\n\t\t\t\t\"c\" = $$z$$,\n\t\t\t\t\"d\" = "
+         "+1.5,\n\t\t\t\t\"e\"\n\t\t\t)"},
         {"(s.t = 1)", false, "(\"s\".\"t\" = 1)"},
         {"(s.t = 1)", true, "(s.t = 1)"},
         // An empty piece between commas is kept so that no token is lost.
         {"(a,,b)", true, "(\n\t\t\t\ta,\n\t\t\t\t,\n\t\t\t\tb\n\t\t\t)"},
         {"()", true, std::nullopt},
-        {"(a = (1))", true, std::nullopt},   // nested bracket
+        {"(a = (1))", true, std::nullopt},     // nested bracket
         {"(a = 1 || 2)", true, std::nullopt},  // operator other than "=" and a sign
         {"(a = -)", true, std::nullopt},       // a sign without its number
         {"(a = - b)", true, std::nullopt},
@@ -170,7 +172,8 @@ TEST(CreateIndexTest, ParenthesizedListSortsByTheOrderTable) {
     strip_whitespace_tokens(tokens);
     constexpr std::array<std::string_view, 3> order = {"locale", "provider", "deterministic"};
     EXPECT_EQ(sql_ddl::format_parenthesized_list(tokens, 0, true, order),
-              "(\n\t\t\t\tlocale = 'x',\n\t\t\t\tprovider = icu,\n\t\t\t\tdeterministic = false,\n\t\t\t\tlocalex = 1\n\t\t\t)");
+              "(\n\t\t\t\tlocale = 'x',\n\t\t\t\tprovider = icu,\n\t\t\t\tdeterministic = false,\n\t\t\t\tlocalex = "
+              "1\n\t\t\t)");
     EXPECT_FALSE(sql_ddl::format_parenthesized_list(tokens, 1, true, order).has_value());
 }
 

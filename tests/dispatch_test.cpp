@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "pipeline/dispatch.hpp"
 #include "base/report.hpp"
+#include "pipeline/dispatch.hpp"
 #include "sql_ddl/table.hpp"
 #include "text/sql_statement.hpp"
 
@@ -35,7 +35,8 @@ TEST(Dispatch, RoutesEachStatementToItsFormatter) {
     const RouteCase cases[] = {
         {"CREATE FUNCTION f() RETURNS int RETURN 1", "create routine"},
         {"create or replace procedure p() language sql as $$ $$", "create routine"},
-        {"CREATE OR REPLACE CONSTRAINT TRIGGER t AFTER INSERT ON x FOR EACH ROW EXECUTE FUNCTION f()", "create trigger"},
+        {"CREATE OR REPLACE CONSTRAINT TRIGGER t AFTER INSERT ON x FOR EACH ROW EXECUTE FUNCTION f()",
+         "create trigger"},
         {"CREATE TEMP TABLE t (a int)", "create table"},
         {"create global temporary table t (a int)", "create table"},
         {"CREATE FOREIGN TABLE ft () SERVER s", "create table"},
@@ -165,7 +166,9 @@ TEST(Dispatch, NormalizedHeadBlanksLiteralsAndCollapsesWhitespace) {
         {"select 'unterminated", "select _"},
         {"SELECT ΟΔΟΣ", "select οδος"},
         // NO-BREAK SPACE and EM SPACE are white space too.
-        {"select\xc2\xa0" "1\xe2\x80\x83;", "select 1 ;"},
+        {"select\xc2\xa0"
+         "1\xe2\x80\x83;",
+         "select 1 ;"},
         {"", ""},
         {" \n ", ""},
     };

@@ -6,17 +6,17 @@
 #include <string_view>
 #include <vector>
 
-#include "layout/layout.hpp"
-#include "pipeline/dispatch.hpp"
-#include "ir/layout.hpp"
 #include "base/report.hpp"
 #include "base/unicode.hpp"
+#include "ir/layout.hpp"
+#include "layout/layout.hpp"
+#include "pipeline/dispatch.hpp"
 #include "text/token.hpp"
+#include "text/token_predicates.hpp"
 #include "utility/copy.hpp"
 #include "utility/explain.hpp"
 #include "utility/maintenance.hpp"
 #include "utility/options.hpp"
-#include "text/token_predicates.hpp"
 
 namespace braxwell {
 namespace {
@@ -66,10 +66,10 @@ TEST(UtilityOptionLists, ItemsAreNormalisedAndSorted) {
 
 TEST(UtilityOptionLists, RejectsTokensThatHaveNoPlace) {
     const char* cases[] = {
-        "a.b",        // a qualified name
-        "analyze;",   // a stray ";"
-        "costs [1]",  // other punctuation
-        "costs )",    // a closer without opener
+        "a.b",              // a qualified name
+        "analyze;",         // a stray ";"
+        "costs [1]",        // other punctuation
+        "costs )",          // a closer without opener
         "format 'a'\n'b'",  // a continued literal would not parse on one line
     };
     for (const char* text : cases) EXPECT_EQ(option_list(text), std::nullopt) << text;
@@ -203,9 +203,9 @@ TEST(Copy, LaysOutTheCommand) {
 TEST(Copy, QueryIsFormattedAndIndented) {
     EXPECT_EQ(format_copy("COPY (SELECT 1) TO STDOUT", FormatOptions{}),
               "copy (\n" + indent_block(inner("SELECT 1"), "\t") + "\n)\n\tto\t\tstdout;");
-    EXPECT_EQ(format_copy("copy ( select a , b from t ) to stdout with (format csv)", FormatOptions{}),
-              "copy (\n" + indent_block(inner("select a , b from t"), "\t") +
-                  "\n)\n\tto\t\tstdout\n\twith\t\t(format csv);");
+    EXPECT_EQ(
+        format_copy("copy ( select a , b from t ) to stdout with (format csv)", FormatOptions{}),
+        "copy (\n" + indent_block(inner("select a , b from t"), "\t") + "\n)\n\tto\t\tstdout\n\twith\t\t(format csv);");
     // Whatever the query's formatter leaves of the layout, formatting the
     // result again gives the same text.
     const char* text = "COPY (SELECT a\n    FROM t\n   WHERE x = 'a\n  b') TO STDOUT";

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "expr_test_support.hpp"
 #include "ir/expr.hpp"
 #include "ir/mod.hpp"
-#include "expr_test_support.hpp"
 
 namespace braxwell::ir {
 namespace {

@@ -193,6 +193,7 @@ TEST(ExprLayoutTest, DecidesFlatnessByStructure) {
         std::string text;
         bool simple;
     };
+    // clang-format off
     const Row rows[] = {
         {"f()", true},
         {"f(x)", true},
@@ -249,6 +250,7 @@ TEST(ExprLayoutTest, DecidesFlatnessByStructure) {
         {"xmlforest(a, b)", false},
         {"json_value(doc, '$.a' returning int4)", true},
     };
+    // clang-format on
     for (const Row& row : rows) {
         const auto expr = only_expression(row.text);
         if (expr) {
@@ -263,10 +265,18 @@ TEST(ExprLayoutTest, ParenthesizedPartsFollowTheFlatBrackets) {
         bool parenthesized;
     };
     const Row rows[] = {
-        {"a", false},           {"f(x)", true},          {"(a + b)", true},         {"a[1]", false},
-        {"(select 1)", true},   {"f(x)::int", true},     {"x::numeric(10,2)", false}, {"-f(x)", true},
-        {"case when f(x) then 1 end", false},             {"date '2024-01-01'", false},
-        {"a between 1 and f(x)", true},                   {"rank() over w", true},
+        {"a", false},
+        {"f(x)", true},
+        {"(a + b)", true},
+        {"a[1]", false},
+        {"(select 1)", true},
+        {"f(x)::int", true},
+        {"x::numeric(10,2)", false},
+        {"-f(x)", true},
+        {"case when f(x) then 1 end", false},
+        {"date '2024-01-01'", false},
+        {"a between 1 and f(x)", true},
+        {"rank() over w", true},
     };
     for (const Row& row : rows) {
         const auto expr = only_expression(row.text);
@@ -345,6 +355,7 @@ TEST(ExprLayoutTest, DeepExpressionsNeitherCrashNorDecline) {
 // Every expression comes out as text that PostgreSQL reads as a select-list
 // entry, and formatting that text again changes nothing.
 TEST(ExprFlatTest, FormattedTextParsesAndIsStable) {
+    // clang-format off
     const std::string_view examples[] = {
         "coalesce(a,b)", "SUBSTRING(x FROM 1 FOR 2)", "lower(x)", "count(*)", "pg_catalog.now()",
         "string_agg(x, ',' ORDER BY y)", "f(a => 1, b := 2)", "count(distinct x)", "f(VARIADIC arr)",
@@ -371,6 +382,7 @@ TEST(ExprFlatTest, FormattedTextParsesAndIsStable) {
         "'a'\n  'b'", "U&'d!0061t' UESCAPE '!'", "E'a\\nb'", "$$x$$", "$1::int", "a || b || c || d",
         "f(x /* note */)", "extract(year from x) + 1", "int4(x)", "left(x, 2)", "date '2024-01-01' + 1",
     };
+    // clang-format on
     for (std::string_view text : examples) {
         const auto formatted = format_expression_text(text);
         ASSERT_TRUE(formatted) << text;

@@ -54,7 +54,8 @@ TEST(ExprMultilineTest, SimpleExpressionsStayFlatAtAnyDepth) {
 TEST(ExprMultilineTest, CaseArmsAndWhenChains) {
     const Case cases[] = {
         {"CASE WHEN a THEN f(x, y) WHEN b THEN 2 ELSE 3 END",
-         "case\n\twhen\t\"a\"\n\tthen\t\"f\" (\n\t\t\t\"x\",\n\t\t\t\"y\"\n\t\t)\n\twhen\t\"b\"\n\tthen\t2\n\telse\t3\nend"},
+         "case\n\twhen\t\"a\"\n\tthen\t\"f\" "
+         "(\n\t\t\t\"x\",\n\t\t\t\"y\"\n\t\t)\n\twhen\t\"b\"\n\tthen\t2\n\telse\t3\nend"},
         {"case x when 1 then 'a' end", "case \"x\"\n\twhen\t1\n\tthen\t'a'\nend"},
         {"case when a = 1 and b = 2 or c then 1 end",
          "case\n\twhen\t\"a\" = 1\n\t\tand\t\"b\" = 2\n\t\tor\t\"c\"\n\tthen\t1\nend"},

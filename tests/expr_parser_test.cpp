@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "expr_test_support.hpp"
 #include "ir/expr.hpp"
 #include "ir/mod.hpp"
-#include "expr_test_support.hpp"
 
 namespace braxwell::ir {
 namespace {
@@ -224,7 +224,7 @@ TEST(ExprParserTest, CallsAndPostfixForms) {
         {"json_object('a' value 1)", "(special JSON_OBJECT {'a' VALUE 1})"},
         {"xmlelement(name x)", "(special XMLELEMENT {NAME x})"},
         {"\"Json\"(x)", "(call \"Json\" x)"},  // its unquoted name is none: an ordinary call
-        {"\"treat\"(x)", "(call treat x)"},  // a quoted keyword: an ordinary call too
+        {"\"treat\"(x)", "(call treat x)"},    // a quoted keyword: an ordinary call too
         // Postfix forms after a call, in a chain; a second bracket is no call.
         {"f(x)[1] over w", "(over (subscript (call f x) 1) w)"},
         {"f(x)(y)", "(call f x) ; (paren y)"},
@@ -233,8 +233,7 @@ TEST(ExprParserTest, CallsAndPostfixForms) {
         {"rank() over", "(call RANK) ; OVER"},
         {"rank() over [1]", "(call RANK) ; (subscript OVER 1)"},
         {"sum(x) filter (where y)", "(filter (call SUM x) {WHERE y})"},
-        {"percentile_cont(0.5) within group (order by x)",
-         "(within-group (call percentile_cont 0.5) {ORDER BY x})"},
+        {"percentile_cont(0.5) within group (order by x)", "(within-group (call percentile_cont 0.5) {ORDER BY x})"},
         {"sum(x) filter (where y) over (w)", "(over (filter (call SUM x) {WHERE y}) {w})"},
         {"a[1][2:3]", "(subscript (subscript a 1) (: 2 3))"},
         {"(a)[1]", "(subscript (paren a) 1)"},
@@ -465,13 +464,13 @@ TEST(ExprParserTest, NoItemIsLostOrReordered) {
 // the literal is a bit string, which no cast turns into a typed literal).
 std::string random_fragment(std::mt19937& random) {
     static constexpr std::array<std::string_view, 66> TOKENS = {
-        "a",       "b",      "1",        "B'1'",     "+",        "-",       "*",     "::",    "=",    "<>",
-        "not",     "is",     "distinct", "from",    "between",  "and",     "or",    "like",  "in",   "case",
-        "when",    "then",   "else",     "end",     "(",        ")",       "(",     ")",     "[",    "]",
-        ",",       "at",     "time",     "zone",    "overlaps", "collate", "f",     "over",  "w",    "filter",
-        "within",  "group",  "order",    "by",      "exists",   "select",  "values", "all",  "any",  "variadic",
-        "int",     "date",   "day",      "to",      ".",        "||",      "->",    "=>",    "null", "symmetric",
-        "lateral", "json",   "collation", "for",    "ilike",    "some",
+        "a",       "b",     "1",         "B'1'", "+",        "-",       "*",      "::",   "=",    "<>",
+        "not",     "is",    "distinct",  "from", "between",  "and",     "or",     "like", "in",   "case",
+        "when",    "then",  "else",      "end",  "(",        ")",       "(",      ")",    "[",    "]",
+        ",",       "at",    "time",      "zone", "overlaps", "collate", "f",      "over", "w",    "filter",
+        "within",  "group", "order",     "by",   "exists",   "select",  "values", "all",  "any",  "variadic",
+        "int",     "date",  "day",       "to",   ".",        "||",      "->",     "=>",   "null", "symmetric",
+        "lateral", "json",  "collation", "for",  "ilike",    "some",
     };
     std::uniform_int_distribution<std::size_t> pick(0, TOKENS.size() - 1);
     std::uniform_int_distribution<int> length(1, 40);
@@ -605,10 +604,16 @@ TEST(ExprParserTest, OperatorTables) {
         TreeItem item;
         std::optional<std::string_view> text;
     } operators[] = {
-        {make_word("and"), "and"},         {make_word("collate"), "collate"}, {make_word("not"), "not"},
-        {make_word("between"), std::nullopt}, {make_word("similar"), std::nullopt},
-        {make_operator("@>"), "@>"},       {make_punct('.'), "."},            {make_punct(','), std::nullopt},
-        {make_name("or"), std::nullopt},   {make_number("1"), std::nullopt},
+        {make_word("and"), "and"},
+        {make_word("collate"), "collate"},
+        {make_word("not"), "not"},
+        {make_word("between"), std::nullopt},
+        {make_word("similar"), std::nullopt},
+        {make_operator("@>"), "@>"},
+        {make_punct('.'), "."},
+        {make_punct(','), std::nullopt},
+        {make_name("or"), std::nullopt},
+        {make_number("1"), std::nullopt},
         {make_group('(', {}), std::nullopt},
     };
     for (const auto& c : operators) EXPECT_EQ(operator_text(c.item), c.text) << expr_debug_string(make_raw(c.item));
@@ -617,9 +622,9 @@ TEST(ExprParserTest, OperatorTables) {
         std::string_view op;
         std::optional<unsigned> precedence;
     } precedences[] = {
-        {"=>", 2},  {":=", 2},  {"or", 4},      {"and", 6}, {"<=", 8}, {"!=", 8},      {"is", 8},
-        {"ilike", 8}, {"||", 10}, {"@>", 10},   {":", 10},  {"+", 12}, {"%", 14},      {"^", 15},
-        {"collate", 17}, {"::", 18}, {".", 20}, {"not", std::nullopt},
+        {"=>", 2}, {":=", 2},    {"or", 4},       {"and", 6}, {"<=", 8}, {"!=", 8},
+        {"is", 8}, {"ilike", 8}, {"||", 10},      {"@>", 10}, {":", 10}, {"+", 12},
+        {"%", 14}, {"^", 15},    {"collate", 17}, {"::", 18}, {".", 20}, {"not", std::nullopt},
     };
     for (const auto& c : precedences) EXPECT_EQ(binary_precedence(c.op), c.precedence) << c.op;
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "vocab/format_passes.hpp"
+#include "base/report.hpp"
 #include "pipeline/generic.hpp"
 #include "sql_ddl/create_index.hpp"
-#include "base/report.hpp"
+#include "vocab/format_passes.hpp"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ir/mod.hpp"
 #include "ir/items.hpp"
+#include "ir/mod.hpp"
 #include "ir/stmt/from.hpp"
 
 namespace braxwell::ir {

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "same_meaning.hpp"
+#include "test_support.hpp"
 #include "text/scan.hpp"
 #include "text/sql_statement.hpp"
-#include "test_support.hpp"
 #include "text/token.hpp"
 
 namespace fs = std::filesystem;
@@ -63,11 +63,16 @@ braxwell::FormatOptions options_from_args(const std::string& args) {
     std::istringstream words(args);
     std::string word;
     while (words >> word) {
-        if (word == "--preserve-body") options.preserve_body = true;
-        else if (word == "--strip-or-replace") options.strip_or_replace = true;
-        else if (word == "--strip-comments") options.strip_comments = true;
-        else if (word == "--no-validate") options.no_validate = true;
-        else ADD_FAILURE() << "unknown flag in case arguments: " << word;
+        if (word == "--preserve-body")
+            options.preserve_body = true;
+        else if (word == "--strip-or-replace")
+            options.strip_or_replace = true;
+        else if (word == "--strip-comments")
+            options.strip_comments = true;
+        else if (word == "--no-validate")
+            options.no_validate = true;
+        else
+            ADD_FAILURE() << "unknown flag in case arguments: " << word;
     }
     return options;
 }
@@ -155,7 +160,7 @@ bool kept_as_written(std::string_view statement, const braxwell::FormatOptions& 
     }
     const auto words = braxwell::leading_words(statement, 3);
     if (words.size() < 3 || words[0].word != "comment" || words[1].word != "on") return false;
-    static constexpr std::string_view DESIGNATED[] = {"cast",      "operator", "transform", "function",
+    static constexpr std::string_view DESIGNATED[] = {"cast",      "operator",  "transform", "function",
                                                       "procedure", "aggregate", "routine"};
     return std::ranges::find(DESIGNATED, words[2].word) != std::end(DESIGNATED);
 }
@@ -228,8 +233,8 @@ TEST_P(Golden, MessedUpInputGivesSameOutput) {
     const std::string input = brax_test::read_file(c.input);
     const std::string messed = mess_up(input, options);
     EXPECT_EQ(brax_test::meaning::meaning_difference(input, messed), "") << "the messed-up copy means something else";
-    EXPECT_EQ(brax_test::format_or_fail(messed, options), brax_test::read_file(c.expected))
-        << "messed-up input:\n" << messed;
+    EXPECT_EQ(brax_test::format_or_fail(messed, options), brax_test::read_file(c.expected)) << "messed-up input:\n"
+                                                                                            << messed;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Golden, ::testing::ValuesIn(golden_cases()),

@@ -4,7 +4,6 @@
 #include <string_view>
 #include <utility>
 
-
 #include "pipeline/keyword_names.hpp"
 #include "vocab/cast_types.hpp"
 
@@ -55,8 +54,7 @@ TEST(KeywordCollision, LeavesOtherNamesAsWritten) {
              "select \"date\" from t",     // already quoted
              "select U&\"value\" from t",  // the parser's name, spelled differently
              "select id, name from t",     // no keyword at all
-             "create domain d as int check (value > 0)",
-             "alter domain d add constraint c check (value > 0)",
+             "create domain d as int check (value > 0)", "alter domain d add constraint c check (value > 0)",
              "select 'value', $$date$$ from t",
              "select date from",  // does not parse
          }) {

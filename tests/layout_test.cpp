@@ -47,7 +47,7 @@ TEST(LayoutTest, KeywordLineCountsTheIndentation) {
 }
 
 TEST(LayoutTest, TabsToValueColumn) {
-    const std::pair<std::size_t, std::size_t> cases[] = {{0, 3}, {7, 3}, {8, 2}, {15, 2}, {16, 1},
+    const std::pair<std::size_t, std::size_t> cases[] = {{0, 3},  {7, 3},  {8, 2},  {15, 2},  {16, 1},
                                                          {23, 1}, {24, 1}, {30, 1}, {1000, 1}};
     for (const auto& [length, count] : cases) {
         EXPECT_EQ(tabs_to_value_column(length), std::string(count, '\t')) << length;
@@ -230,8 +230,8 @@ void reference_track(MultilineLiteralState& state, std::string_view line) {
 TEST(LayoutTest, TrackerAgreesWithRescanningOnRandomLines) {
     // Pieces that open, continue, escape and close every kind of literal.
     const std::vector<std::string> pieces = {
-        "'", "''", "\"", "\"\"", "$$", "$a$", "$", "a", "E", "e", "1", "_", " ", "\\", "--", "/*", "*/", "*", "/",
-        "x'", "E'", "\r", "\t", "$1",
+        "'", "''", "\"", "\"\"", "$$", "$a$", "$", "a",  "E",  "e",  "1",  "_",
+        " ", "\\", "--", "/*",   "*/", "*",   "/", "x'", "E'", "\r", "\t", "$1",
     };
     std::mt19937 random(20240601);
     std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
@@ -260,8 +260,7 @@ TEST(LayoutTest, LongLiteralsStayLinear) {
         text += open_close == "/*" ? "*/" : open_close;
         const auto start = std::chrono::steady_clock::now();
         const std::string indented = indent_block(text, "\t");
-        const auto seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_EQ(indented, "\t" + text) << open_close;
         EXPECT_LT(seconds, 10.0) << open_close;
     }

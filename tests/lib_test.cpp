@@ -7,9 +7,9 @@
 #include <variant>
 #include <vector>
 
-#include "pipeline/lib.hpp"
-#include "pg/pg_parser.hpp"
 #include "base/report.hpp"
+#include "pg/pg_parser.hpp"
+#include "pipeline/lib.hpp"
 #include "test_support.hpp"
 
 using braxwell::FormatOptions;
@@ -136,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"lone_semicolon", ";", ";\n"},
         ScriptCase{"semicolons_between", "select 1;;select 2;", "select\t\t\t1;\n\n;\n\nselect\t\t\t2;\n"},
         ScriptCase{"missing_semicolon_added", "drop table t", "drop table t;\n"},
-        ScriptCase{"blank_line_between_statements", "drop table a;drop table b;\n\n\n", "drop table a;\n\ndrop table b;\n"},
+        ScriptCase{"blank_line_between_statements", "drop table a;drop table b;\n\n\n",
+                   "drop table a;\n\ndrop table b;\n"},
         ScriptCase{"trailing_comment_same_line", "drop table a; -- one\ndrop table b;",
                    "drop table a; -- one\n\ndrop table b;\n"},
         ScriptCase{"comment_attached_before_blank_line", "drop table a;\n-- about a\n\ndrop table b;",
@@ -146,9 +147,9 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"blank_lines_between_preceding_comments_go", "-- one\n\n\n-- two\ndrop table a;",
                    "-- one\n-- two\ndrop table a;\n"},
         ScriptCase{"only_comments", "-- one\n/* two */\n", "-- one\n/* two */\n"},
-        ScriptCase{"second_trailing_comment_after_line_comment", "drop table a; -- one\n",
-                   "drop table a; -- one\n"},
-        ScriptCase{"psql_line_kept", "select 1;\n\\set x 1\nselect 2;", "select\t\t\t1;\n\n\\set x 1\n\nselect\t\t\t2;\n"},
+        ScriptCase{"second_trailing_comment_after_line_comment", "drop table a; -- one\n", "drop table a; -- one\n"},
+        ScriptCase{"psql_line_kept", "select 1;\n\\set x 1\nselect 2;",
+                   "select\t\t\t1;\n\n\\set x 1\n\nselect\t\t\t2;\n"},
         ScriptCase{"copy_data_kept", "COPY t FROM STDIN;\n1\t'a;b'\t\\N\n\\.\nselect 1;",
                    "copy\t\t\t\"t\"\n\tfrom\t\tstdin;\n1\t'a;b'\t\\N\n\\.\n\nselect\t\t\t1;\n"},
         ScriptCase{"comment_on_runs_stay_together",
@@ -196,8 +197,8 @@ TEST(Driver, InvalidOutputFallsBackToTheCommand) {
 
 TEST(ParseCheck, ReadsRoutineBodies) {
     using braxwell::BodyCheck;
-    const auto plpgsql = braxwell::parse_check(
-        "create function f() returns int language plpgsql as $$ begin return 1; end $$;");
+    const auto plpgsql =
+        braxwell::parse_check("create function f() returns int language plpgsql as $$ begin return 1; end $$;");
     EXPECT_EQ(plpgsql.plpgsql_bodies, BodyCheck::Valid);
     const auto bad_plpgsql =
         braxwell::parse_check("create function f() returns int language plpgsql as $$ begin retur 1; end $$;");
@@ -267,7 +268,10 @@ TEST(Warnings, Display) {
     EXPECT_EQ(braxwell::display_warning({"t", WarningKind::TableConstraint}),
               "table constraint not modeled by the engine, passed through unchanged: t");
     // Every line break a terminal honours, as a warning shows a statement.
-    EXPECT_EQ(braxwell::display_warning({"a\r\nb\vc\fd\xC2\x85" "e\xE2\x80\xA8" "f\xE2\x80\xA9g", WarningKind::Statement}),
+    EXPECT_EQ(braxwell::display_warning({"a\r\nb\vc\fd\xC2\x85"
+                                         "e\xE2\x80\xA8"
+                                         "f\xE2\x80\xA9g",
+                                         WarningKind::Statement}),
               "statement not modeled by the engine, passed through unchanged: a b c d e f g");
 }
 
@@ -278,7 +282,9 @@ TEST(ValidationErrors, AreShownOnOneLine) {
     // A message without a line break is shown as it is, backslashes and all.
     EXPECT_EQ(shown("at or near \"\\\"", false), "at or near \"\\\"");
     // One with a break is written with C escapes, so "\n" always means one.
-    EXPECT_EQ(shown("near \"'a\\n\r\n\v\f\xC2\x85\xE2\x80\xA8\xE2\x80\xA9" "b\"", true),
+    EXPECT_EQ(shown("near \"'a\\n\r\n\v\f\xC2\x85\xE2\x80\xA8\xE2\x80\xA9"
+                    "b\"",
+                    true),
               "near \"'a\\\\n\\r\\n\\v\\f\\u0085\\u2028\\u2029b\" (checked against the PostgreSQL 17 grammar)");
     const auto error = error_of("select 'abc\n def;");
     ASSERT_TRUE(error);
@@ -345,8 +351,8 @@ TEST(Robustness, DeepNestingIsKeptNotCrashed) {
     options.no_validate = true;
     const std::string out = brax_test::format_or_fail(deep, options);
     EXPECT_EQ(out, deep + "\n");
-    const std::string deep_ddl = "create table t (a int default " + std::string(100000, '(') + "1" +
-                                 std::string(100000, ')') + ");";
+    const std::string deep_ddl =
+        "create table t (a int default " + std::string(100000, '(') + "1" + std::string(100000, ')') + ");";
     EXPECT_FALSE(brax_test::format_or_fail(deep_ddl, options).empty());
 }
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "test_support.hpp"
 #include "ir/mod.hpp"
 #include "ir/stmt/dml.hpp"
+#include "test_support.hpp"
 #include "text/token.hpp"
 
 namespace braxwell::ir {
@@ -97,18 +97,18 @@ TEST(MergeTest, DeclinesShapesItDoesNotModel) {
         "merge into",
         "merge t using s on a when matched then delete",
         "update into t using s on a when matched then delete",
-        "merge into using s on a when matched then delete",          // USING directly after INTO
-        "merge into t s on a when matched then delete",              // no USING
-        "merge into t using s on a",                                 // no WHEN
-        "merge into t using s a when matched then delete",           // no ON
-        "merge into t using on a when matched then delete",          // ON directly after USING
-        "merge into t using s on when matched then delete",          // WHEN directly after ON
-        "merge into t using s on a when matched then",               // THEN last in its branch
-        "merge into t using s on a when matched delete",             // no THEN
-        "merge into t using s on a when then delete",                // THEN first in its branch
-        "merge into t using s on a when found then delete",          // neither MATCHED nor NOT MATCHED
+        "merge into using s on a when matched then delete",  // USING directly after INTO
+        "merge into t s on a when matched then delete",      // no USING
+        "merge into t using s on a",                         // no WHEN
+        "merge into t using s a when matched then delete",   // no ON
+        "merge into t using on a when matched then delete",  // ON directly after USING
+        "merge into t using s on when matched then delete",  // WHEN directly after ON
+        "merge into t using s on a when matched then",       // THEN last in its branch
+        "merge into t using s on a when matched delete",     // no THEN
+        "merge into t using s on a when then delete",        // THEN first in its branch
+        "merge into t using s on a when found then delete",  // neither MATCHED nor NOT MATCHED
         "merge into t using s on a when matched by other then delete",
-        "merge into t using s on a when matched x then delete",      // neither BY nor AND
+        "merge into t using s on a when matched x then delete",  // neither BY nor AND
         "merge into t using s on a when matched then do nothing x",
         "merge into t using s on a when matched then delete x",
         "merge into t using s on a when matched then update x = 1",
@@ -134,8 +134,10 @@ TEST(MergeTest, DeclinesShapesItDoesNotModel) {
 }
 
 TEST(MergeTest, WordSearchHelpers) {
-    const std::vector<TreeItem> items = parse_tree("a when case when b then case x when 1 then 2 end end then on c on d");
-    // Index:                                       0 1    2    3    4 5    6    7 8    9 10   11 12  13  14   15 16 17 18
+    const std::vector<TreeItem> items =
+        parse_tree("a when case when b then case x when 1 then 2 end end then on c on d");
+    // Index:                                       0 1    2    3    4 5    6    7 8    9 10   11 12  13  14   15 16 17
+    // 18
     EXPECT_EQ(find_word_outside_case(items, 0, "when"), 1U);
     EXPECT_EQ(find_word_outside_case(items, 2, "when"), std::nullopt);
     EXPECT_EQ(find_word_outside_case(items, 0, "then"), 14U);

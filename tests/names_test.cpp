@@ -3,14 +3,14 @@
 #include <array>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "layout/layout.hpp"
 #include "text/routine_text.hpp"
-#include "vocab/names.hpp"
 #include "text/token.hpp"
+#include "vocab/names.hpp"
 
 namespace {
 
@@ -27,13 +27,13 @@ TEST(Names, QuoteIdentifierDoublesQuotesAndKeepsCase) {
 
 TEST(Names, QuoteIdentifierIfNeeded) {
     const std::pair<const char*, const char*> cases[] = {
-        {"data", "data"},          // an unreserved keyword may stand bare
+        {"data", "data"},  // an unreserved keyword may stand bare
         {"_x$1", "_x$1"},
         {"a$1", "a$1"},
         {"plain_name", "plain_name"},
-        {"select", "\"select\""},  // reserved
+        {"select", "\"select\""},    // reserved
         {"integer", "\"integer\""},  // column name keyword
-        {"left", "\"left\""},      // type or function name keyword
+        {"left", "\"left\""},        // type or function name keyword
         {"1x", "\"1x\""},
         {"$x", "\"$x\""},
         {"x-y", "\"x-y\""},
@@ -165,10 +165,10 @@ TEST(Names, FindClosingParen) {
         {"( a ( b ) )", 2, 4},
         {"( a ( b ) )", 1, 4},
         {"( a ( b ) )", 3, std::nullopt},  // no "(" counted before the first ")": nothing answers
-        {"f ( [ a ) ] )", 1, 4},            // square brackets do not count
-        {"( ')' )", 0, 2},                  // a bracket inside a literal is no Punct
-        {") ( x )", 0, std::nullopt},       // the counter goes below zero and never comes back from 1
-        {") ( ( x ) )", 0, 4},              // back to 1 after the stray ")", so the inner pair answers
+        {"f ( [ a ) ] )", 1, 4},           // square brackets do not count
+        {"( ')' )", 0, 2},                 // a bracket inside a literal is no Punct
+        {") ( x )", 0, std::nullopt},      // the counter goes below zero and never comes back from 1
+        {") ( ( x ) )", 0, 4},             // back to 1 after the stray ")", so the inner pair answers
         {"( a", 0, std::nullopt},
         {"( a )", 9, std::nullopt},
         {"", 0, std::nullopt},
@@ -190,8 +190,8 @@ TEST(Names, FindClosingParen) {
 
 TEST(Names, LeadingWords) {
     const std::tuple<const char*, const char*, bool> starts[] = {
-        {"Primary key", "primary", true}, {"primary", "PRIMARY", true}, {"primary(a)", "primary", true},
-        {"primary_key", "primary", false}, {"primary1", "primary", false}, {"primaryx", "primary", false},
+        {"Primary key", "primary", true},  {"primary", "PRIMARY", true},      {"primary(a)", "primary", true},
+        {"primary_key", "primary", false}, {"primary1", "primary", false},    {"primaryx", "primary", false},
         {"prim", "primary", false},        {"\"primary\"", "primary", false}, {"primary\xc3\xa9", "primary", true},
     };
     for (const auto& [text, word, expected] : starts) EXPECT_EQ(starts_with_word(text, word), expected) << text;
@@ -230,8 +230,8 @@ TEST(Names, ParenthesizedItems) {
     EXPECT_EQ(items_of("(a,)", 0, true), (Items{"a"}));
     EXPECT_EQ(items_of("(locale 'C', s.T)", 0, true), (Items{"locale 'C'", "s.t"}));
     EXPECT_EQ(items_of("(\"S\".t)", 0, false), (Items{"\"S\".\"t\""}));
-    for (const char* refused : {"()", "(a = (1))", "(a = 1 * 2)", "(- 1)", "(a = - b)", "(a = -)", "(a := 1)",
-                                "(a; b)", "(a -- c\n)", "(a"}) {
+    for (const char* refused : {"()", "(a = (1))", "(a = 1 * 2)", "(- 1)", "(a = - b)", "(a = -)", "(a := 1)", "(a; b)",
+                                "(a -- c\n)", "(a"}) {
         EXPECT_FALSE(items_of(refused, 0, true).has_value()) << refused;
     }
     EXPECT_FALSE(items_of("(a)", 1, true).has_value());
@@ -241,17 +241,10 @@ TEST(Names, ParenthesizedItems) {
 TEST(OptionOrder, IndexOfTheLongestMatchingName) {
     constexpr std::array<std::string_view, 5> order = {"input", "format", "force", "force_not_null", "format"};
     const std::pair<const char*, std::size_t> cases[] = {
-        {"input = x", 0},
-        {"input=x", 0},
-        {"INPUT(1)", 0},
-        {"input\tx", 0},
-        {"input", 0},
-        {"force_not_null (a)", 3},  // the longer name wins
-        {"force x", 2},
-        {"format csv", 4},  // of equal names the later one
-        {"inputs = 1", 5},
-        {"input-x", 5},
-        {"\"Input\" = 1", 5},
+        {"input = x", 0},  {"input=x", 0},    {"INPUT(1)", 0},
+        {"input\tx", 0},   {"input", 0},      {"force_not_null (a)", 3},  // the longer name wins
+        {"force x", 2},    {"format csv", 4},                             // of equal names the later one
+        {"inputs = 1", 5}, {"input-x", 5},    {"\"Input\" = 1", 5},
         {"", 5},
     };
     for (const auto& [item, index] : cases) EXPECT_EQ(braxwell::option_order_index(order, item), index) << item;
@@ -260,8 +253,8 @@ TEST(OptionOrder, IndexOfTheLongestMatchingName) {
 
 TEST(OptionOrder, SortIsStableWithUnknownItemsLast) {
     constexpr std::array<std::string_view, 3> order = {"format", "delimiter", "header"};
-    const std::vector<std::string> sorted = braxwell::sort_strings_by(
-        {"header", "zzz", "format csv", "yyy", "delimiter ','", "FORMAT text"}, order);
+    const std::vector<std::string> sorted =
+        braxwell::sort_strings_by({"header", "zzz", "format csv", "yyy", "delimiter ','", "FORMAT text"}, order);
     EXPECT_EQ(sorted, (std::vector<std::string>{"format csv", "FORMAT text", "delimiter ','", "header", "zzz", "yyy"}));
 
     // Long lists keep equal keys in input order too.
@@ -283,8 +276,7 @@ TEST(RoutineBodies, DuplicateBodyClauses) {
         {"CREATE PROCEDURE p() AS $$ $$ BEGIN ATOMIC END", true},
         {"CREATE FUNCTION f() RETURNS int RETURN (SELECT 1) AS $$x$$", true},
         // A CASE ... END inside BEGIN ATOMIC does not end the body.
-        {"CREATE FUNCTION f() RETURNS int BEGIN ATOMIC SELECT 1; SELECT CASE WHEN true THEN 2 END; END RETURN 3",
-         true},
+        {"CREATE FUNCTION f() RETURNS int BEGIN ATOMIC SELECT 1; SELECT CASE WHEN true THEN 2 END; END RETURN 3", true},
         {"CREATE FUNCTION f() RETURNS int LANGUAGE sql AS $$ select 1 $$", false},
         {"CREATE FUNCTION f() RETURNS int RETURN 1", false},
         {"CREATE FUNCTION f() RETURNS int BEGIN ATOMIC SELECT 1; END", false},

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "test_support.hpp"
 #include "ir/mod.hpp"
 #include "ir/query_entry.hpp"
 #include "ir/stmt/dml.hpp"
+#include "test_support.hpp"
 #include "text/token.hpp"
 
 namespace braxwell::ir {
@@ -65,20 +65,20 @@ TEST(OnConflictTest, WhereInsideASubqueryIsNoClause) {
 TEST(OnConflictTest, DeclinesShapesItDoesNotModel) {
     const std::string_view cases[] = {
         "",
-        "(a)",                      // a target and no action
-        "do",                       // DO without an action
-        "do nothing returning_x",   // anything after NOTHING
-        "do update",                // UPDATE without SET
-        "do update set",            // SET without assignments
-        "do update set a",          // a part that is no assignment
-        "do update x = 1",          // no SET word
+        "(a)",                     // a target and no action
+        "do",                      // DO without an action
+        "do nothing returning_x",  // anything after NOTHING
+        "do update",               // UPDATE without SET
+        "do update set",           // SET without assignments
+        "do update set a",         // a part that is no assignment
+        "do update x = 1",         // no SET word
         "do something",
-        "do 'nothing'",             // not a Word
-        "on c do nothing",          // ON without CONSTRAINT
-        "on constraint c",          // neither DO nor WHERE follows the name
-        "(a) where b",              // a predicate and no DO
-        "(a) b do nothing",         // only WHERE may stand before DO
-        "where b do nothing",       // a predicate needs a target first
+        "do 'nothing'",        // not a Word
+        "on c do nothing",     // ON without CONSTRAINT
+        "on constraint c",     // neither DO nor WHERE follows the name
+        "(a) where b",         // a predicate and no DO
+        "(a) b do nothing",    // only WHERE may stand before DO
+        "where b do nothing",  // a predicate needs a target first
         "a do nothing",
     };
     for (const std::string_view sql : cases) {

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "ir/clause.hpp"
 #include "ir/expr.hpp"
+#include "ir/items.hpp"
 #include "ir/layout.hpp"
 #include "ir/mod.hpp"
-#include "ir/clause.hpp"
-#include "ir/items.hpp"
 #include "layout/layout.hpp"
 
 namespace braxwell::ir {
@@ -76,15 +76,13 @@ TEST(QueryHelpersTest, RenderItemsBaresSpecialCallNamesAndClauseWords) {
     // keywords and must print bare.
     std::vector<TreeItem> xml{make_word("xmlparse"), make_group('(', {make_name("document"), make_name("x")})};
     EXPECT_EQ(render_items(xml), "xmlparse (document \"x\")");
-    std::vector<TreeItem> json{make_word("json_object"),
-                               make_group('(', {make_text(TextStyle::StringLiteral, "'a'"), make_name("value"),
-                                                make_number("1")})};
+    std::vector<TreeItem> json{make_word("json_object"), make_group('(', {make_text(TextStyle::StringLiteral, "'a'"),
+                                                                          make_name("value"), make_number("1")})};
     EXPECT_EQ(render_items(json), "json_object ('a' value 1)");
     // Nested deeper inside an ordinary group, and inside a nested argument.
-    std::vector<TreeItem> nested{make_group(
-        '(', {make_word("xmlelement"),
-              make_group('(', {make_name("name"), make_name("a"), make_punct(','),
-                               make_group('(', {make_name("value")})})})};
+    std::vector<TreeItem> nested{
+        make_group('(', {make_word("xmlelement"), make_group('(', {make_name("name"), make_name("a"), make_punct(','),
+                                                                   make_group('(', {make_name("value")})})})};
     EXPECT_EQ(render_items(nested), "(xmlelement (name \"a\", (value)))");
     // The same words outside a special call stay names.
     std::vector<TreeItem> plain{make_name("f"), make_group('(', {make_name("document"), make_name("value")})};
@@ -113,8 +111,7 @@ TEST(QueryHelpersTest, FormatItemListDropsAliasAs) {
         {{make_name("f"), make_word("as"), make_word("year"),
           make_group('(', {make_name("a"), make_punct(','), make_word("b")})},
          "\"f\" year (\"a\", b)"},
-        {{make_name("f"), make_word("as"), make_word("year"),
-          make_group('(', {make_name("a"), make_name("int4")})},
+        {{make_name("f"), make_word("as"), make_word("year"), make_group('(', {make_name("a"), make_name("int4")})},
          "\"f\" as year (\"a\" \"int4\")"},
         // First and last positions are never an alias AS.
         {{make_word("as"), make_name("x")}, "as \"x\""},

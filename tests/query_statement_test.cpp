@@ -4,14 +4,14 @@
 #include <thread>
 #include <vector>
 
-#include "braxwell/braxwell.hpp"
-#include "ir/mod.hpp"
 #include "base/limits.hpp"
+#include "base/report.hpp"
+#include "braxwell/braxwell.hpp"
 #include "ir/expr.hpp"
+#include "ir/mod.hpp"
 #include "ir/stmt/clauses.hpp"
 #include "ir/stmt/dml.hpp"
 #include "ir/stmt/query.hpp"
-#include "base/report.hpp"
 
 namespace braxwell::ir {
 namespace {
@@ -33,12 +33,10 @@ TEST(StatementClausesTest, CutsInWrittenOrderAndMovesIntoUp) {
         const char* sql;
         std::vector<std::string> clauses;
     } cases[] = {
-        {"select a from t into x where b",
-         {"select [\"a\"] 0", "into [\"x\"] 1", "from [\"t\"] 1", "where [\"b\"] 1"}},
+        {"select a from t into x where b", {"select [\"a\"] 0", "into [\"x\"] 1", "from [\"t\"] 1", "where [\"b\"] 1"}},
         {"select a, b from t where a = 1 group by a having b > 1 order by 1 limit 10 offset 5 for update of t nowait",
          {"select [\"a\", \"b\"] 0", "from [\"t\"] 1", "where [\"a\" = 1] 1", "group by [\"a\"] 1",
-          "having [\"b\" > 1] 2", "order by [1] 1", "limit [10] 1", "offset [5] 1",
-          "for update [of \"t\" nowait] 1"}},
+          "having [\"b\" > 1] 2", "order by [1] 1", "limit [10] 1", "offset [5] 1", "for update [of \"t\" nowait] 1"}},
         // HAVING before GROUP BY keeps one TAB.
         {"select a, b from t having b > 1 group by a",
          {"select [\"a\", \"b\"] 0", "from [\"t\"] 1", "having [\"b\" > 1] 1", "group by [\"a\"] 1"}},
@@ -78,7 +76,7 @@ TEST(StatementClausesTest, InsertSourceStart) {
         {"insert into t (a) overriding system value values (1)", 7},
         {"insert into t as x (a) values (1)", 6},
         {"insert into t values (1)", 3},
-        {"insert into t (select 1)", 3},  // a bracketed query is no column list
+        {"insert into t (select 1)", 3},                  // a bracketed query is no column list
         {"insert into t overriding user values (1)", 3},  // incomplete phrase: not skipped
         {"insert into t", 3},
         {"insert into 'x' values (1)", std::nullopt},

@@ -28,8 +28,8 @@
 #include <string_view>
 #include <vector>
 
-#include "pipeline/lib.hpp"
 #include "pg/pg_parser.hpp"
+#include "pipeline/lib.hpp"
 #include "text/scan.hpp"
 
 namespace brax_test::meaning {
@@ -117,8 +117,8 @@ inline bool ends_with_code_semicolon(std::string_view text) {
 // keyword spelling (integer, double precision, character varying, ...).
 inline bool is_keyword_type_name(std::string_view name) {
     static constexpr std::string_view NAMES[] = {
-        "bit",     "bool",      "bpchar", "float4",      "float8", "int2",   "int4",   "int8",
-        "interval", "numeric",  "time",   "timestamp",   "timestamptz", "timetz", "varbit", "varchar",
+        "bit",      "bool",    "bpchar", "float4",    "float8",      "int2",   "int4",   "int8",
+        "interval", "numeric", "time",   "timestamp", "timestamptz", "timetz", "varbit", "varchar",
     };
     return std::ranges::find(NAMES, name) != std::end(NAMES);
 }
@@ -353,8 +353,7 @@ inline const Normalisation NORMALISATIONS[] = {
     {"ClusterStmt", "CLUSTER options sorted", sort_params},
     {"ReindexStmt", "REINDEX options sorted", sort_params},
     {"VariableSetStmt", "setting names written in lower case", lower_setting_name},
-    {"DoStmt", "LANGUAGE first; a PL/pgSQL body trimmed without its final \";\", a SQL body formatted",
-     canonical_do},
+    {"DoStmt", "LANGUAGE first; a PL/pgSQL body trimmed without its final \";\", a SQL body formatted", canonical_do},
 };
 
 // The node kind of an object reached under key: the wrapper's key, or for

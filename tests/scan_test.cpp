@@ -47,7 +47,7 @@ TEST(ScanSegment, StringConstants) {
     check_segments({
         {"'it''s'", 0, true, 7, Str, true},
         {"'abc", 0, true, 4, Str, false},
-        {"x '", 2, true, 3, Str, false},  // a lone quote at the end
+        {"x '", 2, true, 3, Str, false},    // a lone quote at the end
         {"'ab''", 0, true, 5, Str, false},  // the doubled quote is escaped, not closing
         {"'' x", 0, true, 2, Str, true},
         // E mode: the backslash escapes the quote.
@@ -68,8 +68,8 @@ TEST(ScanSegment, StringContinuation) {
     check_segments({
         {"'a'\n  'b' c", 0, true, 9, Str, true},
         {"'a'\r'b'", 0, true, 7, Str, true},
-        {"'a' \t\n 'b", 0, true, 9, Str, false},  // the continuation runs to the end
-        {"'a'  'b'", 0, true, 3, Str, true},      // no line break: two constants
+        {"'a' \t\n 'b", 0, true, 9, Str, false},    // the continuation runs to the end
+        {"'a'  'b'", 0, true, 3, Str, true},        // no line break: two constants
         {"'a'\n-- c\n'b'", 0, true, 3, Str, true},  // a comment breaks the chain
         {"'a'\nx'b'", 0, true, 3, Str, true},
         {"'a'\n'b'\n'c'", 0, true, 11, Str, true},
@@ -118,7 +118,7 @@ TEST(ScanSegment, Comments) {
     check_segments({
         {"-- note\nx", 0, true, 7, Line, true},
         {"-- note", 0, true, 7, Line, true},
-        {"--\r\nx", 0, true, 3, Line, true},  // the carriage return belongs to the comment
+        {"--\r\nx", 0, true, 3, Line, true},    // the carriage return belongs to the comment
         {"-- a\rx\n", 0, true, 4, Line, true},  // a lone one ends it: x is code
         {"-- a\r", 0, true, 4, Line, true},
         {"--", 0, true, 2, Line, true},
@@ -193,7 +193,7 @@ TEST(ScanMatchKeyword, ComparesWholeWordsIgnoringAsciiCase) {
         {"1select", 1, "select", 7},
         {"a.from", 2, "from", 6},
         {"select", 0, "", std::nullopt},
-        {"a-b", 0, "a-b", std::nullopt},  // a word never holds "-"
+        {"a-b", 0, "a-b", std::nullopt},              // a word never holds "-"
         {"\xc3\x89t", 0, "\xc3\xa9t", std::nullopt},  // only ASCII letters fold
     };
     for (const auto& c : cases) {
@@ -218,9 +218,9 @@ TEST(ScanFindTopLevelKeyword, SkipsLiteralsCommentsAndBrackets) {
         {"(select from)", std::nullopt},
         {"(a) from", 4},
         {"[from] From", 7},
-        {"(a] FROM", 4},  // the bracket kinds are not told apart
+        {"(a] FROM", 4},           // the bracket kinds are not told apart
         {") from", std::nullopt},  // an unbalanced ")" hides everything after it
-        {") (from", 3},  // no floor: the "(" brings the depth back to 0
+        {") (from", 3},            // no floor: the "(" brings the depth back to 0
         {"xfrom from", 6},
         {"t.from", 2},
         {"1from", 1},
@@ -317,14 +317,9 @@ TEST(ScanDelimiterPositions, FindsOverlappingTopLevelOccurrences) {
         std::vector<std::size_t> positions;
     };
     const std::vector<Case> cases = {
-        {"a::b::c", "::", {1, 4}},
-        {":::", "::", {0, 1}},
-        {"'::' ::", "::", {5}},
-        {"(a::b)::c", "::", {6}},
-        {"a :-- c", ":-", {2}},  // only the first byte is tested against comments
-        {"a:", "::", {}},
-        {"", "::", {}},
-        {"a::b", "", {}},
+        {"a::b::c", "::", {1, 4}}, {":::", "::", {0, 1}},  {"'::' ::", "::", {5}},
+        {"(a::b)::c", "::", {6}},  {"a :-- c", ":-", {2}},  // only the first byte is tested against comments
+        {"a:", "::", {}},          {"", "::", {}},         {"a::b", "", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "text «" << c.text << "» delimiter «" << c.delimiter << "»");
@@ -365,16 +360,11 @@ TEST(ScanHasBackslashInCode, IgnoresBackslashesInLiteralsAndComments) {
         bool expected;
     };
     const std::vector<Case> cases = {
-        {"select 1 \\gset", true},
-        {"\\set x 1", true},
-        {"select '\\'", false},
-        {"select E'\\'' ", false},
-        {"select \"\\\"", false},
-        {"select $$\\$$", false},
-        {"select 1 -- \\x", false},
-        {"select /* \\ */ 1", false},
-        {"select 'a\\", false},
-        {"", false},
+        {"select 1 \\gset", true},  {"\\set x 1", true},
+        {"select '\\'", false},     {"select E'\\'' ", false},
+        {"select \"\\\"", false},   {"select $$\\$$", false},
+        {"select 1 -- \\x", false}, {"select /* \\ */ 1", false},
+        {"select 'a\\", false},     {"", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "text «" << c.text << "»");

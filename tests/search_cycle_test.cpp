@@ -23,7 +23,8 @@ TEST(SearchCycleTest, ClausesAndTheItemsTheyUse) {
         {"cycle id set mark to 'Y' default 'N' using path",
          "cycle\t\t\t\"id\"\n\tset\t\t\"mark\" to 'Y' default 'N'\n\tusing\t\t\"path\"", 10},
         {"search depth first by a set ord cycle a, b set c to true default false using p",
-         "search depth first by\t\"a\"\n\tset\t\t\"ord\"\ncycle\t\t\t\"a\",\n\t\t\t\"b\"\n\tset\t\t\"c\" to true default false"
+         "search depth first by\t\"a\"\n\tset\t\t\"ord\"\ncycle\t\t\t\"a\",\n\t\t\t\"b\"\n\tset\t\t\"c\" to true "
+         "default false"
          "\n\tusing\t\t\"p\"",
          19},
         // SEARCH leaves what follows it to the main statement.
@@ -32,7 +33,8 @@ TEST(SearchCycleTest, ClausesAndTheItemsTheyUse) {
         {"cycle id set m using p select 1", "cycle\t\t\t\"id\"\n\tset\t\t\"m\"\n\tusing\t\t\"p\"", 6},
         // Any case in, lower case out; quoted names keep theirs.
         {"SEARCH DEPTH FIRST BY Col SET Ord", "search depth first by\t\"col\"\n\tset\t\t\"ord\"", 7},
-        {"CYCLE \"Id\", t.x SET \"M\" USING \"P\"", "cycle\t\t\t\"Id\",\n\t\t\t\"t\".\"x\"\n\tset\t\t\"M\"\n\tusing\t\t\"P\"", 8},
+        {"CYCLE \"Id\", t.x SET \"M\" USING \"P\"",
+         "cycle\t\t\t\"Id\",\n\t\t\t\"t\".\"x\"\n\tset\t\t\"M\"\n\tusing\t\t\"P\"", 8},
     };
     for (const auto& c : cases) {
         const std::optional<std::pair<std::string, std::size_t>> result = format_search_cycle(parse_tree(c.sql));
@@ -44,13 +46,13 @@ TEST(SearchCycleTest, ClausesAndTheItemsTheyUse) {
 
 TEST(SearchCycleTest, DeclinesIncompleteClauses) {
     const char* cases[] = {
-        "cycle id set mark",                           // no USING
-        "cycle id set mark using",                     // no path column
-        "cycle id set mark to 'Y' using path",         // TO without DEFAULT
+        "cycle id set mark",                            // no USING
+        "cycle id set mark using",                      // no path column
+        "cycle id set mark to 'Y' using path",          // TO without DEFAULT
         "cycle id set mark to default 'N' using path",  // empty TO value
         "cycle id set mark to 'Y' default using path",  // empty DEFAULT value
-        "cycle id set mark to 'Y' default 'N'",        // no USING after DEFAULT
-        "cycle 1 set mark using path",                 // name list starts with a non-name
+        "cycle id set mark to 'Y' default 'N'",         // no USING after DEFAULT
+        "cycle 1 set mark using path",                  // name list starts with a non-name
         "cycle set",
         "cycle",
         "search depth first by 1 set ord",

@@ -86,8 +86,7 @@ TEST(SessionStatements, SettingValues) {
         return format_setting_values(refs(tokens));
     };
     using Values = std::optional<std::vector<std::string>>;
-    EXPECT_EQ(values("on, off, yes, no, true, DEFAULT"),
-              Values({"on", "off", "yes", "no", "true", "default"}));
+    EXPECT_EQ(values("on, off, yes, no, true, DEFAULT"), Values({"on", "off", "yes", "no", "true", "default"}));
     // Every other identifier is quoted; a quoted "on" means the same as on.
     EXPECT_EQ(values("Public, \"$user\", \"On\", \"on\""), Values({"\"public\"", "\"$user\"", "\"On\"", "on"}));
     EXPECT_EQ(values("a.B, 'x', E'y', $$z$$, 1.5"), Values({"\"a\".\"b\"", "'x'", "E'y'", "$$z$$", "1.5"}));
@@ -168,9 +167,10 @@ TEST(SessionStatements, QuoteQualifiedName) {
 
 TEST(SessionStatements, NeverFailsAndRecordsNothing) {
     const std::vector<std::string> pieces = {
-        "set", "show", "reset", "savepoint", "release", "rollback", "to", "from", "current", "session", "local",
-        "all", "time", "zone", "x", "a.b", "\"q\"", "\"a.\"", "'s'", "$$d$$", "1", "-", "+", "=", ",", ";", "(",
-        ")", "*", " ", "\n", "/*c*/", "--c\n", "'open", "\"open",
+        "set",     "show",  "reset", "savepoint", "release", "rollback", "to",    "from",   "current",
+        "session", "local", "all",   "time",      "zone",    "x",        "a.b",   "\"q\"",  "\"a.\"",
+        "'s'",     "$$d$$", "1",     "-",         "+",       "=",        ",",     ";",      "(",
+        ")",       "*",     " ",     "\n",        "/*c*/",   "--c\n",    "'open", "\"open",
     };
     std::mt19937 random(1119);
     for (int round = 0; round < 3000; ++round) {

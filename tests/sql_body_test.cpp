@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "text/string_constants.hpp"
 #include "base/report.hpp"
 #include "routines/sql_body.hpp"
+#include "text/string_constants.hpp"
 
 namespace braxwell {
 namespace {
@@ -27,12 +27,12 @@ TEST(UnquoteRoutineBody, DecodesStandardAndEscapeStrings) {
     } cases[] = {
         {{"''"}, ""},
         {{"'it''s'"}, "it's"},
-        {{"'a\\nb'"}, "a\\nb"},             // a standard string keeps its backslashes
+        {{"'a\\nb'"}, "a\\nb"},                            // a standard string keeps its backslashes
         {{"'select 1'", "' from t'"}, "select 1 from t"},  // continued on the next line
         {{"E'a\\nb\\tc\\bd\\fe\\rf'"}, "a\nb\tc\bd\fe\rf"},
         {{"e'it\\'s ''x'' \\\\ \\q'"}, "it's 'x' \\ q"},
         {{"E'\\101\\x42\\x4a\\1010'"}, "ABJA0"},  // octal takes at most three digits
-        {{"E'\\xg'"}, "xg"},                    // \x without a digit is just x
+        {{"E'\\xg'"}, "xg"},                      // \x without a digit is just x
         {{"E'\\u00e9\\U0001F600'"}, "\u00e9\U0001F600"},
         {{"E'\\ud83d\\ude00'"}, "\U0001F600"},  // a surrogate pair is one character
         {{"E'\\ud83d\\U0000DE00'"}, "\U0001F600"},
@@ -51,20 +51,20 @@ TEST(UnquoteRoutineBody, RejectsWhatIsNoValidConstant) {
         {"abc"},
         {"'"},
         {"'abc"},
-        {"'a'b'"},          // a lone quote inside
-        {"U&'abc'"},        // Unicode escapes are not decoded
+        {"'a'b'"},    // a lone quote inside
+        {"U&'abc'"},  // Unicode escapes are not decoded
         {"$$abc$$"},
-        {"'a'", "E'b'"},    // only the first constant carries the prefix
-        {"E'abc\\'"},       // a backslash ending the constant
-        {"E'\\ud83d'"},     // a high surrogate alone
+        {"'a'", "E'b'"},  // only the first constant carries the prefix
+        {"E'abc\\'"},     // a backslash ending the constant
+        {"E'\\ud83d'"},   // a high surrogate alone
         {"E'\\ud83dx'"},
-        {"E'\\ude00'"},     // a low surrogate alone
-        {"E'\\u12'"},       // too few digits
-        {"E'\\U00110000'"}, // beyond Unicode
+        {"E'\\ude00'"},      // a low surrogate alone
+        {"E'\\u12'"},        // too few digits
+        {"E'\\U00110000'"},  // beyond Unicode
         {"E'\\u0000'"},
-        {"E'a\\0b'"},       // a zero byte
-        {"E'\\xff'"},       // not UTF-8
-        {"E'\\303'"},       // a lead byte without its continuation
+        {"E'a\\0b'"},  // a zero byte
+        {"E'\\xff'"},  // not UTF-8
+        {"E'\\303'"},  // a lead byte without its continuation
     };
     for (const auto& literals : cases) {
         EXPECT_EQ(unquote(literals), std::nullopt) << (literals.empty() ? "(none)" : literals.front());
@@ -93,9 +93,8 @@ TEST(NormalizeSqlBody, JoinsInnerStatements) {
 }
 
 TEST(NormalizeSqlBody, PutsCommentsBackOrKeepsTheBody) {
-    auto [placed, placed_warnings] = collect_warnings([] {
-        return normalize_sql_body("select 1;  -- one\n-- before two\nselect   2; -- two;", FormatOptions{});
-    });
+    auto [placed, placed_warnings] = collect_warnings(
+        [] { return normalize_sql_body("select 1;  -- one\n-- before two\nselect   2; -- two;", FormatOptions{}); });
     EXPECT_EQ(placed, "select\t\t\t1; -- one\n-- before two\nselect\t\t\t2; -- two;");
     EXPECT_TRUE(placed_warnings.empty());
 
@@ -185,15 +184,15 @@ TEST(FormatDo, DeclinesOtherShapes) {
         "DO;",
         "DO LANGUAGE plpgsql",
         "DO LANGUAGE plpgsql;",
-        "DO $$BEGIN NULL; END$$ LANGUAGE",      // LANGUAGE without a name
-        "DO 'BEGIN' $$ NULL; END$$",            // two bodies
-        "DO 'BEGIN'\n' NULL; END'",             // a continued string is two tokens here
+        "DO $$BEGIN NULL; END$$ LANGUAGE",  // LANGUAGE without a name
+        "DO 'BEGIN' $$ NULL; END$$",        // two bodies
+        "DO 'BEGIN'\n' NULL; END'",         // a continued string is two tokens here
         "DO LANGUAGE 1 $$x$$",
         "DO LANGUAGE a.b $$x$$",
-        "DO LANGUAGE '' $$x$$",                 // no name can say ''
+        "DO LANGUAGE '' $$x$$",  // no name can say ''
         "DO LANGUAGE E'\\q\\0' $$x$$",
         "DO E'\\u12'",
-        "DO $$BEGIN NULL; END",                 // unterminated
+        "DO $$BEGIN NULL; END",  // unterminated
         "DO $$x$$ foo",
         "DO /* c */ $$x$$",
         "\"do\" $$x$$",

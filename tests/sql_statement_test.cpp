@@ -57,9 +57,9 @@ TEST(SplitStatements, ParenthesesAndCreateRule) {
           " select 3;"}},
         {"create or replace rule",
          "CREATE OR REPLACE RULE r AS ON UPDATE TO t DO INSTEAD (DELETE FROM a; DELETE FROM b; NOTIFY c); x;",
-         {"CREATE OR REPLACE RULE r AS ON UPDATE TO t DO INSTEAD (DELETE FROM a; DELETE FROM b; NOTIFY c);",
-          " x;"}},
-        {"rule behind a comment", "/* r */ create rule r as on insert to t do (a; b);",
+         {"CREATE OR REPLACE RULE r AS ON UPDATE TO t DO INSTEAD (DELETE FROM a; DELETE FROM b; NOTIFY c);", " x;"}},
+        {"rule behind a comment",
+         "/* r */ create rule r as on insert to t do (a; b);",
          {"/* r */ create rule r as on insert to t do (a; b);"}},
         {"not a rule", "create table t (a int; b int);", {"create table t (a int;", " b int);"}},
     });
@@ -98,7 +98,8 @@ TEST(SplitStatements, BeginAtomicBodies) {
         {"second statement after a body",
          "create function f() begin atomic select 1; end; create function g() begin atomic select 2; end;",
          {"create function f() begin atomic select 1; end;", " create function g() begin atomic select 2; end;"}},
-        {"unclosed body", "create function f() begin atomic select 1; select 2;",
+        {"unclosed body",
+         "create function f() begin atomic select 1; select 2;",
          {"create function f() begin atomic select 1; select 2;"}},
     });
 }
@@ -117,12 +118,8 @@ TEST(SplitStatements, PsqlBackslashCommands) {
 
 TEST(SplitStatements, CopyFromStdinTakesItsData) {
     check_splits({
-        {"basic",
-         "COPY t FROM STDIN;\n1\t2\n\\.\nselect 1;",
-         {"COPY t FROM STDIN;\n1\t2\n\\.", "\nselect 1;"}},
-        {"data that looks like sql",
-         "copy t from stdin;\na;'b\n/* c\n\\.\n",
-         {"copy t from stdin;\na;'b\n/* c\n\\."}},
+        {"basic", "COPY t FROM STDIN;\n1\t2\n\\.\nselect 1;", {"COPY t FROM STDIN;\n1\t2\n\\.", "\nselect 1;"}},
+        {"data that looks like sql", "copy t from stdin;\na;'b\n/* c\n\\.\n", {"copy t from stdin;\na;'b\n/* c\n\\."}},
         {"crlf and trailing blanks",
          "copy t from stdin;\r\nx\r\n\\.  \r\nselect 1;",
          {"copy t from stdin;\r\nx\r\n\\.  \r", "\nselect 1;"}},
@@ -133,10 +130,12 @@ TEST(SplitStatements, CopyFromStdinTakesItsData) {
          "copy t from stdin; \\.\nx\n\\.\nselect 1;",
          {"copy t from stdin; \\.\nx\n\\.", "\nselect 1;"}},
         {"no terminator", "copy t from stdin;\nx;\ny", {"copy t from stdin;\nx;\ny"}},
-        {"with options", "COPY t (a, b) FROM STDIN WITH (FORMAT csv);\n1,2\n\\.",
+        {"with options",
+         "COPY t (a, b) FROM STDIN WITH (FORMAT csv);\n1,2\n\\.",
          {"COPY t (a, b) FROM STDIN WITH (FORMAT csv);\n1,2\n\\."}},
         {"copy to stdout is plain", "copy t to stdout; select 1;", {"copy t to stdout;", " select 1;"}},
-        {"second copy", "copy a from stdin;\n1\n\\.\ncopy b from stdin;\n2\n\\.\n",
+        {"second copy",
+         "copy a from stdin;\n1\n\\.\ncopy b from stdin;\n2\n\\.\n",
          {"copy a from stdin;\n1\n\\.", "\ncopy b from stdin;\n2\n\\."}},
     });
 }

@@ -15,8 +15,8 @@
 
 #include <cstdlib>
 
-#include "braxwell/braxwell.hpp"
 #include "base/unicode.hpp"
+#include "braxwell/braxwell.hpp"
 #include "pipeline/lib.hpp"
 #include "text/comments.hpp"
 #include "text/scan.hpp"
@@ -87,8 +87,8 @@ inline int run_command(const std::string& command, const std::string& input, std
                      ("brax-test-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()));
     std::filesystem::create_directories(dir);
     write_file(dir / "in", input);
-    const std::string line = command + " < '" + (dir / "in").string() + "' > '" + (dir / "out").string() +
-                             "' 2> '" + (dir / "err").string() + "'";
+    const std::string line = command + " < '" + (dir / "in").string() + "' > '" + (dir / "out").string() + "' 2> '" +
+                             (dir / "err").string() + "'";
     const int status = std::system(line.c_str());
     out = read_file(dir / "out");
     err = read_file(dir / "err");

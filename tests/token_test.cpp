@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "pipeline/keyword_names.hpp"
-#include "pg/pg_parser.hpp"
-#include "test_support.hpp"
-#include "text/token.hpp"
 #include "base/unicode.hpp"
 #include "ir/layout.hpp"
+#include "pg/pg_parser.hpp"
+#include "pipeline/keyword_names.hpp"
+#include "test_support.hpp"
+#include "text/token.hpp"
 
 #include "vocab/cast_types.hpp"
 
@@ -109,7 +109,10 @@ TEST(Tokenize, EmptyAndWhitespace) {
     EXPECT_EQ(describe(ws[0]), "W: \t\r\n\v\f ");
     // Only ASCII white space separates tokens: a non-breaking space is part
     // of the word.
-    EXPECT_EQ(code("a\xC2\xA0" "b"), (std::vector<std::string>{"I:a\xC2\xA0" "b"}));
+    EXPECT_EQ(code("a\xC2\xA0"
+                   "b"),
+              (std::vector<std::string>{"I:a\xC2\xA0"
+                                        "b"}));
 }
 
 TEST(Tokenize, WordsAndNames) {
@@ -256,8 +259,9 @@ TEST(Tokenize, PsqlVariables) {
         // The bounds of a slice, directly inside the brackets of a subscript.
         {"a[1:n]", {"I:a", "P:[", "N:1", "O::", "I:n", "P:]"}},
         {"a[:n]", {"I:a", "P:[", "O::", "I:n", "P:]"}},
-        {"(x)[:n] t.a[1:n][m:]", {"P:(", "I:x", "P:)", "P:[", "O::", "I:n", "P:]", "Q:t|a", "P:[", "N:1", "O::",
-                                  "I:n", "P:]", "P:[", "I:m", "O::", "P:]"}},
+        {"(x)[:n] t.a[1:n][m:]",
+         {"P:(", "I:x", "P:)", "P:[", "O::", "I:n", "P:]", "Q:t|a", "P:[", "N:1", "O::", "I:n", "P:]", "P:[", "I:m",
+          "O::", "P:]"}},
         {"a[f(:v)]", {"I:a", "P:[", "I:f", "P:(", "N::v", "P:)", "P:]"}},
         {"array[:v, 1]", {"K:array", "P:[", "N::v", "P:,", "N:1", "P:]"}},
         {"array[[:v]]", {"K:array", "P:[", "P:[", "N::v", "P:]", "P:]"}},
@@ -372,8 +376,7 @@ TEST(Tokenize, ContextKeywords) {
         {"text search x", "search", 0, false},
     };
     for (const ContextCase& c : cases) {
-        EXPECT_EQ(kind_of(c.input, c.word, c.occurrence),
-                  c.keyword ? TokenKind::Keyword : TokenKind::Identifier)
+        EXPECT_EQ(kind_of(c.input, c.word, c.occurrence), c.keyword ? TokenKind::Keyword : TokenKind::Identifier)
             << c.word << " in: " << c.input;
     }
 }
@@ -389,9 +392,29 @@ TEST(Tokenize, ContextPassIsLinear) {
 
 TEST(Tokenize, NeverFailsOnArbitraryBytes) {
     const std::vector<std::string> fixtures = {
-        std::string("\xff\xfe'\0\"", 5), "\xC3", "E'\\", "$a$\xff", "U&", "u&'", "0x", "0x_", ".", "..",
-        "operator(", "OPERATOR ( 'a' )", "/*", "/", "-", "--", "\"", "x.\"", "t.U&", "e", "1e-",
-        std::string(10000, '('), std::string(10000, '\''),
+        std::string("\xff\xfe'\0\"", 5),
+        "\xC3",
+        "E'\\",
+        "$a$\xff",
+        "U&",
+        "u&'",
+        "0x",
+        "0x_",
+        ".",
+        "..",
+        "operator(",
+        "OPERATOR ( 'a' )",
+        "/*",
+        "/",
+        "-",
+        "--",
+        "\"",
+        "x.\"",
+        "t.U&",
+        "e",
+        "1e-",
+        std::string(10000, '('),
+        std::string(10000, '\''),
     };
     for (const std::string& f : fixtures) expect_well_formed(f);
 
@@ -409,8 +432,8 @@ TEST(Tokenize, NeverFailsOnArbitraryBytes) {
 
 TEST(TokenHelpers, FoldIdentifier) {
     const std::vector<std::pair<std::string_view, std::string_view>> cases = {
-        {"\"Foo\"", "Foo"},   {"FOO", "foo"},     {"\"", "\""},       {"\"\"", ""},
-        {"\"a\"\"b\"", "a\"b"}, {"ÀB", "Àb"},     {"\"x", "\"x"},     {"", ""},
+        {"\"Foo\"", "Foo"},     {"FOO", "foo"}, {"\"", "\""},   {"\"\"", ""},
+        {"\"a\"\"b\"", "a\"b"}, {"ÀB", "Àb"},   {"\"x", "\"x"}, {"", ""},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(fold_identifier(in), out) << in;
 }
@@ -434,7 +457,7 @@ TEST(TokenHelpers, InsideTreatOrXmlserialize) {
     };
     EXPECT_TRUE(inside_treat_or_xmlserialize(tokens, index_of("a")));
     EXPECT_TRUE(inside_treat_or_xmlserialize(tokens, index_of("as", 1)));  // after the nested (b)
-    EXPECT_FALSE(inside_treat_or_xmlserialize(tokens, index_of("b")));   // inside the plain (b)
+    EXPECT_FALSE(inside_treat_or_xmlserialize(tokens, index_of("b")));     // inside the plain (b)
     EXPECT_FALSE(inside_treat_or_xmlserialize(tokens, index_of("c")));
     EXPECT_FALSE(inside_treat_or_xmlserialize(tokens, 0));
     EXPECT_FALSE(inside_treat_or_xmlserialize(tokens, tokens.size() + 5));
@@ -487,8 +510,8 @@ TEST(Keywords, Membership) {
                                      "int4", "count", "xid8", "EXTRACT"}) {
         EXPECT_TRUE(is_keyword(w)) << w;
     }
-    for (const std::string_view w : {"name", "day", "escape", "", "selects", "selec", "select ", "jsonb_array_elementss",
-                                     "ÉND", "nfc", "document"}) {
+    for (const std::string_view w : {"name", "day", "escape", "", "selects", "selec", "select ",
+                                     "jsonb_array_elementss", "ÉND", "nfc", "document"}) {
         EXPECT_FALSE(is_keyword(w)) << w;
     }
     EXPECT_TRUE(is_lower_keyword("select"));
@@ -590,8 +613,7 @@ TEST(ExtractConstruct, BecomesOneOperatorToken) {
         ASSERT_FALSE(tokens.empty()) << c.input;
         if (c.field) {
             EXPECT_EQ(tokens[0].first, TokenKind::Operator) << c.input;
-            EXPECT_EQ(tokens[0].second,
-                      "extract (" + std::string(c.field) + " from " + written_source(c.source) + ")")
+            EXPECT_EQ(tokens[0].second, "extract (" + std::string(c.field) + " from " + written_source(c.source) + ")")
                 << c.input;
             EXPECT_EQ(tokens.size(), 1u) << c.input;
         } else {

@@ -202,7 +202,7 @@ TEST(TokenTreeTest, NameDecisionIsTheSameOneByOneAndForTheFragment) {
     }
     std::vector<Token> tokens = tokenize("x as value");
     strip_whitespace_tokens(tokens);
-    EXPECT_FALSE(is_keyword_as_name(tokens, 0));   // an identifier
+    EXPECT_FALSE(is_keyword_as_name(tokens, 0));  // an identifier
     EXPECT_TRUE(is_keyword_as_name(tokens, 2));
     EXPECT_FALSE(is_keyword_as_name(tokens, 99));  // no such token
 }

@@ -136,10 +136,11 @@ TEST(TypeNames, KeepsWhatWouldChangeTheType) {
 
 TEST(TypeNames, CanonicalFormIsStable) {
     const char* inputs[] = {
-        "INTEGER",         "SETOF integer",     "int [ 3 ] [4]",   "integer ARRAY[3]", "numeric(10, 2)[]",
-        "Double Precision", "t.c%TYPE",         "\"MyType\"(10)",  "\"integer\"",      "s.t(10, 2)",
-        "FLOAT( +10 )",    "timestamp(3) with time zone[]", "MySchema.MyType", "user%type", "float(-1)",
-        "text[x]",         "mytype('ABC')",     "U&\"d\\0061t\"",  "bit varying(5)",   "setof \"A\".b%rowtype",
+        "INTEGER",          "SETOF integer",    "int [ 3 ] [4]",  "integer ARRAY[3]",
+        "numeric(10, 2)[]", "Double Precision", "t.c%TYPE",       "\"MyType\"(10)",
+        "\"integer\"",      "s.t(10, 2)",       "FLOAT( +10 )",   "timestamp(3) with time zone[]",
+        "MySchema.MyType",  "user%type",        "float(-1)",      "text[x]",
+        "mytype('ABC')",    "U&\"d\\0061t\"",   "bit varying(5)", "setof \"A\".b%rowtype",
     };
     for (const char* input : inputs) {
         const std::string once = format_type_name(input);
@@ -172,24 +173,12 @@ TEST(TypeNames, LongPeelableTextsFinish) {
 
 TEST(CanonicalFloatType, PrecisionPicksTheWidth) {
     const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
-        {"float", "float8"},
-        {"float(1)", "float4"},
-        {"float(0)", "float4"},
-        {"float(24)", "float4"},
-        {"float(25)", "float8"},
-        {"float (53)", "float8"},
-        {"float( +10 )", "float4"},
-        {"float(4294967295)", "float8"},
-        {"float(4294967296)", std::nullopt},
-        {"float(-1)", std::nullopt},
-        {"float(+)", std::nullopt},
-        {"float(-)", std::nullopt},
-        {"float()", std::nullopt},
-        {"float(1 0)", std::nullopt},
-        {"float(x)", std::nullopt},
-        {"float(10) ", std::nullopt},
-        {"float8", std::nullopt},
-        {"floating", std::nullopt},
+        {"float", "float8"},          {"float(1)", "float4"},          {"float(0)", "float4"},
+        {"float(24)", "float4"},      {"float(25)", "float8"},         {"float (53)", "float8"},
+        {"float( +10 )", "float4"},   {"float(4294967295)", "float8"}, {"float(4294967296)", std::nullopt},
+        {"float(-1)", std::nullopt},  {"float(+)", std::nullopt},      {"float(-)", std::nullopt},
+        {"float()", std::nullopt},    {"float(1 0)", std::nullopt},    {"float(x)", std::nullopt},
+        {"float(10) ", std::nullopt}, {"float8", std::nullopt},        {"floating", std::nullopt},
         {"FLOAT", std::nullopt},  // callers lower-case first
     };
     for (const auto& [input, expected] : cases) {

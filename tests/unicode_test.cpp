@@ -6,11 +6,11 @@ namespace {
 
 TEST(Unicode, LowerCaseIsFullMappingWithFinalSigma) {
     EXPECT_EQ(braxwell::to_lower_unicode("SELECT Ä"), "select ä");
-    EXPECT_EQ(braxwell::to_lower_unicode("\xC4\xB0"), "i\xCC\x87");       // İ -> i + combining dot
-    EXPECT_EQ(braxwell::to_lower_unicode("\xE2\x84\xAA"), "k");          // Kelvin sign
-    EXPECT_EQ(braxwell::to_lower_unicode("ΟΔΟΣ ΣΑ"), "οδος σα");        // final sigma only at a word's end
+    EXPECT_EQ(braxwell::to_lower_unicode("\xC4\xB0"), "i\xCC\x87");  // İ -> i + combining dot
+    EXPECT_EQ(braxwell::to_lower_unicode("\xE2\x84\xAA"), "k");      // Kelvin sign
+    EXPECT_EQ(braxwell::to_lower_unicode("ΟΔΟΣ ΣΑ"), "οδος σα");     // final sigma only at a word's end
     EXPECT_EQ(braxwell::to_lower_unicode("Σ"), "σ");
-    EXPECT_EQ(braxwell::to_lower_unicode("A\xFF\xC3"), "a\xFF\xC3");    // invalid bytes kept
+    EXPECT_EQ(braxwell::to_lower_unicode("A\xFF\xC3"), "a\xFF\xC3");  // invalid bytes kept
 }
 
 TEST(Unicode, WhiteSpaceTrimAndSplit) {

@@ -88,7 +88,7 @@ struct NestingGuard {
     // Whether this level lies past the kind's limit.
     bool too_deep() const { return nesting_depth(kind_) > NESTING_LIMITS[nesting_index(kind_)]; }
 
-  private:
+private:
     Nesting kind_;
 };
 

@@ -41,10 +41,18 @@ std::string display_warning(const Warning& warning) {
     const std::string message = collapse_unicode_whitespace(warning.message);
     const char* word = nullptr;
     switch (warning.kind) {
-        case WarningKind::Statement: word = "statement"; break;
-        case WarningKind::RoutineBody: word = "routine body"; break;
-        case WarningKind::Condition: word = "condition"; break;
-        case WarningKind::TableConstraint: word = "table constraint"; break;
+        case WarningKind::Statement:
+            word = "statement";
+            break;
+        case WarningKind::RoutineBody:
+            word = "routine body";
+            break;
+        case WarningKind::Condition:
+            word = "condition";
+            break;
+        case WarningKind::TableConstraint:
+            word = "table constraint";
+            break;
         case WarningKind::InvalidOutput:
             return "formatting this statement produced invalid SQL (a brax defect), passed through unchanged: " +
                    message;

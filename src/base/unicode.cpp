@@ -64,9 +64,20 @@ void append_utf8(std::string& out, char32_t cp) {
 
 bool is_unicode_space(char32_t cp) {
     switch (cp) {
-        case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20:
-        case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029:
-        case 0x202F: case 0x205F: case 0x3000:
+        case 0x09:
+        case 0x0A:
+        case 0x0B:
+        case 0x0C:
+        case 0x0D:
+        case 0x20:
+        case 0x85:
+        case 0xA0:
+        case 0x1680:
+        case 0x2028:
+        case 0x2029:
+        case 0x202F:
+        case 0x205F:
+        case 0x3000:
             return true;
         default:
             return cp >= 0x2000 && cp <= 0x200A;
@@ -86,8 +97,8 @@ std::size_t space_at(std::string_view text, std::size_t pos) {
 
 bool in_ranges(const unicode_data::CodeRange* ranges, std::size_t size, char32_t cp) {
     const auto* end = ranges + size;
-    const auto* it = std::upper_bound(ranges, end, cp,
-                                      [](char32_t c, const unicode_data::CodeRange& r) { return c < r.first; });
+    const auto* it =
+        std::upper_bound(ranges, end, cp, [](char32_t c, const unicode_data::CodeRange& r) { return c < r.first; });
     return it != ranges && cp <= (it - 1)->last;
 }
 
@@ -172,8 +183,8 @@ namespace {
 const char* lower_mapping(char32_t cp) {
     const auto* begin = unicode_data::LOWER_MAPPINGS;
     const auto* end = begin + unicode_data::LOWER_MAPPINGS_SIZE;
-    const auto* it = std::lower_bound(begin, end, cp,
-                                      [](const unicode_data::LowerMapping& m, char32_t c) { return m.code < c; });
+    const auto* it =
+        std::lower_bound(begin, end, cp, [](const unicode_data::LowerMapping& m, char32_t c) { return m.code < c; });
     return (it != end && it->code == cp) ? it->lower : nullptr;
 }
 

@@ -49,9 +49,9 @@ inline constexpr std::string_view NOT_UTF8 = "stream did not contain valid UTF-8
 // message of an error about the input.
 struct Formatted {
     bool ok = false;
-    std::string original;   // the input's text (read_and_format only)
-    std::string text;       // the formatted text
-    std::string error;      // the message when !ok
+    std::string original;  // the input's text (read_and_format only)
+    std::string text;      // the formatted text
+    std::string error;     // the message when !ok
 };
 
 // Formats text; prints its warnings under name before returning.
@@ -60,8 +60,7 @@ Formatted format_input(std::string_view name, const std::string& text, const bra
 // Reads the file at path whole and formats it; warnings and errors are under
 // the path as displayed. With follow_link clear, a symbolic link in place of
 // the file is not followed (the read fails).
-Formatted read_and_format(const std::string& path, const braxwell::FormatOptions& options,
-                          bool follow_link = true);
+Formatted read_and_format(const std::string& path, const braxwell::FormatOptions& options, bool follow_link = true);
 
 // --- in-place rewriting (in_place.cpp) ---
 

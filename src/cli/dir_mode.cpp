@@ -3,8 +3,8 @@
 #include <fts.h>
 #include <malloc.h>
 #include <sched.h>
-#include <sys/stat.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -191,8 +191,8 @@ bool path_less(const std::string& a, const std::string& b) {
 }
 
 void print_failure_line(std::size_t failures, const std::string& dir, const char* verb) {
-    emit(STDERR_FILENO, "error: " + std::to_string(failures) + (failures == 1 ? " path" : " paths") + " under " +
-                            dir + " could not be " + verb + "\n");
+    emit(STDERR_FILENO, "error: " + std::to_string(failures) + (failures == 1 ? " path" : " paths") + " under " + dir +
+                            " could not be " + verb + "\n");
 }
 
 }  // namespace
@@ -246,8 +246,8 @@ int run_directory_mode(const std::string& dir, bool check, const braxwell::Forma
         status = 1;
         std::sort(differing.begin(), differing.end(), path_less);
         for (const auto& path : differing) emit(STDOUT_FILENO, lossy_utf8(path) + "\n");
-        emit(STDERR_FILENO, std::to_string(differing.size()) + " of " + std::to_string(successes) +
-                                " SQL files need formatting\n");
+        emit(STDERR_FILENO,
+             std::to_string(differing.size()) + " of " + std::to_string(successes) + " SQL files need formatting\n");
         if (failures > 0) print_failure_line(failures, dir, "checked");
     }
 

@@ -24,9 +24,7 @@ std::atomic<int> stderr_write_error{0};
 
 // strerror_r comes in two shapes; both are handled without knowing which
 // one the C library declares.
-[[maybe_unused]] const char* strerror_result(int result, const char* buffer) {
-    return result == 0 ? buffer : nullptr;
-}
+[[maybe_unused]] const char* strerror_result(int result, const char* buffer) { return result == 0 ? buffer : nullptr; }
 [[maybe_unused]] const char* strerror_result(const char* result, const char*) { return result; }
 
 // Waits until fd can take or give data again after EAGAIN on a descriptor

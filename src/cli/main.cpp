@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "braxwell/braxwell.hpp"
 #include "base/unicode.hpp"
+#include "braxwell/braxwell.hpp"
 #include "cli/cli.hpp"
 
 namespace {
@@ -66,7 +66,8 @@ std::unique_ptr<CLI::App> make_command(Cli& cli, const std::string& name) {
          "statement rides the end of the line holding the token it followed, or keeps a line of its own before "
          "the line of the token after it; none is dropped: one that cannot stand next to its token goes to the "
          "end of the nearest line that can take it, or before the statement");
-    flag("--in-place", cli.in_place, "Edit file in place (requires FILE argument). A file already formatted is not written");
+    flag("--in-place", cli.in_place,
+         "Edit file in place (requires FILE argument). A file already formatted is not written");
     app->add_option_function<std::string>(
            "--dir",
            [&cli](const std::string& value) {
@@ -104,15 +105,24 @@ std::string roff(std::string_view text) {
     std::string out;
     for (const char c : text) {
         switch (c) {
-            case '\\': out += "\\e"; break;
-            case '-': out += "\\-"; break;
-            case '\'': out += "\\(aq"; break;
-            case '`': out += "\\(ga"; break;
+            case '\\':
+                out += "\\e";
+                break;
+            case '-':
+                out += "\\-";
+                break;
+            case '\'':
+                out += "\\(aq";
+                break;
+            case '`':
+                out += "\\(ga";
+                break;
             case '.':
                 if (out.empty() || out.back() == '\n') out += "\\&";
                 out += c;
                 break;
-            default: out += c;
+            default:
+                out += c;
         }
     }
     return out;

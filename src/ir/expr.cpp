@@ -47,9 +47,7 @@ std::string debug_atom(const Atom& atom) {
     return atom.text;
 }
 
-bool is_cast_operator(const TreeItem& item) {
-    return is_atom(&item, AtomKind::Operator) && item.atom.text == "::";
-}
+bool is_cast_operator(const TreeItem& item) { return is_atom(&item, AtomKind::Operator) && item.atom.text == "::"; }
 
 }  // namespace
 
@@ -74,9 +72,8 @@ std::string items_text(std::span<const TreeItem> items, ItemStyle style) {
         const TreeItem& item = frame.items[index];
         if (index > 0) {
             const TreeItem& before = frame.items[index - 1];
-            const bool glued = style == ItemStyle::Sql &&
-                               (is_punct(item, ',') || is_punct(item, ';') || is_cast_operator(item) ||
-                                is_cast_operator(before));
+            const bool glued = style == ItemStyle::Sql && (is_punct(item, ',') || is_punct(item, ';') ||
+                                                           is_cast_operator(item) || is_cast_operator(before));
             if (!glued) out += ' ';
         }
         switch (item.kind) {
@@ -177,10 +174,10 @@ Expr make_empty_list() { return ListExpr{std::nullopt, {}}; }
 namespace {
 
 constexpr std::array<std::string_view, 22> SPECIAL_SYNTAX_FUNCTIONS = {
-    "json",          "xmlpi",          "treat",         "xmlroot",        "xmlparse",       "xmltable",
-    "xmlforest",     "xmlexists",      "json_array",    "json_value",     "json_query",     "json_table",
-    "xmlelement",    "json_scalar",    "json_object",   "json_exists",    "xmlserialize",   "json_arrayagg",
-    "xmlattributes", "xmlnamespaces",  "json_serialize", "json_objectagg",
+    "json",          "xmlpi",         "treat",          "xmlroot",        "xmlparse",     "xmltable",
+    "xmlforest",     "xmlexists",     "json_array",     "json_value",     "json_query",   "json_table",
+    "xmlelement",    "json_scalar",   "json_object",    "json_exists",    "xmlserialize", "json_arrayagg",
+    "xmlattributes", "xmlnamespaces", "json_serialize", "json_objectagg",
 };
 
 }  // namespace

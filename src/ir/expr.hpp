@@ -33,11 +33,10 @@
 #include <variant>
 #include <vector>
 
-#include "ir/mod.hpp"
 #include "base/limits.hpp"
+#include "ir/mod.hpp"
 
 namespace braxwell::ir {
-
 
 struct Expr;
 
@@ -230,8 +229,7 @@ struct Expr {
     explicit Expr(Node node);
     // Any one alternative converts: Expr e = BinaryExpr{...}.
     template <class T>
-        requires is_expr_alternative<std::remove_cvref_t<T>>
-    Expr(T&& alternative)  // NOLINT(google-explicit-constructor)
+    requires is_expr_alternative<std::remove_cvref_t<T>> Expr(T&& alternative)  // NOLINT(google-explicit-constructor)
         : Expr(Node(std::in_place_type<std::remove_cvref_t<T>>, std::forward<T>(alternative))) {}
 
     ExprKind kind() const { return static_cast<ExprKind>(node_.index()); }
@@ -387,12 +385,12 @@ bool is_query_start(std::span<const TreeItem> items);
 // The type words that may stand before a string literal as a typed literal
 // and that a cast of a string literal may be rewritten to.
 inline constexpr std::array<std::string_view, 51> TYPE_NAME_WORDS = {
-    "interval", "timestamp", "timestamptz", "date",    "time",     "timetz",   "numeric", "decimal", "dec",
-    "float",    "real",      "double",      "smallint", "integer", "int",      "bigint",  "int2",    "int4",
-    "int8",     "float4",    "float8",      "boolean", "bool",     "bit",      "varbit",  "character",
-    "char",     "nchar",     "national",    "varchar", "text",     "bytea",    "json",    "jsonb",   "uuid",
-    "money",    "xml",       "inet",        "cidr",    "macaddr",  "macaddr8", "pg_lsn",  "name",    "tsvector",
-    "tsquery",  "point",     "line",        "lseg",    "box",      "polygon",  "circle",
+    "interval", "timestamp", "timestamptz", "date",     "time",     "timetz", "numeric", "decimal",   "dec",
+    "float",    "real",      "double",      "smallint", "integer",  "int",    "bigint",  "int2",      "int4",
+    "int8",     "float4",    "float8",      "boolean",  "bool",     "bit",    "varbit",  "character", "char",
+    "nchar",    "national",  "varchar",     "text",     "bytea",    "json",   "jsonb",   "uuid",      "money",
+    "xml",      "inet",      "cidr",        "macaddr",  "macaddr8", "pg_lsn", "name",    "tsvector",  "tsquery",
+    "point",    "line",      "lseg",        "box",      "polygon",  "circle",
 };
 bool is_type_name_word(std::string_view lower_word);
 

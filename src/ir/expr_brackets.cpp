@@ -124,9 +124,8 @@ std::optional<Expr> cast_as_typed_literal(const Expr& left, const Expr& right) {
     std::vector<TreeItem> type_items;
     if (const RawExpr* raw = right.as<RawExpr>(); raw != nullptr && is_word_or_name(raw->item)) {
         type_items.push_back(raw->item);
-    } else if (const CallExpr* call = right.as<CallExpr>();
-               call != nullptr && call->name->as<RawExpr>() != nullptr &&
-               is_word(call->name->as<RawExpr>()->item, "float")) {
+    } else if (const CallExpr* call = right.as<CallExpr>(); call != nullptr && call->name->as<RawExpr>() != nullptr &&
+                                                            is_word(call->name->as<RawExpr>()->item, "float")) {
         type_items = lower_to_items(right);
     } else {
         return std::nullopt;

@@ -88,9 +88,8 @@ namespace {
 // what was read stays together side by side, so no item is lost: left, the
 // items from `from` to `to`, and a partial operand with the items after it
 // up to the cursor when there is one.
-[[gnu::noinline]] Form keep_incomplete_form(const ExprCursor& cursor, ExprPtr& left, std::size_t from,
-                                            std::size_t to, ExprPtr partial = nullptr,
-                                            std::size_t partial_end = 0) {
+[[gnu::noinline]] Form keep_incomplete_form(const ExprCursor& cursor, ExprPtr& left, std::size_t from, std::size_t to,
+                                            ExprPtr partial = nullptr, std::size_t partial_end = 0) {
     std::vector<Expr> pieces;
     pieces.push_back(std::move(*left));
     for (std::size_t i = from; i < to; ++i) pieces.push_back(make_raw(cursor.items[i]));
@@ -200,9 +199,8 @@ constexpr std::array<std::string_view, 1> OVERLAPS = {"overlaps"};
 
 // A "[" group that is empty or holds one number: an array bound of a type.
 bool is_array_bound(const TreeItem* item) {
-    return is_group(item, '[') &&
-           (item->children.empty() ||
-            (item->children.size() == 1 && is_atom(&item->children.front(), AtomKind::Number)));
+    return is_group(item, '[') && (item->children.empty() ||
+                                   (item->children.size() == 1 && is_atom(&item->children.front(), AtomKind::Number)));
 }
 
 // A type of several words after "::" (character varying(10), double

@@ -50,9 +50,7 @@ bool too_deep(ExprCursor& cursor, const Expr& expr) {
 
 [[gnu::noinline]] void append_expr(std::vector<Expr>& result, ExprPtr expr) { result.push_back(std::move(*expr)); }
 
-[[gnu::noinline]] void append_raw(std::vector<Expr>& result, const TreeItem& item) {
-    result.push_back(make_raw(item));
-}
+[[gnu::noinline]] void append_raw(std::vector<Expr>& result, const TreeItem& item) { result.push_back(make_raw(item)); }
 
 std::optional<std::vector<Expr>> parse_expressions_in(std::span<const TreeItem> items, ParseState& state) {
     ExprCursor cursor(items, state);
@@ -128,8 +126,7 @@ std::size_t builtin_typed_literal_length(const ExprCursor& cursor) {
     const std::string word = ascii_lowered(first->atom.text);
     if (!is_type_name_word(word)) return 0;
     std::size_t i = 1;
-    if (word == "national" &&
-        (spells(cursor.peek(i), "char") || spells(cursor.peek(i), "character"))) {
+    if (word == "national" && (spells(cursor.peek(i), "char") || spells(cursor.peek(i), "character"))) {
         ++i;
     }
     if ((is_word(cursor.peek(i), "with") || is_word(cursor.peek(i), "without")) &&
@@ -206,8 +203,7 @@ std::optional<unsigned> prefix_precedence(const ExprCursor& cursor) {
     // operand follows it; read otherwise, its operand would be cut off. The
     // ":" of an array slice, "*" (all columns) and the one-token forms of
     // EXTRACT and OPERATOR(...) are none.
-    if (*op == ":" || *op == "*" ||
-        op->find_first_not_of("+-*/<>=~!@#%^&|`?") != std::string_view::npos) {
+    if (*op == ":" || *op == "*" || op->find_first_not_of("+-*/<>=~!@#%^&|`?") != std::string_view::npos) {
         return std::nullopt;
     }
     const TreeItem* next = cursor.peek(1);
@@ -265,8 +261,8 @@ bool opens_call(const Expr& cur, const TreeItem& group) {
     if (atom.kind == AtomKind::QualifiedName || atom.kind == AtomKind::Name) return true;
     if (atom.kind != AtomKind::Word) return false;
     if (atom.text == "lateral") return false;
-    const bool takes_values = atom.text == "all" || atom.text == "any" || atom.text == "some" ||
-                              atom.text == "array" || atom.text == "exists";
+    const bool takes_values = atom.text == "all" || atom.text == "any" || atom.text == "some" || atom.text == "array" ||
+                              atom.text == "exists";
     return !(takes_values && !group.children.empty() && is_word(group.children.front(), "values"));
 }
 
@@ -279,8 +275,7 @@ std::size_t order_by_position(std::span<const TreeItem> children) {
     return children.size();
 }
 
-[[gnu::noinline]] void build_call(ExprPtr& cur, const TreeItem& group, std::vector<Expr>&& args,
-                                  std::size_t order_by) {
+[[gnu::noinline]] void build_call(ExprPtr& cur, const TreeItem& group, std::vector<Expr>&& args, std::size_t order_by) {
     for (Expr& arg : args) arg = strip_argument_parens(std::move(arg));
     std::vector<TreeItem> trailing(group.children.begin() + static_cast<std::ptrdiff_t>(order_by),
                                    group.children.end());
@@ -545,6 +540,5 @@ std::optional<std::vector<Expr>> parse_expression_list(std::span<const TreeItem>
     ParseState state;
     return parse_expression_list_in(items, state);
 }
-
 
 }  // namespace braxwell::ir

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "ir/layout_internal.hpp"
-#include "ir/special_call.hpp"
 #include "ir/clause.hpp"
 #include "ir/items.hpp"
+#include "ir/layout_internal.hpp"
 #include "ir/query_entry.hpp"
+#include "ir/special_call.hpp"
 
 namespace braxwell::ir {
 

@@ -32,6 +32,7 @@ namespace braxwell::ir {
 // "collation for" is one entry: the parser names a COLLATION FOR call by
 // that one Word. Also read by the clause-fragment renderer of the
 // definition formatters.
+// clang-format off
 inline constexpr std::array<std::string_view, 113> UNQUOTED_FUNCTION_NAMES = {
     "json",          "json_scalar",   "json_serialize", "json_object",  "json_objectagg", "json_array",
     "json_arrayagg", "json_exists",   "json_value",     "json_query",   "json_table",     "substring",
@@ -53,6 +54,7 @@ inline constexpr std::array<std::string_view, 113> UNQUOTED_FUNCTION_NAMES = {
     "char",          "varchar",       "numeric",        "decimal",      "bit",            "varbit",
     "interval",      "time",          "timetz",         "timestamp",    "timestamptz",
 };
+// clang-format on
 bool is_unquoted_function_name(std::string_view name);
 
 // --- Layout decision --------------------------------------------------------
@@ -183,7 +185,7 @@ std::string indent_with_tabs(std::string_view text, std::uint32_t count);
 // stays that of the input); a bracketed chain is a List and stays one
 // operand. Anything else is one operand and no connective.
 struct BooleanChain {
-    std::vector<const Expr*> operands;  // into the flattened expression
+    std::vector<const Expr*> operands;     // into the flattened expression
     std::vector<std::string> connectives;  // connectives[i] stands before operands[i + 1]
 };
 BooleanChain flatten_boolean_chain(const Expr& expr);

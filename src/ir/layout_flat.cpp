@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "base/unicode.hpp"
-#include "ir/layout.hpp"
-#include "ir/layout_internal.hpp"
-#include "ir/special_call.hpp"
 #include "ir/clause.hpp"
 #include "ir/items.hpp"
+#include "ir/layout.hpp"
+#include "ir/layout_internal.hpp"
 #include "ir/query_entry.hpp"
+#include "ir/special_call.hpp"
 #include "vocab/names.hpp"
 #include "vocab/type_names.hpp"
 
@@ -309,8 +309,8 @@ std::string render_suffix_clause_flat(std::span<const TreeItem> items) {
                 rest = {};
                 break;
             }
-            const bool comma = std::any_of(children.begin(), children.end(),
-                                           [](const TreeItem& c) { return is_punct(c, ','); });
+            const bool comma =
+                std::any_of(children.begin(), children.end(), [](const TreeItem& c) { return is_punct(c, ','); });
             if (comma || is_query_start(children)) break;
             rest = children;
         }

@@ -11,12 +11,12 @@
 #include "base/columns.hpp"
 #include "base/limits.hpp"
 #include "base/unicode.hpp"
-#include "ir/layout.hpp"
-#include "ir/layout_internal.hpp"
-#include "ir/special_call.hpp"
 #include "ir/clause.hpp"
 #include "ir/items.hpp"
+#include "ir/layout.hpp"
+#include "ir/layout_internal.hpp"
 #include "ir/query_entry.hpp"
+#include "ir/special_call.hpp"
 #include "layout/layout.hpp"
 
 namespace braxwell::ir {
@@ -218,8 +218,8 @@ std::string render_aggregate_order_by(std::span<const TreeItem> items, std::uint
 
 bool is_query_taking_name(std::string_view name) {
     const std::string lower = ascii_lowered(std::string(trim_unicode(name)));
-    static constexpr std::array<std::string_view, 8> NAMES = {"in",     "any",    "all",     "some",
-                                                              "array",  "exists", "not in",  "json_array"};
+    static constexpr std::array<std::string_view, 8> NAMES = {"in",    "any",    "all",    "some",
+                                                              "array", "exists", "not in", "json_array"};
     return std::find(NAMES.begin(), NAMES.end(), lower) != NAMES.end();
 }
 
@@ -386,7 +386,8 @@ std::string render_multiline_node(const Expr& expr, std::uint32_t depth) {
             } else {
                 static_assert(std::is_same_v<T, SpecialCallExpr>);
                 NormalizedSpecialCall call = normalize_special_call(*n.name, n.items);
-                if (has_expression_list_arguments(call.name)) return render_call_multiline(call.name, call.parts, depth);
+                if (has_expression_list_arguments(call.name))
+                    return render_call_multiline(call.name, call.parts, depth);
                 return render_expression_flat(expr);
             }
         },

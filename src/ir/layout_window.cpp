@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "ir/layout.hpp"
 #include "ir/clause.hpp"
 #include "ir/items.hpp"
+#include "ir/layout.hpp"
 #include "ir/query_entry.hpp"
 #include "layout/layout.hpp"
 
@@ -19,7 +19,8 @@ namespace braxwell::ir {
 namespace {
 
 constexpr std::array<std::string_view, 12> FRAME_WORDS = {
-    "no", "and", "row", "ties", "group", "others", "between", "current", "exclude", "unbounded", "preceding", "following",
+    "no",      "and",     "row",     "ties",      "group",     "others",
+    "between", "current", "exclude", "unbounded", "preceding", "following",
 };
 
 bool is_frame_word(const TreeItem& item) {

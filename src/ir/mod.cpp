@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <utility>
 
-#include "vocab/names.hpp"
 #include "base/unicode.hpp"
+#include "vocab/names.hpp"
 
 namespace braxwell::ir {
 
@@ -55,9 +55,7 @@ bool same_own_fields(const TreeItem& a, const TreeItem& b) {
 
 // --- Token helpers -------------------------------------------------------
 
-
 // a equals the lower-case word `lower` when ASCII letters of a are lowered.
-
 
 bool is_keyword_token(const Token* token, std::string_view lower) {
     return token != nullptr && token->kind == TokenKind::Keyword && ascii_iequals(token->text, lower);
@@ -108,6 +106,7 @@ TextStyle comment_style(std::string_view comment) {
 
 // --- Keywords standing as names ------------------------------------------
 
+// clang-format off
 constexpr std::array<std::string_view, 36> NEVER_NAME_WORDS = {
     "default",      "null",          "true",           "false",        "excluded",        "not",
     "materialized", "distinct",      "all",            "any",          "select",          "unique",
@@ -116,6 +115,7 @@ constexpr std::array<std::string_view, 36> NEVER_NAME_WORDS = {
     "session_user", "system_user",   "ref",            "localtime",    "localtimestamp",  "user",
     "case",         "when",          "then",           "else",         "end",             "next",
 };
+// clang-format on
 
 // Keywords after which a list element has ended.
 constexpr std::array<std::string_view, 13> CLAUSE_FOLLOWERS = {
@@ -141,7 +141,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 12> TYPE_PHR
 }};
 
 // Keywords that need an operand after them.
-constexpr std::array<std::string_view, 11> OPERATOR_WORDS = {"and",     "or",  "in",      "is", "like", "ilike",
+constexpr std::array<std::string_view, 11> OPERATOR_WORDS = {"and",     "or",  "in",      "is", "like",   "ilike",
                                                              "similar", "not", "between", "at", "collate"};
 
 bool ends_operand(const Token* token) {
@@ -197,9 +197,8 @@ std::size_t enclosing_opener_by_walk(std::span<const Token> tokens, std::size_t 
 }
 
 bool forms_type_phrase(std::string_view word, const Token* next) {
-    return std::any_of(TYPE_PHRASE_STARTS.begin(), TYPE_PHRASE_STARTS.end(), [&](const auto& pair) {
-        return pair.first == word && is_keyword_token(next, pair.second);
-    });
+    return std::any_of(TYPE_PHRASE_STARTS.begin(), TYPE_PHRASE_STARTS.end(),
+                       [&](const auto& pair) { return pair.first == word && is_keyword_token(next, pair.second); });
 }
 
 // enclosing: the result of enclosing_openers, or null to walk back instead.
@@ -249,19 +248,19 @@ bool keyword_stands_as_name(std::span<const Token> tokens, std::size_t index,
     }
 
     if (is_keyword_token(prev, "by")) {
-        const bool literal_or_subscript = next != nullptr && (next->kind == TokenKind::StringLiteral ||
-                                                              next->kind == TokenKind::DollarQuoted ||
-                                                              is_punct_token(next, '['));
+        const bool literal_or_subscript =
+            next != nullptr && (next->kind == TokenKind::StringLiteral || next->kind == TokenKind::DollarQuoted ||
+                                is_punct_token(next, '['));
         if (!literal_or_subscript && !forms_type_phrase(word, next)) return true;
     }
 
     if (is_keyword_token(prev, "as")) {
         // Inside XMLSERIALIZE(... AS type) and TREAT(... AS type) the word is a type.
-        const std::size_t opener = enclosing != nullptr ? (*enclosing)[index - 1]
-                                                        : enclosing_opener_by_walk(tokens, index - 1);
-        const bool names_type = opener != NONE && opener > 0 &&
-                                (is_keyword_token(&tokens[opener - 1], "xmlserialize") ||
-                                 is_keyword_token(&tokens[opener - 1], "treat"));
+        const std::size_t opener =
+            enclosing != nullptr ? (*enclosing)[index - 1] : enclosing_opener_by_walk(tokens, index - 1);
+        const bool names_type =
+            opener != NONE && opener > 0 &&
+            (is_keyword_token(&tokens[opener - 1], "xmlserialize") || is_keyword_token(&tokens[opener - 1], "treat"));
         if (!names_type) return true;
     }
     return false;
@@ -378,8 +377,7 @@ std::vector<TreeItem> parse_tree(std::string_view text) {
     return build_tree(tokens, cursor, std::nullopt);
 }
 
-std::vector<TreeItem> build_tree(std::span<const Token> tokens, std::size_t& cursor,
-                                 std::optional<char> terminator) {
+std::vector<TreeItem> build_tree(std::span<const Token> tokens, std::size_t& cursor, std::optional<char> terminator) {
     struct Level {
         std::vector<TreeItem> items;
         char open = 0;

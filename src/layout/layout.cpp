@@ -45,8 +45,7 @@ std::vector<std::string> sort_strings_by(std::vector<std::string> items, std::sp
         const std::size_t key = option_order_index(order, item);
         keyed.emplace_back(key, std::move(item));
     }
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     items.clear();
     for (auto& entry : keyed) items.push_back(std::move(entry.second));
     return items;

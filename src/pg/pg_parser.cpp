@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "pg_query.h"
 #include "pg/pg_raw.h"
+#include "pg_query.h"
 
 namespace braxwell::pg {
 
@@ -74,19 +74,19 @@ std::optional<Result> on_large_stack(const std::string& input, Parse parse) {
     if (pthread_attr_init(&attributes) != 0) return std::nullopt;
     const std::size_t stack = input.size() * STACK_PER_BYTE + (std::size_t{1} << 20);
     pthread_t thread;
-    const bool started = pthread_attr_setstacksize(&attributes, stack) == 0 &&
-                         pthread_create(
-                             &thread, &attributes,
-                             [](void* argument) -> void* {
-                                 auto* j = static_cast<Job*>(argument);
-                                 try {
-                                     j->result = (*j->parse)(*j->input);
-                                 } catch (...) {
-                                     // Out of memory: no result.
-                                 }
-                                 return nullptr;
-                             },
-                             &job) == 0;
+    const bool started =
+        pthread_attr_setstacksize(&attributes, stack) == 0 && pthread_create(
+                                                                  &thread, &attributes,
+                                                                  [](void* argument) -> void* {
+                                                                      auto* j = static_cast<Job*>(argument);
+                                                                      try {
+                                                                          j->result = (*j->parse)(*j->input);
+                                                                      } catch (...) {
+                                                                          // Out of memory: no result.
+                                                                      }
+                                                                      return nullptr;
+                                                                  },
+                                                                  &job) == 0;
     pthread_attr_destroy(&attributes);
     if (!started) return std::nullopt;
     pthread_join(thread, nullptr);
@@ -119,7 +119,9 @@ std::optional<std::string> parse_json(std::string_view text) {
 }
 
 std::int32_t keyword_kind(std::string_view word) {
-    const auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    const auto is_space = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    };
     while (!word.empty() && is_space(word.front())) word.remove_prefix(1);
     while (!word.empty() && is_space(word.back())) word.remove_suffix(1);
     if (word.empty()) return 0;
@@ -157,14 +159,22 @@ struct ProtoReader {
     bool skip(std::uint64_t wire_type) {
         std::uint64_t n = 0;
         switch (wire_type) {
-            case 0: return varint(n);
-            case 1: if (end - pos < 8) return false; pos += 8; return true;
+            case 0:
+                return varint(n);
+            case 1:
+                if (end - pos < 8) return false;
+                pos += 8;
+                return true;
             case 2:
                 if (!varint(n) || n > static_cast<std::uint64_t>(end - pos)) return false;
                 pos += n;
                 return true;
-            case 5: if (end - pos < 4) return false; pos += 4; return true;
-            default: return false;
+            case 5:
+                if (end - pos < 4) return false;
+                pos += 4;
+                return true;
+            default:
+                return false;
         }
     }
 };
@@ -180,10 +190,18 @@ bool read_scan_token(ProtoReader reader, ScanToken& token) {
             if (!reader.varint(v)) return false;
             const auto value = static_cast<std::int32_t>(v);
             switch (field) {
-                case 1: token.start = value; break;
-                case 2: token.end = value; break;
-                case 4: token.token = value; break;
-                default: token.keyword_kind = value; break;
+                case 1:
+                    token.start = value;
+                    break;
+                case 2:
+                    token.end = value;
+                    break;
+                case 4:
+                    token.token = value;
+                    break;
+                default:
+                    token.keyword_kind = value;
+                    break;
             }
         } else if (!reader.skip(wire)) {
             return false;

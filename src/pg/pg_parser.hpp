@@ -15,7 +15,7 @@ namespace braxwell::pg {
 std::optional<std::size_t> nul_position(std::string_view text);
 
 struct RoutineBodies {
-    bool has_plpgsql = false;            // a PL/pgSQL routine with an AS string, or a PL/pgSQL DO block
+    bool has_plpgsql = false;             // a PL/pgSQL routine with an AS string, or a PL/pgSQL DO block
     std::vector<std::string> sql_bodies;  // AS strings of SQL-language routines
 };
 

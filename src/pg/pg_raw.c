@@ -7,30 +7,33 @@
 #include <stdlib.h>
 #include <string.h>
 
+// PostgreSQL's own headers need this order.
+// clang-format off
 #include "pg_query.h"
 #include "pg_query_internal.h"
 #include "nodes/parsenodes.h"
 #include "common/keywords.h"
+// clang-format on
 
-static char *copy_text(const char *text) {
+static char* copy_text(const char* text) {
     size_t len = strlen(text);
-    char *copy = malloc(len + 1);
+    char* copy = malloc(len + 1);
     if (copy != NULL) memcpy(copy, text, len + 1);
     return copy;
 }
 
 /* The string values of an option argument: a String, or a List of them. */
-static int option_strings(Node *arg, const char **values, int max) {
+static int option_strings(Node* arg, const char** values, int max) {
     int n = 0;
-    ListCell *lc;
+    ListCell* lc;
     if (arg == NULL) return 0;
     if (IsA(arg, String)) {
         if (max > 0) values[n] = strVal(arg);
         return 1;
     }
     if (IsA(arg, List)) {
-        foreach (lc, (List *)arg) {
-            Node *item = lfirst(lc);
+        foreach (lc, (List*)arg) {
+            Node* item = lfirst(lc);
             if (item != NULL && IsA(item, String)) {
                 if (n < max) values[n] = strVal(item);
                 n++;
@@ -41,13 +44,13 @@ static int option_strings(Node *arg, const char **values, int max) {
 }
 
 /* First "language" value, ASCII lower-cased into buf; 0 when there is none. */
-static int routine_language(List *options, char *buf, size_t size) {
-    ListCell *lc;
+static int routine_language(List* options, char* buf, size_t size) {
+    ListCell* lc;
     foreach (lc, options) {
-        Node *node = lfirst(lc);
-        const char *value = NULL;
+        Node* node = lfirst(lc);
+        const char* value = NULL;
         if (node == NULL || !IsA(node, DefElem)) continue;
-        DefElem *def = (DefElem *)node;
+        DefElem* def = (DefElem*)node;
         if (def->defname == NULL || strcmp(def->defname, "language") != 0) continue;
         if (option_strings(def->arg, &value, 1) == 0 || value == NULL) continue;
         size_t i = 0;
@@ -59,16 +62,16 @@ static int routine_language(List *options, char *buf, size_t size) {
 }
 
 /* The number of "as" string values and the first of them. */
-static int as_strings(List *options, const char **first) {
-    ListCell *lc;
+static int as_strings(List* options, const char** first) {
+    ListCell* lc;
     int n = 0;
     *first = NULL;
     foreach (lc, options) {
-        Node *node = lfirst(lc);
+        Node* node = lfirst(lc);
         if (node == NULL || !IsA(node, DefElem)) continue;
-        DefElem *def = (DefElem *)node;
+        DefElem* def = (DefElem*)node;
         if (def->defname == NULL || strcmp(def->defname, "as") != 0) continue;
-        const char *values[1] = {NULL};
+        const char* values[1] = {NULL};
         int count = option_strings(def->arg, values, 1);
         if (count > 0 && *first == NULL) *first = values[0];
         n += count;
@@ -76,7 +79,7 @@ static int as_strings(List *options, const char **first) {
     return n;
 }
 
-int brax_pg_parse(const char *input, char **error_message, BraxBodies *bodies) {
+int brax_pg_parse(const char* input, char** error_message, BraxBodies* bodies) {
     int status = 0;
     MemoryContext ctx = pg_query_enter_memory_context();
     PgQueryInternalParsetreeAndError result = pg_query_raw_parse(input, 0);
@@ -84,39 +87,42 @@ int brax_pg_parse(const char *input, char **error_message, BraxBodies *bodies) {
     free(result.stderr_buffer);
     if (result.error != NULL) {
         status = 1;
-        if (error_message != NULL)
-            *error_message = copy_text(result.error->message ? result.error->message : "");
+        if (error_message != NULL) *error_message = copy_text(result.error->message ? result.error->message : "");
         pg_query_free_error(result.error);
     } else if (bodies != NULL) {
         int plpgsql_with_body = 0;
         int plpgsql_without_body = 0;
-        ListCell *lc;
+        ListCell* lc;
         foreach (lc, result.tree) {
-            RawStmt *raw = (RawStmt *)lfirst(lc);
+            RawStmt* raw = (RawStmt*)lfirst(lc);
             char language[64];
             if (raw == NULL || raw->stmt == NULL) continue;
             if (IsA(raw->stmt, CreateFunctionStmt)) {
-                CreateFunctionStmt *stmt = (CreateFunctionStmt *)raw->stmt;
+                CreateFunctionStmt* stmt = (CreateFunctionStmt*)raw->stmt;
                 if (!routine_language(stmt->options, language, sizeof language)) continue;
-                const char *body = NULL;
+                const char* body = NULL;
                 int count = as_strings(stmt->options, &body);
                 if (strcmp(language, "sql") == 0) {
                     if (count == 1 && body != NULL) bodies->add_sql_body(bodies->context, body);
                 } else if (strcmp(language, "plpgsql") == 0) {
                     /* A PL/pgSQL routine may have no AS string at all (a RETURN
                      * clause instead); libpg_query's PL/pgSQL parse aborts on it. */
-                    if (count > 0) plpgsql_with_body++;
-                    else plpgsql_without_body++;
+                    if (count > 0)
+                        plpgsql_with_body++;
+                    else
+                        plpgsql_without_body++;
                 }
             } else if (IsA(raw->stmt, DoStmt)) {
-                DoStmt *stmt = (DoStmt *)raw->stmt;
+                DoStmt* stmt = (DoStmt*)raw->stmt;
                 if (!routine_language(stmt->args, language, sizeof language) || strcmp(language, "plpgsql") == 0) {
                     /* The grammar takes a DO without its code string (it is
                      * refused when run); libpg_query's PL/pgSQL parse would
                      * abort on it. */
-                    const char *body = NULL;
-                    if (as_strings(stmt->args, &body) > 0) plpgsql_with_body++;
-                    else plpgsql_without_body++;
+                    const char* body = NULL;
+                    if (as_strings(stmt->args, &body) > 0)
+                        plpgsql_with_body++;
+                    else
+                        plpgsql_without_body++;
                 }
             }
         }
@@ -126,7 +132,7 @@ int brax_pg_parse(const char *input, char **error_message, BraxBodies *bodies) {
     return status;
 }
 
-int brax_pg_keyword_category(const char *word, unsigned long length) {
+int brax_pg_keyword_category(const char* word, unsigned long length) {
     char buffer[64];
     int index;
     if (length == 0 || length > (unsigned long)ScanKeywords.max_kw_len || length >= sizeof buffer) return -1;

@@ -8,20 +8,20 @@ extern "C" {
 
 typedef struct BraxBodies {
     int has_plpgsql;
-    void *context;
-    void (*add_sql_body)(void *context, const char *body);
+    void* context;
+    void (*add_sql_body)(void* context, const char* body);
 } BraxBodies;
 
 /* 0 when the input parses. Otherwise 1, and *error_message (when not NULL)
  * receives the parser's message, to be released with free(). bodies, when not
  * NULL, receives the routine and DO bodies of an input that parses. */
-int brax_pg_parse(const char *input, char **error_message, BraxBodies *bodies);
+int brax_pg_parse(const char* input, char** error_message, BraxBodies* bodies);
 
 /* The category of a word in PostgreSQL's keyword list (0 unreserved, 1 column
  * name, 2 type or function name, 3 reserved), ASCII letters compared without
  * regard to case; -1 when the word is no keyword. The word need not end with
  * a NUL byte. Reads constant tables only, so any thread may call it. */
-int brax_pg_keyword_category(const char *word, unsigned long length);
+int brax_pg_keyword_category(const char* word, unsigned long length);
 
 #ifdef __cplusplus
 }

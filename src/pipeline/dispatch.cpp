@@ -3,15 +3,14 @@
 #include <initializer_list>
 
 #include "base/limits.hpp"
-#include "vocab/format_passes.hpp"
-#include "pipeline/generic.hpp"
 #include "base/report.hpp"
+#include "base/unicode.hpp"
+#include "pipeline/generic.hpp"
 #include "text/scan.hpp"
 #include "text/sql_statement.hpp"
-#include "base/unicode.hpp"
+#include "vocab/format_passes.hpp"
 
 namespace braxwell {
-
 
 std::size_t route_index(const RouteHead& head, std::size_t first) {
     for (std::size_t i = first; i + 1 < ROUTES.size(); ++i) {

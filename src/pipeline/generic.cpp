@@ -3,13 +3,13 @@
 #include <optional>
 #include <vector>
 
-#include "vocab/type_names.hpp"
+#include "base/unicode.hpp"
 #include "ir/stmt/query.hpp"
-#include "text/scan.hpp"
 #include "sql_ddl/general.hpp"
+#include "text/scan.hpp"
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"
-#include "base/unicode.hpp"
+#include "vocab/type_names.hpp"
 
 namespace braxwell {
 

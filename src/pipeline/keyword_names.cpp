@@ -9,12 +9,11 @@
 #include <cstdint>
 #include <vector>
 
-
+#include "base/unicode.hpp"
 #include "pg/pg_parser.hpp"
 #include "text/scan.hpp"
 #include "text/sql_statement.hpp"
 #include "text/token.hpp"
-#include "base/unicode.hpp"
 #include "vocab/cast_types.hpp"
 
 namespace braxwell {
@@ -268,7 +267,8 @@ struct TreeReader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeReader> 
                 }
                 break;
             case MessageType::String:
-                if (Frame* list = enclosing_list(); list && list->role == ListRole::ColumnFields && list->elements == 1) {
+                if (Frame* list = enclosing_list();
+                    list && list->role == ListRole::ColumnFields && list->elements == 1) {
                     Frame& column_ref = frames[frames.size() - 3];
                     column_ref.first_field_is_string = true;
                     column_ref.first_field = m.name;
@@ -288,8 +288,7 @@ struct TreeReader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeReader> 
         }
         // A table reference: a RangeVar, held as a node or directly by its
         // statement (untyped then; its relname gives it away).
-        const bool range_var =
-            m.type == MessageType::RangeVar || (m.type == MessageType::Untyped && m.has_relname);
+        const bool range_var = m.type == MessageType::RangeVar || (m.type == MessageType::Untyped && m.has_relname);
         if (range_var && !m.qualified) record(m.location, m.relname);
     }
 
@@ -321,14 +320,19 @@ struct TreeReader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeReader> 
         switch (frame.key) {
             case FieldKey::Sval:
             case FieldKey::Name:
-            case FieldKey::Ctename: frame.name = value; break;
+            case FieldKey::Ctename:
+                frame.name = value;
+                break;
             case FieldKey::Relname:
                 frame.relname = value;
                 frame.has_relname = true;
                 break;
             case FieldKey::Schemaname:
-            case FieldKey::Catalogname: frame.qualified = frame.qualified || length > 0; break;
-            default: break;
+            case FieldKey::Catalogname:
+                frame.qualified = frame.qualified || length > 0;
+                break;
+            default:
+                break;
         }
         return true;
     }
@@ -351,7 +355,6 @@ struct TreeReader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeReader> 
         return true;
     }
 };
-
 
 struct QuoteResult {
     std::string text;

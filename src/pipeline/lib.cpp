@@ -5,16 +5,16 @@
 #include <utility>
 #include <vector>
 
-#include "text/comments.hpp"
-#include "pipeline/dispatch.hpp"
-#include "text/routine_text.hpp"
-#include "pipeline/keyword_names.hpp"
-#include "pg/pg_parser.hpp"
 #include "base/report.hpp"
+#include "base/unicode.hpp"
+#include "pg/pg_parser.hpp"
+#include "pipeline/dispatch.hpp"
+#include "pipeline/keyword_names.hpp"
+#include "text/comments.hpp"
+#include "text/routine_text.hpp"
 #include "text/scan.hpp"
 #include "text/sql_statement.hpp"
 #include "vocab/type_names.hpp"
-#include "base/unicode.hpp"
 
 namespace braxwell {
 
@@ -47,11 +47,16 @@ namespace {
 // terminal honours) at the start of text, or nothing.
 std::optional<std::pair<std::string_view, std::size_t>> line_break_escape(std::string_view text) {
     switch (text.front()) {
-        case '\n': return std::pair{std::string_view("\\n"), std::size_t{1}};
-        case '\r': return std::pair{std::string_view("\\r"), std::size_t{1}};
-        case '\v': return std::pair{std::string_view("\\v"), std::size_t{1}};
-        case '\f': return std::pair{std::string_view("\\f"), std::size_t{1}};
-        default: break;
+        case '\n':
+            return std::pair{std::string_view("\\n"), std::size_t{1}};
+        case '\r':
+            return std::pair{std::string_view("\\r"), std::size_t{1}};
+        case '\v':
+            return std::pair{std::string_view("\\v"), std::size_t{1}};
+        case '\f':
+            return std::pair{std::string_view("\\f"), std::size_t{1}};
+        default:
+            break;
     }
     if (text.starts_with("\xC2\x85")) return std::pair{std::string_view("\\u0085"), std::size_t{2}};
     if (text.starts_with("\xE2\x80\xA8")) return std::pair{std::string_view("\\u2028"), std::size_t{3}};
@@ -65,7 +70,8 @@ std::optional<std::pair<std::string_view, std::size_t>> line_break_escape(std::s
 // left as it is.
 std::string one_line(std::string_view message) {
     bool breaks = false;
-    for (std::size_t i = 0; i < message.size() && !breaks; ++i) breaks = line_break_escape(message.substr(i)).has_value();
+    for (std::size_t i = 0; i < message.size() && !breaks; ++i)
+        breaks = line_break_escape(message.substr(i)).has_value();
     if (!breaks) return std::string(message);
     std::string out;
     out.reserve(message.size() + 8);
@@ -434,7 +440,6 @@ void Driver::add_statement(std::size_t index, std::string_view s, std::string_vi
     pieces.push_back(std::move(piece));
 }
 
-
 // Whether formatted holds the code tokens of written, in order, and nothing
 // else but the ";" that ends every statement. The match forgives what
 // formatting does on purpose to any statement: letter case, quotes, white
@@ -500,8 +505,7 @@ std::string Driver::format_command(std::string_view command, std::string_view wr
         return keep_statement(written);
     }
     const ParseCheck out = parse_check(formatted);
-    const bool keep = out.parses &&
-                      (out.plpgsql_bodies == BodyCheck::Valid || in.plpgsql_bodies != BodyCheck::Valid) &&
+    const bool keep = out.parses && (out.plpgsql_bodies == BodyCheck::Valid || in.plpgsql_bodies != BodyCheck::Valid) &&
                       (out.sql_bodies == BodyCheck::Valid || in.sql_bodies != BodyCheck::Valid);
     if (keep) {
         record_warnings(std::move(warnings));

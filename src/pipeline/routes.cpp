@@ -7,8 +7,8 @@
 #include "pipeline/generic.hpp"
 
 #include "ir/stmt/query.hpp"
-#include "routines/function.hpp"
 #include "plpgsql/plpgsql.hpp"
+#include "routines/function.hpp"
 #include "routines/sql_body.hpp"
 #include "sql_ddl/alter.hpp"
 #include "sql_ddl/catalog_objects.hpp"

@@ -10,8 +10,7 @@ std::optional<RoutineHeader> parse_routine_header(std::string_view /*text*/) {
     return std::nullopt;
 }
 
-std::string format_create_routine(const RoutineHeader& /*header*/, bool /*preserve_body*/,
-                                  bool /*strip_or_replace*/) {
+std::string format_create_routine(const RoutineHeader& /*header*/, bool /*preserve_body*/, bool /*strip_or_replace*/) {
     // The routine formatter comes later; no header reaches it before then.
     return std::string();
 }

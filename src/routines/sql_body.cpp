@@ -6,21 +6,21 @@
 #include <unordered_set>
 #include <vector>
 
-#include "text/comments.hpp"
-#include "layout/layout.hpp"
-#include "base/reentry.hpp"
-#include "vocab/format_passes.hpp"
-#include "text/string_constants.hpp"
 #include "base/limits.hpp"
+#include "base/reentry.hpp"
+#include "base/report.hpp"
+#include "base/unicode.hpp"
+#include "layout/layout.hpp"
 #include "pg/pg_parser.hpp"
 #include "plpgsql/plpgsql.hpp"
-#include "base/report.hpp"
+#include "text/comments.hpp"
 #include "text/scan.hpp"
-#include "vocab/names.hpp"
 #include "text/sql_statement.hpp"
+#include "text/string_constants.hpp"
 #include "text/token.hpp"
-#include "base/unicode.hpp"
 #include "vocab/cast_types.hpp"
+#include "vocab/format_passes.hpp"
+#include "vocab/names.hpp"
 
 namespace braxwell {
 
@@ -142,8 +142,7 @@ std::string normalize_statements(std::string_view body, const FormatOptions& opt
 // written contains: the formatted body may hold dollar quotes that the
 // written one did not (an inner DO or routine body re-quoted), and a tag
 // found inside the body would end the quote early.
-std::string choose_do_tag(const std::optional<std::string>& written, std::string_view body,
-                          std::string_view new_body) {
+std::string choose_do_tag(const std::optional<std::string>& written, std::string_view body, std::string_view new_body) {
     if (written && new_body.find(*written) == std::string_view::npos) return *written;
     const auto is_free = [&](std::string_view tag) {
         return body.find(tag) == std::string_view::npos && new_body.find(tag) == std::string_view::npos;
@@ -268,8 +267,8 @@ std::optional<std::string> format_do(std::string_view text, const FormatOptions&
     } else if (language == "sql") {
         // Nothing checks a DO body before it runs: one that is no valid SQL
         // has no statements to lay out, and is kept as written.
-        new_body = pg::parse(trimmed).parses ? drop_final_semicolon(normalize_sql_body(trimmed, options))
-                                             : keep_body(trimmed);
+        new_body =
+            pg::parse(trimmed).parses ? drop_final_semicolon(normalize_sql_body(trimmed, options)) : keep_body(trimmed);
     } else {
         new_body = drop_block_semicolon(format_plpgsql_body(trimmed));
     }

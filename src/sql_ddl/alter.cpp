@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "text/scan.hpp"
 #include "base/unicode.hpp"
+#include "text/scan.hpp"
 
 namespace braxwell::sql_ddl {
 

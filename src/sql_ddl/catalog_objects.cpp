@@ -1,7 +1,7 @@
 #include "sql_ddl/catalog_objects.hpp"
 
-#include "braxwell/braxwell.hpp"
 #include "base/report.hpp"
+#include "braxwell/braxwell.hpp"
 
 namespace braxwell::sql_ddl {
 

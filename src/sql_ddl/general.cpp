@@ -22,5 +22,4 @@ std::optional<std::string> format_utility_statement(std::string_view /*text*/) {
     return std::nullopt;
 }
 
-
 }  // namespace braxwell::sql_ddl

@@ -17,5 +17,4 @@ std::optional<std::string> format_alter_all_in_tablespace(std::string_view text,
 std::optional<std::string> format_listen_notify(std::string_view text, const FormatOptions& options);
 std::optional<std::string> format_utility_statement(std::string_view text);
 
-
 }  // namespace braxwell::sql_ddl

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "braxwell/braxwell.hpp"
 #include "base/report.hpp"
 #include "base/unicode.hpp"
+#include "braxwell/braxwell.hpp"
 
 namespace braxwell::sql_ddl {
 
@@ -35,7 +35,7 @@ std::size_t word_end(std::string_view text, std::size_t pos) {
 
 std::optional<TableModifiers> create_table_modifiers(std::string_view text) {
     static constexpr std::array<std::string_view, 6> MODIFIERS = {"temp",   "temporary", "unlogged",
-                                                                   "global", "local",     "foreign"};
+                                                                  "global", "local",     "foreign"};
     const std::string lower = to_lower_unicode(text);
     const std::string_view s(lower);
     std::size_t pos = skip_unicode_space(s, 0);
@@ -43,8 +43,8 @@ std::optional<TableModifiers> create_table_modifiers(std::string_view text) {
     pos += 6;
     if (pos < s.size()) {
         const unsigned char c = static_cast<unsigned char>(s[pos]);
-        const bool word_char = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                               c == '_' || c == '$' || c >= 0x80;
+        const bool word_char = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                               c == '$' || c >= 0x80;
         if (word_char) return std::nullopt;
     }
     TableModifiers result;

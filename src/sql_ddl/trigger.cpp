@@ -1,7 +1,5 @@
 #include "sql_ddl/trigger.hpp"
 
-
-
 namespace braxwell::sql_ddl {
 
 std::optional<std::string> format_create_trigger(std::string_view /*text*/, const FormatOptions& /*options*/) {

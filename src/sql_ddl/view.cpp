@@ -1,8 +1,8 @@
 #include "sql_ddl/view.hpp"
 
-#include "braxwell/braxwell.hpp"
 #include "base/report.hpp"
 #include "base/unicode.hpp"
+#include "braxwell/braxwell.hpp"
 
 namespace braxwell::sql_ddl {
 

@@ -1,7 +1,7 @@
 #include "text/comments.hpp"
 
-#include "base/columns.hpp"
 #include "base/ascii.hpp"
+#include "base/columns.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,9 +9,9 @@
 #include <unordered_map>
 #include <utility>
 
+#include "base/unicode.hpp"
 #include "text/routine_text.hpp"
 #include "text/scan.hpp"
-#include "base/unicode.hpp"
 
 namespace braxwell {
 
@@ -320,7 +320,6 @@ std::vector<KeyedToken> keyed_code_tokens(std::string_view text, std::size_t off
     return keyed;
 }
 
-
 FormattedTokenIndex index_formatted_text(std::string_view formatted) {
     FormattedTokenIndex index;
     std::string_view body = formatted;
@@ -519,7 +518,8 @@ std::string restore_comments(std::string_view unformatted, std::string_view form
     // next.
     std::vector<Insertion> own_line;
     std::vector<Insertion> deferred;
-    for (Insertion& insertion : insertions) (insertion.group == 1 ? own_line : deferred).push_back(std::move(insertion));
+    for (Insertion& insertion : insertions)
+        (insertion.group == 1 ? own_line : deferred).push_back(std::move(insertion));
     insertions = std::move(deferred);
     std::stable_sort(own_line.begin(), own_line.end(), [](const Insertion& a, const Insertion& b) {
         return std::tie(a.position, a.order) < std::tie(b.position, b.order);

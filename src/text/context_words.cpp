@@ -17,7 +17,7 @@ namespace {
 
 enum class ContextWord : std::uint8_t {
     None,
-    Field,      // day, year, hour, month, minute, second
+    Field,       // day, year, hour, month, minute, second
     NormalForm,  // nfc, nfd, nfkc, nfkd
     Normalized,
     Unknown,
@@ -43,6 +43,7 @@ struct ContextEntry {
     ContextWord kind;
 };
 
+// clang-format off
 constexpr std::array<ContextEntry, 28> CONTEXT_WORDS = {{
     {"day", ContextWord::Field},           {"year", ContextWord::Field},
     {"hour", ContextWord::Field},          {"month", ContextWord::Field},
@@ -59,6 +60,7 @@ constexpr std::array<ContextEntry, 28> CONTEXT_WORDS = {{
     {"immediate", ContextWord::Deferral},  {"ties", ContextWord::Ties},
     {"others", ContextWord::Others},       {"search", ContextWord::Search},
 }};
+// clang-format on
 
 ContextWord context_word(std::string_view word) {
     if (word.size() < 3 || word.size() > 10) return ContextWord::None;
@@ -74,13 +76,15 @@ bool has_neighbour_text(const Token* t) {
 }
 
 // The neighbour text of t (ASCII case ignored) equals lower.
-bool neighbour_is(const Token* t, std::string_view lower) { return has_neighbour_text(t) && ascii_iequals(t->text, lower); }
+bool neighbour_is(const Token* t, std::string_view lower) {
+    return has_neighbour_text(t) && ascii_iequals(t->text, lower);
+}
 
 bool is_string_token(const Token* t) { return t != nullptr && t->kind == TokenKind::StringLiteral; }
 
 bool is_field_word(const Token* t) {
-    return neighbour_is(t, "day") || neighbour_is(t, "year") || neighbour_is(t, "hour") ||
-           neighbour_is(t, "month") || neighbour_is(t, "minute") || neighbour_is(t, "second");
+    return neighbour_is(t, "day") || neighbour_is(t, "year") || neighbour_is(t, "hour") || neighbour_is(t, "month") ||
+           neighbour_is(t, "minute") || neighbour_is(t, "second");
 }
 
 bool is_normal_form_word(const Token* t) {
@@ -107,14 +111,14 @@ struct Neighbours {
 bool closes_like_operand(const Token& t) {
     if (t.kind == TokenKind::Punct) return t.text == "," || t.text == ";";
     if (t.kind == TokenKind::Operator) {
-        return t.text == "=" || t.text == "<" || t.text == ">" || t.text == "<=" || t.text == ">=" ||
-               t.text == "<>" || t.text == ":=" || t.text == "=>";
+        return t.text == "=" || t.text == "<" || t.text == ">" || t.text == "<=" || t.text == ">=" || t.text == "<>" ||
+               t.text == ":=" || t.text == "=>";
     }
     if (t.kind != TokenKind::Keyword) return false;
     static constexpr std::array<std::string_view, 30> WORDS = {
-        "and",   "or",        "not",    "is",     "isnull",    "notnull", "between", "in",     "as",     "from",
-        "where", "group",     "having", "order",  "limit",     "offset",  "fetch",   "window", "union",  "intersect",
-        "except", "returning", "into",  "on",     "using",     "join",    "when",    "then",   "else",   "select"};
+        "and",    "or",        "not",    "is",    "isnull", "notnull", "between", "in",     "as",    "from",
+        "where",  "group",     "having", "order", "limit",  "offset",  "fetch",   "window", "union", "intersect",
+        "except", "returning", "into",   "on",    "using",  "join",    "when",    "then",   "else",  "select"};
     return std::find(WORDS.begin(), WORDS.end(), t.text) != WORDS.end();
 }
 
@@ -124,8 +128,8 @@ bool is_like_word(const Token& t) {
 
 bool promotes(ContextWord word, const Neighbours& n) {
     const bool after_is = neighbour_is(n.prev1, "is") || (neighbour_is(n.prev1, "not") && neighbour_is(n.prev2, "is"));
-    const bool xml_open = neighbour_is(n.prev1, "(") &&
-                          (neighbour_is(n.prev2, "xmlserialize") || neighbour_is(n.prev2, "xmlparse"));
+    const bool xml_open =
+        neighbour_is(n.prev1, "(") && (neighbour_is(n.prev2, "xmlserialize") || neighbour_is(n.prev2, "xmlparse"));
     switch (word) {
         case ContextWord::None:
             return false;
@@ -145,9 +149,9 @@ bool promotes(ContextWord word, const Neighbours& n) {
                    ascii_iequals(fn->text, "normalize");
         }
         case ContextWord::Normalized:
-            return after_is || (is_normal_form_word(n.prev1) &&
-                                (neighbour_is(n.prev2, "is") ||
-                                 (neighbour_is(n.prev2, "not") && neighbour_is(n.prev3, "is"))));
+            return after_is ||
+                   (is_normal_form_word(n.prev1) &&
+                    (neighbour_is(n.prev2, "is") || (neighbour_is(n.prev2, "not") && neighbour_is(n.prev3, "is"))));
         case ContextWord::Unknown:
             return after_is;
         case ContextWord::Document: {
@@ -179,10 +183,9 @@ bool promotes(ContextWord word, const Neighbours& n) {
             }
             // The ESCAPE of a LIKE: after the pattern, before any operand.
             const Token* p = n.prev1;
-            const bool after_pattern =
-                p != nullptr && p->kind != TokenKind::Operator && !is_like_word(*p) &&
-                !(p->kind == TokenKind::Keyword && (p->text == "to" || p->text == "escape")) &&
-                (p->kind != TokenKind::Punct || p->text == ")" || p->text == "]");
+            const bool after_pattern = p != nullptr && p->kind != TokenKind::Operator && !is_like_word(*p) &&
+                                       !(p->kind == TokenKind::Keyword && (p->text == "to" || p->text == "escape")) &&
+                                       (p->kind != TokenKind::Punct || p->text == ")" || p->text == "]");
             return n.after_like && after_pattern && n.next1 != nullptr;
         }
         case ContextWord::Deferral:

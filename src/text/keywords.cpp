@@ -11,6 +11,7 @@ namespace {
 
 // The vocabulary. "on" stands twice in the table; the set below
 // absorbs the repeat.
+// clang-format off
 constexpr std::array<std::string_view, 392> KEYWORD_TABLE = {
     "analyse", "localtime", "localtimestamp", "placing", "session_user", "system_user", "user",
     "isnull", "notnull", "dec", "national", "nchar", "merge_action", "xmlattributes", "xmlconcat",
@@ -59,7 +60,7 @@ constexpr std::array<std::string_view, 392> KEYWORD_TABLE = {
     "authorization", "binary", "freeze", "verbose", "current_catalog", "current_role",
     "current_schema", "none", "normalize", "treat", "overlaps", "object", "scalar", "value", "keys",
 };
-
+// clang-format on
 
 // An open-addressing set over the table: a few hundred words in 1024 slots
 // keeps probe chains short, and lookups never allocate.

@@ -31,9 +31,7 @@ bool is_tag_char(char ch) {
 }
 
 // Whitespace that may stand between the pieces of a continued string constant.
-bool is_literal_gap_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool is_literal_gap_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 // Where the word run that ends just before p begins. Asked at rising
 // positions it resumes from the last answer, so each byte is looked at once.
@@ -133,7 +131,8 @@ std::optional<Segment> dollar_quoted(std::string_view text, std::size_t pos, Run
 
 Segment block_comment(std::string_view text, std::size_t pos) {
     std::size_t depth = 0;
-    if (const auto end = continue_block_comment(text, pos, depth)) return Segment{*end, SegmentKind::BlockComment, true};
+    if (const auto end = continue_block_comment(text, pos, depth))
+        return Segment{*end, SegmentKind::BlockComment, true};
     return Segment{text.size(), SegmentKind::BlockComment, false};
 }
 
@@ -213,8 +212,10 @@ void walk(std::string_view text, RunCache& runs, Code code) {
         }
         if (code(pos, depth)) return;
         const char c = text[pos];
-        if (c == '(' || c == '[') ++depth;
-        else if (c == ')' || c == ']') --depth;
+        if (c == '(' || c == '[')
+            ++depth;
+        else if (c == ')' || c == ']')
+            --depth;
         ++pos;
     }
 }
@@ -337,7 +338,8 @@ std::vector<std::size_t> delimiter_positions(std::string_view text, std::string_
     if (delimiter.empty()) return positions;
     RunCache runs;
     walk(text, runs, [&](std::size_t pos, std::int64_t depth) {
-        if (depth == 0 && text[pos] == delimiter[0] && text.substr(pos).starts_with(delimiter)) positions.push_back(pos);
+        if (depth == 0 && text[pos] == delimiter[0] && text.substr(pos).starts_with(delimiter))
+            positions.push_back(pos);
         return false;
     });
     return positions;

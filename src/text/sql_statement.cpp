@@ -1,10 +1,10 @@
 #include "text/sql_statement.hpp"
 #include "base/ascii.hpp"
 
+#include "base/unicode.hpp"
 #include "text/scan.hpp"
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"
-#include "base/unicode.hpp"
 
 #include <cstdint>
 #include <initializer_list>
@@ -14,14 +14,18 @@ namespace braxwell {
 namespace {
 
 bool routine_head(const std::vector<LeadingWord>& words) {
-    const auto word = [&](std::size_t i) -> std::string_view { return i < words.size() ? std::string_view(words[i].word) : std::string_view(); };
+    const auto word = [&](std::size_t i) -> std::string_view {
+        return i < words.size() ? std::string_view(words[i].word) : std::string_view();
+    };
     const auto routine = [](std::string_view w) { return w == "function" || w == "procedure"; };
     if (word(0) != "create") return false;
     return routine(word(1)) || (word(1) == "or" && word(2) == "replace" && routine(word(3)));
 }
 
 bool rule_head(const std::vector<LeadingWord>& words) {
-    const auto word = [&](std::size_t i) -> std::string_view { return i < words.size() ? std::string_view(words[i].word) : std::string_view(); };
+    const auto word = [&](std::size_t i) -> std::string_view {
+        return i < words.size() ? std::string_view(words[i].word) : std::string_view();
+    };
     if (word(0) != "create") return false;
     return word(1) == "rule" || (word(1) == "or" && word(2) == "replace" && word(3) == "rule");
 }
@@ -88,7 +92,8 @@ bool is_copy_from_stdin(std::string_view text) {
             ++depth;
         } else if (token.is(TokenKind::Punct, ")")) {
             --depth;
-        } else if (depth == 0 && token_spells(token, "from") && i + 1 < tokens.size() && token_spells(tokens[i + 1], "stdin")) {
+        } else if (depth == 0 && token_spells(token, "from") && i + 1 < tokens.size() &&
+                   token_spells(tokens[i + 1], "stdin")) {
             return true;
         }
     }
@@ -171,8 +176,10 @@ std::vector<std::string_view> split_statements(std::string_view script) {
                 if (ascii_iequals(text, "case")) {
                     ++case_depth;
                 } else if (ascii_iequals(text, "end")) {
-                    if (case_depth > 0) --case_depth;
-                    else in_atomic_body = false;
+                    if (case_depth > 0)
+                        --case_depth;
+                    else
+                        in_atomic_body = false;
                 }
             } else if (ascii_iequals(text, "begin")) {
                 // Comments between BEGIN and ATOMIC are white space too.

@@ -60,12 +60,28 @@ bool decode_escape_string(std::string_view inside, std::string& out) {
         if (pos + 1 >= inside.size()) return false;
         const char next = inside[pos + 1];
         switch (next) {
-            case 'b': out.push_back('\b'); pos += 2; continue;
-            case 'f': out.push_back('\f'); pos += 2; continue;
-            case 'n': out.push_back('\n'); pos += 2; continue;
-            case 'r': out.push_back('\r'); pos += 2; continue;
-            case 't': out.push_back('\t'); pos += 2; continue;
-            default: break;
+            case 'b':
+                out.push_back('\b');
+                pos += 2;
+                continue;
+            case 'f':
+                out.push_back('\f');
+                pos += 2;
+                continue;
+            case 'n':
+                out.push_back('\n');
+                pos += 2;
+                continue;
+            case 'r':
+                out.push_back('\r');
+                pos += 2;
+                continue;
+            case 't':
+                out.push_back('\t');
+                pos += 2;
+                continue;
+            default:
+                break;
         }
         if (next >= '0' && next <= '7') {
             unsigned value = 0;

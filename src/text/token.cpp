@@ -2,20 +2,19 @@
 #include "base/ascii.hpp"
 
 #include <algorithm>
-#include <cstdint>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <utility>
 
-
+#include "base/limits.hpp"
 #include "base/reentry.hpp"
+#include "base/unicode.hpp"
+#include "pg/pg_parser.hpp"
 #include "text/context_words.hpp"
 #include "text/keywords.hpp"
-#include "base/limits.hpp"
-#include "pg/pg_parser.hpp"
 #include "text/scan.hpp"
-#include "base/unicode.hpp"
 
 namespace braxwell {
 
@@ -34,8 +33,23 @@ bool is_word_char(unsigned char c) { return is_word_start(c) || is_digit(c) || c
 
 bool is_operator_char(unsigned char c) {
     switch (c) {
-        case '!': case '#': case '%': case '&': case '*': case '+': case '-': case '/': case '<':
-        case '=': case '>': case '?': case '@': case '^': case '|': case '~': case '`':
+        case '!':
+        case '#':
+        case '%':
+        case '&':
+        case '*':
+        case '+':
+        case '-':
+        case '/':
+        case '<':
+        case '=':
+        case '>':
+        case '?':
+        case '@':
+        case '^':
+        case '|':
+        case '~':
+        case '`':
             return true;
         default:
             return false;
@@ -46,7 +60,16 @@ bool is_operator_char(unsigned char c) {
 // operator, while "=-" is "=" followed by a unary minus).
 bool keeps_trailing_sign(unsigned char c) {
     switch (c) {
-        case '~': case '!': case '@': case '#': case '%': case '^': case '&': case '|': case '?': case '`':
+        case '~':
+        case '!':
+        case '@':
+        case '#':
+        case '%':
+        case '^':
+        case '&':
+        case '|':
+        case '?':
+        case '`':
             return true;
         default:
             return false;
@@ -55,14 +78,19 @@ bool keeps_trailing_sign(unsigned char c) {
 
 bool is_punct(unsigned char c) {
     switch (c) {
-        case '(': case ')': case ',': case ';': case '[': case ']': case '{': case '}':
+        case '(':
+        case ')':
+        case ',':
+        case ';':
+        case '[':
+        case ']':
+        case '{':
+        case '}':
             return true;
         default:
             return false;
     }
 }
-
-
 
 std::size_t word_end(std::string_view text, std::size_t pos) {
     while (pos < text.size() && is_word_char(static_cast<unsigned char>(text[pos]))) ++pos;
@@ -154,8 +182,8 @@ std::size_t next_name_part(std::string_view text, std::size_t end) {
     const unsigned char c = static_cast<unsigned char>(text[start]);
     if (c == '"' || c == '*') return start;
     if (!is_word_start(c)) return std::string_view::npos;
-    const bool unicode_name = (c == 'U' || c == 'u') && start + 2 < text.size() && text[start + 1] == '&' &&
-                              text[start + 2] == '"';
+    const bool unicode_name =
+        (c == 'U' || c == 'u') && start + 2 < text.size() && text[start + 1] == '&' && text[start + 2] == '"';
     return unicode_name ? std::string_view::npos : start;
 }
 
@@ -280,13 +308,16 @@ std::size_t lex_number(Lexer& lx, std::size_t pos) {
     if (text[pos] == '0' && pos + 1 < n) {
         bool (*radix_digit)(unsigned char) = nullptr;
         switch (text[pos + 1]) {
-            case 'b': case 'B':
+            case 'b':
+            case 'B':
                 radix_digit = [](unsigned char c) { return c == '0' || c == '1'; };
                 break;
-            case 'o': case 'O':
+            case 'o':
+            case 'O':
                 radix_digit = [](unsigned char c) { return c >= '0' && c <= '7'; };
                 break;
-            case 'x': case 'X':
+            case 'x':
+            case 'X':
                 radix_digit = [](unsigned char c) {
                     return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
                 };
@@ -604,7 +635,14 @@ std::size_t lex_word(Lexer& lx, std::size_t pos) {
     // Prefixed string constants: B'..', E'..', N'..', X'..'.
     if (pos + 1 < n && text[pos + 1] == '\'') {
         switch (c) {
-            case 'B': case 'b': case 'E': case 'e': case 'N': case 'n': case 'X': case 'x': {
+            case 'B':
+            case 'b':
+            case 'E':
+            case 'e':
+            case 'N':
+            case 'n':
+            case 'X':
+            case 'x': {
                 const bool escape = c == 'E' || c == 'e';
                 const std::size_t end = string_constant_end(text, pos + 1, escape);
                 push_text(lx, TokenKind::StringLiteral, pos, end);
@@ -616,7 +654,8 @@ std::size_t lex_word(Lexer& lx, std::size_t pos) {
         }
     }
     // Unicode-escape constants and names: U&'..', U&"..".
-    if ((c == 'U' || c == 'u') && pos + 2 < n && text[pos + 1] == '&' && (text[pos + 2] == '\'' || text[pos + 2] == '"')) {
+    if ((c == 'U' || c == 'u') && pos + 2 < n && text[pos + 1] == '&' &&
+        (text[pos + 2] == '\'' || text[pos + 2] == '"')) {
         const std::size_t end = delimited_end(text, pos + 2);
         push_text(lx, TokenKind::StringLiteral, pos, end);
         return end;
@@ -762,7 +801,8 @@ bool inside_treat_or_xmlserialize(const std::vector<Token>& tokens, std::size_t 
         --i;
         const Token& t = tokens[i];
         if (t.kind == TokenKind::Whitespace) continue;
-        return t.kind == TokenKind::Keyword && (ascii_iequals(t.text, "xmlserialize") || ascii_iequals(t.text, "treat"));
+        return t.kind == TokenKind::Keyword &&
+               (ascii_iequals(t.text, "xmlserialize") || ascii_iequals(t.text, "treat"));
     }
     return false;
 }

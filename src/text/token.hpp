@@ -18,7 +18,7 @@ enum class TokenKind : std::uint8_t {
     DollarQuoted,   // tag (with both "$") and body
     Number,         // as written; also a parameter ($1) or a psql variable (:name, :'name', :"name", :{?name})
     Operator,
-    Punct,          // one of ( ) , ; [ ] { } .
+    Punct,  // one of ( ) , ; [ ] { } .
     Whitespace,
     Comment,
 };

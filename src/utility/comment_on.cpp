@@ -7,10 +7,10 @@
 #include "base/unicode.hpp"
 #include "layout/layout.hpp"
 #include "text/scan.hpp"
+#include "text/sql_statement.hpp"
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
-#include "text/sql_statement.hpp"
 #include "vocab/object_kinds.hpp"
 
 namespace braxwell {
@@ -56,8 +56,7 @@ bool is_domain_word(std::string_view text) { return ascii_iequals(text, "domain"
 
 // The texts before and after the first " word " that stands in plain code,
 // each trimmed; the word is compared ignoring ASCII case.
-std::optional<std::pair<std::string, std::string>> split_at_spaced_word(std::string_view text,
-                                                                         std::string_view word) {
+std::optional<std::pair<std::string, std::string>> split_at_spaced_word(std::string_view text, std::string_view word) {
     RunCache runs;
     std::size_t pos = 0;
     while (pos < text.size()) {

@@ -5,20 +5,20 @@
 #include "base/ascii.hpp"
 #include "base/report.hpp"
 #include "base/unicode.hpp"
+#include "ir/layout.hpp"
 #include "layout/layout.hpp"
 #include "text/scan.hpp"
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"
-#include "vocab/names.hpp"
-#include "ir/layout.hpp"
 #include "utility/options.hpp"
+#include "vocab/names.hpp"
 
 namespace braxwell {
 
 namespace {
 
 constexpr std::array<std::string_view, 14> COPY_OPTIONS = {
-    "format", "freeze", "delimiter", "null", "default", "header", "quote",
+    "format", "freeze",      "delimiter",      "null",       "default",  "header",   "quote",
     "escape", "force_quote", "force_not_null", "force_null", "on_error", "encoding", "log_verbosity",
 };
 

@@ -9,8 +9,8 @@
 #include "text/scan.hpp"
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"
-#include "vocab/names.hpp"
 #include "utility/options.hpp"
+#include "vocab/names.hpp"
 
 namespace braxwell {
 

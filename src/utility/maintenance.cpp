@@ -7,19 +7,30 @@
 #include "base/unicode.hpp"
 #include "layout/layout.hpp"
 #include "text/scan.hpp"
+#include "text/sql_statement.hpp"
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"
-#include "vocab/names.hpp"
-#include "text/sql_statement.hpp"
 #include "utility/options.hpp"
+#include "vocab/names.hpp"
 
 namespace braxwell {
 
 namespace {
 
 constexpr std::array<std::string_view, 14> VACUUM_OPTIONS = {
-    "full", "freeze", "verbose", "analyze", "disable_page_skipping", "skip_locked", "index_cleanup",
-    "process_main", "process_toast", "truncate", "parallel", "skip_database_stats", "only_database_stats",
+    "full",
+    "freeze",
+    "verbose",
+    "analyze",
+    "disable_page_skipping",
+    "skip_locked",
+    "index_cleanup",
+    "process_main",
+    "process_toast",
+    "truncate",
+    "parallel",
+    "skip_database_stats",
+    "only_database_stats",
     "buffer_usage_limit",
 };
 constexpr std::array<std::string_view, 3> ANALYZE_OPTIONS = {"verbose", "skip_locked", "buffer_usage_limit"};
@@ -29,8 +40,7 @@ constexpr std::array<std::string_view, 1> CLUSTER_OPTIONS = {"verbose"};
 // The words of each command's own syntax. The keywords among them are
 // written as words anyway; an unquoted identifier among them (VACUUM, LOCK
 // MODE, ACCESS EXCLUSIVE) is written as a word too, never as a name.
-constexpr std::array<std::string_view, 6> VACUUM_WORDS = {"vacuum", "full",    "freeze",
-                                                         "verbose", "analyze", "analyse"};
+constexpr std::array<std::string_view, 6> VACUUM_WORDS = {"vacuum", "full", "freeze", "verbose", "analyze", "analyse"};
 constexpr std::array<std::string_view, 3> ANALYZE_WORDS = {"analyze", "analyse", "verbose"};
 constexpr std::array<std::string_view, 2> CLUSTER_WORDS = {"cluster", "verbose"};
 constexpr std::array<std::string_view, 3> REINDEX_WORDS = {"reindex", "verbose", "system"};

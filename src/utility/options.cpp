@@ -1,7 +1,8 @@
 #include "utility/options.hpp"
 
-
 #include "base/ascii.hpp"
+#include "base/limits.hpp"
+#include "base/reentry.hpp"
 #include "base/report.hpp"
 #include "base/unicode.hpp"
 #include "layout/layout.hpp"
@@ -9,11 +10,8 @@
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
-#include "base/limits.hpp"
-#include "base/reentry.hpp"
 
 namespace braxwell {
-
 
 // EXPLAIN and COPY hand the statement they hold back to the dispatcher.
 // Text that nests them (with validation off) would recurse once per level
@@ -24,7 +22,6 @@ std::optional<std::string> dispatch_nested(std::string_view statement, const For
     const NestingGuard level(Nesting::EmbeddedStatement);
     return dispatch_statement(statement, options, false);
 }
-
 
 std::string normalize_option_name(std::string_view word) {
     std::string name = ascii_lowered(word);
@@ -65,8 +62,7 @@ std::optional<std::vector<std::string>> parse_option_items(std::span<const Token
                 if (depth > 0 || item == "tablespace") {
                     separate();
                     item += sql_ddl::quote_identifier(token->text);
-                } else if (item.empty() && !written_quoted(*token) &&
-                           ascii_iequals(token->text, "analyse")) {
+                } else if (item.empty() && !written_quoted(*token) && ascii_iequals(token->text, "analyse")) {
                     item = "analyze";
                 } else {
                     separate();
@@ -120,7 +116,6 @@ std::optional<std::string> format_option_list(std::span<const Token* const> toke
     if (!items) return std::nullopt;
     return join_texts(*items, ", ");
 }
-
 
 std::optional<NameList> parse_name_list(std::span<const Token* const> tokens, std::size_t open) {
     if (!token_is_punct(token_at(tokens, open), "(")) return std::nullopt;

@@ -44,7 +44,6 @@ bool listed(const std::array<std::string_view, N>& table, std::string_view word)
     return false;
 }
 
-
 // The statement that EXPLAIN or COPY holds, formatted by the dispatcher as
 // an inner statement; nothing past a few levels of such nesting (text that
 // nests them, with validation off, would recurse once per level and rescan

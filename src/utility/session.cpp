@@ -7,10 +7,10 @@
 #include "base/unicode.hpp"
 #include "layout/layout.hpp"
 #include "text/scan.hpp"
+#include "text/sql_statement.hpp"
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
-#include "text/sql_statement.hpp"
 
 namespace braxwell {
 
@@ -67,8 +67,8 @@ std::string quote_setting_name(std::string_view text, const std::vector<std::str
 
 // ---- Session statements ----
 
-constexpr std::array<std::string_view, 3> SHOW_RESET_PHRASES = {"transaction isolation level",
-                                                                 "session authorization", "time zone"};
+constexpr std::array<std::string_view, 3> SHOW_RESET_PHRASES = {"transaction isolation level", "session authorization",
+                                                                "time zone"};
 
 bool tokens_spell_phrase(std::span<const Token* const> tokens, std::size_t from, std::string_view phrase) {
     std::size_t i = from;

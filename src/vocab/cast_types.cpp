@@ -51,7 +51,7 @@ bool would_fuse(char before, char after) {
 // that every question the rewrite asks about a CAST costs constant time
 // however deeply the calls nest.
 struct CastIndex {
-    std::vector<std::size_t> prev_code, next_code;  // nearest code token
+    std::vector<std::size_t> prev_code, next_code;    // nearest code token
     std::vector<std::size_t> prev_solid, next_solid;  // nearest token that is not white space
     std::vector<std::size_t> close;                   // for a "(": its ")"
     std::vector<std::size_t> first_as;                // for a "(": the first keyword AS directly inside it

@@ -1,8 +1,8 @@
 #include "vocab/names.hpp"
 
 #include "base/ascii.hpp"
-#include "text/scan.hpp"
 #include "base/unicode.hpp"
+#include "text/scan.hpp"
 
 namespace braxwell::sql_ddl {
 
@@ -34,9 +34,7 @@ std::string quote_identifier_if_needed(std::string_view text) {
     return plain ? std::string(text) : quote_identifier(text);
 }
 
-std::string quote_name_parts(std::string_view part) {
-    return part == "*" ? std::string(part) : quote_identifier(part);
-}
+std::string quote_name_parts(std::string_view part) { return part == "*" ? std::string(part) : quote_identifier(part); }
 
 std::vector<std::string> quote_name_parts(const std::vector<std::string>& parts) {
     std::vector<std::string> out;
@@ -117,8 +115,8 @@ bool starts_with_word(std::string_view text, std::string_view word) {
     if (text.size() < word.size() || !ascii_iequals(text.substr(0, word.size()), word)) return false;
     if (text.size() == word.size()) return true;
     const char next = text[word.size()];
-    const bool word_char = next == '_' || (next >= '0' && next <= '9') || (next >= 'a' && next <= 'z') ||
-                           (next >= 'A' && next <= 'Z');
+    const bool word_char =
+        next == '_' || (next >= '0' && next <= '9') || (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z');
     return !word_char;
 }
 
@@ -126,8 +124,8 @@ std::optional<std::string_view> strip_leading_word(std::string_view text, std::s
     auto rest_after = [&](std::size_t length) -> std::optional<std::string_view> {
         if (length == text.size()) return text.substr(length);
         const char next = text[length];
-        const bool boundary = next == '\t' || next == '\n' || next == '\v' || next == '\f' || next == '\r' ||
-                              next == ' ' || next == '(';
+        const bool boundary =
+            next == '\t' || next == '\n' || next == '\v' || next == '\f' || next == '\r' || next == ' ' || next == '(';
         if (!boundary) return std::nullopt;
         return text.substr(length);
     };

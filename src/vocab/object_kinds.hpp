@@ -26,9 +26,7 @@ struct ObjectKind {
     std::string_view name;  // one to three lower-case words, single blanks
     std::uint8_t uses = 0;  // bit (1 << use) for every family that allows it
 
-    constexpr bool allows(ObjectKindUse use) const {
-        return (uses & (1U << static_cast<unsigned>(use))) != 0;
-    }
+    constexpr bool allows(ObjectKindUse use) const { return (uses & (1U << static_cast<unsigned>(use))) != 0; }
 };
 
 namespace object_kind_uses {

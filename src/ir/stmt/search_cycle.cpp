@@ -71,7 +71,8 @@ std::optional<std::string> quote_name_atom(const TreeItem* item) {
     if (item == nullptr || item->kind != ItemKind::Atom) return std::nullopt;
     switch (item->atom.kind) {
         case AtomKind::Word:
-        case AtomKind::Name: return sql_ddl::quote_identifier(item->atom.text);
+        case AtomKind::Name:
+            return sql_ddl::quote_identifier(item->atom.text);
         case AtomKind::QualifiedName: {
             std::string out;
             for (std::size_t i = 0; i < item->atom.parts.size(); ++i) {
@@ -80,7 +81,8 @@ std::optional<std::string> quote_name_atom(const TreeItem* item) {
             }
             return out;
         }
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
     }
 }
 
