@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ir/expr.hpp"
 #include "ir/mod.hpp"
 #include "ir/stmt/dml.hpp"
 #include "test_support.hpp"
@@ -153,10 +154,11 @@ TEST(MergeTest, WordSearchHelpers) {
     EXPECT_EQ(find_last_on_word(items, 0, 999), 17U);
     EXPECT_EQ(find_last_on_word(items, 5, 2), std::nullopt);
 
-    EXPECT_EQ(lowercase_word_text(make_word("value")), "value");
-    EXPECT_EQ(lowercase_word_text(make_name("SyStem")), "system");
-    EXPECT_EQ(lowercase_word_text(make_number("1")), std::nullopt);
-    EXPECT_EQ(lowercase_word_text(make_group('(', {})), std::nullopt);
+    EXPECT_EQ(lowercase_word_at(std::vector<TreeItem>{make_word("value")}, 0), "value");
+    EXPECT_EQ(lowercase_word_at(std::vector<TreeItem>{make_name("SyStem")}, 0), "system");
+    EXPECT_EQ(lowercase_word_at(std::vector<TreeItem>{make_number("1")}, 0), std::nullopt);
+    EXPECT_EQ(lowercase_word_at(std::vector<TreeItem>{make_group('(', {})}, 0), std::nullopt);
+    EXPECT_EQ(lowercase_word_at(std::vector<TreeItem>{}, 0), std::nullopt);
 }
 
 }  // namespace

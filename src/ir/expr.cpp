@@ -182,9 +182,9 @@ constexpr std::array<std::string_view, 22> SPECIAL_SYNTAX_FUNCTIONS = {
 
 }  // namespace
 
-bool is_special_syntax_function(std::string_view name) { return contains(SPECIAL_SYNTAX_FUNCTIONS, name); }
+bool is_special_syntax_function(std::string_view name) { return is_one_of(name, SPECIAL_SYNTAX_FUNCTIONS); }
 
-bool is_type_name_word(std::string_view lower_word) { return contains(TYPE_NAME_WORDS, lower_word); }
+bool is_type_name_word(std::string_view lower_word) { return is_one_of(lower_word, TYPE_NAME_WORDS); }
 
 bool is_query_start(std::span<const TreeItem> items) {
     if (items.empty() || !is_atom(&items.front(), AtomKind::Word)) return false;

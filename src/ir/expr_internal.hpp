@@ -19,6 +19,7 @@
 
 #include "base/ascii.hpp"
 #include "base/limits.hpp"
+#include "base/words.hpp"
 #include "ir/expr.hpp"
 #include "ir/mod.hpp"
 
@@ -31,12 +32,6 @@ inline bool has_bnx_prefix(std::string_view literal) {
     if (literal.size() < 2 || literal[1] != '\'') return false;
     const char c = ascii_lower(literal[0]);
     return c == 'b' || c == 'n' || c == 'x';
-}
-
-// Whether the word is one of the table's.
-template <std::size_t N>
-bool contains(const std::array<std::string_view, N>& table, std::string_view word) {
-    return std::find(table.begin(), table.end(), word) != table.end();
 }
 
 // --- One-line item text -----------------------------------------------------

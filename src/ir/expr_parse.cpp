@@ -198,7 +198,7 @@ std::optional<unsigned> prefix_precedence(const ExprCursor& cursor) {
     const auto op = operator_text(item);
     if (!is_atom(&item, AtomKind::Operator) || !op) return std::nullopt;
     if (*op == "-" || *op == "+") return 16;
-    if (contains(SYMBOL_PREFIX_OPERATORS, *op)) return 11;
+    if (is_one_of(*op, SYMBOL_PREFIX_OPERATORS)) return 11;
     // Any other operator may be a user-defined prefix operator when an
     // operand follows it; read otherwise, its operand would be cut off. The
     // ":" of an array slice, "*" (all columns) and the one-token forms of

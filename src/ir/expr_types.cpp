@@ -23,7 +23,7 @@ constexpr std::array<std::string_view, 6> INTERVAL_FIELDS = {"year", "month", "d
 std::optional<std::string_view> interval_field_word(std::span<const TreeItem> items, std::size_t index) {
     if (index >= items.size() || !is_atom(&items[index], AtomKind::Word)) return std::nullopt;
     const std::string& text = items[index].atom.text;
-    if (!contains(INTERVAL_FIELDS, text)) return std::nullopt;
+    if (!is_one_of(text, INTERVAL_FIELDS)) return std::nullopt;
     return std::string_view(text);
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/unicode.hpp"
+#include "base/words.hpp"
 #include "vocab/names.hpp"
 
 namespace braxwell::ir {
@@ -63,10 +64,6 @@ bool is_keyword_token(const Token* token, std::string_view lower) {
 
 bool is_punct_token(const Token* token, char c) {
     return token != nullptr && token->kind == TokenKind::Punct && token->text.size() == 1 && token->text[0] == c;
-}
-
-bool is_one_of(std::string_view word, std::span<const std::string_view> words) {
-    return std::find(words.begin(), words.end(), word) != words.end();
 }
 
 [[noreturn]] void whitespace_reached_tree() {

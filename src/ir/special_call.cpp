@@ -1,5 +1,6 @@
 #include "ir/special_call.hpp"
 #include "base/ascii.hpp"
+#include "base/words.hpp"
 #include "ir/items.hpp"
 
 #include <algorithm>
@@ -11,15 +12,6 @@
 namespace braxwell::ir {
 
 namespace {
-
-template <std::size_t N>
-bool contains(const std::array<std::string_view, N>& table, std::string_view word) {
-    return std::find(table.begin(), table.end(), word) != table.end();
-}
-
-const TreeItem* item_after(std::span<const TreeItem> level, std::size_t i) {
-    return i + 1 < level.size() ? &level[i + 1] : nullptr;
-}
 
 // The level rewrite without state of its own.
 template <class Step>
@@ -49,7 +41,7 @@ std::vector<TreeItem> mark_json_clause_words(std::span<const TreeItem> items) {
         if (item.kind == ItemKind::Group) return i;
         if (is_atom(item, AtomKind::Name)) {
             const std::optional<std::string> name = unquoted_name(item);
-            if (name && contains(JSON_CLAUSE_WORDS, *name)) {
+            if (name && is_one_of(*name, JSON_CLAUSE_WORDS)) {
                 out.push_back(make_word(*name));
                 return i + 1;
             }
@@ -64,8 +56,8 @@ std::vector<TreeItem> mark_xml_clause_words(std::span<const TreeItem> items) {
         const TreeItem& item = level[i];
         if (item.kind == ItemKind::Group) return i;
         // A word before a bracket names a function, whatever it spells.
-        const bool called = is_group(item_after(level, i), '(');
-        if (!called && is_atom(item, AtomKind::Name) && contains(XML_CLAUSE_WORDS, item.atom.text)) {
+        const bool called = is_group(item_at(level, i + 1), '(');
+        if (!called && is_atom(item, AtomKind::Name) && is_one_of(item.atom.text, XML_CLAUSE_WORDS)) {
             out.push_back(make_word(item.atom.text));
         } else {
             out.push_back(item);
@@ -78,7 +70,7 @@ std::vector<TreeItem> mark_nested_special_call_names(std::span<const TreeItem> i
     return rewrite_levels(items, [](std::span<const TreeItem> level, std::size_t i, std::vector<TreeItem>& out) {
         const TreeItem& item = level[i];
         if (item.kind == ItemKind::Group) return i;
-        if (is_atom(item, AtomKind::Name) && is_group(item_after(level, i), '(')) {
+        if (is_atom(item, AtomKind::Name) && is_group(item_at(level, i + 1), '(')) {
             const std::optional<std::string> name = unquoted_name(item);
             if (name && is_special_syntax_function(*name)) {
                 out.push_back(make_word(*name));
@@ -190,7 +182,7 @@ std::vector<Expr> special_parts_at(std::span<const TreeItem> items, std::uint32_
 
 bool opens_sub_list(std::span<const TreeItem> piece, std::size_t i) {
     const TreeItem& item = piece[i];
-    if (!is_atom(item, AtomKind::Word) || !is_group(item_after(piece, i), '(')) return false;
+    if (!is_atom(item, AtomKind::Word) || !is_group(item_at(piece, i + 1), '(')) return false;
     const std::string& word = item.atom.text;
     return word == "ref" || word == "value" || word == "columns" || word == "default" || word == "passing";
 }
@@ -248,7 +240,7 @@ std::vector<TreeItem> mark_around_path(std::span<const TreeItem> items) {
     const auto path_start = static_cast<std::size_t>(comma - items.begin()) + 1;
     std::size_t clauses = path_start;
     while (clauses < items.size() && !(is_word_or_name(items[clauses]) &&
-                                       contains(JSON_PATH_END_WORDS, ascii_lowered(items[clauses].atom.text)))) {
+                                       is_one_of(ascii_lowered(items[clauses].atom.text), JSON_PATH_END_WORDS))) {
         ++clauses;
     }
     std::vector<TreeItem> out = mark_json_clause_words(items.first(path_start));

@@ -5,6 +5,7 @@
 #include "base/ascii.hpp"
 #include "base/report.hpp"
 #include "base/unicode.hpp"
+#include "base/words.hpp"
 #include "ir/layout.hpp"
 #include "layout/layout.hpp"
 #include "text/scan.hpp"
@@ -64,10 +65,10 @@ std::optional<ListAt> format_copy_legacy_options(std::span<const Token* const> t
     std::size_t i = start;
     while (i < tokens.size() && is_word_token(*tokens[i]) && !written_quoted(*tokens[i])) {
         const std::string word = to_lower_unicode(tokens[i]->text);
-        if (listed(COPY_FLAG_OPTIONS, word)) {
+        if (is_one_of(word, COPY_FLAG_OPTIONS)) {
             out += format_legacy_copy_option(word, std::nullopt);
             ++i;
-        } else if (listed(COPY_VALUED_OPTIONS, word)) {
+        } else if (is_one_of(word, COPY_VALUED_OPTIONS)) {
             std::size_t j = i + 1;
             if (is_word_at(tokens, j, "as")) ++j;
             const Token* value = token_at(tokens, j);

@@ -35,15 +35,6 @@ struct NameList {
 // malformed list.
 std::optional<NameList> parse_name_list(std::span<const Token* const> tokens, std::size_t open);
 
-// True when the word is one of the table's.
-template <std::size_t N>
-bool listed(const std::array<std::string_view, N>& table, std::string_view word) {
-    for (const std::string_view entry : table) {
-        if (entry == word) return true;
-    }
-    return false;
-}
-
 // The statement that EXPLAIN or COPY holds, formatted by the dispatcher as
 // an inner statement; nothing past a few levels of such nesting (text that
 // nests them, with validation off, would recurse once per level and rescan

@@ -283,7 +283,7 @@ std::string format_set_clause(std::string_view name, std::optional<std::string_v
     } else {
         values.emplace_back(trim_unicode(*value));
     }
-    return out + "\n\t\tto\t" + join_texts(values, ",\n\t\t\t");
+    return out + "\n\t\tto\t" + join_texts(values, LIST_CONTINUATION);
 }
 
 std::string quote_qualified_name(std::string_view text) { return quote_setting_name(text, dotted_name_parts(text)); }

@@ -219,11 +219,6 @@ std::optional<std::size_t> find_last_on_word(std::span<const TreeItem> items, st
     return std::nullopt;
 }
 
-std::optional<std::string> lowercase_word_text(const TreeItem& item) {
-    if (!is_word_or_name(item)) return std::nullopt;
-    return ascii_lowered(item.atom.text);
-}
-
 namespace {
 
 // INSERT [(columns)] [OVERRIDING USER|SYSTEM VALUE] VALUES (...) of a MERGE
@@ -238,7 +233,7 @@ std::optional<std::string> format_merge_insert_values(std::span<const TreeItem> 
     }
     if (i < items.size() && spells(items[i], OVERRIDING_WORDS[0])) {
         if (i + 2 >= items.size() || !spells(items[i + 2], OVERRIDING_WORDS[3])) return std::nullopt;
-        const std::optional<std::string> kind = lowercase_word_text(items[i + 1]);
+        const std::optional<std::string> kind = lowercase_word_at(items, i + 1);
         if (!kind || (*kind != OVERRIDING_WORDS[1] && *kind != OVERRIDING_WORDS[2])) return std::nullopt;
         out += " overriding ";
         out += *kind;

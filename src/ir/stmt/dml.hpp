@@ -37,7 +37,5 @@ std::optional<std::size_t> find_word_outside_case(std::span<const TreeItem> item
                                                   std::string_view word);
 // The last Word on in [from, to).
 std::optional<std::size_t> find_last_on_word(std::span<const TreeItem> items, std::size_t from, std::size_t to);
-// A Word or Name atom's text in ASCII lower case.
-std::optional<std::string> lowercase_word_text(const TreeItem& item);
 
 }  // namespace braxwell::ir
