@@ -72,26 +72,9 @@ std::string unwrap_index_where(std::string_view text) {
     if (condition.size() >= 2 && condition.front() == '(' && condition.back() == ')') {
         // The pair goes only when the first group closes at the very end:
         // "(a) or (b)" keeps its brackets.
-        long depth = 0;
-        std::size_t pos = 0;
-        while (pos < condition.size()) {
-            if (const auto segment = scan_segment(condition, pos)) {
-                pos = segment->end;
-                continue;
-            }
-            const char c = condition[pos];
-            if (c == '(' || c == '[') {
-                ++depth;
-            } else if (c == ')' || c == ']') {
-                if (--depth == 0) {
-                    if (pos + 1 == condition.size()) {
-                        unwrapped = trim_unicode(condition.substr(1, condition.size() - 2));
-                    }
-                    break;
-                }
-            }
-            ++pos;
-        }
+        const auto close = find_matching_bracket(condition, 0);
+        if (close && *close + 1 == condition.size())
+            unwrapped = trim_unicode(condition.substr(1, condition.size() - 2));
     }
     if (unwrapped == condition) return std::string(text);
     std::string rebuilt(trim_unicode_end(text.substr(0, *where)));
