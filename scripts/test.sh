@@ -24,6 +24,16 @@ pg_root=$(pwd)/build/_deps/pg_query/usr
 # The one known leak of libpg_query is not reported (see the file).
 export LSAN_OPTIONS="suppressions=$(pwd)/tests/lsan.supp"
 
+# One clang build with AddressSanitizer and UndefinedBehaviorSanitizer
+# serves the fuzzers and the second run of the whole test suite. -O1 with
+# line tables only: reports keep their file and line, and the build takes
+# about half the time of -O2 with full debug information.
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+  -DCMAKE_CXX_COMPILER=clang++ -DBRAX_WERROR=ON -DBRAX_SANITIZE=ON -DBRAX_FUZZ=ON -DBRAX_BENCH=OFF \
+  -DBRAX_TEST_SHARDS=16 -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+  -DBRAX_PG_QUERY_ROOT="$pg_root"
+cmake --build build-sanitize
+
 # Short fuzzing runs (clang's libFuzzer) with a fixed seed and number of runs:
 # the expression engine on any bytes, and whole scripts through the formatter,
 # which must keep every statement valid and format its own output to itself
@@ -31,20 +41,17 @@ export LSAN_OPTIONS="suppressions=$(pwd)/tests/lsan.supp"
 # The seed files go in by name, sorted, into an empty corpus directory, so the
 # run does not depend on the order in which a file system lists a directory
 # and every machine mutates the same inputs the same way.
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-  -DCMAKE_CXX_COMPILER=clang++ -DBRAX_WERROR=ON -DBRAX_FUZZ=ON -DBRAX_TESTS=OFF -DBRAX_BENCH=OFF -DBRAX_PG_QUERY_ROOT="$pg_root"
-cmake --build build-fuzz --target expression_fuzz script_fuzz
 run_fuzzer() {  # name, runs, seed files...
   local name=$1 runs=$2 work
   shift 2
   work=$(mktemp -d)
   mkdir "$work/corpus"
   printf '%s\n' "$@" | LC_ALL=C sort | paste -sd, - > "$work/seeds"
-  if ! "build-fuzz/$name" -seed=1 -runs="$runs" -timeout=10 -rss_limit_mb=4096 -max_len=4096 \
-       -seed_inputs="@$work/seeds" -artifact_prefix="build-fuzz/$name-" "$work/corpus" \
-       > "build-fuzz/$name.log" 2>&1; then
-    tail -n 40 "build-fuzz/$name.log"
-    echo "fuzzing $name found a failure (input saved under build-fuzz/)"
+  if ! "build-sanitize/$name" -seed=1 -runs="$runs" -timeout=10 -rss_limit_mb=4096 -max_len=4096 \
+       -seed_inputs="@$work/seeds" -artifact_prefix="build-sanitize/$name-" "$work/corpus" \
+       > "build-sanitize/$name.log" 2>&1; then
+    tail -n 40 "build-sanitize/$name.log"
+    echo "fuzzing $name found a failure (input saved under build-sanitize/)"
     exit 1
   fi
   rm -rf "$work"
@@ -57,14 +64,7 @@ run_fuzzer expression_fuzz "${BRAX_FUZZ_RUNS:-60000}" fuzz/corpus/*
 # run at about two minutes.
 run_fuzzer script_fuzz "${BRAX_SCRIPT_FUZZ_RUNS:-25000}" fuzz/script_corpus/* tests/cases/*/*.in.sql
 
-# -O1 with line tables only: sanitizer reports keep their file and line, and
-# the build takes about half the time of -O2 with full debug information.
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAX_SANITIZE=ON -DBRAX_WERROR=ON \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" \
-  -DBRAX_PG_QUERY_ROOT="$pg_root"
-cmake --build build-sanitize
-ASAN_OPTIONS=detect_leaks=1 \
-  ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
 # The directory mode's threads and the in-place writes under
 # ThreadSanitizer: only brax and its command-line tests are built.
