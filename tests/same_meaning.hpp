@@ -32,6 +32,14 @@
 #include "pipeline/lib.hpp"
 #include "text/scan.hpp"
 
+// rapidjson's iterators compare ambiguously under C++20's reversed
+// operators (its operator== takes the other iterator type); the comparison
+// meant is the plain one.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wambiguous-reversed-operator"
+#endif
+
 namespace brax_test::meaning {
 
 using Value = rapidjson::Value;
@@ -467,3 +475,7 @@ inline std::string meaning_difference(std::string_view input, std::string_view o
 }
 
 }  // namespace brax_test::meaning
+
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
