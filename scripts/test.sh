@@ -21,8 +21,10 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 
 # The other builds reuse the libpg_query that deps.sh put in build/.
 pg_root=$(pwd)/build/_deps/pg_query/usr
-# The one known leak of libpg_query is not reported (see the file).
+# The one known leak of libpg_query and the one known report of rapidjson's
+# header are not reported (see the files); any other report stops the run.
 export LSAN_OPTIONS="suppressions=$(pwd)/tests/lsan.supp"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$(pwd)/tests/ubsan.supp"
 
 # One clang build with AddressSanitizer and UndefinedBehaviorSanitizer
 # serves the fuzzers and the second run of the whole test suite. -O1 with
