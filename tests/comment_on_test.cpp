@@ -124,7 +124,7 @@ TEST(CommentOn, Layout) {
         {"COMMENT ON TABLE t IS 'two\nlines'", "comment on table\t\"t\"\n\tis\t\t'two\nlines';"},
     };
     for (const auto& c : cases) {
-        auto [out, warnings] = collect_warnings([&] { return *format_comment_on(c.in, {}); });
+        auto [out, warnings] = collect_warnings([&] { return format_comment_on(c.in, {}).value(); });
         EXPECT_EQ(out, c.out) << c.in;
         EXPECT_TRUE(warnings.empty()) << c.in;
     }
@@ -144,7 +144,7 @@ TEST(CommentOn, RoutineSignatures) {
         // longer exactly null.
         {"COMMENT ON ROUTINE r(text) IS NULL;", "comment on routine\t\"r\" (text)\n\tis\t\tNULL;"},
     };
-    for (const auto& c : cases) EXPECT_EQ(*format_comment_on(c.in, {}), c.out) << c.in;
+    for (const auto& c : cases) EXPECT_EQ(format_comment_on(c.in, {}).value(), c.out) << c.in;
 }
 
 TEST(CommentOn, RoutinesItCannotReadGoToTheGenericFormatter) {
@@ -171,7 +171,7 @@ TEST(CommentOn, KeepsWhatItCannotReadWithAWarning) {
         {"COMMENT ON", "COMMENT ON"},
     };
     for (const auto& c : cases) {
-        auto [out, warnings] = collect_warnings([&] { return *format_comment_on(c.in, {}); });
+        auto [out, warnings] = collect_warnings([&] { return format_comment_on(c.in, {}).value(); });
         EXPECT_EQ(out, c.out) << c.in;
         ASSERT_EQ(warnings.size(), 1U) << c.in;
         EXPECT_EQ(warnings[0].kind, WarningKind::Statement);
@@ -215,10 +215,11 @@ TEST(CommentOn, NeverFails) {
         std::string text = round % 2 == 0 ? "comment on " : "";
         const int n = static_cast<int>(random() % 10);
         for (int i = 0; i < n; ++i) text += pieces[random() % pieces.size()] + " ";
-        auto [out, warnings] = collect_warnings([&] { return *format_comment_on(text, {}); });
+        // Declining is allowed: the statement then goes to the generic layout.
+        auto [out, warnings] = collect_warnings([&] { return format_comment_on(text, {}); });
         (void)format_comment_target(text);
         (void)warnings;
-        EXPECT_LE(out.size(), 4 * text.size() + 64) << text;
+        if (out) EXPECT_LE(out->size(), 4 * text.size() + 64) << text;
     }
 }
 

@@ -108,7 +108,7 @@ TEST(CreateIndexTest, StatementEntryUnwrapsTheConditionAndKeepsTheQueryGuards) {
     EXPECT_TRUE(sql_ddl::format_create_index(nested(MAX_QUERY_DEPTH - 1), {})->starts_with("create index\t\t\"i\""));
     for (const std::string& sql : {nested(MAX_QUERY_DEPTH), std::string("create index i on t (a) where default values"),
                                    std::string("create index i on t (a) where")}) {
-        auto [text, warnings] = collect_warnings([&] { return *sql_ddl::format_create_index(sql, {}); });
+        auto [text, warnings] = collect_warnings([&] { return sql_ddl::format_create_index(sql, {}).value(); });
         EXPECT_EQ(text, sql);
         ASSERT_EQ(warnings.size(), 1u) << sql;
         EXPECT_EQ(warnings[0].kind, WarningKind::Statement);

@@ -13,7 +13,7 @@ namespace {
 using braxwell::Warning;
 
 std::pair<std::string, std::vector<Warning>> generic(std::string_view text) {
-    return braxwell::collect_warnings([&] { return *braxwell::format_generic_statement(text, {}); });
+    return braxwell::collect_warnings([&] { return braxwell::format_generic_statement(text, {}).value(); });
 }
 
 TEST(GenericFormatter, CollapsesAndPutsBackOneSemicolon) {

@@ -109,18 +109,19 @@ TEST(QueryFormatTest, DeclinesWhatItDoesNotModel) {
 }
 
 TEST(QueryFormatTest, EntryKeepsDeclinedStatementsWithOneSemicolon) {
-    auto [text, warnings] = collect_warnings([] { return *query_statement_entry("  with x as (select 1);; ", {}); });
+    auto [text, warnings] =
+        collect_warnings([] { return query_statement_entry("  with x as (select 1);; ", {}).value(); });
     EXPECT_EQ(text, "with x as (select 1);");
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0].kind, WarningKind::Statement);
     EXPECT_EQ(warnings[0].message, "with x as (select 1)");
 
-    auto [empty, empty_warnings] = collect_warnings([] { return *query_statement_entry(";", {}); });
+    auto [empty, empty_warnings] = collect_warnings([] { return query_statement_entry(";", {}).value(); });
     EXPECT_EQ(empty, "");
     ASSERT_EQ(empty_warnings.size(), 1u);
     EXPECT_EQ(empty_warnings[0].message, "");
 
-    EXPECT_EQ(*query_statement_entry("SELECT a FROM t;;", {}), "select\t\t\t\"a\"\n\tfrom\t\t\"t\";");
+    EXPECT_EQ(query_statement_entry("SELECT a FROM t;;", {}).value(), "select\t\t\t\"a\"\n\tfrom\t\t\"t\";");
 }
 
 TEST(QueryFormatTest, SubqueriesNestedPastTheLimitAreKeptNotCrashed) {
@@ -128,7 +129,7 @@ TEST(QueryFormatTest, SubqueriesNestedPastTheLimitAreKeptNotCrashed) {
     // limit the statement is kept as written instead of recursing on.
     std::string deep = "select 1";
     for (std::uint32_t i = 0; i < 2000; ++i) deep = "select (" + deep + ") from t";
-    auto [text, warnings] = collect_warnings([&] { return *query_statement_entry(deep, {}); });
+    auto [text, warnings] = collect_warnings([&] { return query_statement_entry(deep, {}).value(); });
     EXPECT_EQ(text, deep);
     EXPECT_EQ(warnings.size(), 1u);
 
