@@ -1,0 +1,82 @@
+// Argument types, routine signatures and object designators of definition
+// and ALTER statements: f(int, text), sum(numeric ORDER BY x),
+// =(int4, int4), (text AS int4), FOR hstore LANGUAGE plpython3u; and the
+// object list of DROP FUNCTION, PROCEDURE, AGGREGATE and ROUTINE.
+//
+// "Kinds" are the tokens of one tokenized text without white space; "refs"
+// are references to such tokens, given with the text they point into. Every
+// renderer gives its text or nothing; nothing means the caller does not
+// model the designator and declines or keeps its statement as written.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ir/mod.hpp"
+#include "text/scan.hpp"
+#include "text/token.hpp"
+
+namespace braxwell::sql_ddl {
+
+// One routine argument: its canonical type, its mode ("out", "inout" or
+// "variadic"; a written "in" is dropped) and its name, quoted.
+struct ArgumentDeclaration {
+    std::string type;
+    std::optional<std::string> mode;
+    std::optional<std::string> name;
+};
+
+// One argument or type from its tokens: a leading mode word kept, the type
+// in canonical form. Nothing for a literal, an operator or no tokens.
+std::optional<std::string> format_argument_type(std::span<const Token> kinds);
+// Token index ranges (end exclusive) between the commas at parenthesis
+// depth 0; an empty range before a comma is kept, an empty last one is not.
+std::vector<Range> comma_separated_ranges(std::span<const Token> kinds);
+// The groups of refs between the "," tokens at parenthesis depth 0 (only
+// round brackets count; the depth may go below 0). Always at least one
+// group; a leading, doubled or trailing comma gives an empty group.
+std::vector<std::vector<const Token*>> split_refs_at_commas(std::span<const Token* const> refs);
+
+// The mode word (in, out, inout, variadic) that the item at index is.
+std::optional<std::string> argument_mode_word(std::span<const ir::TreeItem> items, std::size_t index);
+// One argument of a routine, as mode, name and type in either order of
+// mode and name. Nothing when no type can be read.
+std::optional<ArgumentDeclaration> parse_argument_declaration(std::string_view text);
+// Mode and type of one argument ("out text"); the name is not written.
+// Nothing when the argument cannot be read: a signature that dropped it
+// would name another overload.
+std::optional<std::string> format_signature_argument(std::string_view text);
+// The arguments of a list, each by format_signature_argument, joined by
+// ", ". Nothing when any argument cannot be read.
+std::optional<std::string> format_signature_argument_list(std::string_view text);
+// An argument list that may hold ORDER BY (aggregates): "*" alone, or the
+// direct arguments, " order by " and the ordered ones. Nothing when any
+// argument cannot be read.
+std::optional<std::string> format_aggregate_arguments(std::string_view text);
+// The tokens of an argument list written back and formatted by
+// format_aggregate_arguments.
+std::optional<std::string> format_signature_arguments(std::span<const Token> kinds);
+// A routine name, alone or followed by its bracketed arguments: "f" (int4).
+std::optional<std::string> format_routine_signature(std::span<const Token> kinds);
+// The same from refs; the arguments are cut from the statement text.
+std::optional<std::string> format_routine_signature_from_refs(std::span<const Token* const> refs,
+                                                              std::string_view text);
+// "source AS target" as "(source as target)", both types canonical.
+std::optional<std::string> format_cast_signature(std::string_view text);
+// The designator of an object of the kind (cast, function, procedure,
+// aggregate, routine, operator, transform) named by refs. Nothing for any
+// other kind and for refs of another shape.
+std::optional<std::string> format_object_designator(std::string_view kind, std::span<const Token* const> refs,
+                                                    std::string_view text);
+// DROP FUNCTION, PROCEDURE, AGGREGATE or ROUTINE (refs of the whole
+// statement, DROP first) laid out without its ";": the head in a keyword
+// cell, one signature per line at the value column, CASCADE or RESTRICT on
+// a line of its own. Nothing when a signature cannot be read.
+std::optional<std::string> format_drop_objects(std::span<const Token* const> refs, std::string_view text,
+                                               std::string_view kind);
+
+}  // namespace braxwell::sql_ddl
