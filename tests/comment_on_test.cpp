@@ -219,7 +219,9 @@ TEST(CommentOn, NeverFails) {
         auto [out, warnings] = collect_warnings([&] { return format_comment_on(text, {}); });
         (void)format_comment_target(text);
         (void)warnings;
-        if (out) EXPECT_LE(out->size(), 4 * text.size() + 64) << text;
+        if (out) {
+            EXPECT_LE(out->size(), 4 * text.size() + 64) << text;
+        }
     }
 }
 
