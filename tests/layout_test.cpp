@@ -46,6 +46,17 @@ TEST(LayoutTest, KeywordLineCountsTheIndentation) {
     EXPECT_EQ(keyword_line("", 3), "\t\t\t\n\t\t\t");
 }
 
+TEST(LayoutTest, KeywordListLine) {
+    const std::vector<std::string> none;
+    const std::vector<std::string> one = {"\"a\""};
+    const std::vector<std::string> two = {"\"a\"", "\"b\""};
+    EXPECT_EQ(format_keyword_list_line("on", none), "\ton\t\t");
+    EXPECT_EQ(format_keyword_list_line("on", one), "\ton\t\t\"a\"");
+    EXPECT_EQ(format_keyword_list_line("on", two), "\ton\t\t\"a\",\n\t\t\t\"b\"");
+    EXPECT_EQ(format_keyword_list_line("connection", two), "\tconnection\t\"a\",\n\t\t\t\"b\"");
+    EXPECT_EQ(format_keyword_list_line("publication", one), "\tpublication\t\"a\"");
+}
+
 TEST(LayoutTest, TabsToValueColumn) {
     const std::pair<std::size_t, std::size_t> cases[] = {{0, 3},  {7, 3},  {8, 2},  {15, 2},  {16, 1},
                                                          {23, 1}, {24, 1}, {30, 1}, {1000, 1}};

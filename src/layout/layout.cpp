@@ -180,6 +180,10 @@ std::string keyword_line(std::string_view keyword, std::size_t depth) {
     return out;
 }
 
+std::string format_keyword_list_line(std::string_view keyword, std::span<const std::string> items) {
+    return keyword_line(keyword, 1) + join_texts(items, LIST_CONTINUATION);
+}
+
 std::string clause_keyword_cell(std::string_view keyword, std::size_t depth) {
     std::string out = tabs(depth);
     out += keyword;

@@ -45,6 +45,10 @@ std::string keyword_cell(std::string_view keyword);
 // keyword reaches column 24 the value moves to the next line behind exactly
 // three TABs, whatever the depth.
 std::string keyword_line(std::string_view keyword, std::size_t depth);
+// A clause whose value is a list: keyword_line(keyword, 1), then the items
+// joined by LIST_CONTINUATION so that each stands at the value column. No
+// items give the keyword line alone.
+std::string format_keyword_list_line(std::string_view keyword, std::span<const std::string> items);
 // keyword_line without the line break: a keyword that reaches column 24 is
 // followed by one TAB, and the value stays on its line.
 std::string clause_keyword_cell(std::string_view keyword, std::size_t depth);

@@ -1,6 +1,9 @@
 #include "vocab/object_kinds.hpp"
 
+#include <algorithm>
+
 #include "base/unicode.hpp"
+#include "text/token_predicates.hpp"
 
 namespace braxwell {
 
@@ -29,6 +32,60 @@ std::optional<ObjectKindMatch> find_object_kind(ObjectKindUse use, std::span<con
         if (!best || count >= best->word_count) best = ObjectKindMatch{kind.name, count};
     }
     return best;
+}
+
+std::optional<ObjectKindMatch> object_kind_at(int context, std::span<const std::string> words, std::size_t start) {
+    const std::optional<ObjectKindUse> use = object_kind_use_of_context(context);
+    if (!use) return std::nullopt;
+    return find_object_kind(*use, words, start);
+}
+
+std::vector<std::string> kind_words_of(std::span<const Token* const> tokens, bool unquoted_only) {
+    std::vector<std::string> words;
+    words.reserve(tokens.size());
+    for (const Token* token : tokens) {
+        const bool word = is_word_token(*token) && !(unquoted_only && written_quoted(*token));
+        words.push_back(word ? to_lower_unicode(token->text) : std::string());
+    }
+    return words;
+}
+
+namespace {
+
+bool is_drop_modifier(std::string_view word) {
+    return std::find(DROP_MODIFIER_WORDS.begin(), DROP_MODIFIER_WORDS.end(), word) != DROP_MODIFIER_WORDS.end();
+}
+
+}  // namespace
+
+std::size_t drop_names_start(std::span<const Token* const> tokens) {
+    const std::vector<std::string> words = kind_words_of(tokens, true);
+    std::size_t pos = 1;
+    if (const auto kind = find_object_kind(ObjectKindUse::CommentOrDrop, words, 1)) pos += kind->word_count;
+    const std::size_t base = pos;
+    while (pos < tokens.size() && is_drop_modifier(words[pos])) ++pos;
+    const bool skipped = pos > base;
+    if (pos >= tokens.size()) return skipped ? tokens.size() - 1 : base;
+    // A modifier word right before a list end, RESTRICT or CASCADE was the
+    // name: DROP TABLE exists; DROP TABLE if, b.
+    const Token& token = *tokens[pos];
+    const bool ends_names = token.is(TokenKind::Punct, ",") || token.is(TokenKind::Punct, ";") ||
+                            words[pos] == "restrict" || words[pos] == "cascade";
+    return ends_names && skipped ? pos - 1 : pos;
+}
+
+std::string drop_object_kind(std::span<const Token* const> tokens, std::size_t names_start) {
+    if (names_start > tokens.size()) return {};
+    std::vector<std::string> words;
+    for (std::size_t i = 1; i < names_start; ++i) {
+        const Token& token = *tokens[i];
+        if (!is_word_token(token) || written_quoted(token)) continue;
+        std::string word = to_lower_unicode(token.text);
+        if (!is_drop_modifier(word)) words.push_back(std::move(word));
+    }
+    if (words.empty()) return {};
+    if (const auto kind = find_object_kind(ObjectKindUse::CommentOrDrop, words)) return std::string(kind->name);
+    return words.front();
 }
 
 }  // namespace braxwell

@@ -10,6 +10,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "text/token.hpp"
 
 namespace braxwell {
 
@@ -100,6 +103,37 @@ struct ObjectKindMatch {
 // class" beats "operator". Nothing when no kind matches.
 std::optional<ObjectKindMatch> find_object_kind(ObjectKindUse use, std::span<const std::string> words,
                                                 std::size_t start = 0);
+
+// The lookups by context number, as the statements that name objects by
+// kind count them: 0 COMMENT ON, SECURITY LABEL and DROP; 1 the member
+// objects of ALTER EXTENSION; 2 GRANT and REVOKE; 3 ALTER ... OWNER TO,
+// RENAME and SET SCHEMA. Nothing for any other number.
+constexpr std::optional<ObjectKindUse> object_kind_use_of_context(int context) {
+    if (context < 0 || context > 3) return std::nullopt;
+    return static_cast<ObjectKindUse>(context);
+}
+// find_object_kind for a context number; nothing for an unknown context.
+std::optional<ObjectKindMatch> object_kind_at(int context, std::span<const std::string> words, std::size_t start);
+
+// The words a kind lookup reads from tokens: a keyword or identifier fully
+// lower-cased, any other token the empty text (which no kind word equals).
+// With unquoted_only, a name written in double quotes counts as no word.
+std::vector<std::string> kind_words_of(std::span<const Token* const> tokens, bool unquoted_only);
+
+// The words that may stand between DROP's kind and its names: IF EXISTS,
+// DROP OWNED BY, DROP USER MAPPING FOR, ONLY, CONCURRENTLY.
+inline constexpr std::array<std::string_view, 7> DROP_MODIFIER_WORDS = {"if",   "by",     "not",         "for",
+                                                                        "only", "exists", "concurrently"};
+
+// Where the object names of a DROP statement begin (tokens without white
+// space, DROP at 0): past the kind and its modifier words; a word spelled
+// like a modifier that stands last, or before ",", ";", RESTRICT or CASCADE,
+// is taken as a name. ALTER statements use it in the same way.
+std::size_t drop_names_start(std::span<const Token* const> tokens);
+// The kind of a DROP statement as one lower-case text: the kind's name as
+// the table spells it ("materialized view"), else the first word before the
+// names that is no modifier; "" when there is none.
+std::string drop_object_kind(std::span<const Token* const> tokens, std::size_t names_start);
 
 // True when every word of phrase (lower-case words separated by single
 // blanks) equals, byte for byte, the word at the same place of words counted
