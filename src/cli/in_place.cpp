@@ -9,6 +9,7 @@
 // or another owner keeps its identity: it is overwritten in place, and its
 // old text is put back when that write fails.
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -125,7 +126,11 @@ int resolve(const std::string& path, bool follow_link, std::string& resolved) {
 // Temporary files in flight, for the signal handler: a fixed table of slots
 // that it reads without locks or allocation.
 
-enum SlotState : int { SLOT_FREE = 0, SLOT_CLAIMED = 1, SLOT_ACTIVE = 2 };
+// A slot is BUSY while its thread makes or removes the name (linkat, open,
+// rename, unlink); the handler waits for that to finish, so a name never
+// appears after the handler has looked. The thread blocks the signals
+// meanwhile, so the handler never runs on a thread that holds a BUSY slot.
+enum SlotState : int { SLOT_FREE = 0, SLOT_CLAIMED = 1, SLOT_ACTIVE = 2, SLOT_BUSY = 3 };
 
 struct TemporarySlot {
     std::atomic<int> state{SLOT_FREE};
@@ -133,13 +138,22 @@ struct TemporarySlot {
 };
 
 std::array<TemporarySlot, MAX_WORKERS> temporary_slots;
+// Set by the handler before it looks at the slots: a thread that marks its
+// slot BUSY and then finds it set makes no name and waits for the end.
+std::atomic<int> stopping{0};
 
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads the slots without locks");
 
 extern "C" void remove_temporaries_and_reraise(int sig) {
     const int saved = errno;
+    stopping.store(1);
     for (auto& slot : temporary_slots) {
-        if (slot.state.load() == SLOT_ACTIVE) ::unlink(slot.path);
+        int state = slot.state.load();
+        while (state == SLOT_BUSY) {
+            ::sched_yield();
+            state = slot.state.load();
+        }
+        if (state == SLOT_ACTIVE) ::unlink(slot.path);
     }
     errno = saved;
     // The handler was installed with SA_RESETHAND: the signal now takes its
@@ -164,19 +178,46 @@ struct SignalsBlocked {
     SignalsBlocked& operator=(const SignalsBlocked&) = delete;
 };
 
-// Claims a slot for path; -1 when none is free (the name is then not
-// removed on a signal) or the path does not fit.
+// The run is ending on a signal that another thread handles: this thread
+// touches no name any more and waits to be ended with the process.
+[[noreturn]] void wait_for_the_end(int slot) {
+    if (slot >= 0) temporary_slots[static_cast<std::size_t>(slot)].state.store(SLOT_FREE);
+    for (;;) ::pause();
+}
+
+// Claims a slot for path, BUSY, before the name is made (signals blocked by
+// the caller); -1 when none is free (the name is then not removed on a
+// signal) or the path does not fit. Does not return when the run is ending.
 int register_temporary(const std::string& path) {
     if (path.size() >= sizeof temporary_slots[0].path) return -1;
     for (std::size_t i = 0; i < temporary_slots.size(); ++i) {
         int expected = SLOT_FREE;
         if (temporary_slots[i].state.compare_exchange_strong(expected, SLOT_CLAIMED)) {
             std::memcpy(temporary_slots[i].path, path.c_str(), path.size() + 1);
-            temporary_slots[i].state.store(SLOT_ACTIVE);
+            temporary_slots[i].state.store(SLOT_BUSY);
+            if (stopping.load() != 0) wait_for_the_end(static_cast<int>(i));
             return static_cast<int>(i);
         }
     }
     return -1;
+}
+
+// The name of the slot now stands (or, after a failure, does not): the
+// handler may remove it from here on.
+void name_made(int slot, bool exists) {
+    if (slot >= 0) temporary_slots[static_cast<std::size_t>(slot)].state.store(exists ? SLOT_ACTIVE : SLOT_FREE);
+}
+
+// Marks the slot BUSY before its name is renamed or removed (signals
+// blocked by the caller). Does not return when the run is ending: the
+// handler then removes the name.
+void begin_name_change(int slot) {
+    if (slot < 0) return;
+    temporary_slots[static_cast<std::size_t>(slot)].state.store(SLOT_BUSY);
+    if (stopping.load() != 0) {
+        temporary_slots[static_cast<std::size_t>(slot)].state.store(SLOT_ACTIVE);
+        for (;;) ::pause();
+    }
 }
 
 void unregister_temporary(int slot) {
@@ -258,6 +299,7 @@ void discard(Temporary& t, const std::string& name) {
     close_fd(t.fd);
     if (!t.anonymous || t.slot >= 0) {
         SignalsBlocked blocked;
+        begin_name_change(t.slot);
         ::unlink(name.c_str());
         unregister_temporary(t.slot);
         t.slot = -1;
@@ -279,10 +321,14 @@ bool create_temporary(const std::string& directory, const std::string& name, Tem
         }
     }
     SignalsBlocked blocked;
-    t.fd = open_retrying(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (t.fd < 0) return false;
-    t.anonymous = false;
     t.slot = register_temporary(name);
+    t.fd = open_retrying(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    name_made(t.slot, t.fd >= 0);
+    if (t.fd < 0) {
+        t.slot = -1;
+        return false;
+    }
+    t.anonymous = false;
     return true;
 }
 
@@ -290,9 +336,12 @@ bool create_temporary(const std::string& directory, const std::string& name, Tem
 int link_temporary(Temporary& t, const std::string& name) {
     const std::string self = "/proc/self/fd/" + std::to_string(t.fd);
     t.slot = register_temporary(name);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        name_made(t.slot, true);
+        return 0;
+    }
     const int err = errno;
-    unregister_temporary(t.slot);
+    name_made(t.slot, false);
     t.slot = -1;
     return err;
 }
@@ -366,6 +415,7 @@ int replace_through_temporary(const LockedFile& file, const struct stat& st, std
             return err;
         }
     }
+    begin_name_change(t.slot);
     if (::rename(name.c_str(), file.resolved.c_str()) != 0) {
         err = errno;
         ::unlink(name.c_str());
