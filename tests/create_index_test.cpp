@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,7 +11,6 @@
 #include "ir/mod.hpp"
 #include "ir/stmt/search_cycle.hpp"
 #include "sql_ddl/create_index.hpp"
-#include "text/token.hpp"
 
 namespace braxwell::ir {
 namespace {
@@ -165,16 +163,6 @@ TEST(CreateIndexTest, IndexParametersFallBackToOneLine) {
     EXPECT_EQ(format_index_parameters(parse_tree("fillfactor = 70")), "(\"fillfactor\" = 70)");
     // A list the option rendering does not take stays on one line as items.
     EXPECT_EQ(format_index_parameters(parse_tree("a = (1)")), "(\"a\" = (1))");
-}
-
-TEST(CreateIndexTest, ParenthesizedListSortsByTheOrderTable) {
-    std::vector<Token> tokens = tokenize("(provider = icu, localex = 1, locale = 'x', deterministic = false)");
-    strip_whitespace_tokens(tokens);
-    constexpr std::array<std::string_view, 3> order = {"locale", "provider", "deterministic"};
-    EXPECT_EQ(sql_ddl::format_parenthesized_list(tokens, 0, true, order),
-              "(\n\t\t\t\tlocale = 'x',\n\t\t\t\tprovider = icu,\n\t\t\t\tdeterministic = false,\n\t\t\t\tlocalex = "
-              "1\n\t\t\t)");
-    EXPECT_FALSE(sql_ddl::format_parenthesized_list(tokens, 1, true, order).has_value());
 }
 
 TEST(CreateIndexTest, DeeplyNestedBracketsDoNotExhaustTheStack) {

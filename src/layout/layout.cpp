@@ -23,17 +23,19 @@ bool name_matches(std::string_view lowered_item, std::string_view name) {
 }  // namespace
 
 std::size_t option_order_index(std::span<const std::string_view> order, std::string_view item) {
-    std::string lowered(item);
-    std::transform(lowered.begin(), lowered.end(), lowered.begin(), ascii_lower);
-    std::size_t best = order.size();
-    std::size_t best_length = 0;
+    const std::string lowered = ascii_lowered(item);
     for (std::size_t i = 0; i < order.size(); ++i) {
-        if (!name_matches(lowered, order[i])) continue;
+        if (name_matches(lowered, order[i])) return longest_option_prefix(order, lowered, i);
+    }
+    return order.size();
+}
+
+std::size_t longest_option_prefix(std::span<const std::string_view> order, std::string_view lowered_item,
+                                  std::size_t best) {
+    if (best >= order.size()) return order.size();
+    for (std::size_t i = best + 1; i < order.size(); ++i) {
         // ">=": of two names of equal length the later one is kept.
-        if (best == order.size() || order[i].size() >= best_length) {
-            best = i;
-            best_length = order[i].size();
-        }
+        if (order[i].size() >= order[best].size() && name_matches(lowered_item, order[i])) best = i;
     }
     return best;
 }

@@ -29,6 +29,11 @@ namespace braxwell {
 // longest matching name wins (the later one among equal lengths). Items that
 // match no name rank after all names, at the table's length.
 std::size_t option_order_index(std::span<const std::string_view> order, std::string_view item);
+// The position of the longest name of the order table, from position
+// `best` on, that matches the lowered item as above; the name at `best`
+// matches already, and a later name of equal length replaces it.
+std::size_t longest_option_prefix(std::span<const std::string_view> order, std::string_view lowered_item,
+                                  std::size_t best);
 
 // The items sorted stably by option_order_index: known options in table
 // order, unknown ones last in their input order.

@@ -15,6 +15,7 @@
 #include "ir/stmt/assignments.hpp"
 #include "ir/stmt/query.hpp"
 #include "layout/layout.hpp"
+#include "sql_ddl/common/option_lists.hpp"
 #include "text/scan.hpp"
 #include "vocab/names.hpp"
 
@@ -261,15 +262,6 @@ std::optional<std::string> format_create_index_items(std::span<const TreeItem> a
     }
     if (semicolon) out += ';';
     return out;
-}
-
-std::optional<std::string> format_parenthesized_list(std::span<const Token> tokens, std::size_t open, bool bare_names,
-                                                     std::span<const std::string_view> order) {
-    std::optional<std::vector<std::string>> items = format_parenthesized_items(tokens, open, bare_names);
-    if (!items) return std::nullopt;
-    const std::vector<std::string> sorted = sort_strings_by(std::move(*items), order);
-    if (sorted.size() == 1) return "(" + sorted.front() + ")";
-    return format_bracket_block('(', sorted, 3);
 }
 
 }  // namespace braxwell::sql_ddl

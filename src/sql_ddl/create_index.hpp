@@ -10,7 +10,6 @@
 
 #include "braxwell/braxwell.hpp"
 #include "ir/mod.hpp"
-#include "text/token.hpp"
 
 namespace braxwell::sql_ddl {
 
@@ -36,13 +35,6 @@ std::optional<std::string> format_create_index_items(std::span<const ir::TreeIte
 std::string format_index_parameters(std::span<const ir::TreeItem> items);
 // format_parenthesized_list over the tokens of a bracketed text.
 std::optional<std::string> format_parenthesized_list_text(std::string_view text, bool bare_names);
-// A bracketed option list (tokens without white space, "(" at `open`): its
-// items written by format_parenthesized_items, sorted stably by the order
-// table (an empty table keeps the input order); one item as "(item)",
-// several one per line at four TABs with ")" after three. Nothing when an
-// item cannot be written or the list holds none.
-std::optional<std::string> format_parenthesized_list(std::span<const Token> tokens, std::size_t open, bool bare_names,
-                                                     std::span<const std::string_view> order);
 // The access method after USING, quoted; nothing unless the items are one
 // Word or Name.
 std::optional<std::string> quote_access_method(std::span<const ir::TreeItem> items);

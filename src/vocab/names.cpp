@@ -44,10 +44,14 @@ std::vector<std::string> quote_name_parts(const std::vector<std::string>& parts)
 }
 
 std::string join_quoted_name_parts(const std::vector<std::string>& parts) {
+    return join_name_parts_with(parts, quote_name_parts);
+}
+
+std::string join_name_parts_with(const std::vector<std::string>& parts, std::string (*quote)(std::string_view part)) {
     std::string out;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         if (i > 0) out.push_back('.');
-        out += quote_name_parts(std::string_view(parts[i]));
+        out += quote(parts[i]);
     }
     return out;
 }
@@ -172,15 +176,10 @@ std::optional<std::vector<std::string>> format_parenthesized_items(std::span<con
                 add_piece(after_equals || bare_names ? quote_identifier_if_needed(token.text)
                                                      : quote_identifier(token.text));
                 break;
-            case TokenKind::QualifiedName: {
-                std::string name;
-                for (std::size_t p = 0; p < token.parts.size(); ++p) {
-                    if (p > 0) name.push_back('.');
-                    name += bare_names ? quote_identifier_if_needed(token.parts[p]) : quote_identifier(token.parts[p]);
-                }
-                add_piece(name);
+            case TokenKind::QualifiedName:
+                add_piece(
+                    join_name_parts_with(token.parts, bare_names ? quote_identifier_if_needed : quote_identifier));
                 break;
-            }
             case TokenKind::StringLiteral:
             case TokenKind::DollarQuoted:
             case TokenKind::Number:

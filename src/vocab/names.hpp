@@ -26,6 +26,8 @@ std::string quote_name_parts(std::string_view part);
 std::vector<std::string> quote_name_parts(const std::vector<std::string>& parts);
 // The parts quoted (a "*" part bare) and joined with ".".
 std::string join_quoted_name_parts(const std::vector<std::string>& parts);
+// The parts, each written by `quote`, joined with ".".
+std::string join_name_parts_with(const std::vector<std::string>& parts, std::string (*quote)(std::string_view part));
 // A dotted name as written in source: split at top-level ".", each part
 // unquoted or folded to lower case, then written by join_quoted_name_parts.
 std::string quote_qualified_name_text(std::string_view text);
