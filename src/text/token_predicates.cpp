@@ -13,6 +13,10 @@ bool written_quoted(const Token& token) {
            token.end - token.start >= token.text.size() + 2;
 }
 
+bool quoted_in_source(std::string_view source, const Token& token) {
+    return token.start < source.size() && source[token.start] == '"';
+}
+
 bool token_is_word(const Token& token, std::string_view word) {
     return is_word_token(token) && !written_quoted(token) && ascii_iequals(token.text, word);
 }

@@ -21,6 +21,10 @@ bool is_word_token(const Token& token);
 // unquoted word keeps its length (only ASCII letters are folded). A quoted
 // name is never a keyword: "verbose" in quotes names a table.
 bool written_quoted(const Token& token);
+// The token's first byte in source is a double quote: a name written in
+// quotes, whatever its text became later. False when the token's offset
+// lies outside source.
+bool quoted_in_source(std::string_view source, const Token& token);
 // An unquoted keyword or identifier spelling the word, ASCII case ignored.
 bool token_is_word(const Token& token, std::string_view word);
 // A keyword or identifier, quoted or not, whose text is the word under

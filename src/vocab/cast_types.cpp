@@ -119,7 +119,7 @@ std::optional<CastCall> cast_call_at(std::string_view text, const std::vector<To
                                      std::size_t c) {
     const Token& t = tokens[c];
     // A quoted "cast" is a name, never the operator.
-    if (!token_spells(t, "cast") || (t.start < text.size() && text[t.start] == '"')) return std::nullopt;
+    if (!token_spells(t, "cast") || quoted_in_source(text, t)) return std::nullopt;
     if (names_a_cast(tokens, x, c)) return std::nullopt;
     const std::size_t open = x.next_code[c];
     if (open == NO_TOKEN || !tokens[open].is(TokenKind::Punct, "(")) return std::nullopt;

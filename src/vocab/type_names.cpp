@@ -9,6 +9,7 @@
 #include "base/unicode.hpp"
 #include "text/scan.hpp"
 #include "text/token.hpp"
+#include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
 
 namespace braxwell {
@@ -195,8 +196,7 @@ std::optional<std::string> format_type_tokens(std::string_view base) {
     strip_whitespace_tokens(tokens);
     if (tokens.empty()) return std::nullopt;
     const Token& first = tokens.front();
-    const bool quoted_first =
-        first.kind == TokenKind::Identifier && first.start < base.size() && base[first.start] == '"';
+    const bool quoted_first = first.kind == TokenKind::Identifier && quoted_in_source(base, first);
 
     // name%TYPE, name%ROWTYPE.
     if (tokens.size() == 3 && (first.kind == TokenKind::Identifier || first.kind == TokenKind::QualifiedName) &&

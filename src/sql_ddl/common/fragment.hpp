@@ -29,15 +29,23 @@ inline constexpr std::array<std::string_view, 12> SIZED_TYPE_WORDS = {
     "numeric", "decimal", "interval", "character", "timestamp", "timestamptz",
 };
 
-// The tokens (significant ones of one tokenized text; white space and
-// comments produce nothing) as one line: keywords in lower case, names in
-// double quotes, literals and operators as written, single blanks between
-// tokens except after "(" and before ")", "," and "]". `source` is the text
-// the tokens point into (read to see whether a name was written quoted).
+// The tokens (the significant ones of one tokenized text; white space,
+// comments and ";" produce nothing) as one line of canonical SQL, never
+// reordered, dropped or broken. Keywords are written in lower case, or in
+// double quotes where the words before them show they name something
+// (OWNER TO value, DROP COLUMN IF EXISTS value, a keyword called like a
+// function). Identifiers are written in double quotes, or bare and in
+// lower case where they are option words of a clause (SET STORAGE
+// EXTERNAL, NO CYCLE, the names of an OPTIONS list). Literals, numbers and
+// operators are written as they stand; one blank separates tokens except
+// after "(", before ")", ",", "[" and "]", around "::", between a sized
+// type word and its "(" (varchar(20)) and between a sign and its number.
+// `source` is the text the tokens point into: a name whose first byte
+// there is a double quote was written quoted and is never made bare.
 // `phrase` holds the lower-case words that stand before the run in the
 // statement ("owner to", "set"); they count as if they stood right before
 // the first token. An unquoted identifier whose lower-cased text is one of
-// `bare_words` is written bare. Always a text; no tokens give "".
+// `bare_words` is written bare. Always a text, trimmed; no tokens give "".
 std::string format_sql_fragment(std::span<const Token* const> tokens, std::string_view source,
                                 std::optional<std::string_view> phrase, std::span<const std::string_view> bare_words);
 
