@@ -244,6 +244,7 @@ TEST(Signatures, ObjectDesignator) {
         {"routine", "r", "\"r\""},
         {"operator", "= (int4, int4)", "= (int4, int4)"},
         {"operator", "-(NONE, BigInt)", "- (none, int8)"},
+        {"operator", "MySchema . <-> (point, point)", "\"myschema\".<-> (point, point)"},
         {"operator", "(int4, int4)", std::nullopt},
         {"operator", "+ (int4) x", std::nullopt},
         {"operator", "+ ('x', int4)", std::nullopt},

@@ -8,3 +8,4 @@ COMMENT ON CAST (BigInt AS text) IS 'x';
 COMMENT ON CAST (double precision AS "MyType") IS 'to a type of ours';
 COMMENT ON TRANSFORM FOR "MyType" LANGUAGE "PlPython" IS 'quoted language';
 COMMENT ON TRANSFORM FOR hstore LANGUAGE PLPython3u IS 'bare language';
+COMMENT ON OPERATOR MySchema.=(int4, int4) IS 'qualified';

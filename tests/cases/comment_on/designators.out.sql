@@ -23,3 +23,6 @@ comment on transform	for "MyType" language "PlPython"
 	is		'quoted language';
 comment on transform	for hstore language plpython3u
 	is		'bare language';
+
+comment on operator	"myschema".= (int4, int4)
+	is		'qualified';
