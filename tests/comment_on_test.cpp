@@ -115,11 +115,16 @@ TEST(CommentOn, Layout) {
         // is one right after a dot.
         {"COMMENT ON TABLE \"is\" IS 'is'", "comment on table\t\"is\"\n\tis\t\t'is';"},
         {"COMMENT ON COLUMN t.is IS 'x'", "comment on column\t\"t\".\"is\"\n\tis\t\t'x';"},
+        // Targets with blanks or brackets that no designator reads stay as
+        // written, collapsed.
         {"COMMENT ON CAST (a is b) IS 'x'", "comment on cast\t\t(a is b)\n\tis\t\t'x';"},
-        // Targets with blanks or brackets stay as written, collapsed.
+        {"COMMENT ON CAST (x  int AS 'y') IS 'x'", "comment on cast\t\t(x int AS 'y')\n\tis\t\t'x';"},
         {"COMMENT ON TABLE \"My  Table\" IS 'x'", "comment on table\t\"My  Table\"\n\tis\t\t'x';"},
+        // Casts, operators and transforms by their designators.
+        {"COMMENT ON CAST (BigInt AS text) IS 'x'", "comment on cast\t\t(int8 as text)\n\tis\t\t'x';"},
+        {"COMMENT ON OPERATOR = (int4, int4) IS 'x'", "comment on operator\t= (int4, int4)\n\tis\t\t'x';"},
         {"COMMENT ON TRANSFORM FOR hstore\n  LANGUAGE sql IS 'x'",
-         "comment on transform\tFOR hstore LANGUAGE sql\n\tis\t\t'x';"},
+         "comment on transform\tfor hstore language sql\n\tis\t\t'x';"},
         {"COMMENT ON TABLE t IS 'a;';", "comment on table\t\"t\"\n\tis\t\t'a;';"},
         {"COMMENT ON TABLE t IS 'two\nlines'", "comment on table\t\"t\"\n\tis\t\t'two\nlines';"},
     };
@@ -143,6 +148,10 @@ TEST(CommentOn, RoutineSignatures) {
         // The statement's ";" stays part of the value, which is then no
         // longer exactly null.
         {"COMMENT ON ROUTINE r(text) IS NULL;", "comment on routine\t\"r\" (text)\n\tis\t\tNULL;"},
+        {"COMMENT ON FUNCTION f(IN a integer, OUT b text, VARIADIC c int[]) IS 'x'",
+         "comment on function\t\"f\" (int4, out text, variadic int4[])\n\tis\t\t'x'"},
+        {"COMMENT ON AGGREGATE pct(float8 ORDER BY anyelement) IS 'x'",
+         "comment on aggregate\t\"pct\" (float8 order by anyelement)\n\tis\t\t'x'"},
     };
     for (const auto& c : cases) EXPECT_EQ(format_comment_on(c.in, {}).value(), c.out) << c.in;
 }
@@ -150,8 +159,14 @@ TEST(CommentOn, RoutineSignatures) {
 TEST(CommentOn, RoutinesItCannotReadGoToTheGenericFormatter) {
     // Each is declined, and the dispatcher gives it to the generic formatter.
     const char* cases[] = {
-        "COMMENT ON FUNCTION f IS 'x'", "COMMENT ON FUNCTION f(int IS 'x'", "COMMENT ON FUNCTION f(int)",
+        "COMMENT ON FUNCTION f IS 'x'",
+        "COMMENT ON FUNCTION f(int IS 'x'",
+        "COMMENT ON FUNCTION f(int)",
         "COMMENT ON FUNCTION f(int) extra IS 'x'",  // nothing may be dropped
+        // An argument it cannot read: leaving it out would name another
+        // overload.
+        "COMMENT ON FUNCTION f(int, 'x') IS 'x'",
+        "COMMENT ON FUNCTION f(a b c) IS 'x'",
     };
     for (const char* text : cases) {
         EXPECT_EQ(format_comment_on(text, {}), std::nullopt) << text;

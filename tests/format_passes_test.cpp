@@ -38,6 +38,19 @@ TEST(GenericFormatter, CollapsesAndPutsBackOneSemicolon) {
     }
 }
 
+TEST(GenericFormatter, UtilityLayoutsComeFirstWithoutWarning) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"DROP  FUNCTION\n f(int) ;", "drop function\t\t\"f\" (int4);"},
+        {"DROP FUNCTION f(int)", "drop function\t\t\"f\" (int4)"},
+        {"DROP FUNCTION f(int);;", "drop function\t\t\"f\" (int4);"},
+    };
+    for (const auto& [text, expected] : cases) {
+        const auto [out, warnings] = generic(text);
+        EXPECT_EQ(out, expected) << text;
+        EXPECT_TRUE(warnings.empty()) << text;
+    }
+}
+
 TEST(GenericFormatter, BlankOrLoneSemicolonGivesNothing) {
     for (const char* text : {"", "   \n\t", ";", "  ;  "}) {
         const auto [out, warnings] = generic(text);

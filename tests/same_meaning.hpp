@@ -342,6 +342,24 @@ inline void canonical_do(Value& statement, Allocator& allocator) {
     }
 }
 
+// ObjectWithArgs: a routine named with its argument list (DROP FUNCTION,
+// COMMENT ON FUNCTION, ...) is written without argument names and without
+// the mode IN. The server finds the routine by the argument types and modes
+// alone, and IN is the mode an argument has when none is written.
+inline void unnamed_default_arguments(Value& object, Allocator& allocator) {
+    Value* arguments = member(object, "objfuncargs");
+    if (arguments == nullptr || !arguments->IsArray()) return;
+    for (auto& argument : arguments->GetArray()) {
+        Value* parameter = node_fields(argument, "FunctionParameter");
+        if (parameter == nullptr) continue;
+        parameter->RemoveMember("name");
+        Value* mode = member(*parameter, "mode");
+        if (mode != nullptr && mode->IsString() && text_of(*mode) == "FUNC_PARAM_IN") {
+            set_string(*mode, "FUNC_PARAM_DEFAULT", allocator);
+        }
+    }
+}
+
 struct Normalisation {
     std::string_view node;    // the node kind it applies to
     std::string_view reason;  // the rewrite it undoes
@@ -361,6 +379,7 @@ inline const Normalisation NORMALISATIONS[] = {
     {"ClusterStmt", "CLUSTER options sorted", sort_params},
     {"ReindexStmt", "REINDEX options sorted", sort_params},
     {"VariableSetStmt", "setting names written in lower case", lower_setting_name},
+    {"ObjectWithArgs", "routine arguments named by type and mode alone, IN left out", unnamed_default_arguments},
     {"DoStmt", "LANGUAGE first; a PL/pgSQL body trimmed without its final \";\", a SQL body formatted", canonical_do},
 };
 

@@ -29,6 +29,8 @@ const Pair SAME[] = {
     {"do $$begin end$$ language plpgsql", "do language plpgsql $$begin end$$"},
     {"do language sql 'select  CAST(1 AS integer);;'", "do language sql $$\nselect 1::int4\n$$"},
     {"select 1; -- c\nselect 2;", "select\t1;\n\nselect\t2;"},
+    {"drop function f(in a integer, out b text)", "drop function \"f\" (int4, out text)"},
+    {"comment on function f(x int) is 'c'", "comment on function f(int4) is 'c'"},
 };
 
 const Pair DIFFERENT[] = {
@@ -58,6 +60,13 @@ const Pair DIFFERENT[] = {
     // The location of a tablespace is a directory, not an offset.
     {"create tablespace s location '/a'", "create tablespace s location '/b'"},
     {"select 1; select 2", "select 1"},
+    // A routine's argument types and the modes other than IN count.
+    {"drop function f(out b text)", "drop function f(text)"},
+    {"drop function f(variadic a int[])", "drop function f(int[])"},
+    {"drop function f(a int)", "drop function f(int8)"},
+    // Argument names count where a routine is defined.
+    {"create function f(a int) returns int language sql return 1",
+     "create function f(b int) returns int language sql return 1"},
 };
 
 TEST(SameMeaning, UndoesOnlyTheFormattersRewrites) {

@@ -833,14 +833,16 @@ std::vector<const Token*> non_whitespace_token_refs(const std::vector<Token>& to
     return out;
 }
 
-std::vector<std::vector<const Token*>> split_tokens_at_commas(const std::vector<const Token*>& tokens) {
+std::vector<std::vector<const Token*>> split_tokens_at_commas(std::span<const Token* const> tokens,
+                                                              CommaDepth brackets) {
+    const bool square = brackets == CommaDepth::RoundAndSquare;
     std::vector<std::vector<const Token*>> pieces(1);
     long depth = 0;
     for (const Token* t : tokens) {
         if (t->kind == TokenKind::Punct) {
-            if (t->text == "(" || t->text == "[") {
+            if (t->text == "(" || (square && t->text == "[")) {
                 ++depth;
-            } else if (t->text == ")" || t->text == "]") {
+            } else if (t->text == ")" || (square && t->text == "]")) {
                 --depth;
             } else if (t->text == "," && depth == 0) {
                 pieces.emplace_back();

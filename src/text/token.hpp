@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,9 +55,13 @@ void strip_whitespace_and_comment_tokens(std::vector<Token>& tokens);
 std::vector<const Token*> code_token_refs(const std::vector<Token>& tokens);
 // References to the tokens that are not Whitespace (comments kept).
 std::vector<const Token*> non_whitespace_token_refs(const std::vector<Token>& tokens);
+// The brackets that hide a comma from split_tokens_at_commas.
+enum class CommaDepth : std::uint8_t { RoundAndSquare, RoundOnly };
 // Pieces between commas at bracket depth 0 (the comma belongs to no piece);
-// the last piece is always present.
-std::vector<std::vector<const Token*>> split_tokens_at_commas(const std::vector<const Token*>& tokens);
+// the last piece is always present. A closer that opens nothing takes the
+// depth below 0, where no comma splits.
+std::vector<std::vector<const Token*>> split_tokens_at_commas(std::span<const Token* const> tokens,
+                                                              CommaDepth brackets = CommaDepth::RoundAndSquare);
 
 // PostgreSQL's keyword category of a word, as its scanner reports it.
 enum class KeywordCategory : std::uint8_t {

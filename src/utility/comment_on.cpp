@@ -6,6 +6,7 @@
 #include "base/report.hpp"
 #include "base/unicode.hpp"
 #include "layout/layout.hpp"
+#include "sql_ddl/common/signatures.hpp"
 #include "text/scan.hpp"
 #include "text/sql_statement.hpp"
 #include "text/token.hpp"
@@ -95,27 +96,6 @@ std::optional<std::size_t> find_is_separator(std::string_view text) {
     return std::nullopt;
 }
 
-// The designators of casts, operators, transforms and routine signatures
-// belong to the definition formatters, which do not write them yet; until
-// they do, such targets are written as plain names (a target with blanks or
-// brackets stays as written).
-std::optional<std::string> object_designator(std::string_view /*kind*/, const std::vector<const Token*>& /*tokens*/,
-                                             std::string_view /*target*/) {
-    return std::nullopt;
-}
-
-// The argument list of a routine signature, until the definition
-// formatters' canonical argument writer takes over: "*" alone, or the
-// arguments at top-level commas with their white space collapsed, joined
-// by ", ".
-std::string routine_arguments(std::string_view text) {
-    const std::string_view trimmed = trim_unicode(text);
-    if (trimmed == "*") return "*";
-    std::vector<std::string> items;
-    for (const std::string& item : split_top_level_commas(trimmed)) items.push_back(collapse_whitespace(item));
-    return join_texts(items, ", ");
-}
-
 std::string keep_with_warning(std::string_view text) {
     const std::string_view trimmed = trim_unicode_end(text);
     record_warning(WarningKind::Statement, trimmed);
@@ -136,10 +116,11 @@ std::optional<std::string> format_comment_on_routine(std::string_view rest, cons
     if (!close || *is < *close || !is_unicode_blank(after.substr(*close + 1, *is - *close - 1))) {
         return std::nullopt;
     }
+    const auto args = sql_ddl::format_aggregate_arguments(after.substr(open + 1, *close - open - 1));
+    if (!args) return std::nullopt;
     const std::string name = sql_ddl::quote_qualified_name_text(trim_unicode(after.substr(0, open)));
-    const std::string args = routine_arguments(after.substr(open + 1, *close - open - 1));
     const std::string value = comment_value_text(trim_unicode(after.substr(*is + 2)));
-    return keyword_cell("comment on " + kind.word) + name + " (" + args + ")\n\tis\t\t" + value;
+    return keyword_cell("comment on " + kind.word) + name + " (" + *args + ")\n\tis\t\t" + value;
 }
 
 std::string comment_designator(std::string_view kind, std::string_view target) {
@@ -160,8 +141,11 @@ std::string comment_designator(std::string_view kind, std::string_view target) {
             return format_comment_target(split->first) + " using " + format_comment_target(split->second);
         }
     }
-    std::vector<Token> tokens = tokenize(target);
-    if (auto designator = object_designator(kind, non_whitespace_token_refs(tokens), target)) return *designator;
+    // Casts, operators and transforms; routines took their own path.
+    const std::vector<Token> tokens = tokenize(target);
+    if (auto designator = sql_ddl::format_object_designator(kind, non_whitespace_token_refs(tokens), target)) {
+        return std::move(*designator);
+    }
     return comment_target(target, kind == "type" || kind == "domain");
 }
 

@@ -1,11 +1,56 @@
 #include "sql_ddl/common/signatures.hpp"
 
 #include "base/ascii.hpp"
+#include "base/unicode.hpp"
+#include "ir/expr.hpp"
+#include "layout/layout.hpp"
+#include "sql_ddl/common/fragment.hpp"
 #include "text/keywords.hpp"
+#include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
 #include "vocab/type_names.hpp"
 
 namespace braxwell::sql_ddl {
+
+namespace {
+
+bool splits_utf8_sequence(std::string_view text, std::size_t pos) {
+    return pos < text.size() && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80;
+}
+
+// The source text from `from` to `to`; nothing when the range runs
+// backwards, leaves the text or cuts a character in two (offsets of tokens
+// from another text).
+std::optional<std::string_view> source_between(std::string_view text, std::size_t from, std::size_t to) {
+    if (from > to || to > text.size() || splits_utf8_sequence(text, from) || splits_utf8_sequence(text, to)) {
+        return std::nullopt;
+    }
+    return text.substr(from, to - from);
+}
+
+// The index of the first "(" when the parentheses opened from there close
+// exactly at the last ref and no ")" comes before it: the shape of a name
+// followed by one bracketed list, or of one bracketed list.
+std::optional<std::size_t> bracketed_to_end(std::span<const Token* const> refs) {
+    for (std::size_t i = 0; i < refs.size(); ++i) {
+        if (token_is_punct(refs[i], ")")) return std::nullopt;
+        if (!token_is_punct(refs[i], "(")) continue;
+        if (find_closing_paren(refs, i) != refs.size() - 1) return std::nullopt;
+        return i;
+    }
+    return std::nullopt;
+}
+
+// A name and its bracketed arguments: "f" (int4).
+std::string parenthesized(std::string_view name, std::string_view arguments) {
+    std::string out(name);
+    out += " (";
+    out += arguments;
+    out += ')';
+    return out;
+}
+
+}  // namespace
 
 std::optional<std::string> format_argument_type(std::span<const Token> kinds) {
     std::string text;
@@ -69,6 +114,205 @@ std::vector<Range> comma_separated_ranges(std::span<const Token> kinds) {
     }
     if (start < kinds.size()) ranges.push_back({start, kinds.size()});
     return ranges;
+}
+
+std::vector<std::vector<const Token*>> split_refs_at_commas(std::span<const Token* const> refs) {
+    return split_tokens_at_commas(refs, CommaDepth::RoundOnly);
+}
+
+std::optional<std::string> argument_mode_word(std::span<const ir::TreeItem> items, std::size_t index) {
+    const ir::TreeItem* item = ir::item_at(items, index);
+    if (!ir::is_atom(item, ir::AtomKind::Word)) return std::nullopt;
+    for (const std::string_view mode : {"in", "out", "inout", "variadic"}) {
+        if (item->atom.text == mode) return std::string(mode);
+    }
+    return std::nullopt;
+}
+
+std::optional<ArgumentDeclaration> parse_argument_declaration(std::string_view text) {
+    const std::vector<ir::TreeItem> items = ir::parse_tree(text);
+    ArgumentDeclaration declaration;
+    declaration.mode = argument_mode_word(items, 0);
+    std::size_t e = declaration.mode ? 1 : 0;
+    if (e >= items.size()) return std::nullopt;
+    if (ir::scan_type_name(items, e) != items.size()) {
+        // The name stands first, or after the mode; a mode may follow it.
+        // SETOF is no name but part of the type, which has no canonical
+        // form that keeps it.
+        if (ir::is_word(items[e], "setof")) return std::nullopt;
+        if (ir::is_word_or_name(items[e])) declaration.name = quote_identifier(items[e].atom.text);
+        ++e;
+        if (!declaration.mode) {
+            declaration.mode = argument_mode_word(items, 1);
+            if (declaration.mode) e = 2;
+        }
+        // What follows must be exactly one type: anything else is not read,
+        // and guessing would name another routine.
+        if (e >= items.size() || ir::scan_type_name(items, e) != items.size()) return std::nullopt;
+    }
+    if (declaration.mode == "in") declaration.mode.reset();
+    declaration.type = ir::render_type_name_items(std::span<const ir::TreeItem>(items).subspan(e));
+    return declaration;
+}
+
+std::optional<std::string> format_signature_argument(std::string_view text) {
+    auto declaration = parse_argument_declaration(text);
+    if (!declaration) return std::nullopt;
+    if (!declaration->mode) return std::move(declaration->type);
+    return *declaration->mode + " " + declaration->type;
+}
+
+std::optional<std::string> format_signature_argument_list(std::string_view text) {
+    std::vector<std::string> arguments;
+    for (const std::string& piece : split_top_level_commas(text)) {
+        auto argument = format_signature_argument(piece);
+        if (!argument) return std::nullopt;
+        arguments.push_back(std::move(*argument));
+    }
+    return join_texts(arguments, ", ");
+}
+
+std::optional<std::string> format_aggregate_arguments(std::string_view text) {
+    const std::string_view trimmed = trim_unicode(text);
+    if (trimmed == "*") return std::string("*");
+    if (const auto order = find_top_level_keyword(trimmed, "order")) {
+        const std::string_view after = trim_unicode_start(trimmed.substr(*order + 5));
+        if (starts_with_word(after, "by")) {
+            const auto direct = format_signature_argument_list(trimmed.substr(0, *order));
+            const auto ordered = format_signature_argument_list(after.substr(2));
+            // ORDER BY with nothing after it is no argument list.
+            if (!direct || !ordered || ordered->empty()) return std::nullopt;
+            if (direct->empty()) return "order by " + *ordered;
+            return *direct + " order by " + *ordered;
+        }
+    }
+    return format_signature_argument_list(trimmed);
+}
+
+std::optional<std::string> format_signature_arguments(std::span<const Token> kinds) {
+    return format_aggregate_arguments(join_texts(token_texts(kinds), " "));
+}
+
+std::optional<std::string> format_routine_signature(std::span<const Token> kinds) {
+    if (kinds.empty()) return std::nullopt;
+    auto name = quote_name_token(kinds[0]);
+    if (!name || kinds.size() == 1) return name;
+    if (!kinds[1].is(TokenKind::Punct, "(") || find_closing_paren(kinds, 1) != kinds.size() - 1) return std::nullopt;
+    const auto arguments = format_signature_arguments(kinds.subspan(2, kinds.size() - 3));
+    if (!arguments) return std::nullopt;
+    return parenthesized(*name, *arguments);
+}
+
+std::optional<std::string> format_routine_signature_from_refs(std::span<const Token* const> refs,
+                                                              std::string_view text) {
+    if (refs.empty()) return std::nullopt;
+    auto name = quote_name_token(*refs[0]);
+    if (!name) return std::nullopt;
+    if (refs.size() == 1) return name;
+    if (bracketed_to_end(refs) != 1) return std::nullopt;
+    // The arguments as written: a type of several words (double precision)
+    // is read from the text, not from tokens written back one by one.
+    const auto inside = source_between(text, refs[1]->end, refs.back()->start);
+    if (!inside) return std::nullopt;
+    const auto arguments = format_aggregate_arguments(*inside);
+    if (!arguments) return std::nullopt;
+    return parenthesized(*name, *arguments);
+}
+
+std::optional<std::string> format_cast_signature(std::string_view text) {
+    const auto as = find_top_level_keyword(text, "as");
+    if (!as) return std::nullopt;
+    const std::string_view source = trim_unicode(text.substr(0, *as));
+    const std::string_view target = trim_unicode(text.substr(*as + 2));
+    if (source.empty() || target.empty()) return std::nullopt;
+    const auto source_type = format_signature_argument(source);
+    const auto target_type = format_signature_argument(target);
+    if (!source_type || !target_type) return std::nullopt;
+    return "(" + *source_type + " as " + *target_type + ")";
+}
+
+namespace {
+
+// (source AS target), the brackets first and last.
+std::optional<std::string> format_cast_designator(std::span<const Token* const> refs, std::string_view text) {
+    if (!bracketed_to_end(refs)) return std::nullopt;
+    const auto inside = source_between(text, refs.front()->end, refs.back()->start);
+    if (!inside) return std::nullopt;
+    return format_cast_signature(*inside);
+}
+
+// An operator name (a symbol, possibly schema-qualified) and its bracketed
+// argument types.
+std::optional<std::string> format_operator_designator(std::span<const Token* const> refs, std::string_view text) {
+    const auto open = bracketed_to_end(refs);
+    if (!open || *open == 0) return std::nullopt;
+    const auto inside = source_between(text, refs[*open]->end, refs.back()->start);
+    if (!inside) return std::nullopt;
+    const auto arguments = format_aggregate_arguments(*inside);
+    if (!arguments) return std::nullopt;
+    return parenthesized(format_sql_fragment(refs.first(*open), text, std::nullopt, {}), *arguments);
+}
+
+// FOR type LANGUAGE name. A language name written in double quotes keeps
+// its quotes and letter case: it names another language than the folded
+// word.
+std::optional<std::string> format_transform_designator(std::span<const Token* const> refs) {
+    std::size_t language = 0;
+    while (language < refs.size() && !token_is_word(*refs[language], "language")) ++language;
+    if (language + 2 != refs.size() || !token_is_word(*refs[0], "for") || !is_word_token(*refs.back())) {
+        return std::nullopt;
+    }
+    const auto type = format_argument_type(copy_tokens(refs.subspan(1, language - 1)));
+    if (!type) return std::nullopt;
+    const Token& name = *refs.back();
+    return "for " + *type + " language " +
+           (written_quoted(name) ? quote_identifier(name.text) : ascii_lowered(name.text));
+}
+
+}  // namespace
+
+std::optional<std::string> format_object_designator(std::string_view kind, std::span<const Token* const> refs,
+                                                    std::string_view text) {
+    if (refs.empty()) return std::nullopt;
+    if (kind == "cast") return format_cast_designator(refs, text);
+    if (kind == "function" || kind == "procedure" || kind == "aggregate" || kind == "routine") {
+        return format_routine_signature_from_refs(refs, text);
+    }
+    if (kind == "operator") return format_operator_designator(refs, text);
+    if (kind == "transform") return format_transform_designator(refs);
+    return std::nullopt;
+}
+
+std::optional<std::string> format_drop_objects(std::span<const Token* const> refs, std::string_view text,
+                                               std::string_view kind) {
+    if (refs.size() < 3) return std::nullopt;
+    std::string head = "drop " + std::string(kind);
+    std::size_t start = 2;
+    if (token_is_word(*refs[2], "if")) {
+        if (refs.size() == 3) return std::nullopt;
+        if (token_is_keyword(refs[3], "exists")) {
+            head += " if exists";
+            start = 4;
+        }
+    }
+    std::size_t end = refs.size();
+    while (end > start && token_is_punct(refs[end - 1], ";")) --end;
+    std::string behaviour;
+    if (end > start && (token_is_word(*refs[end - 1], "cascade") || token_is_word(*refs[end - 1], "restrict"))) {
+        behaviour = ascii_lowered(refs[end - 1]->text);
+        --end;
+    }
+    if (end <= start) return std::nullopt;
+
+    std::vector<std::string> objects;
+    for (const auto& group : split_refs_at_commas(refs.subspan(start, end - start))) {
+        auto object = format_routine_signature_from_refs(group, text);
+        if (!object) return std::nullopt;
+        objects.push_back(std::move(*object));
+    }
+    std::string out = keyword_cell(head) + join_texts(objects, LIST_CONTINUATION);
+    if (!behaviour.empty()) out += "\n\t" + behaviour;
+    return out;
 }
 
 }  // namespace braxwell::sql_ddl

@@ -44,7 +44,8 @@ std::vector<std::vector<const Token*>> split_refs_at_commas(std::span<const Toke
 // The mode word (in, out, inout, variadic) that the item at index is.
 std::optional<std::string> argument_mode_word(std::span<const ir::TreeItem> items, std::size_t index);
 // One argument of a routine, as mode, name and type in either order of
-// mode and name. Nothing when no type can be read.
+// mode and name. Nothing unless the text is exactly that: no type, a word
+// too many or a SETOF type.
 std::optional<ArgumentDeclaration> parse_argument_declaration(std::string_view text);
 // Mode and type of one argument ("out text"); the name is not written.
 // Nothing when the argument cannot be read: a signature that dropped it

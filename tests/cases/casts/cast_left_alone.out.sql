@@ -4,7 +4,7 @@ DROP CAST IF EXISTS (int4 AS text);
 
 DROP CAST (int4 AS text);
 
-comment on cast		(int4 AS text)
+comment on cast		(int4 as text)
 	is		'CAST(x AS int)';
 
 ALTER EXTENSION e ADD CAST (int4 AS text);

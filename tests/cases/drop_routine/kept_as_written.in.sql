@@ -1,0 +1,3 @@
+DROP FUNCTION f(SETOF int);
+DROP FUNCTION
+    if;

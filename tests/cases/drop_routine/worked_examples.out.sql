@@ -1,0 +1,6 @@
+drop function if exists	"f" (int4),
+			"s"."g" (text)
+	cascade;
+
+drop procedure if exists
+			"p";
