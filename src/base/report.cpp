@@ -26,6 +26,11 @@ void record_warning(WarningKind kind, std::string_view text) {
     WARNING_SCOPES.back().push_back(Warning{std::string(text), kind});
 }
 
+std::string keep_with_warning(WarningKind kind, std::string_view text) {
+    record_warning(kind, text);
+    return std::string(text);
+}
+
 std::string keep_statement(std::string_view text) {
     record_warning(WarningKind::Statement, text);
     return std::string(trim_unicode(text));

@@ -18,6 +18,9 @@ void pop_warning_scope();
 std::vector<Warning> take_scope_warnings();
 
 void record_warning(WarningKind kind, std::string_view text);
+// record_warning, then the text itself: how a formatter keeps a statement
+// or a piece of one as written.
+std::string keep_with_warning(WarningKind kind, std::string_view text);
 // What a formatter gives for a statement it does not model: the statement,
 // trimmed, with a Statement warning.
 std::string keep_statement(std::string_view text);

@@ -97,9 +97,7 @@ std::optional<std::size_t> find_is_separator(std::string_view text) {
 }
 
 std::string keep_with_warning(std::string_view text) {
-    const std::string_view trimmed = trim_unicode_end(text);
-    record_warning(WarningKind::Statement, trimmed);
-    return std::string(trimmed);
+    return keep_with_warning(WarningKind::Statement, trim_unicode_end(text));
 }
 
 // COMMENT ON FUNCTION, PROCEDURE, AGGREGATE and ROUTINE: the name and the
