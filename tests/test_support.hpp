@@ -134,12 +134,15 @@ inline std::optional<std::string> lost_unparsable_statement(std::string_view inp
     std::size_t from = 0;
     for (const std::string_view statement : braxwell::split_statements(input)) {
         const std::string_view command = command_of(statement);
-        // psql commands are kept as written by rule, and what parses is the
-        // parser's to vouch for.
-        if (braxwell::has_backslash_in_code(command) || braxwell::parse_check(command).parses) continue;
         std::vector<braxwell::KeyedToken> tokens = braxwell::keyed_code_tokens(command);
         if (!tokens.empty() && tokens.back().key == ";") tokens.pop_back();
         if (tokens.empty()) continue;
+        // psql commands are kept as written by rule, and what parses is the
+        // parser's to vouch for. The parser judges the command from its
+        // first token on, as the formatter does: the comments before it are
+        // no part of it (a NUL byte in one would make the whole text fail).
+        const std::string_view code = command.substr(tokens.front().start);
+        if (braxwell::has_backslash_in_code(command) || braxwell::parse_check(code).parses) continue;
         std::optional<std::size_t> end;
         for (std::size_t start = from; start < out_tokens.size() && !end; ++start) {
             end = braxwell::match_written_tokens(command, tokens, output, out_tokens, start);
