@@ -189,11 +189,12 @@ std::string format_sequence_options(std::span<const Token* const> refs, std::str
     if (!close || *close + 1 != refs.size()) return format_sequence_fragment(refs, source, phrase);
     const Token& open = *refs[word + 1];
     const Token& closing = *refs[*close];
+    // Tokens of another text than source: the options cannot be cut out.
+    if (open.end > closing.start || closing.start > source.size())
+        return format_sequence_fragment(refs, source, phrase);
     std::string out = format_sequence_fragment(refs.first(word + 1), source, phrase);
     out += " (";
-    if (open.end <= closing.start && closing.start <= source.size()) {
-        out += format_identity_options(source.substr(open.end, closing.start - open.end));
-    }
+    out += format_identity_options(source.substr(open.end, closing.start - open.end));
     out += ')';
     return out;
 }
