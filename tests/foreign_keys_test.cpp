@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sql_ddl/foreign_keys.hpp"
+#include "tab_notation.hpp"
 #include "text/scan.hpp"
 
 namespace {
@@ -13,22 +14,7 @@ namespace {
 using namespace braxwell;
 using namespace braxwell::sql_ddl;
 
-// TABs written as "⇥" and line feeds as "↵".
-std::string shown(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size();) {
-        if (text.substr(i).starts_with("⇥")) {
-            out += '\t';
-            i += std::string_view("⇥").size();
-        } else if (text.substr(i).starts_with("↵")) {
-            out += '\n';
-            i += std::string_view("↵").size();
-        } else {
-            out += text[i++];
-        }
-    }
-    return out;
-}
+using braxwell::testing::shown;
 
 struct Case {
     const char* input;

@@ -8,29 +8,14 @@
 #include "base/report.hpp"
 #include "sql_ddl/foreign_keys.hpp"
 #include "sql_ddl/table_constraints.hpp"
+#include "tab_notation.hpp"
 
 namespace {
 
 using namespace braxwell;
 using namespace braxwell::sql_ddl;
 
-// Expected texts are written with "⇥" for a TAB and "↵" for a line feed, so
-// that the columns can be read off the test.
-std::string shown(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size();) {
-        if (text.substr(i).starts_with("⇥")) {
-            out += '\t';
-            i += std::string_view("⇥").size();
-        } else if (text.substr(i).starts_with("↵")) {
-            out += '\n';
-            i += std::string_view("↵").size();
-        } else {
-            out += text[i++];
-        }
-    }
-    return out;
-}
+using braxwell::testing::shown;
 
 struct Case {
     const char* input;
