@@ -93,8 +93,7 @@ braxwell::FormatOptions options_from_args(const std::string& args) {
 // - psql meta-command lines and COPY inline data, with the line breaks
 //   around them, are copied as they are;
 // - a statement that the formatter keeps as written (it says so with a
-//   warning) is copied as it is, and so is a COMMENT ON whose designator
-//   (a cast, operator, transform or routine signature) it keeps as written.
+//   warning) is copied as it is.
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
@@ -158,11 +157,7 @@ bool kept_as_written(std::string_view statement, const braxwell::FormatOptions& 
             }
         }
     }
-    const auto words = braxwell::leading_words(statement, 3);
-    if (words.size() < 3 || words[0].word != "comment" || words[1].word != "on") return false;
-    static constexpr std::string_view DESIGNATED[] = {"cast",      "operator",  "transform", "function",
-                                                      "procedure", "aggregate", "routine"};
-    return std::ranges::find(DESIGNATED, words[2].word) != std::end(DESIGNATED);
+    return false;
 }
 
 std::string mess_up(std::string_view script, const braxwell::FormatOptions& options) {
