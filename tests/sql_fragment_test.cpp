@@ -10,15 +10,13 @@
 
 #include "base/unicode.hpp"
 #include "sql_ddl/common/fragment.hpp"
+#include "sql_ddl/common/sequence_options.hpp"
 #include "text/token.hpp"
 
 namespace braxwell {
 namespace {
 
-constexpr std::array<std::string_view, 14> SEQUENCE_WORDS = {
-    "start", "increment", "minvalue", "maxvalue", "cache", "cycle", "restart",
-    "name",  "owned",     "logged",   "unlogged", "no",    "with",  "by",
-};
+constexpr auto SEQUENCE_WORDS = sql_ddl::SEQUENCE_OPTION_WORDS;
 
 std::string fragment(std::string_view text, std::optional<std::string_view> phrase = std::nullopt,
                      std::span<const std::string_view> bare_words = {}) {
