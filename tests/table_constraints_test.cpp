@@ -50,7 +50,8 @@ TEST(TableConstraintText, KeyAndCheckLines) {
         {"PRIMARY KEY (a", "primary key (a"},
     };
     for (const auto& [input, expected] : cases) {
-        auto [text, warnings] = collect_warnings([&] { return format_table_constraint_text(input); });
+        const std::string_view in = input;  // clang 14 cannot capture a structured binding
+        auto [text, warnings] = collect_warnings([&] { return format_table_constraint_text(in); });
         EXPECT_EQ(text, shown(expected)) << input;
         EXPECT_TRUE(warnings.empty()) << input;
     }
@@ -81,7 +82,8 @@ TEST(TableConstraintText, HandsOverToTheOtherRenderers) {
         {"like other including all", R"(like⇥⇥⇥"other"↵⇥⇥⇥⇥⇥including⇥all)"},
     };
     for (const auto& [input, expected] : cases) {
-        auto [text, warnings] = collect_warnings([&] { return format_table_constraint_text(input); });
+        const std::string_view in = input;  // clang 14 cannot capture a structured binding
+        auto [text, warnings] = collect_warnings([&] { return format_table_constraint_text(in); });
         EXPECT_EQ(text, shown(expected)) << input;
         EXPECT_TRUE(warnings.empty()) << input;
     }
