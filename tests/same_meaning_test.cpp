@@ -31,6 +31,22 @@ const Pair SAME[] = {
     {"select 1; -- c\nselect 2;", "select\t1;\n\nselect\t2;"},
     {"drop function f(in a integer, out b text)", "drop function \"f\" (int4, out text)"},
     {"comment on function f(x int) is 'c'", "comment on function f(int4) is 'c'"},
+    // Column constraints written as table constraints, nullability stated.
+    {"create table t (a int primary key, b int unique references u (id) on delete cascade initially deferred, "
+     "c int check (c > 0) no inherit)",
+     "create table t (a int4 not null, b int4 null, c int4 null, primary key (a), unique (b), check (c > 0) no "
+     "inherit, foreign key (b) references u (id) on delete cascade initially deferred)"},
+    {"create foreign table f (a int constraint k unique deferrable) server s",
+     "create foreign table f (a int4 null, constraint k unique (a) deferrable) server s"},
+    // Table constraints by kind, named ones first; unnamed ones keep their order.
+    {"create table t (a int check (a > 0), foreign key (a) references u, check (a < 10), unique (a), "
+     "constraint z check (a <> 5), constraint y check (a <> 6))",
+     "create table t (a int null, unique (a), constraint y check (a <> 6), constraint z check (a <> 5), "
+     "check (a > 0), check (a < 10), foreign key (a) references u)"},
+    {"create table t (like s, check (a > 0), b int)", "create table t (like s, b int null, check (a > 0))"},
+    // Identity columns are NOT NULL; a literal's cast to the column type goes.
+    {"create table t (a int generated always as identity, b text default 'x'::text)",
+     "create table t (a int4 not null generated always as identity, b text null default 'x')"},
 };
 
 const Pair DIFFERENT[] = {
@@ -67,6 +83,18 @@ const Pair DIFFERENT[] = {
     // Argument names count where a routine is defined.
     {"create function f(a int) returns int language sql return 1",
      "create function f(b int) returns int language sql return 1"},
+    // Unnamed constraints of a kind are named in the order they stand.
+    {"create table t (a int check (a > 0), check (a < 10))",
+     "create table t (a int null, check (a < 10), check (a > 0))"},
+    {"create table t (a int unique, b int, unique nulls not distinct (a))",
+     "create table t (a int null, b int null, unique nulls not distinct (a), unique (a))"},
+    // A constraint stays on its column, with its own expression.
+    {"create table t (a int unique, b int)", "create table t (a int null, b int null, unique (b))"},
+    {"create table t (a int check (a > 0))", "create table t (a int null, check (a > 1))"},
+    // NOT NULL counts; a cast to another type stays.
+    {"create table t (a int not null)", "create table t (a int null)"},
+    {"create table t (a text default 'x'::varchar)", "create table t (a text null default 'x')"},
+    {"create table t (a int references u deferrable)", "create table t (a int null, foreign key (a) references u)"},
 };
 
 TEST(SameMeaning, UndoesOnlyTheFormattersRewrites) {
