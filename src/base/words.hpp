@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <initializer_list>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace braxwell {
 
@@ -15,5 +17,12 @@ inline bool is_one_of(std::string_view word, std::span<const std::string_view> t
 inline bool is_one_of(std::string_view word, std::initializer_list<std::string_view> words) {
     return std::find(words.begin(), words.end(), word) != words.end();
 }
+
+// The word without the double quotes at its start and at its end (every
+// one of them, not one pair).
+std::string_view strip_surrounding_quotes(std::string_view word);
+// The words of the text between runs of Unicode white space, each without
+// its surrounding double quotes and in lower case (full Unicode mapping).
+std::vector<std::string> lowercase_unquoted_words(std::string_view text);
 
 }  // namespace braxwell

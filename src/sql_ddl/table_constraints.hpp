@@ -58,10 +58,13 @@ std::optional<std::string> format_exclude_constraint(std::string_view text);
 // word like. Always a text.
 std::string format_like_element(std::string_view text);
 
-// A UNIQUE, PRIMARY KEY or FOREIGN KEY text that the column parser took off
-// a column (lower case, names double-quoted) turned back into its column
-// form: the column list naming that column alone dropped. Any other text
-// comes back unchanged.
+// A constraint text that the column parser took off a column turned back
+// into its column form. Only the texts of the shapes that parser writes
+// change: [constraint "n" ]unique[ nulls [not] distinct] ("col")...,
+// [constraint "n" ]primary key ("col")... lose their " ("col")", and
+// [constraint "n" ]foreign key ("col") references ... loses its
+// "foreign key ("col") ". Any other text, a CHECK among them, comes back
+// unchanged, whatever its expression holds.
 std::string inline_column_constraint(std::string_view constraint_text, std::string_view column_name);
 
 // A text split after a leading parenthesised group.
