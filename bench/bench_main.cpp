@@ -1,5 +1,6 @@
 // Formatting throughput (MB/s) on a large generated script, on a generated
-// query-heavy script and on the extension-script corpus. Run: build/bench/brax_bench
+// query-heavy script, on generated CREATE TABLE-heavy schema files and on
+// the extension-script corpus. Run: build/bench/brax_bench
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <variant>
 
 #include "braxwell/braxwell.hpp"
+#include "create_table_sql.hpp"
 #include "generated_sql.hpp"
 
 namespace {
@@ -56,6 +58,12 @@ std::string query_script(std::size_t target_bytes) {
     return script;
 }
 
+std::string create_table_script(std::size_t target_bytes) {
+    std::string script;
+    for (std::size_t i = 0; script.size() < target_bytes; ++i) script += brax_bench::create_table_group(i);
+    return script;
+}
+
 std::string corpus_script() {
     std::string script;
     const std::filesystem::path dir = BRAX_BENCH_CORPUS_DIR;
@@ -95,6 +103,11 @@ void BM_QueryScript(benchmark::State& state) {
     run(state, script);
 }
 
+void BM_CreateTableScript(benchmark::State& state) {
+    static const std::string script = create_table_script(4 << 20);
+    run(state, script);
+}
+
 void BM_ExtensionCorpus(benchmark::State& state) {
     static const std::string script = corpus_script();
     run(state, script);
@@ -104,5 +117,6 @@ void BM_ExtensionCorpus(benchmark::State& state) {
 
 BENCHMARK(BM_GeneratedScript)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_QueryScript)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CreateTableScript)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ExtensionCorpus)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_MAIN();

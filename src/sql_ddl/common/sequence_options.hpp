@@ -65,7 +65,7 @@ inline constexpr std::array<std::string_view, 14> SEQUENCE_OPTION_WORDS = {
 std::optional<std::vector<SequenceOption>> parse_sequence_options(std::span<const Token> kinds);
 
 // The keyword and value an option is written with ("start with", "10";
-// "no cycle", ""). The value points into the option.
+// "no cycle", ""). The texts live as long as the option.
 SequenceOptionParts sequence_option_parts(const SequenceOption& option);
 
 // One line per option, without line breaks: a TAB and the keyword, or the
