@@ -548,6 +548,14 @@ inline void canonical_table_elements(Value& statement, Allocator& allocator) {
     for (Value& constraint : constraints) elements->PushBack(constraint, allocator);
 }
 
+// Constraint: the sequence options of an identity column are written in one
+// order; PostgreSQL refuses an option given twice, so their order means
+// nothing. Compared as a multiset.
+inline void sort_identity_options(Value& constraint, Allocator& allocator) {
+    const Value* type = member(constraint, "contype");
+    if (type != nullptr && type->IsString() && text_of(*type) == "CONSTR_IDENTITY") sort_options(constraint, allocator);
+}
+
 // CreateForeignTableStmt holds its table as a CreateStmt under "base".
 inline void canonical_foreign_table_elements(Value& statement, Allocator& allocator) {
     if (Value* base = member(statement, "base")) canonical_table_elements(*base, allocator);
@@ -579,6 +587,7 @@ inline const Normalisation NORMALISATIONS[] = {
      "dropped, table constraints after the columns in a fixed order",
      canonical_table_elements},
     {"CreateForeignTableStmt", "the same for a foreign table", canonical_foreign_table_elements},
+    {"Constraint", "identity sequence options sorted", sort_identity_options},
 };
 
 // The node kind of an object reached under key: the wrapper's key, or for
