@@ -137,6 +137,32 @@ void sort_constraint_lines(std::vector<ConstraintLine>& lines) {
     lines = std::move(sorted);
 }
 
+// A column's line: its name, then its pieces in the aligned columns.
+std::string render_column_line(std::string_view name, const std::vector<std::string>& pieces,
+                               const ColumnWidths& widths) {
+    std::string line(ELEMENT_INDENT);
+    const std::string quoted = quote_identifier(name);
+    line += quoted;
+    const std::size_t name_cell = std::max<std::size_t>(24, stop_after(widths.name));
+    const std::size_t type_column = ELEMENT_COLUMN + name_cell;
+    line += tabs(tabs_between(ELEMENT_COLUMN + quoted.size(), type_column));
+    line += pieces[0];
+    const std::size_t nullability_column = std::max(name_cell + 48, stop_after(type_column + widths.type));
+    line += tabs(tabs_between(type_column + pieces[0].size(), nullability_column));
+    line += pieces[1];
+    if (pieces.size() > 2) {
+        const std::size_t third_column = stop_after(nullability_column + widths.nullability);
+        line += tabs(tabs_between(nullability_column + pieces[1].size(), third_column));
+        line += pieces[2];
+        for (std::size_t i = 3; i < pieces.size(); ++i) {
+            line += '\t';
+            line += pieces[i];
+        }
+    }
+    line += '\n';
+    return line;
+}
+
 }  // namespace
 
 std::string format_default_expression(std::string_view text) {
@@ -186,33 +212,8 @@ std::vector<std::string> column_clause_pieces(const TableElement& column) {
 }
 
 std::string render_table_element(const TableElement& element, const ColumnWidths& widths) {
-    std::string line(ELEMENT_INDENT);
-    if (element.name.empty()) {
-        line += format_table_constraint_text(element.type);
-        line += '\n';
-        return line;
-    }
-    const std::string quoted = quote_identifier(element.name);
-    line += quoted;
-    const std::size_t name_cell = std::max<std::size_t>(24, stop_after(widths.name));
-    const std::size_t type_column = ELEMENT_COLUMN + name_cell;
-    const std::vector<std::string> pieces = column_clause_pieces(element);
-    line += tabs(tabs_between(ELEMENT_COLUMN + quoted.size(), type_column));
-    line += pieces[0];
-    const std::size_t nullability_column = std::max(name_cell + 48, stop_after(type_column + widths.type));
-    line += tabs(tabs_between(type_column + pieces[0].size(), nullability_column));
-    line += pieces[1];
-    if (pieces.size() > 2) {
-        const std::size_t third_column = stop_after(nullability_column + widths.nullability);
-        line += tabs(tabs_between(nullability_column + pieces[1].size(), third_column));
-        line += pieces[2];
-        for (std::size_t i = 3; i < pieces.size(); ++i) {
-            line += '\t';
-            line += pieces[i];
-        }
-    }
-    line += '\n';
-    return line;
+    if (element.name.empty()) return std::string(ELEMENT_INDENT) + format_table_constraint_text(element.type) + "\n";
+    return render_column_line(element.name, column_clause_pieces(element), widths);
 }
 
 int constraint_kind_rank(std::string_view line) {
@@ -285,17 +286,24 @@ std::string format_table_elements(std::span<const Token* const> tokens, std::str
     }
     if (columns.empty() && constraints.empty() && hoisted.empty()) return "()";
 
+    // Each column's pieces are made once: the widths depend on all of them.
     ColumnWidths widths;
-    for (const TableElement& column : columns) {
+    std::vector<std::vector<std::string>> pieces(columns.size());
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const TableElement& column = columns[i];
         if (column.name.empty()) continue;
+        pieces[i] = column_clause_pieces(column);
         widths.name = std::max(widths.name, column.name.size() + 2);
-        widths.type = std::max(widths.type, column_clause_pieces(column)[0].size());
+        widths.type = std::max(widths.type, pieces[i][0].size());
         if (!column.nullable) widths.nullability = 8;
     }
 
     std::vector<std::string> texts;
     texts.reserve(columns.size());
-    for (const TableElement& column : columns) texts.push_back(render_table_element(column, widths));
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        texts.push_back(columns[i].name.empty() ? render_table_element(columns[i], widths)
+                                                : render_column_line(columns[i].name, pieces[i], widths));
+    }
     std::vector<ConstraintLine> lines;
     lines.reserve(constraints.size() + hoisted.size());
     for (const auto& [element, order] : constraints) lines.push_back({render_table_element(element, widths), order});
