@@ -376,26 +376,21 @@ inline void sort_members(Value& object) {
               [](const auto& a, const auto& b) { return text_of(a.name) < text_of(b.name); });
 }
 
-inline Value string_list_of(std::string_view text, Allocator& allocator) {
-    Value inner(rapidjson::kObjectType);
-    Value sval;
-    set_string(sval, text, allocator);
-    inner.AddMember("sval", sval, allocator);
+// {kind: {field: text}}, the shape of a node that holds one string.
+inline Value node_with_string(const char* kind, const char* field, std::string_view text, Allocator& allocator) {
+    Value value;
+    set_string(value, text, allocator);
+    Value fields(rapidjson::kObjectType);
+    fields.AddMember(rapidjson::StringRef(field), value, allocator);
     Value node(rapidjson::kObjectType);
-    node.AddMember("String", inner, allocator);
-    Value list(rapidjson::kArrayType);
-    list.PushBack(node, allocator);
-    return list;
+    node.AddMember(rapidjson::StringRef(kind), fields, allocator);
+    return node;
 }
 
-inline Value constraint_of_type(std::string_view type, Allocator& allocator) {
-    Value fields(rapidjson::kObjectType);
-    Value contype;
-    set_string(contype, type, allocator);
-    fields.AddMember("contype", contype, allocator);
-    Value node(rapidjson::kObjectType);
-    node.AddMember("Constraint", fields, allocator);
-    return node;
+inline Value string_list_of(std::string_view text, Allocator& allocator) {
+    Value list(rapidjson::kArrayType);
+    list.PushBack(node_with_string("String", "sval", text, allocator), allocator);
+    return list;
 }
 
 inline void set_true(Value& object, const char* name, Allocator& allocator) {
@@ -482,7 +477,8 @@ inline void hoist_column_constraints(Value& column, std::vector<Value>& hoisted,
         if (type == "CONSTR_DEFAULT") drop_default_cast_to_column_type(*fields, column_type);
         kept.emplace_back(std::move(items[i]));
     }
-    if (implies_not_null && !not_null) kept.push_back(constraint_of_type("CONSTR_NOTNULL", allocator));
+    if (implies_not_null && !not_null)
+        kept.push_back(node_with_string("Constraint", "contype", "CONSTR_NOTNULL", allocator));
     std::stable_sort(kept.begin(), kept.end(), [](const Value& a, const Value& b) {
         return column_constraint_group(a) < column_constraint_group(b);
     });

@@ -22,15 +22,6 @@ constexpr std::array<std::string_view, 9> TAIL_CLAUSE_WORDS = {
     "on commit", "inherits", "partition of", "tablespace", "using", "server", "options", "with", "without",
 };
 
-std::size_t skip_unicode_space(std::string_view text, std::size_t pos) {
-    while (pos < text.size()) {
-        std::size_t next = pos;
-        if (!is_unicode_space(decode_utf8(text, next))) break;
-        pos = next;
-    }
-    return pos;
-}
-
 // The end of the words of phrase at pos (whole words, ASCII case ignored,
 // any white space between them); nothing when they do not stand there.
 std::optional<std::size_t> match_phrase_at(std::string_view text, std::size_t pos, std::string_view phrase,
@@ -38,7 +29,7 @@ std::optional<std::size_t> match_phrase_at(std::string_view text, std::size_t po
     const std::size_t blank = phrase.find(' ');
     auto end = match_keyword_at(text, pos, phrase.substr(0, blank), runs);
     if (!end || blank == std::string_view::npos) return end;
-    const std::size_t next = skip_unicode_space(text, *end);
+    const std::size_t next = text.size() - trim_unicode_start(text.substr(*end)).size();
     if (next == *end) return std::nullopt;
     // These positions lie ahead of the walk's own, so no shared cache.
     return match_keyword_at(text, next, phrase.substr(blank + 1));
