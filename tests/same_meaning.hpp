@@ -413,9 +413,16 @@ inline int column_constraint_group(const Value& element) {
 
 // A DEFAULT that casts a string literal to the column's own type, when the
 // type has no length: the formatter writes the literal alone, which
-// PostgreSQL coerces to the column's type all the same.
+// PostgreSQL coerces to the column's type all the same. (A length is
+// applied differently by a cast, which cuts a string, than by the
+// coercion to the column, which refuses it; the fields of an interval are
+// applied alike.)
 inline void drop_default_cast_to_column_type(Value& constraint, const Value* column_type) {
-    if (column_type == nullptr || column_type->HasMember("typmods")) return;
+    if (column_type == nullptr) return;
+    const Value* names = member(*column_type, "names");
+    const bool interval = names != nullptr && names->IsArray() && !names->Empty() &&
+                          string_node((*names)[names->Size() - 1]) == "interval";
+    if (column_type->HasMember("typmods") && !interval) return;
     Value* expression = member(constraint, "raw_expr");
     Value* cast = expression ? node_fields(*expression, "TypeCast") : nullptr;
     const Value* type = cast ? member(*cast, "typeName") : nullptr;

@@ -21,3 +21,14 @@ create table t (
 
 -- STORAGE, COMPRESSION and OPTIONS stay with the type.
 create table s (k text storage external compression lz4, b int);
+
+-- A string literal's cast to the column's own type goes when the type
+-- carries no length; a cast to a type with a length stays.
+create table d (
+    a text default 'it''s'::text,
+    b interval day to second default '1 day'::interval day to second,
+    c int[] default '{}'::integer[],
+    d char(3) default 'abc'::bpchar,
+    e varchar(3) default 'abc'::varchar(3),
+    f text default 'x'::varchar
+);

@@ -32,3 +32,14 @@ create table		"s" (
 				"k"			text storage external compression "lz4"		null,
 				"b"			int4						null
 			);
+
+-- A string literal's cast to the column's own type goes when the type
+-- carries no length; a cast to a type with a length stays.
+create table		"d" (
+				"a"			text			null	default 'it''s',
+				"b"			interval day to second	null	default '1 day',
+				"c"			int4[]			null	default '{}',
+				"d"			char(3)			null	default 'abc'::bpchar,
+				"e"			varchar(3)		null	default 'abc'::varchar(3),
+				"f"			text			null	default varchar 'x'
+			);
