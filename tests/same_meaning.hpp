@@ -517,11 +517,14 @@ inline std::optional<std::string_view> constraint_name(const Value& element) {
 // their order) by kind, the named ones of a kind by name, then the unnamed
 // ones in the order they stood, hoisted ones at their column's place.
 // PostgreSQL creates a table's CHECKs first, then its indexes (the primary
-// key first), then its foreign keys, whatever the order written; only the
-// order of the unnamed constraints of one kind tells which of them gets the
-// name numbered 1, so only that order is kept. A named constraint moved
-// ahead of unnamed ones changes nothing either: an unnamed one that took
-// its name before it would have made the statement fail.
+// key first, UNIQUE and EXCLUDE in the order written), then its foreign
+// keys; a generated name ends by kind (_check, _key, _excl, _fkey), and
+// only the order of the unnamed constraints of one kind tells which of them
+// gets the name numbered 1, so only that order is kept. A named constraint
+// moved ahead of unnamed ones changes nothing either: an unnamed one that
+// took its name before it would have made the statement fail. (A UNIQUE
+// moved ahead of an EXCLUDE named like that UNIQUE's generated name, such
+// as t_a_key, would take the name first; no such name is assumed here.)
 inline void canonical_table_elements(Value& statement, Allocator& allocator) {
     Value* elements = member(statement, "tableElts");
     if (elements == nullptr || !elements->IsArray()) return;
