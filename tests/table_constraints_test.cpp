@@ -50,8 +50,7 @@ TEST(TableConstraintText, KeyAndCheckLines) {
         {"PRIMARY KEY (a", "primary key (a"},
     };
     for (const auto& [input, expected] : cases) {
-        const std::string_view in = input;  // clang 14 cannot capture a structured binding
-        auto [text, warnings] = collect_warnings([&] { return format_table_constraint_text(in); });
+        auto [text, warnings] = collect_warnings([&, in = input] { return format_table_constraint_text(in); });
         EXPECT_EQ(text, shown(expected)) << input;
         EXPECT_TRUE(warnings.empty()) << input;
     }
@@ -82,8 +81,7 @@ TEST(TableConstraintText, HandsOverToTheOtherRenderers) {
         {"like other including all", R"(like⇥⇥⇥"other"↵⇥⇥⇥⇥⇥including⇥all)"},
     };
     for (const auto& [input, expected] : cases) {
-        const std::string_view in = input;  // clang 14 cannot capture a structured binding
-        auto [text, warnings] = collect_warnings([&] { return format_table_constraint_text(in); });
+        auto [text, warnings] = collect_warnings([&, in = input] { return format_table_constraint_text(in); });
         EXPECT_EQ(text, shown(expected)) << input;
         EXPECT_TRUE(warnings.empty()) << input;
     }
@@ -93,7 +91,7 @@ TEST(TableConstraintText, HandsOverToTheOtherRenderers) {
 // without warning.
 TEST(TableConstraintText, ForeignKeyThatCannotBeLaidOutIsKept) {
     for (const char* input : {"foreign key (a) refs t", "foreign key a references t"}) {
-        auto [text, warnings] = collect_warnings([&] { return format_table_constraint_text(input); });
+        auto [text, warnings] = collect_warnings([&, in = input] { return format_table_constraint_text(in); });
         EXPECT_EQ(text, input);
         EXPECT_TRUE(warnings.empty()) << input;
     }
@@ -101,7 +99,7 @@ TEST(TableConstraintText, ForeignKeyThatCannotBeLaidOutIsKept) {
 
 TEST(TableConstraintText, UnrecognisedTextIsKeptWithAWarning) {
     for (const char* input : {"check", "exclude using gist", "EXCLUDE USING gist", "likes x", "something else (a)"}) {
-        auto [text, warnings] = collect_warnings([&] { return format_table_constraint_text(input); });
+        auto [text, warnings] = collect_warnings([&, in = input] { return format_table_constraint_text(in); });
         EXPECT_EQ(text, input);
         ASSERT_EQ(warnings.size(), 1u) << input;
         EXPECT_EQ(warnings[0].kind, WarningKind::TableConstraint);

@@ -1,14 +1,28 @@
 #include "sql_ddl/table.hpp"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "base/report.hpp"
 #include "base/unicode.hpp"
 #include "braxwell/braxwell.hpp"
+#include "layout/layout.hpp"
+#include "sql_ddl/partitions.hpp"
+#include "sql_ddl/table_columns.hpp"
+#include "sql_ddl/table_elements.hpp"
+#include "sql_ddl/table_tail.hpp"
+#include "text/token.hpp"
+#include "text/token_predicates.hpp"
+#include "vocab/names.hpp"
+#include "vocab/type_names.hpp"
 
 namespace braxwell::sql_ddl {
 
 namespace {
+
+// The words that may stand between CREATE and TABLE.
+constexpr std::array<std::string_view, 6> MODIFIERS = {"temp", "temporary", "unlogged", "global", "local", "foreign"};
 
 // The position of the first character at or after pos that is no Unicode
 // white space.
@@ -34,8 +48,6 @@ std::size_t word_end(std::string_view text, std::size_t pos) {
 }  // namespace
 
 std::optional<TableModifiers> create_table_modifiers(std::string_view text) {
-    static constexpr std::array<std::string_view, 6> MODIFIERS = {"temp",   "temporary", "unlogged",
-                                                                  "global", "local",     "foreign"};
     const std::string lower = to_lower_unicode(text);
     const std::string_view s(lower);
     std::size_t pos = skip_unicode_space(s, 0);
@@ -72,8 +84,68 @@ std::optional<TableModifiers> create_table_modifiers(std::string_view text) {
 }
 
 std::optional<std::string> format_create_table(std::string_view text, const FormatOptions& /*options*/) {
-    // The CREATE TABLE formatter comes later; until then the statement is kept.
-    return keep_statement(text);
+    std::string_view working = trim_unicode(text);
+    while (working.ends_with(';')) working.remove_suffix(1);
+    const std::vector<Token> tokens = tokenize(working);
+    const std::vector<const Token*> refs = code_token_refs(tokens);
+    if (plain_word_at(refs, 0) != "create") return keep_statement(text);
+
+    std::string head = "create";
+    std::size_t pos = 1;
+    while (true) {
+        const auto word = plain_word_at(refs, pos);
+        if (!word) return keep_statement(text);
+        ++pos;
+        if (*word == "table") break;
+        if (std::find(MODIFIERS.begin(), MODIFIERS.end(), *word) == MODIFIERS.end()) return keep_statement(text);
+        head += ' ';
+        head += *word;
+    }
+    head += " table";
+    if (plain_word_at(refs, pos) == "if" && plain_word_at(refs, pos + 1) == "not" &&
+        plain_word_at(refs, pos + 2) == "exists") {
+        head += " if not exists";
+        pos += 3;
+    }
+    const Token* name_token = token_at(refs, pos);
+    const auto name = name_token != nullptr ? quote_name_token(*name_token) : std::nullopt;
+    if (!name) return keep_statement(text);
+
+    if (plain_word_at(refs, pos + 1) == "partition" && plain_word_at(refs, pos + 2) == "of") {
+        return format_partition_of_table(text);
+    }
+    std::string of_type;
+    std::size_t elements = pos + 1;
+    if (plain_word_at(refs, pos + 1) == "of") {
+        const Token* type = token_at(refs, pos + 2);
+        if (type == nullptr) return keep_statement(text);
+        of_type = " of " + format_type_name(source_of(working, *type));
+        elements = pos + 3;
+    }
+    // CREATE TABLE ... AS (and AS EXECUTE) has no layout here yet: an AS
+    // outside brackets keeps the statement as written.
+    int depth = 0;
+    for (std::size_t i = elements; i < refs.size(); ++i) {
+        if (depth == 0 && plain_word_at(refs, i) == "as") return keep_statement(text);
+        if (refs[i]->is(TokenKind::Punct, "(")) ++depth;
+        if (refs[i]->is(TokenKind::Punct, ")")) --depth;
+    }
+
+    std::string statement = keyword_cell(head) + *name + of_type;
+    if (is_punct_at(refs, elements, "(")) {
+        const auto close = find_closing_paren(refs, elements);
+        if (!close) return keep_statement(text);
+        const std::string_view tail =
+            *close + 1 < refs.size() ? trim_unicode(working.substr(refs[*close + 1]->start)) : std::string_view();
+        statement += ' ';
+        statement += format_table_elements(std::span(refs).subspan(elements + 1, *close - elements - 1), working,
+                                           !of_type.empty());
+        return append_table_tail(std::move(statement), tail);
+    }
+    if (of_type.empty()) return keep_statement(text);
+    const std::string_view tail =
+        elements < refs.size() ? trim_unicode(working.substr(refs[elements]->start)) : std::string_view();
+    return append_table_tail(std::move(statement), tail);
 }
 
 }  // namespace braxwell::sql_ddl

@@ -5,9 +5,9 @@ select			"x" -- a
 select			"x" /* a */ -- b
 	from		"t";
 
-create table t (
-    a int, -- first
--- second, after the first
--- third
-    b int
-);
+create table		"t" (
+				"a"			int4		null, -- first
+				-- second, after the first
+				-- third
+				"b"			int4		null
+			);

@@ -9,4 +9,8 @@ select			*
 	join		"public"."comment" "c"
 		on	"c"."id" = "value"."id";
 
-create table events (id int, date date) partition by range ("date");
+create table		"events" (
+				"id"			int4		null,
+				"date"			date		null
+			)
+	partition by	range ("date");

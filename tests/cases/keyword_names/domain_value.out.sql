@@ -2,7 +2,10 @@ create domain positive as int check (value > 0);
 
 alter domain positive add constraint below_max check (value < 1000);
 
-create table readings (value int check ("value" >= 0));
+create table		"readings" (
+				"value"			int4		null,
+				check			("value" >= 0)
+			);
 
 select			"value"
 	from		"readings";

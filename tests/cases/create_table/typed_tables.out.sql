@@ -1,0 +1,12 @@
+create table		"t" of mytype;
+
+create table		"t" of "public"."mytype" (
+				"a"			with options	not null,
+				"b"			with options	null		default 1,
+				primary key		("a")
+			)
+	with		("fillfactor" = 70);
+
+create table if not exists
+			"t" of mytype
+	tablespace	"ts";
