@@ -207,8 +207,14 @@ std::optional<unsigned> prefix_precedence(const ExprCursor& cursor) {
         return std::nullopt;
     }
     const TreeItem* next = cursor.peek(1);
-    if (next == nullptr || is_punct(*next, ',') || is_atom(next, AtomKind::Word) || is_atom(next, AtomKind::Punct)) {
-        return std::nullopt;
+    if (next == nullptr || is_punct(*next, ',') || is_atom(next, AtomKind::Punct)) return std::nullopt;
+    // A word is an operand only as the type of a typed literal: a cast that
+    // the formatter writes as one (` 'x'::varchar as `varchar 'x') must read
+    // back the same way.
+    if (is_atom(next, AtomKind::Word)) {
+        ExprCursor after = cursor;
+        ++after.pos;
+        if (typed_literal_length(after) == 0) return std::nullopt;
     }
     return 11;
 }
