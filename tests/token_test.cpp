@@ -256,6 +256,11 @@ TEST(Tokenize, PsqlVariables) {
         {":'a b'", {"O::", "S:'a b'"}},
         {":'v", {"O::", "S:'v"}},
         {":{x}", {"O::", "P:{", "I:x", "P:}"}},
+        // A name that runs into a dollar-quote delimiter is read as one
+        // name, as the statement splitter reads it.
+        {":n$$x", {"O::", "I:n$$x"}},
+        {":n$t$x", {"O::", "I:n$t$x"}},
+        {":n$1$", {"N::n", "N:$1", "O:$"}},
         // The bounds of a slice, directly inside the brackets of a subscript.
         {"a[1:n]", {"I:a", "P:[", "N:1", "O::", "I:n", "P:]"}},
         {"a[:n]", {"I:a", "P:[", "O::", "I:n", "P:]"}},

@@ -382,7 +382,22 @@ std::size_t psql_variable_end(std::string_view text, std::size_t pos) {
     };
     std::size_t i = pos + 1;
     if (i >= n || text[pos] != ':') return 0;
-    if (is_variable_char(static_cast<unsigned char>(text[i]))) return name_end(i);
+    if (is_variable_char(static_cast<unsigned char>(text[i]))) {
+        // psql ends the name at a "$" and would read a dollar quote from a
+        // delimiter there ($$ or $tag$); the scanner that splits statements
+        // reads one name (n$$), and the two readings must agree, so such
+        // text is no variable.
+        const std::size_t end = name_end(i);
+        if (end < n && text[end] == '$') {
+            std::size_t tag = end + 1;
+            while (tag < n && is_variable_char(static_cast<unsigned char>(text[tag])) &&
+                   !(tag == end + 1 && is_digit(static_cast<unsigned char>(text[tag])))) {
+                ++tag;
+            }
+            if (tag < n && text[tag] == '$') return 0;
+        }
+        return end;
+    }
     char close = 0;
     if (text[i] == '\'' || text[i] == '"') {
         close = text[i];
