@@ -59,12 +59,19 @@ run_fuzzer() {  # name, runs, seed files...
   rm -rf "$work"
   echo "fuzzing $name: $runs runs, no failure"
 }
-run_fuzzer expression_fuzz "${BRAX_FUZZ_RUNS:-60000}" fuzz/corpus/*
+# The two fuzzers run side by side: each takes one core.
+run_fuzzer expression_fuzz "${BRAX_FUZZ_RUNS:-60000}" fuzz/corpus/* &
+expression_fuzzer=$!
 # The golden inputs seed the script fuzzer, with statements of its own. Its
 # inputs that begin with byte 0x01 are formatted without validation, in full
 # rather than rejected by the parser at once; the number of runs keeps the
 # run at about two minutes.
-run_fuzzer script_fuzz "${BRAX_SCRIPT_FUZZ_RUNS:-25000}" fuzz/script_corpus/* tests/cases/*/*.in.sql
+run_fuzzer script_fuzz "${BRAX_SCRIPT_FUZZ_RUNS:-25000}" fuzz/script_corpus/* tests/cases/*/*.in.sql &
+script_fuzzer=$!
+fuzzers_failed=0
+wait "$expression_fuzzer" || fuzzers_failed=1
+wait "$script_fuzzer" || fuzzers_failed=1
+if ((fuzzers_failed)); then exit 1; fi
 
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 

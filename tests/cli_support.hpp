@@ -38,19 +38,7 @@ using brax_test::write_file;
 
 inline constexpr uid_t NOBODY = 65534;
 
-// Under the sanitizers everything runs about ten times slower: the tests
-// that need bulk use less of it there.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-inline constexpr std::size_t BULK_DIVISOR = 10;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-inline constexpr std::size_t BULK_DIVISOR = 10;
-#else
-inline constexpr std::size_t BULK_DIVISOR = 1;
-#endif
-#else
-inline constexpr std::size_t BULK_DIVISOR = 1;
-#endif
+using brax_test::BULK_DIVISOR;
 
 // A private directory, removed with everything in it at the end of the test.
 struct TempDir {

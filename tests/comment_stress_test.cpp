@@ -143,12 +143,17 @@ TEST(CommentStress, EveryTokenPositionKeepsItsComment) {
                 const std::string block_comment = "/* m" + tag + "\n  spans lines */";
                 const std::string own_line = "-- o" + tag;
                 const std::string own_block = "/* b" + tag + "\n   own lines */";
-                const std::string before = statement.substr(0, token.end);
-                const std::string after = statement.substr(token.end);
-                check_keeps_comments(before + " " + line_comment + "\n" + after, {line_comment}, options, tally);
-                check_keeps_comments(before + " " + block_comment + " " + after, {block_comment}, options, tally);
-                check_keeps_comments(before + "\n" + own_line + "\n" + after, {own_line}, options, tally);
-                check_keeps_comments(before + "\n" + own_block + "\n" + after, {own_block}, options, tally);
+                // Under the sanitizers one position in BULK_DIVISOR gets the
+                // four single comments; every position still gets one in the
+                // text that holds them all.
+                if (n % brax_test::BULK_DIVISOR == 0) {
+                    const std::string before = statement.substr(0, token.end);
+                    const std::string after = statement.substr(token.end);
+                    check_keeps_comments(before + " " + line_comment + "\n" + after, {line_comment}, options, tally);
+                    check_keeps_comments(before + " " + block_comment + " " + after, {block_comment}, options, tally);
+                    check_keeps_comments(before + "\n" + own_line + "\n" + after, {own_line}, options, tally);
+                    check_keeps_comments(before + "\n" + own_block + "\n" + after, {own_block}, options, tally);
+                }
                 const std::string& comment = n % 2 == 0 ? line_comment : block_comment;
                 all += statement.substr(copied, token.end - copied) + " " + comment + "\n";
                 all_comments.push_back(comment);
@@ -160,7 +165,7 @@ TEST(CommentStress, EveryTokenPositionKeepsItsComment) {
     }
     // Most insertions give valid SQL; a mistake in the fixtures would
     // otherwise leave nothing tested.
-    EXPECT_GT(tally.tried, 6000) << tally.failed << " failed";
+    EXPECT_GT(tally.tried, 6000 / brax_test::BULK_DIVISOR) << tally.failed << " failed";
 }
 
 }  // namespace

@@ -25,6 +25,20 @@
 
 namespace brax_test {
 
+// Under the sanitizers everything runs about ten times slower: the tests
+// that need bulk use less of it there.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr std::size_t BULK_DIVISOR = 10;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+inline constexpr std::size_t BULK_DIVISOR = 10;
+#else
+inline constexpr std::size_t BULK_DIVISOR = 1;
+#endif
+#else
+inline constexpr std::size_t BULK_DIVISOR = 1;
+#endif
+
 // The code tokens of a text, one text each (a dotted name's parts joined
 // by "."): the layout may change white space, case and quoting, never which
 // tokens stand in which order.
