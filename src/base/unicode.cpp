@@ -132,6 +132,15 @@ std::string_view trim_unicode(std::string_view text) { return trim_unicode_end(t
 
 bool is_unicode_blank(std::string_view text) { return trim_unicode_start(text).empty(); }
 
+std::size_t unicode_word_end(std::string_view text, std::size_t pos) {
+    while (pos < text.size() && space_at(text, pos) == 0) {
+        std::size_t next = pos;
+        decode_utf8(text, next);
+        pos = next;
+    }
+    return pos;
+}
+
 std::vector<std::string_view> split_unicode_whitespace(std::string_view text) {
     std::vector<std::string_view> pieces;
     std::size_t pos = 0;

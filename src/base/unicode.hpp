@@ -30,6 +30,9 @@ std::string_view trim_unicode(std::string_view text);
 std::string_view trim_unicode_start(std::string_view text);
 std::string_view trim_unicode_end(std::string_view text);
 bool is_unicode_blank(std::string_view text);
+// The end of the run of characters that are no Unicode white space from
+// pos on (pos itself when white space stands there).
+std::size_t unicode_word_end(std::string_view text, std::size_t pos);
 // The non-empty pieces between runs of Unicode white space.
 std::vector<std::string_view> split_unicode_whitespace(std::string_view text);
 // Pieces joined with single blanks.

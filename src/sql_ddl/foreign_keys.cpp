@@ -165,11 +165,14 @@ std::optional<std::string> format_foreign_key(std::string_view text, std::size_t
         reference = trim_unicode_end(reference.substr(0, found->start));
     }
 
-    const std::size_t value_depth = (start_column + 24) / TAB_WIDTH;
+    // The block keeps the statement's columns, shifted to its start: its
+    // values stand at the value column past that start.
+    const std::size_t value_column = start_column + VALUE_COLUMN;
+    const std::size_t value_depth = value_column / TAB_WIDTH;
     const std::size_t clause_column = start_column + TAB_WIDTH;
     const std::string clause_lead = "\n" + tabs(clause_column / TAB_WIDTH);
     std::string out = tabs(start_column / TAB_WIDTH) + "foreign key";
-    out += tabs(tabs_between(start_column + 11, start_column + 24));
+    out += tabs(tabs_between(start_column + std::string_view("foreign key").size(), value_column));
     out += column_list(quote_column_list(columns), value_depth);
     out += '\n';
     out += foreign_key_clause_line("references", format_target(reference, value_depth), clause_column);

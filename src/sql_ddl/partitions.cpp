@@ -172,18 +172,11 @@ BoundPart split_bound(std::string_view text) {
 }  // namespace
 
 std::optional<std::size_t> end_of_paren_group(std::string_view text, std::size_t pos) {
-    int depth = 0;
-    bool opened = false;
-    for (const Token& token : tokenize(text)) {
-        if (token.start < pos || token.kind != TokenKind::Punct) continue;
-        if (token.text == "(") {
-            ++depth;
-            opened = true;
-        } else if (token.text == ")" && opened) {
-            if (--depth == 0) return token.end;
-        }
-    }
-    return std::nullopt;
+    const std::vector<std::size_t> opens = delimiter_positions(text.substr(pos), "(");
+    if (opens.empty()) return std::nullopt;
+    const auto close = find_matching_bracket(text, pos + opens.front());
+    if (!close) return std::nullopt;
+    return *close + 1;
 }
 
 std::optional<std::string> format_partition_bound(std::string_view bound) {

@@ -27,22 +27,7 @@ constexpr std::array<std::string_view, 6> MODIFIERS = {"temp", "temporary", "unl
 // The position of the first character at or after pos that is no Unicode
 // white space.
 std::size_t skip_unicode_space(std::string_view text, std::size_t pos) {
-    while (pos < text.size()) {
-        std::size_t next = pos;
-        if (!is_unicode_space(decode_utf8(text, next))) break;
-        pos = next;
-    }
-    return pos;
-}
-
-// The end of the run of characters at pos that are no Unicode white space.
-std::size_t word_end(std::string_view text, std::size_t pos) {
-    while (pos < text.size()) {
-        std::size_t next = pos;
-        if (is_unicode_space(decode_utf8(text, next))) break;
-        pos = next;
-    }
-    return pos;
+    return text.size() - trim_unicode_start(text.substr(pos)).size();
 }
 
 }  // namespace
@@ -62,7 +47,7 @@ std::optional<TableModifiers> create_table_modifiers(std::string_view text) {
     TableModifiers result;
     while (true) {
         pos = skip_unicode_space(s, pos);
-        const std::size_t end = word_end(s, pos);
+        const std::size_t end = unicode_word_end(s, pos);
         const std::string_view word = s.substr(pos, end - pos);
         if (word.empty()) return std::nullopt;
         if (word == "table") {

@@ -5,6 +5,7 @@
 
 #include "base/ascii.hpp"
 #include "base/unicode.hpp"
+#include "base/words.hpp"
 #include "sql_ddl/common/sequence_options.hpp"
 #include "text/scan.hpp"
 #include "text/token_predicates.hpp"
@@ -32,13 +33,9 @@ constexpr std::array<std::string_view, 8> EMPTY_DEFAULT_WORDS = {
     "not", "check", "unique", "primary", "collate", "generated", "references", "constraint",
 };
 
-template <std::size_t N>
-bool is_one_of(std::optional<std::string_view> word, const std::array<std::string_view, N>& words) {
-    if (!word) return false;
-    for (const std::string_view w : words) {
-        if (*word == w) return true;
-    }
-    return false;
+// A word that is one of the table's; no word is none of them.
+bool is_word_of(std::optional<std::string_view> word, std::span<const std::string_view> words) {
+    return word && is_one_of(*word, words);
 }
 
 bool word_is(std::span<const Token* const> tokens, std::size_t i, std::string_view word) {
@@ -63,12 +60,11 @@ int bracket_step(const Token& token) {
 
 // The first index at or after start + skip, at bracket depth 0 counted from
 // start, whose token is one of the words; the token count when none is.
-template <std::size_t N>
 std::size_t find_clause_end(std::span<const Token* const> tokens, std::size_t start, std::size_t skip,
-                            const std::array<std::string_view, N>& words) {
+                            std::span<const std::string_view> words) {
     int depth = 0;
     for (std::size_t i = start; i < tokens.size(); ++i) {
-        if (depth == 0 && i >= start + skip && is_one_of(plain_word_at(tokens, i), words)) return i;
+        if (depth == 0 && i >= start + skip && is_word_of(plain_word_at(tokens, i), words)) return i;
         depth += bracket_step(*tokens[i]);
     }
     return tokens.size();
@@ -77,7 +73,7 @@ std::size_t find_clause_end(std::span<const Token* const> tokens, std::size_t st
 // Where the expression after DEFAULT (which starts at start) ends. NULL or
 // DEFAULT right at the start belongs to the expression (default null).
 std::size_t default_expression_end(std::span<const Token* const> tokens, std::size_t start) {
-    if (is_one_of(plain_word_at(tokens, start), EMPTY_DEFAULT_WORDS)) return start;
+    if (is_word_of(plain_word_at(tokens, start), EMPTY_DEFAULT_WORDS)) return start;
     return find_clause_end(tokens, start, 1, DEFAULT_END_WORDS);
 }
 
@@ -392,7 +388,7 @@ std::optional<ColumnDefinition> parse_column_definition(std::span<const Token* c
         int depth = 0;
         std::size_t end = 1;
         for (; end < kept.size(); ++end) {
-            if (depth == 0 && (is_one_of(e.word(end), TYPE_END_WORDS) || opens_type_attribute(kept, end))) break;
+            if (depth == 0 && (is_word_of(e.word(end), TYPE_END_WORDS) || opens_type_attribute(kept, end))) break;
             depth += bracket_step(*kept[end]);
         }
         column.type = format_type_name(e.range(1, end));

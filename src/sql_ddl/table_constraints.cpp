@@ -63,13 +63,7 @@ std::string fragment_of(std::string_view text) {
 std::size_t name_end(std::string_view text) {
     if (const auto segment = scan_segment(text, 0); segment && segment->kind == SegmentKind::QuotedIdentifier)
         return segment->end;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t next = pos;
-        if (is_unicode_space(decode_utf8(text, next))) break;
-        pos = next;
-    }
-    return pos;
+    return unicode_word_end(text, 0);
 }
 
 // A name as written, folded and double-quoted.

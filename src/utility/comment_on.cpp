@@ -140,9 +140,11 @@ std::string comment_designator(std::string_view kind, std::string_view target) {
         }
     }
     // Casts, operators and transforms; routines took their own path.
-    const std::vector<Token> tokens = tokenize(target);
-    if (auto designator = sql_ddl::format_object_designator(kind, non_whitespace_token_refs(tokens), target)) {
-        return std::move(*designator);
+    if (sql_ddl::has_object_designator(kind)) {
+        const std::vector<Token> tokens = tokenize(target);
+        if (auto designator = sql_ddl::format_object_designator(kind, non_whitespace_token_refs(tokens), target)) {
+            return std::move(*designator);
+        }
     }
     return comment_target(target, kind == "type" || kind == "domain");
 }

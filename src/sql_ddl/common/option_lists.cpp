@@ -6,6 +6,7 @@
 
 #include "base/ascii.hpp"
 #include "base/unicode.hpp"
+#include "base/words.hpp"
 #include "layout/layout.hpp"
 #include "sql_ddl/common/signatures.hpp"
 #include "text/token_predicates.hpp"
@@ -14,11 +15,6 @@
 namespace braxwell::sql_ddl {
 
 namespace {
-
-template <std::size_t N>
-bool holds(const std::array<std::string_view, N>& names, std::string_view name) {
-    return std::ranges::find(names, name) != names.end();
-}
 
 constexpr std::array<std::string_view, 5> TEXT_SEARCH_PARSER_OPTIONS = {"start", "gettoken", "end", "lextypes",
                                                                         "headline"};
@@ -142,16 +138,16 @@ OptionValueKind type_option_value_kind(std::string_view name) {
     static constexpr std::array<std::string_view, 8> FUNCTIONS = {"input",     "output",     "receive", "send",
                                                                   "typmod_in", "typmod_out", "analyze", "subscript"};
     static constexpr std::array<std::string_view, 2> TYPES = {"like", "element"};
-    if (holds(FUNCTIONS, name)) return OptionValueKind::Function;
-    if (holds(TYPES, name)) return OptionValueKind::Type;
+    if (is_one_of(name, FUNCTIONS)) return OptionValueKind::Function;
+    if (is_one_of(name, TYPES)) return OptionValueKind::Type;
     return OptionValueKind::Other;
 }
 
 OptionValueKind operator_option_value_kind(std::string_view name) {
     static constexpr std::array<std::string_view, 4> FUNCTIONS = {"function", "procedure", "restrict", "join"};
     static constexpr std::array<std::string_view, 2> TYPES = {"leftarg", "rightarg"};
-    if (holds(FUNCTIONS, name)) return OptionValueKind::Function;
-    if (holds(TYPES, name)) return OptionValueKind::Type;
+    if (is_one_of(name, FUNCTIONS)) return OptionValueKind::Function;
+    if (is_one_of(name, TYPES)) return OptionValueKind::Type;
     return OptionValueKind::Other;
 }
 
@@ -160,8 +156,8 @@ OptionValueKind aggregate_option_value_kind(std::string_view name) {
                                                                   "minvfunc",    "finalfunc",  "mfinalfunc",
                                                                   "combinefunc", "serialfunc", "deserialfunc"};
     static constexpr std::array<std::string_view, 4> TYPES = {"stype", "stype1", "mstype", "basetype"};
-    if (holds(FUNCTIONS, name)) return OptionValueKind::Function;
-    if (holds(TYPES, name)) return OptionValueKind::Type;
+    if (is_one_of(name, FUNCTIONS)) return OptionValueKind::Function;
+    if (is_one_of(name, TYPES)) return OptionValueKind::Type;
     return OptionValueKind::Other;
 }
 

@@ -73,13 +73,13 @@ SequenceOptionParts sequence_option_parts(const SequenceOption& option);
 // value.
 std::vector<std::string> collect_sequence_option_lines(std::span<const SequenceOption> options);
 
-// The text inside the parentheses of an identity specification
+// The text inside the parentheses of an identity column's clause
 // (GENERATED ... AS IDENTITY (...)) as its options on one line, or, when
 // they cannot be read, as one canonical SQL fragment.
 std::string format_identity_options(std::string_view text);
 
 // Tokens that carry sequence options as one canonical SQL fragment; an
-// identity specification that ends the run has its parenthesised options
+// identity clause that ends the run has its parenthesised options
 // written by format_identity_options. `source` and `phrase` go to
 // format_sql_fragment.
 std::string format_sequence_options(std::span<const Token* const> refs, std::string_view source,

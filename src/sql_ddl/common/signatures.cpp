@@ -2,6 +2,7 @@
 
 #include "base/ascii.hpp"
 #include "base/unicode.hpp"
+#include "base/words.hpp"
 #include "ir/expr.hpp"
 #include "layout/layout.hpp"
 #include "sql_ddl/common/fragment.hpp"
@@ -270,6 +271,10 @@ std::optional<std::string> format_transform_designator(std::span<const Token* co
 }
 
 }  // namespace
+
+bool has_object_designator(std::string_view kind) {
+    return is_one_of(kind, {"cast", "function", "procedure", "aggregate", "routine", "operator", "transform"});
+}
 
 std::optional<std::string> format_object_designator(std::string_view kind, std::span<const Token* const> refs,
                                                     std::string_view text) {

@@ -68,6 +68,9 @@ std::optional<std::string> format_routine_signature_from_refs(std::span<const To
                                                               std::string_view text);
 // "source AS target" as "(source as target)", both types canonical.
 std::optional<std::string> format_cast_signature(std::string_view text);
+// Whether format_object_designator writes objects of the kind (cast,
+// function, procedure, aggregate, routine, operator, transform).
+bool has_object_designator(std::string_view kind);
 // The designator of an object of the kind (cast, function, procedure,
 // aggregate, routine, operator, transform) named by refs. Nothing for any
 // other kind and for refs of another shape.
