@@ -2,38 +2,11 @@
 
 #include <array>
 
-#include "base/unicode.hpp"
-#include "text/scan.hpp"
 
 namespace braxwell::sql_ddl {
 
-std::optional<std::string> format_alter_default_privileges(std::string_view text, const FormatOptions& /*options*/) {
-    // The ALTER DEFAULT PRIVILEGES formatter comes later; until then the
-    // statement is written as it is when the formatter cannot lay it out:
-    // collapsed, with one ";".
-    std::string_view body = trim_unicode(text);
-    while (body.ends_with(';')) body.remove_suffix(1);
-    return collapse_whitespace(body) + ";";
-}
-
-std::optional<std::string> format_alter_set_reset(std::string_view /*text*/, const FormatOptions& /*options*/) {
-    // The ALTER ... SET and RESET formatter comes later; a statement it cannot
-    // read is declined to the generic formatter, and until then every one is.
-    return std::nullopt;
-}
-
 std::optional<std::string> format_alter_owner_rename(std::string_view /*text*/, const FormatOptions& /*options*/) {
     // The OWNER TO formatter comes later; until then it declines.
-    return std::nullopt;
-}
-
-std::optional<std::string> format_alter_domain(std::string_view /*text*/, const FormatOptions& /*options*/) {
-    // The ALTER DOMAIN formatter comes later; until then it declines.
-    return std::nullopt;
-}
-
-std::optional<std::string> format_alter_table(std::string_view /*text*/, const FormatOptions& /*options*/) {
-    // The ALTER TABLE formatter comes later; until then it declines.
     return std::nullopt;
 }
 

@@ -1,6 +1,4 @@
-// The ALTER forms of tables, domains, types and other objects, ALTER
-// DEFAULT PRIVILEGES, and the SET and RESET forms of ALTER DATABASE, ROLE
-// and USER.
+// ALTER ... OWNER TO of every object kind, and ALTER TYPE.
 #pragma once
 
 #include <optional>
@@ -12,11 +10,7 @@
 
 namespace braxwell::sql_ddl {
 
-std::optional<std::string> format_alter_default_privileges(std::string_view text, const FormatOptions& options);
-std::optional<std::string> format_alter_set_reset(std::string_view text, const FormatOptions& options);
 std::optional<std::string> format_alter_owner_rename(std::string_view text, const FormatOptions& options);
-std::optional<std::string> format_alter_domain(std::string_view text, const FormatOptions& options);
-std::optional<std::string> format_alter_table(std::string_view text, const FormatOptions& options);
 // object_word names the object kind ("type", "sequence"); extra_words are
 // the further action words that kind accepts.
 std::optional<std::string> format_alter_object_statement(std::string_view text, std::string_view object_word,
