@@ -295,6 +295,52 @@ inline void lower_setting_name(Value& statement, Allocator& allocator) {
     set_string(*name, lowered, allocator);
 }
 
+// The items of a list sorted stably by a key.
+template <typename Key>
+inline void stable_sort_list(Value& list, Key key, Allocator& allocator) {
+    if (!list.IsArray()) return;
+    std::vector<Value> items;
+    for (auto& item : list.GetArray()) items.emplace_back(std::move(item));
+    std::ranges::stable_sort(items, [&key](const Value& a, const Value& b) { return key(a) < key(b); });
+    list.Clear();
+    for (auto& item : items) list.PushBack(std::move(item), allocator);
+}
+
+inline std::string_view def_elem_name(const Value& item) {
+    const Value* fields = node_fields(item, "DefElem");
+    const Value* name = fields != nullptr ? member(*fields, "defname") : nullptr;
+    return name != nullptr && name->IsString() ? text_of(*name) : std::string_view();
+}
+
+// AlterFunctionStmt: the actions are written in the order in which CREATE
+// FUNCTION writes a routine's attributes, the SET and RESET actions last in
+// their own order. The server applies each attribute on its own and refuses
+// one given twice, so only the order of the settings means something.
+inline void order_routine_actions(Value& statement, Allocator& allocator) {
+    static constexpr std::string_view ORDER[] = {"volatility", "leakproof", "strict", "security",
+                                                 "parallel",   "cost",      "rows",   "support"};
+    Value* actions = member(statement, "actions");
+    if (actions == nullptr) return;
+    stable_sort_list(
+        *actions,
+        [](const Value& action) {
+            const auto* found = std::ranges::find(ORDER, def_elem_name(action));
+            return found - std::begin(ORDER);
+        },
+        allocator);
+}
+
+// AlterTypeStmt and AlterOperatorStmt: the SET options are written in one
+// order. The server reads each option on its own, a later one of the same
+// name winning, so options of different names may change places: sorted
+// stably by name, which keeps the order of those of one name.
+inline void order_options_by_name(Value& statement, Allocator& allocator) {
+    Value* options = member(statement, "options");
+    if (options == nullptr) return;
+    stable_sort_list(
+        *options, [](const Value& option) { return def_elem_name(option); }, allocator);
+}
+
 inline std::optional<std::vector<std::string>> statement_trees(std::string_view script);
 
 // DoStmt: LANGUAGE is written before the body whatever the order was; the
@@ -586,6 +632,9 @@ inline const Normalisation NORMALISATIONS[] = {
     {"ClusterStmt", "CLUSTER options sorted", sort_params},
     {"ReindexStmt", "REINDEX options sorted", sort_params},
     {"VariableSetStmt", "setting names written in lower case", lower_setting_name},
+    {"AlterFunctionStmt", "routine actions in the order of CREATE FUNCTION, settings last", order_routine_actions},
+    {"AlterTypeStmt", "ALTER TYPE SET options in a fixed order", order_options_by_name},
+    {"AlterOperatorStmt", "ALTER OPERATOR SET options in a fixed order", order_options_by_name},
     {"ObjectWithArgs", "routine arguments named by type and mode alone, IN left out", unnamed_default_arguments},
     {"DoStmt", "LANGUAGE first; a PL/pgSQL body trimmed without its final \";\", a SQL body formatted", canonical_do},
     {"CreateStmt",
@@ -601,6 +650,8 @@ inline const Normalisation NORMALISATIONS[] = {
 inline std::string_view node_kind(std::string_view key, const Value& value) {
     if (!key.empty() && key[0] >= 'A' && key[0] <= 'Z') return key;
     if (value.IsObject() && value.HasMember("names") && value.HasMember("typemod")) return "TypeName";
+    // ALTER FUNCTION holds its routine as an ObjectWithArgs under "func".
+    if (value.IsObject() && value.HasMember("objname")) return "ObjectWithArgs";
     return {};
 }
 

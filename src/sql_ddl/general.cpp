@@ -1,12 +1,17 @@
 #include "sql_ddl/general.hpp"
 
+#include <algorithm>
 #include <vector>
 
 #include "base/ascii.hpp"
 #include "base/unicode.hpp"
+#include "sql_ddl/alter_actions.hpp"
+#include "sql_ddl/common/fragment.hpp"
 #include "sql_ddl/common/signatures.hpp"
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"
+#include "utility/session.hpp"
+#include "vocab/object_kinds.hpp"
 
 namespace braxwell::sql_ddl {
 
@@ -45,6 +50,29 @@ std::optional<std::string> format_drop(std::span<const Token* const> tokens, std
     return std::nullopt;
 }
 
+// ALTER SYSTEM with its SET or RESET action, and the ALTER statements of
+// the kinds without a formatter of their own: the head (ALTER, the kind
+// and its modifier words) and then the object's name and actions.
+std::optional<std::string> format_alter(std::span<const Token* const> tokens, std::string_view text) {
+    if (tokens.size() < 2) return std::nullopt;
+    if (lowered_word_at(tokens, 1) == "system") {
+        std::size_t end = 2;
+        while (end < tokens.size() && !tokens[end]->is(TokenKind::Punct, ";")) ++end;
+        const auto action = format_set_or_reset(tokens.subspan(2, end - 2), text);
+        if (!action) return std::nullopt;
+        return "alter system\n" + *action;
+    }
+    const std::size_t names = drop_names_start(tokens);
+    const std::string head =
+        format_sql_fragment(tokens.first(std::min(names, tokens.size())), text, std::nullopt, ALTER_HEAD_WORDS);
+    if (names >= tokens.size()) return head + ";";
+    const std::string kind = drop_object_kind(tokens, names);
+    std::vector<std::string_view> bare_words(ALTER_EXTRA_WORDS.begin(), ALTER_EXTRA_WORDS.end());
+    const auto extra = kind_extra_words(kind);
+    bare_words.insert(bare_words.end(), extra.begin(), extra.end());
+    return format_alter_object_actions(head, tokens.subspan(names), text, kind, bare_words);
+}
+
 }  // namespace
 
 std::optional<std::string> format_utility_statement(std::string_view text) {
@@ -54,6 +82,7 @@ std::optional<std::string> format_utility_statement(std::string_view text) {
     if (!first) return std::nullopt;
     std::optional<std::string> result;
     if (*first == "drop") result = format_drop(tokens, text);
+    if (*first == "alter") result = format_alter(tokens, text);
     if (!result) return std::nullopt;
     // The statement's own ";" survives the layouts that leave it out.
     if (trim_unicode_end(text).ends_with(';') && !result->ends_with(';')) result->push_back(';');

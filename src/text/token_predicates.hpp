@@ -70,6 +70,15 @@ inline bool ends_at(std::span<const Token* const> tokens, std::size_t i) {
 // offsets do not fit the source).
 std::string source_of(std::string_view source, const Token& token);
 
+// How a token moves the bracket depth: "(" and "[" open (+1), ")" and "]"
+// close (-1), every other token 0.
+inline int bracket_step(const Token& token) {
+    if (token.kind != TokenKind::Punct) return 0;
+    if (token.text == "(" || token.text == "[") return 1;
+    if (token.text == ")" || token.text == "]") return -1;
+    return 0;
+}
+
 // The ")" that brings the count of "(" against ")" from 1 back to 0,
 // counting from `start` (the token at start is counted but never answers);
 // square brackets do not count. Nothing when the tokens end first or start

@@ -88,4 +88,27 @@ std::string drop_object_kind(std::span<const Token* const> tokens, std::size_t n
     return words.front();
 }
 
+std::span<const std::string_view> kind_extra_words(std::string_view kind) {
+    static constexpr std::array<std::string_view, 18> ROUTINE = {
+        "external", "security", "definer",   "invoker", "leakproof", "parallel", "safe", "unsafe",  "restricted",
+        "called",   "input",    "immutable", "stable",  "volatile",  "cost",     "rows", "support", "depends",
+    };
+    static constexpr std::array<std::string_view, 3> DATABASE = {"force", "connection", "version"};
+    static constexpr std::array<std::string_view, 1> VERSION = {"version"};
+    static constexpr std::array<std::string_view, 2> SUBSCRIPTION = {"publication", "connection"};
+    static constexpr std::array<std::string_view, 2> USER_MAPPING = {"server", "public"};
+    static constexpr std::array<std::string_view, 1> FOREIGN_TABLE = {"inherit"};
+    static constexpr std::array<std::string_view, 1> OPERATOR_FAMILY = {"storage"};
+    static constexpr std::array<std::string_view, 2> FOREIGN_DATA_WRAPPER = {"validator", "handler"};
+    if (kind == "function" || kind == "procedure" || kind == "routine") return ROUTINE;
+    if (kind == "database") return DATABASE;
+    if (kind == "server" || kind == "collation") return VERSION;
+    if (kind == "subscription") return SUBSCRIPTION;
+    if (kind == "user mapping") return USER_MAPPING;
+    if (kind == "foreign table") return FOREIGN_TABLE;
+    if (kind == "operator family") return OPERATOR_FAMILY;
+    if (kind == "foreign data wrapper") return FOREIGN_DATA_WRAPPER;
+    return {};
+}
+
 }  // namespace braxwell

@@ -141,4 +141,53 @@ std::string drop_object_kind(std::span<const Token* const> tokens, std::size_t n
 // the caller.
 bool phrase_matches_words(std::string_view phrase, std::span<const std::string> words, std::size_t start);
 
+// The words that ALTER statements of the kinds without a formatter of their
+// own write bare although the tokenizer reads them as identifiers. The
+// trailing words of DROP are its first three.
+inline constexpr std::array<std::string_view, 7> ALTER_EXTRA_WORDS = {
+    "cascade", "restrict", "concurrently", "depends", "mapping", "tables", "options",
+};
+
+namespace object_kind_detail {
+
+// Calls visit with every word of the kind names allowed in DROP, in table
+// order (duplicates included).
+template <typename Visit>
+constexpr void for_each_drop_kind_word(Visit visit) {
+    for (const ObjectKind& kind : OBJECT_KINDS) {
+        if (!kind.allows(ObjectKindUse::CommentOrDrop)) continue;
+        std::size_t start = 0;
+        while (true) {
+            const std::size_t blank = kind.name.find(' ', start);
+            visit(kind.name.substr(start, blank == std::string_view::npos ? std::string_view::npos : blank - start));
+            if (blank == std::string_view::npos) break;
+            start = blank + 1;
+        }
+    }
+}
+
+constexpr std::size_t drop_kind_word_count() {
+    std::size_t count = 0;
+    for_each_drop_kind_word([&count](std::string_view) { ++count; });
+    return count;
+}
+
+}  // namespace object_kind_detail
+
+// ALTER_EXTRA_WORDS followed by every word of the kind names allowed in DROP
+// ("access", "method", "aggregate", ...): the words an ALTER statement's
+// head writes bare.
+inline constexpr auto ALTER_HEAD_WORDS = [] {
+    std::array<std::string_view, ALTER_EXTRA_WORDS.size() + object_kind_detail::drop_kind_word_count()> words{};
+    std::size_t n = 0;
+    for (const std::string_view word : ALTER_EXTRA_WORDS) words[n++] = word;
+    object_kind_detail::for_each_drop_kind_word([&](std::string_view word) { words[n++] = word; });
+    return words;
+}();
+
+// The further words that statements on objects of the kind write bare
+// (SECURITY DEFINER of a function, REFRESH VERSION of a collation); none
+// for most kinds. The kind is compared exactly.
+std::span<const std::string_view> kind_extra_words(std::string_view kind);
+
 }  // namespace braxwell

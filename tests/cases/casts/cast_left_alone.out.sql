@@ -7,9 +7,9 @@ DROP CAST (int4 AS text);
 comment on cast		(int4 as text)
 	is		'CAST(x AS int)';
 
-ALTER EXTENSION e ADD CAST (int4 AS text);
+alter extension		"e" add cast (int4 as text);
 
-ALTER EXTENSION e DROP CAST (int4 AS text);
+alter extension		"e" drop cast (int4 as text);
 
 select			'CAST(x AS integer)',
 			"cast"
