@@ -50,14 +50,6 @@ bool opens_type_attribute(std::span<const Token* const> tokens, std::size_t i) {
     return next != nullptr && (next->kind == TokenKind::Keyword || next->kind == TokenKind::Identifier);
 }
 
-// Bracket depth of one token: "(" and "[" open, ")" and "]" close.
-int bracket_step(const Token& token) {
-    if (token.kind != TokenKind::Punct) return 0;
-    if (token.text == "(" || token.text == "[") return 1;
-    if (token.text == ")" || token.text == "]") return -1;
-    return 0;
-}
-
 // The first index at or after start + skip, at bracket depth 0 counted from
 // start, whose token is one of the words; the token count when none is.
 std::size_t find_clause_end(std::span<const Token* const> tokens, std::size_t start, std::size_t skip,
