@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "base/ascii.hpp"
-#include "base/words.hpp"
 #include "base/unicode.hpp"
+#include "base/words.hpp"
 #include "layout/layout.hpp"
 #include "sql_ddl/alter_column.hpp"
 #include "sql_ddl/common/fragment.hpp"
