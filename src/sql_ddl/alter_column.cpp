@@ -30,14 +30,6 @@ bool spells_at(std::span<const Token* const> tokens, std::size_t i, std::string_
     return token_spells(token_at(tokens, i), word);
 }
 
-// The source text from the start of the first token to the end of the last.
-std::string_view source_span(std::span<const Token* const> tokens, std::string_view text) {
-    const std::size_t start = tokens.front()->start;
-    const std::size_t end = tokens.back()->end;
-    if (start > end || end > text.size()) return {};
-    return text.substr(start, end - start);
-}
-
 std::string plain_fragment(std::span<const Token* const> tokens, std::string_view text) {
     return format_sql_fragment(tokens, text, std::nullopt, {});
 }
@@ -45,10 +37,8 @@ std::string plain_fragment(std::span<const Token* const> tokens, std::string_vie
 // An expression laid out at the depth when it is one expression the
 // expression layout takes; otherwise the tokens as one fragment.
 std::string format_value_expression(std::span<const Token* const> tokens, std::string_view text, std::uint32_t depth) {
-    if (!tokens.empty()) {
-        const std::string_view source = source_span(tokens, text);
-        if (!source.empty() && ir::format_expression_text(source)) return ir::format_expression_at_depth(source, depth);
-    }
+    const std::string_view source = source_from(tokens, 0, text);
+    if (!source.empty() && ir::format_expression_text(source)) return ir::format_expression_at_depth(source, depth);
     return plain_fragment(tokens, text);
 }
 

@@ -88,23 +88,18 @@ constexpr std::array<std::string_view, 5> ADDED_CONSTRAINT_WORDS = {
 std::optional<std::size_t> phrase_at_start(std::span<const Token* const> tokens, std::string_view phrase,
                                            bool unquoted) {
     std::size_t count = 0;
-    for (const std::string_view word : split_unicode_whitespace(phrase)) {
+    std::size_t pos = 0;
+    while (pos <= phrase.size()) {
+        const std::size_t blank = std::min(phrase.find(' ', pos), phrase.size());
+        const std::string_view word = phrase.substr(pos, blank - pos);
         const Token* token = token_at(tokens, count);
         if (token == nullptr || !(unquoted ? token_is_word(*token, word) : token_spells(*token, word))) {
             return std::nullopt;
         }
         ++count;
+        pos = blank + 1;
     }
     return count;
-}
-
-// The source text from the start of tokens[first] to the end of the last
-// token.
-std::string_view source_from(std::span<const Token* const> tokens, std::size_t first, std::string_view text) {
-    const std::size_t start = tokens[first]->start;
-    const std::size_t end = tokens.back()->end;
-    if (start > end || end > text.size()) return {};
-    return text.substr(start, end - start);
 }
 
 // Every line of the text that begins with `count` TABs loses them.

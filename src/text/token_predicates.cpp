@@ -59,6 +59,14 @@ std::optional<std::size_t> closing_paren_search(std::size_t size, std::size_t st
 
 }  // namespace
 
+std::string_view source_from(std::span<const Token* const> tokens, std::size_t first, std::string_view source) {
+    if (first >= tokens.size()) return {};
+    const std::size_t start = tokens[first]->start;
+    const std::size_t end = tokens.back()->end;
+    if (start > end || end > source.size()) return {};
+    return source.substr(start, end - start);
+}
+
 int bracket_step(const Token& token) {
     if (token.kind != TokenKind::Punct) return 0;
     if (token.text == "(" || token.text == "[") return 1;

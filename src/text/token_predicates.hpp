@@ -84,6 +84,10 @@ int bracket_step(const Token& token);
 // bracket depth 0, "(" and "[" counted against ")" and "]"; nothing when
 // there is none.
 std::optional<std::size_t> find_top_level_word(std::span<const Token* const> tokens, std::string_view word);
+// The source text from the start of tokens[first] to the end of the last
+// token; "" when first lies past the tokens or the offsets do not fit
+// source.
+std::string_view source_from(std::span<const Token* const> tokens, std::size_t first, std::string_view source);
 // Copies of the referenced tokens, in order.
 std::vector<Token> copy_tokens(std::span<const Token* const> refs);
 
