@@ -1,6 +1,5 @@
 #include "sql_ddl/alter_settings.hpp"
 
-
 namespace braxwell::sql_ddl {
 
 std::optional<std::string> format_alter_set_reset(std::string_view /*text*/, const FormatOptions& /*options*/) {

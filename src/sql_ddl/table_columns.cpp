@@ -33,6 +33,11 @@ constexpr std::array<std::string_view, 8> EMPTY_DEFAULT_WORDS = {
     "not", "check", "unique", "primary", "collate", "generated", "references", "constraint",
 };
 
+// The types PostgreSQL expands to an integer column with a sequence default.
+constexpr std::array<std::string_view, 6> SERIAL_TYPES = {
+    "serial", "serial2", "serial4", "serial8", "smallserial", "bigserial",
+};
+
 // A word that is one of the table's; no word is none of them.
 bool is_word_of(std::optional<std::string_view> word, std::span<const std::string_view> words) {
     return word && is_one_of(*word, words);
@@ -406,7 +411,10 @@ std::optional<ColumnDefinition> parse_column_definition(std::span<const Token* c
         if (!next) return std::nullopt;
         pos = *next;
     }
-    if (reader.identity) column.nullable = false;
+    // PostgreSQL gives an identity or serial column NOT NULL of its own, and
+    // refuses a serial column that also says NULL: its nullability is
+    // written "not null", never "null".
+    if (reader.identity || is_one_of(column.type, SERIAL_TYPES)) column.nullable = false;
     return std::move(reader.result);
 }
 
