@@ -67,13 +67,6 @@ std::string_view source_from(std::span<const Token* const> tokens, std::size_t f
     return source.substr(start, end - start);
 }
 
-int bracket_step(const Token& token) {
-    if (token.kind != TokenKind::Punct) return 0;
-    if (token.text == "(" || token.text == "[") return 1;
-    if (token.text == ")" || token.text == "]") return -1;
-    return 0;
-}
-
 std::optional<std::size_t> find_top_level_word(std::span<const Token* const> tokens, std::string_view word) {
     int depth = 0;
     for (std::size_t i = 0; i < tokens.size(); ++i) {

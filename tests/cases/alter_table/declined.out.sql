@@ -1,4 +1,5 @@
--- Actions without a layout of their own: the statements stay as written.
-ALTER TABLE t RENAME a TO b;
+-- Actions ALTER TABLE has no layout for: the general ALTER layout takes them.
+alter table		"t" rename "a" to "b";
 
-ALTER FOREIGN TABLE ft OPTIONS (ADD host 'db');
+alter foreign table	"ft"
+	options		(add host 'db');

@@ -1,4 +1,4 @@
--- Statements the parser rejects: what cannot be laid out stays as written.
+-- Statements the parser rejects: the general ALTER layout takes what ALTER TABLE cannot lay out.
 ALTER TABLE t DROP COLUMN a,;
 ALTER TABLE t FOO;
 ALTER TABLE t ADD CONSTRAINT c;

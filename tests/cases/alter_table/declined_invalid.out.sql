@@ -1,15 +1,18 @@
--- Statements the parser rejects: what cannot be laid out stays as written.
-ALTER TABLE t DROP COLUMN a,;
+-- Statements the parser rejects: the general ALTER layout takes what ALTER TABLE cannot lay out.
+alter table		"t"
+	drop column	"a",;
 
-ALTER TABLE t FOO;
+alter table		"t" "foo";
 
-ALTER TABLE t ADD CONSTRAINT c;
+alter table		"t"
+	add constraint	"c";
 
-ALTER TABLE t ALTER COLUMN a.b SET DEFAULT 1;
+alter table		"t"
+	alter column	"a"."b" set default 1;
 
-ALTER TABLE if;
+alter table		if;
 
-ALTER TABLE t;
+alter table		"t";
 
 -- VALUES without a bound falls back to one line after the partition name.
 alter table		"t"
