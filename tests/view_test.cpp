@@ -66,6 +66,11 @@ TEST(View, ShapesPostgresRejectsAreStillRead) {
         // A name spelled like a head word is a name when it is quoted.
         {R"(create view "as" as select 1;;)", R"(create view⇥⇥"as"↵⇥as⇥⇥(↵⇥⇥⇥⇥select⇥⇥⇥1↵⇥⇥⇥);)", {}},
         {"create view v () as select 1", R"(create view⇥⇥"v" ()↵⇥as⇥⇥(↵⇥⇥⇥⇥select⇥⇥⇥1↵⇥⇥⇥);)", {}},
+        // Called without the pipeline, which takes comments out first: a
+        // comment before the trailer stays with the query.
+        {"create view v as select 1 /* c */ with check option",
+         R"(create view⇥⇥"v"↵⇥as⇥⇥(↵⇥⇥⇥⇥select⇥⇥⇥1 /* c */↵⇥⇥⇥)↵⇥with⇥⇥check option;)",
+         {}},
     };
     for (const Case& c : cases) check_formatter_case(c, view);
 }

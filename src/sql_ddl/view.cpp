@@ -222,8 +222,7 @@ std::optional<std::string> format_view_query(std::string_view query, const Forma
     return formatted;
 }
 
-std::optional<std::string> format_view_definition(std::string_view text, bool strip_or_replace,
-                                                  const FormatOptions& options) {
+std::optional<std::string> format_view_definition(std::string_view text, const FormatOptions& options) {
     const std::string_view body = statement_body(text);
     const std::vector<Token> tokens = tokenize(body);
     const std::vector<const Token*> refs = code_token_refs(tokens);
@@ -268,7 +267,8 @@ std::optional<std::string> format_view_definition(std::string_view text, bool st
     std::string_view trailer_text = trailer ? trailer->text : std::string_view();
     if (!trailer && head->kind != RelationKind::View) trailer_text = "data";
 
-    std::string statement = keyword_cell(head_text(*head, strip_or_replace) + (if_not_exists ? " if not exists" : ""));
+    std::string statement =
+        keyword_cell(head_text(*head, options.strip_or_replace) + (if_not_exists ? " if not exists" : ""));
     statement += *name;
     statement += columns;
     statement += clauses;
@@ -281,8 +281,8 @@ std::optional<std::string> format_view_definition(std::string_view text, bool st
         statement += keyword_line("as execute", 1);
         statement += *execute;
     } else {
-        std::string_view query = body.substr(refs[as]->end, refs[query_end - 1]->end - refs[as]->end);
-        query = statement_body(query);
+        const std::size_t end = trailer ? refs[trailer->start]->start : body.size();
+        const std::string_view query = statement_body(body.substr(refs[as]->end, end - refs[as]->end));
         if (query.empty()) return std::nullopt;
         const std::optional<std::string> formatted = format_view_query(unwrap_outer_parentheses(query), options);
         if (!formatted) return std::nullopt;
@@ -303,12 +303,12 @@ std::optional<std::string> format_view_definition(std::string_view text, bool st
 }  // namespace
 
 std::optional<std::string> format_view_statement(std::string_view text, const FormatOptions& options) {
-    if (auto formatted = format_view_definition(text, options.strip_or_replace, options)) return formatted;
+    if (auto formatted = format_view_definition(text, options)) return formatted;
     return keep_statement(text);
 }
 
 std::string format_table_as_statement(std::string_view text, const FormatOptions& options) {
-    if (auto formatted = format_view_definition(text, false, options)) return std::move(*formatted);
+    if (auto formatted = format_view_definition(text, options)) return std::move(*formatted);
     return keep_statement(text);
 }
 
