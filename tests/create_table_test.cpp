@@ -6,28 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "base/report.hpp"
+#include "formatter_cases.hpp"
 #include "sql_ddl/partitions.hpp"
 #include "sql_ddl/table.hpp"
-#include "tab_notation.hpp"
 
 namespace {
 
 using namespace braxwell;
-using braxwell::testing::shown;
-
-struct Case {
-    const char* input;
-    const char* expected;  // in the notation of shown()
-    std::vector<std::pair<WarningKind, std::string>> warnings;
-};
+using Case = braxwell::testing::FormatterCase;
 
 void check(const Case& c, std::string (*format)(std::string_view)) {
-    auto [out, warnings] = collect_warnings([&] { return format(c.input); });
-    EXPECT_EQ(out, shown(c.expected)) << c.input;
-    std::vector<std::pair<WarningKind, std::string>> got;
-    for (const Warning& warning : warnings) got.emplace_back(warning.kind, warning.message);
-    EXPECT_EQ(got, c.warnings) << c.input;
+    braxwell::testing::check_formatter_case(c, format);
 }
 
 std::string create_table(std::string_view text) { return *sql_ddl::format_create_table(text, {}); }
@@ -43,13 +32,6 @@ TEST(CreateTable, StatementsKeptAsWritten) {
          R"(create "table" t (a int))",
          {{WarningKind::Statement, R"(create "table" t (a int))"}}},
         {"create view t (a int)", "create view t (a int)", {{WarningKind::Statement, "create view t (a int)"}}},
-        // CREATE TABLE ... AS has no layout here.
-        {"create table t as select 1;",
-         "create table t as select 1;",
-         {{WarningKind::Statement, "create table t as select 1;"}}},
-        {"create table t (a) as execute p (1)",
-         "create table t (a) as execute p (1)",
-         {{WarningKind::Statement, "create table t (a) as execute p (1)"}}},
     };
     for (const Case& c : cases) check(c, create_table);
 }

@@ -283,6 +283,14 @@ inline void sort_list(Value& statement, const char* name, Allocator& allocator) 
 inline void sort_options(Value& statement, Allocator& allocator) { sort_list(statement, "options", allocator); }
 inline void sort_params(Value& statement, Allocator& allocator) { sort_list(statement, "params", allocator); }
 
+// DefineStmt of a text search object: its options are written in a fixed
+// order per kind; PostgreSQL reads them by name and refuses a repeated one.
+inline void sort_text_search_options(Value& statement, Allocator& allocator) {
+    const Value* kind = member(statement, "kind");
+    if (kind == nullptr || !kind->IsString() || !text_of(*kind).starts_with("OBJECT_TS")) return;
+    sort_list(statement, "definition", allocator);
+}
+
 // VariableSetStmt: setting names are found ignoring ASCII case; the
 // formatter writes them in lower case ("MyApp"."Flag" as "myapp"."flag").
 inline void lower_setting_name(Value& statement, Allocator& allocator) {
@@ -670,6 +678,7 @@ inline const Normalisation NORMALISATIONS[] = {
     {"VacuumStmt", "VACUUM and ANALYZE options sorted", sort_options},
     {"ClusterStmt", "CLUSTER options sorted", sort_params},
     {"ReindexStmt", "REINDEX options sorted", sort_params},
+    {"DefineStmt", "CREATE TEXT SEARCH options sorted", sort_text_search_options},
     {"VariableSetStmt", "setting names written in lower case", lower_setting_name},
     {"AlterFunctionStmt", "routine actions in the order of CREATE FUNCTION, settings last", order_routine_actions},
     {"AlterTypeStmt", "ALTER TYPE SET options in a fixed order", order_options_by_name},

@@ -2,13 +2,22 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "braxwell/braxwell.hpp"
+#include "text/token.hpp"
 
 namespace braxwell::sql_ddl {
 
 std::optional<std::string> format_prepared_statement(std::string_view text, const FormatOptions& options);
+
+// The part of an EXECUTE after its keyword: the prepared statement's name in
+// double quotes and, when arguments follow, the whole written as a call.
+// tokens point into text, white space dropped, EXECUTE first. Nothing for
+// any other shape: no name, a dotted name, or anything but one argument
+// list closed by the last token after the name.
+std::optional<std::string> format_execute_call(std::string_view text, std::span<const Token* const> tokens);
 
 }  // namespace braxwell::sql_ddl

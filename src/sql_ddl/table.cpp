@@ -12,6 +12,7 @@
 #include "sql_ddl/table_columns.hpp"
 #include "sql_ddl/table_elements.hpp"
 #include "sql_ddl/table_tail.hpp"
+#include "sql_ddl/view.hpp"
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
@@ -68,7 +69,7 @@ std::optional<TableModifiers> create_table_modifiers(std::string_view text) {
     }
 }
 
-std::optional<std::string> format_create_table(std::string_view text, const FormatOptions& /*options*/) {
+std::optional<std::string> format_create_table(std::string_view text, const FormatOptions& options) {
     std::string_view working = trim_unicode(text);
     while (working.ends_with(';')) working.remove_suffix(1);
     const std::vector<Token> tokens = tokenize(working);
@@ -107,11 +108,11 @@ std::optional<std::string> format_create_table(std::string_view text, const Form
         of_type = " of " + format_type_name(source_of(working, *type));
         elements = pos + 3;
     }
-    // CREATE TABLE ... AS (and AS EXECUTE) has no layout here yet: an AS
-    // outside brackets keeps the statement as written.
+    // An AS outside brackets makes the statement a CREATE TABLE ... AS; the
+    // AS of a generated column stands inside the element list.
     int depth = 0;
     for (std::size_t i = elements; i < refs.size(); ++i) {
-        if (depth == 0 && plain_word_at(refs, i) == "as") return keep_statement(text);
+        if (depth == 0 && plain_word_at(refs, i) == "as") return format_table_as_statement(text, options);
         if (refs[i]->is(TokenKind::Punct, "(")) ++depth;
         if (refs[i]->is(TokenKind::Punct, ")")) --depth;
     }

@@ -38,6 +38,10 @@ std::string token_text(const Token& token);
 // A token that can be a name, fully quoted; nothing for literals, numbers,
 // operators, punctuation, white space and comments.
 std::optional<std::string> quote_name_token(const Token& token);
+// The same for a token that may be missing (nullptr: nothing).
+inline std::optional<std::string> quote_name_token(const Token* token) {
+    return token != nullptr ? quote_name_token(*token) : std::nullopt;
+}
 // token_text of each token, in order.
 std::vector<std::string> token_texts(std::span<const Token> tokens);
 // A role: current_user, current_role and session_user keywords and the name
