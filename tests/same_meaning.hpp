@@ -594,6 +594,7 @@ inline const Normalisation NORMALISATIONS[] = {
      canonical_table_elements},
     {"CreateForeignTableStmt", "the same for a foreign table", canonical_foreign_table_elements},
     {"Constraint", "identity sequence options sorted", sort_identity_options},
+    {"AlterDefaultPrivilegesStmt", "FOR ROLE written before IN SCHEMA, which the server reads apart", sort_options},
 };
 
 // The node kind of an object reached under key: the wrapper's key, or for
