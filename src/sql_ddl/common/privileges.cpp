@@ -20,6 +20,16 @@ std::string privilege_words(std::string_view text) {
     return join_texts(words, " ");
 }
 
+// Each item written by format, the empty results dropped.
+std::vector<std::string> format_each(std::span<const std::string> items, std::string (*format)(std::string_view)) {
+    std::vector<std::string> out;
+    for (const std::string& item : items) {
+        std::string text = format(item);
+        if (!text.empty()) out.push_back(std::move(text));
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string format_role_spec(std::string_view text) {
@@ -42,12 +52,7 @@ std::string format_role_spec(std::string_view text) {
 }
 
 std::vector<std::string> collect_role_specs(std::span<const std::string> items) {
-    std::vector<std::string> out;
-    for (const std::string& item : items) {
-        std::string spec = format_role_spec(item);
-        if (!spec.empty()) out.push_back(std::move(spec));
-    }
-    return out;
+    return format_each(items, format_role_spec);
 }
 
 std::string format_privilege_item(std::string_view text) {
@@ -69,12 +74,7 @@ std::string format_privilege_item(std::string_view text) {
 }
 
 std::vector<std::string> collect_privilege_texts(std::span<const std::string> items) {
-    std::vector<std::string> out;
-    for (const std::string& item : items) {
-        std::string privilege = format_privilege_item(item);
-        if (!privilege.empty()) out.push_back(std::move(privilege));
-    }
-    return out;
+    return format_each(items, format_privilege_item);
 }
 
 }  // namespace braxwell::sql_ddl
