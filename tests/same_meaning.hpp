@@ -434,22 +434,41 @@ inline void drop_default_cast_to_column_type(Value& constraint, const Value* col
     *expression = std::move(literal);
 }
 
+// A serial type (serial, bigserial, ...): PostgreSQL makes such a column
+// NOT NULL itself, and refuses it with NULL.
+inline bool is_serial_type(const Value* type) {
+    const Value* names = type ? member(*type, "names") : nullptr;
+    if (names == nullptr || !names->IsArray() || names->Size() != 1 || type->HasMember("typmods") ||
+        type->HasMember("arrayBounds")) {
+        return false;
+    }
+    const auto name = string_node((*names)[0]);
+    return name && (*name == "serial" || *name == "serial2" || *name == "serial4" || *name == "serial8" ||
+                    *name == "smallserial" || *name == "bigserial");
+}
+
 // One column of CREATE TABLE as the formatter writes it: its PRIMARY KEY,
 // UNIQUE, CHECK and REFERENCES constraints taken off it as table
 // constraints on that column (with the DEFERRABLE and INITIALLY clauses
 // that follow them), appended to `hoisted`; PostgreSQL builds and names a
 // column constraint and the same table constraint alike. Its nullability
 // stated: an unnamed NULL is what no nullability says, and a primary key or
-// identity column is NOT NULL either way. Its remaining constraints in the
-// formatter's order, which PostgreSQL reads independently of each other.
+// identity column is NOT NULL either way, and so is a serial one. Its
+// remaining constraints in the formatter's order, which PostgreSQL reads
+// independently of each other.
 inline void hoist_column_constraints(Value& column, std::vector<Value>& hoisted, Allocator& allocator) {
+    const Value* column_type = member(column, "typeName");
+    if (member(column, "constraints") == nullptr && is_serial_type(column_type)) {
+        column.AddMember("constraints", Value(rapidjson::kArrayType), allocator);
+        sort_members(column);
+        column_type = member(column, "typeName");
+    }
     Value* constraints = member(column, "constraints");
     const Value* name = member(column, "colname");
     if (constraints == nullptr || !constraints->IsArray() || name == nullptr || !name->IsString()) return;
-    const Value* column_type = member(column, "typeName");
     std::vector<Value> kept;
     bool not_null = false;
-    bool implies_not_null = false;
+    bool implies_not_null = is_serial_type(column_type);
     auto& items = *constraints;
     for (rapidjson::SizeType i = 0; i < items.Size(); ++i) {
         const std::string_view type = constraint_type(items[i]);
@@ -562,6 +581,26 @@ inline void sort_identity_options(Value& constraint, Allocator& allocator) {
     if (type != nullptr && type->IsString() && text_of(*type) == "CONSTR_IDENTITY") sort_options(constraint, allocator);
 }
 
+// AlterTableCmd: a column of ADD COLUMN is written as a column of CREATE
+// TABLE is, except that its PRIMARY KEY, UNIQUE, CHECK and REFERENCES
+// constraints stay on it, after its other clauses, in the order written;
+// PostgreSQL reads a column's constraints independently of each other, and
+// only the order of the unnamed ones of one kind decides their names.
+inline void canonical_added_column(Value& command, Allocator& allocator) {
+    Value* definition = member(command, "def");
+    Value* column = definition ? node_fields(*definition, "ColumnDef") : nullptr;
+    if (column == nullptr) return;
+    std::vector<Value> keyed;
+    hoist_column_constraints(*column, keyed, allocator);
+    if (keyed.empty()) return;
+    if (member(*column, "constraints") == nullptr) {
+        column->AddMember("constraints", Value(rapidjson::kArrayType), allocator);
+        sort_members(*column);
+    }
+    Value& constraints = *member(*column, "constraints");
+    for (Value& constraint : keyed) constraints.PushBack(constraint, allocator);
+}
+
 // CreateForeignTableStmt holds its table as a CreateStmt under "base".
 inline void canonical_foreign_table_elements(Value& statement, Allocator& allocator) {
     if (Value* base = member(statement, "base")) canonical_table_elements(*base, allocator);
@@ -593,6 +632,8 @@ inline const Normalisation NORMALISATIONS[] = {
      "dropped, table constraints after the columns in a fixed order",
      canonical_table_elements},
     {"CreateForeignTableStmt", "the same for a foreign table", canonical_foreign_table_elements},
+    {"AlterTableCmd", "a column added as a column of CREATE TABLE is written, its constraints kept on it",
+     canonical_added_column},
     {"Constraint", "identity sequence options sorted", sort_identity_options},
     {"AlterDefaultPrivilegesStmt", "FOR ROLE written before IN SCHEMA, which the server reads apart", sort_options},
 };

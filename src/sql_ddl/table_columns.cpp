@@ -33,6 +33,11 @@ constexpr std::array<std::string_view, 8> EMPTY_DEFAULT_WORDS = {
     "not", "check", "unique", "primary", "collate", "generated", "references", "constraint",
 };
 
+// The types PostgreSQL expands to an integer column with a sequence default.
+constexpr std::array<std::string_view, 6> SERIAL_TYPES = {
+    "serial", "serial2", "serial4", "serial8", "smallserial", "bigserial",
+};
+
 // A word that is one of the table's; no word is none of them.
 bool is_word_of(std::optional<std::string_view> word, std::span<const std::string_view> words) {
     return word && is_one_of(*word, words);
@@ -48,14 +53,6 @@ bool opens_type_attribute(std::span<const Token* const> tokens, std::size_t i) {
     if (i < 2 || !(word_is(tokens, i, "storage") || word_is(tokens, i, "compression"))) return false;
     const Token* next = token_at(tokens, i + 1);
     return next != nullptr && (next->kind == TokenKind::Keyword || next->kind == TokenKind::Identifier);
-}
-
-// Bracket depth of one token: "(" and "[" open, ")" and "]" close.
-int bracket_step(const Token& token) {
-    if (token.kind != TokenKind::Punct) return 0;
-    if (token.text == "(" || token.text == "[") return 1;
-    if (token.text == ")" || token.text == "]") return -1;
-    return 0;
 }
 
 // The first index at or after start + skip, at bracket depth 0 counted from
@@ -414,7 +411,10 @@ std::optional<ColumnDefinition> parse_column_definition(std::span<const Token* c
         if (!next) return std::nullopt;
         pos = *next;
     }
-    if (reader.identity) column.nullable = false;
+    // PostgreSQL gives an identity or serial column NOT NULL of its own, and
+    // refuses a serial column that also says NULL: its nullability is
+    // written "not null", never "null".
+    if (reader.identity || is_one_of(column.type, SERIAL_TYPES)) column.nullable = false;
     return std::move(reader.result);
 }
 

@@ -59,6 +59,22 @@ std::optional<std::size_t> closing_paren_search(std::size_t size, std::size_t st
 
 }  // namespace
 
+int bracket_step(const Token& token) {
+    if (token.kind != TokenKind::Punct) return 0;
+    if (token.text == "(" || token.text == "[") return 1;
+    if (token.text == ")" || token.text == "]") return -1;
+    return 0;
+}
+
+std::optional<std::size_t> find_top_level_word(std::span<const Token* const> tokens, std::string_view word) {
+    int depth = 0;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (depth == 0 && token_is_word(*tokens[i], word)) return i;
+        depth += bracket_step(*tokens[i]);
+    }
+    return std::nullopt;
+}
+
 std::optional<std::size_t> find_closing_paren(std::span<const Token> tokens, std::size_t start) {
     return closing_paren_search(tokens.size(), start, [&](std::size_t i) -> const Token& { return tokens[i]; });
 }

@@ -77,6 +77,13 @@ std::string source_of(std::string_view source, const Token& token);
 std::optional<std::size_t> find_closing_paren(std::span<const Token> tokens, std::size_t start);
 // The same over references to a statement's tokens; the index is into refs.
 std::optional<std::size_t> find_closing_paren(std::span<const Token* const> refs, std::size_t start);
+// How a token changes the bracket depth: 1 for "(" and "[", -1 for ")" and
+// "]", 0 for any other token.
+int bracket_step(const Token& token);
+// The index of the first unquoted word (token_is_word) that stands at
+// bracket depth 0, "(" and "[" counted against ")" and "]"; nothing when
+// there is none.
+std::optional<std::size_t> find_top_level_word(std::span<const Token* const> tokens, std::string_view word);
 // Copies of the referenced tokens, in order.
 std::vector<Token> copy_tokens(std::span<const Token* const> refs);
 
