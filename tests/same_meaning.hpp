@@ -693,6 +693,7 @@ inline const Normalisation NORMALISATIONS[] = {
     {"AlterTableCmd", "a column added as a column of CREATE TABLE is written, its constraints kept on it",
      canonical_added_column},
     {"Constraint", "identity sequence options sorted", sort_identity_options},
+    {"AlterDefaultPrivilegesStmt", "FOR ROLE written before IN SCHEMA, which the server reads apart", sort_options},
 };
 
 // The node kind of an object reached under key: the wrapper's key, or for

@@ -1,7 +1,8 @@
 create domain positive as int check (value > 0);
 
 alter domain		"positive"
-	add constraint	"below_max" check (value < 1000);
+	add constraint	"below_max"
+				check (value < 1000);
 
 create table		"readings" (
 				"value"			int4		null,

@@ -1,0 +1,80 @@
+#include "sql_ddl/common/privileges.hpp"
+
+#include "base/ascii.hpp"
+#include "base/unicode.hpp"
+#include "base/words.hpp"
+#include "layout/layout.hpp"
+#include "text/scan.hpp"
+#include "text/token.hpp"
+#include "vocab/names.hpp"
+
+namespace braxwell::sql_ddl {
+
+namespace {
+
+// The words of a privilege in lower case, joined by one blank; ALL
+// PRIVILEGES is the same privilege as ALL.
+std::string privilege_words(std::string_view text) {
+    const std::vector<std::string> words = lowercase_unquoted_words(text);
+    if (words.size() == 2 && words[0] == "all" && words[1] == "privileges") return "all";
+    return join_texts(words, " ");
+}
+
+// Each item written by format, the empty results dropped.
+std::vector<std::string> format_each(std::span<const std::string> items, std::string (*format)(std::string_view)) {
+    std::vector<std::string> out;
+    for (const std::string& item : items) {
+        std::string text = format(item);
+        if (!text.empty()) out.push_back(std::move(text));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string format_role_spec(std::string_view text) {
+    std::string_view spec = trim_unicode(text);
+    std::size_t pos = 0;
+    while (pos < spec.size()) {
+        const std::size_t start = pos;
+        if (is_unicode_space(decode_utf8(spec, pos))) {
+            if (start == 5 && ascii_iequals(spec.substr(0, 5), "group")) spec = trim_unicode(spec.substr(pos));
+            break;
+        }
+    }
+    if (spec.empty()) return {};
+    if (fold_identifier(spec) == "public") return "public";
+    if (spec.front() != '"') {
+        const std::string lowered = ascii_lowered(spec);
+        if (is_one_of(lowered, {"user", "current_user", "current_role", "session_user"})) return lowered;
+    }
+    return quote_qualified_name_text(spec);
+}
+
+std::vector<std::string> collect_role_specs(std::span<const std::string> items) {
+    return format_each(items, format_role_spec);
+}
+
+std::string format_privilege_item(std::string_view text) {
+    const std::string_view item = trim_unicode(text);
+    const std::size_t open = item.find('(');
+    const std::size_t close = item.rfind(')');
+    if (open != std::string_view::npos && close != std::string_view::npos && close > open) {
+        const std::string head = privilege_words(item.substr(0, open));
+        const std::string_view inside = item.substr(open + 1, close - open - 1);
+        std::vector<std::string> columns;
+        for (const Range& range : split_at_top_level(inside, ',')) {
+            const std::string_view piece = trim_unicode(inside.substr(range.start, range.end - range.start));
+            if (!piece.empty()) columns.push_back(quote_identifier(fold_identifier(piece)));
+        }
+        if (!head.empty() && columns.size() == 1) return head + " (" + columns.front() + ")";
+        if (!head.empty() && columns.size() > 1) return head + " " + format_bracket_block('(', columns, 3);
+    }
+    return privilege_words(item);
+}
+
+std::vector<std::string> collect_privilege_texts(std::span<const std::string> items) {
+    return format_each(items, format_privilege_item);
+}
+
+}  // namespace braxwell::sql_ddl

@@ -1,0 +1,28 @@
+// The role and privilege lists of GRANT, REVOKE and ALTER DEFAULT
+// PRIVILEGES, one item at a time.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace braxwell::sql_ddl {
+
+// One role specification (a grantee, a granted role, a grantor): a legacy
+// GROUP word before it dropped, public (quoted or not) bare, an unquoted
+// user, current_user, current_role or session_user bare in lower case, any
+// other name quoted part by part. Empty when nothing is left.
+std::string format_role_spec(std::string_view text);
+// format_role_spec of each item, empty results dropped, order kept.
+std::vector<std::string> collect_role_specs(std::span<const std::string> items);
+
+// One privilege: its words in lower case without their double quotes
+// ("all privileges" written "all"), and a column list after it with each
+// column quoted, in brackets on the line for one column and as a bracket
+// block at depth 3 for several.
+std::string format_privilege_item(std::string_view text);
+// format_privilege_item of each item, empty results dropped, order kept.
+std::vector<std::string> collect_privilege_texts(std::span<const std::string> items);
+
+}  // namespace braxwell::sql_ddl
