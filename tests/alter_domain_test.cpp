@@ -14,7 +14,7 @@ using braxwell::sql_ddl::unquote_domain_value;
 TEST(DomainValue, OnlyQuotedNamesAreUnquoted) {
     const std::pair<const char*, const char*> cases[] = {
         {"(\"value\" > 0)", "(value > 0)"},
-        {"\"VALUE\" <> \"Value\"", "value <> value"},
+        {"\"VALUE\" <> \"Value\"", "\"VALUE\" <> \"Value\""},  // no placeholder: a failing check stays one
         {"\"value\"", "value"},
         {"(\"value\" <> '\"value\"')", "(value <> '\"value\"')"},
         {"'{\"value\": 1}'", "'{\"value\": 1}'"},

@@ -4,7 +4,6 @@
 #include <span>
 #include <vector>
 
-#include "base/ascii.hpp"
 #include "base/unicode.hpp"
 #include "ir/layout.hpp"
 #include "layout/layout.hpp"
@@ -65,7 +64,7 @@ std::string unquote_domain_value(std::string_view text) {
         }
         const std::size_t end = std::max(segment->end, pos + 1);
         const bool value_name = segment->kind == SegmentKind::QuotedIdentifier && segment->terminated &&
-                                end - pos == 7 && ascii_iequals(text.substr(pos + 1, 5), "value") &&
+                                end - pos == 7 && text.substr(pos + 1, 5) == "value" &&
                                 (pos == 0 || !joins_word(text[pos - 1])) &&
                                 (end == text.size() || !joins_word(text[end]));
         if (value_name) {

@@ -11,9 +11,10 @@ namespace braxwell::sql_ddl {
 
 std::optional<std::string> format_alter_domain(std::string_view text, const FormatOptions& options);
 
-// The text with every name written "value" in double quotes (any letter
-// case) written as the bare word value: the expression layout quotes the
-// domain placeholder VALUE like any other name. Literals, dollar quotes and
+// The text with every name written "value" in double quotes written as the
+// bare word value: the expression layout quotes the domain placeholder
+// VALUE like any other name. Only the lower-case spelling is the
+// placeholder; "VALUE" names a column the server looks for and must stay. Literals, dollar quotes and
 // comments are copied unchanged, and so is a quoted name glued to a word or
 // a U& prefix, which the bare word would run into.
 std::string unquote_domain_value(std::string_view text);
