@@ -92,6 +92,11 @@ Collection collect_sql_files(const std::string& dir) {
             case FTS_DNR:
             case FTS_ERR:
             case FTS_NS:
+                // An entry that was listed but is gone by the time it is
+                // looked at (another program's temporary file, renamed away)
+                // is no file to format: the same as one removed before the
+                // walk.
+                if (e->fts_errno == ENOENT && e->fts_level > FTS_ROOTLEVEL) break;
                 walk_error(c, std::string_view(e->fts_path, e->fts_pathlen), e->fts_errno != 0 ? e->fts_errno : EIO);
                 break;
             case FTS_SLNONE:
