@@ -81,8 +81,6 @@ struct RoutineHeader {
 // Nothing when a clause of the statement cannot be read; records nothing.
 std::optional<RoutineHeader> parse_routine_header(std::string_view text);
 
-std::string format_create_routine(const RoutineHeader& header, bool preserve_body, bool strip_or_replace);
-
 // CREATE FUNCTION and CREATE PROCEDURE: a routine is kept as written, with a
 // warning, when it has two bodies or its header cannot be read.
 std::optional<std::string> format_routine(std::string_view text, const FormatOptions& options);

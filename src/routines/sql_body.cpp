@@ -213,6 +213,21 @@ std::string normalize_sql_body(std::string_view body, const FormatOptions& optio
     return std::move(*restored);
 }
 
+std::string_view trim_routine_body(std::string_view body) { return trim_sql_space(body); }
+
+std::string format_sql_language_body(std::string_view body, const FormatOptions& options) {
+    const std::string_view trimmed = trim_sql_space(body);
+    // A body that is no valid SQL has no statements to lay out, and is kept
+    // as written: nothing checked it before it runs (a DO block, a routine
+    // created without body checks).
+    if (!pg::parse(trimmed).parses) return keep_body(trimmed);
+    return drop_final_semicolon(normalize_sql_body(trimmed, options));
+}
+
+std::string format_plpgsql_language_body(std::string_view body) {
+    return drop_block_semicolon(format_plpgsql_body(trim_sql_space(body)));
+}
+
 std::optional<std::string> format_do(std::string_view text, const FormatOptions& options) {
     const std::vector<Token> tokens = tokenize(text);
     const std::vector<const Token*> refs = non_whitespace_token_refs(tokens);
@@ -260,17 +275,13 @@ std::optional<std::string> format_do(std::string_view text, const FormatOptions&
         return head + " " + std::string(body_source) + ";";
     }
 
-    const std::string_view trimmed = trim_sql_space(*body);
     std::string new_body;
     if (options.preserve_body) {
-        new_body = trimmed;
+        new_body = trim_routine_body(*body);
     } else if (language == "sql") {
-        // Nothing checks a DO body before it runs: one that is no valid SQL
-        // has no statements to lay out, and is kept as written.
-        new_body =
-            pg::parse(trimmed).parses ? drop_final_semicolon(normalize_sql_body(trimmed, options)) : keep_body(trimmed);
+        new_body = format_sql_language_body(*body, options);
     } else {
-        new_body = drop_block_semicolon(format_plpgsql_body(trimmed));
+        new_body = format_plpgsql_language_body(*body);
     }
     const std::string tag = choose_do_tag(written_tag, *body, new_body);
     return head + " " + tag + "\n" + new_body + "\n" + tag + ";";
