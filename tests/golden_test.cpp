@@ -219,7 +219,8 @@ TEST_P(Golden, MeansTheSame) {
     const GoldenCase& c = GetParam();
     const std::string input = brax_test::read_file(c.input);
     const std::string expected = brax_test::read_file(c.expected);
-    EXPECT_EQ(brax_test::meaning::meaning_difference(input, expected), "");
+    const bool or_replace_dropped = options_from_args(c.args).strip_or_replace;
+    EXPECT_EQ(brax_test::meaning::meaning_difference(input, expected, or_replace_dropped), "");
 }
 
 TEST_P(Golden, MessedUpInputGivesSameOutput) {
