@@ -5,20 +5,18 @@
 
 namespace braxwell {
 
-std::optional<RoutineHeader> parse_routine_header(std::string_view /*text*/) {
-    // The routine header parser comes later; until then no header is read.
-    return std::nullopt;
-}
-
 std::string format_create_routine(const RoutineHeader& /*header*/, bool /*preserve_body*/, bool /*strip_or_replace*/) {
-    // The routine formatter comes later; no header reaches it before then.
+    // The routine formatter comes later.
     return std::string();
 }
 
 std::optional<std::string> format_routine(std::string_view text, const FormatOptions& options) {
     if (!has_duplicate_body(text)) {
         if (const auto header = parse_routine_header(text)) {
-            return format_create_routine(*header, options.preserve_body, options.strip_or_replace);
+            // Until the layout is written it gives no text, and the
+            // statement is kept.
+            std::string routine = format_create_routine(*header, options.preserve_body, options.strip_or_replace);
+            if (!routine.empty()) return routine;
         }
     }
     return keep_statement(text);
