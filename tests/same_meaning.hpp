@@ -415,7 +415,7 @@ inline Value def_elem_of(const char* name, Value arg, Allocator& allocator) {
 
 inline Value boolean_node(bool value, Allocator& allocator) {
     Value fields(rapidjson::kObjectType);
-    if (value) fields.AddMember("boolval", true, allocator);
+    fields.AddMember("boolval", value, allocator);
     Value node(rapidjson::kObjectType);
     node.AddMember("Boolean", fields, allocator);
     return node;

@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "base/columns.hpp"
+#include "base/report.hpp"
 #include "base/unicode.hpp"
 #include "layout/layout.hpp"
 #include "routines/sql_body.hpp"
+#include "text/routine_text.hpp"
+#include "text/scan.hpp"
 #include "utility/session.hpp"
 #include "vocab/names.hpp"
 #include "vocab/type_names.hpp"
@@ -165,12 +168,30 @@ std::string writable_tag(const std::string& tag, std::string_view body, bool is_
     std::string probe(body);
     probe += '$';
     if (probe.find(tag) == std::string::npos) return tag;
-    const std::string base = is_procedure ? "procedure" : "function";
-    std::string candidate = "$" + base + "$";
-    for (std::size_t n = 2; probe.find(candidate) != std::string::npos; ++n) {
-        candidate = "$" + base + "_" + std::to_string(n) + "$";
+    return choose_dollar_tag("$$", probe, is_procedure);
+}
+
+// The end of the comments that stand on the line of ATOMIC before any
+// code; 0 when there are none, or code follows them on that line. They stay
+// on that line: it is where a comment written between BEGIN and ATOMIC is
+// put back, and the next run must find it in the same place.
+std::size_t atomic_line_comments_end(std::string_view body) {
+    std::size_t end = 0;
+    std::size_t pos = 0;
+    while (pos < body.size()) {
+        const char c = body[pos];
+        if (c == '\n') return end;
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++pos;
+            continue;
+        }
+        const auto segment = scan_segment(body, pos);
+        if (!segment || (segment->kind != SegmentKind::LineComment && segment->kind != SegmentKind::BlockComment)) {
+            return 0;
+        }
+        pos = end = std::max(segment->end, pos + 1);
     }
-    return candidate;
+    return end;
 }
 
 void append_body(std::string& out, const RoutineHeader& header, const FormatOptions& options) {
@@ -199,10 +220,27 @@ void append_body(std::string& out, const RoutineHeader& header, const FormatOpti
             return;
         }
         case RoutineBodyKind::BeginAtomic: {
-            const std::string text = options.preserve_body ? std::string(trim_unicode_end(body.text))
-                                                           : normalize_sql_body(body.text, options);
-            out += "\nbegin atomic\n";
-            out += indent_block(dedent_block(text), "\t");
+            const std::size_t split = atomic_line_comments_end(body.text);
+            const std::string_view rest = std::string_view(body.text).substr(split);
+            out += "\nbegin atomic";
+            if (split > 0) out += " " + std::string(trim_unicode(std::string_view(body.text).substr(0, split)));
+            out += '\n';
+            std::optional<std::string> text;
+            if (options.preserve_body) {
+                text = trim_unicode_end(rest);
+            } else {
+                text = laid_out_sql_body(rest, options);
+            }
+            if (text) {
+                out += indent_block(dedent_block(*text), "\t");
+            } else {
+                // A body that cannot be laid out keeps its lines as they
+                // are: indenting them anew would move them again on every
+                // run once a comment is put back among them.
+                const std::size_t code = rest.find_first_not_of(" \t\r\n");
+                const std::size_t line = code == std::string_view::npos ? rest.size() : rest.rfind('\n', code) + 1;
+                out += keep_with_warning(WarningKind::RoutineBody, trim_unicode_end(rest.substr(line)));
+            }
             out += "\nend;";
             return;
         }

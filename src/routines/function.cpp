@@ -6,16 +6,9 @@
 
 namespace braxwell {
 
-std::optional<RoutineHeader> parse_routine_header(std::string_view /*text*/) {
-    // The routine header parser comes later; until then no header is read.
-    return std::nullopt;
-}
-
 std::optional<std::string> format_routine(std::string_view text, const FormatOptions& options) {
     if (!has_duplicate_body(text)) {
-        if (const auto header = parse_routine_header(text)) {
-            return format_create_routine(*header, options);
-        }
+        if (const auto header = parse_routine_header(text)) return format_create_routine(*header, options);
     }
     return keep_statement(text);
 }

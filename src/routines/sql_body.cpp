@@ -195,10 +195,10 @@ std::optional<std::string> language_name(const Token& token, std::string_view te
 
 }  // namespace
 
-std::string normalize_sql_body(std::string_view body, const FormatOptions& options) {
+std::optional<std::string> laid_out_sql_body(std::string_view body, const FormatOptions& options) {
     // Bodies re-enter the dispatcher, whose DO and routine formatters call
     // back here, so the nesting follows the input.
-    if (at_nesting_limit(Nesting::Body)) return keep_body(body);
+    if (at_nesting_limit(Nesting::Body)) return std::nullopt;
     const NestingGuard guard(Nesting::Body);
     const std::string normalized = normalize_cast_types(body);
     if (!has_comment(normalized)) return normalize_statements(normalized, options);
@@ -208,9 +208,14 @@ std::string normalize_sql_body(std::string_view body, const FormatOptions& optio
     const std::string stripped = normalize_cast_types(strip_comments(normalized));
     auto [formatted, warnings] = collect_warnings([&] { return normalize_statements(stripped, options); });
     std::optional<std::string> restored = restore_comments_checked(normalized, formatted);
-    if (!restored) return keep_body(body);
+    if (!restored) return std::nullopt;
     record_warnings(std::move(warnings));
-    return std::move(*restored);
+    return restored;
+}
+
+std::string normalize_sql_body(std::string_view body, const FormatOptions& options) {
+    if (std::optional<std::string> laid_out = laid_out_sql_body(body, options)) return std::move(*laid_out);
+    return keep_body(body);
 }
 
 std::string_view trim_routine_body(std::string_view body) { return trim_sql_space(body); }

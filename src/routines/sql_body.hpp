@@ -19,6 +19,9 @@ namespace braxwell {
 // again, or one nested too deeply in other bodies, comes back as written
 // (trimmed at its end) with a RoutineBody warning.
 std::string normalize_sql_body(std::string_view body, const FormatOptions& options);
+// normalize_sql_body, but nothing (and no warning) where it would keep the
+// body as written.
+std::optional<std::string> laid_out_sql_body(std::string_view body, const FormatOptions& options);
 
 // A routine or DO body trimmed of SQL white space at both ends (other
 // Unicode spaces are word characters to PostgreSQL and stay).
