@@ -226,6 +226,11 @@ TEST(RoutineBodies, DollarTagAvoidsTheBody) {
     EXPECT_EQ(choose_dollar_tag("$$", "x $function$ $function_2$ y", false), "$function_3$");
     EXPECT_EQ(choose_dollar_tag("$$", "select $function$", true), "$procedure$");
     EXPECT_EQ(choose_dollar_tag("$body$", "$body$", false), "$body$");
+    // Written straight after the body, $function$ would close the quote at
+    // "$function" + "$": the body would lose its end.
+    EXPECT_EQ(choose_dollar_tag("$$", "x$function", false), "$function_2$");
+    EXPECT_EQ(choose_dollar_tag("$$", "x$", false), "$function$");
+    EXPECT_EQ(choose_dollar_tag("$$", "", true), "$procedure$");
 }
 
 TEST(RoutineBodies, RoutineKindAndAtomicEnd) {
