@@ -181,6 +181,29 @@ TEST(RoutineHeader, ReadsParameters) {
     }
 }
 
+TEST(RoutineHeader, DropsOnlyARestatedOwnType) {
+    // The default as the expression layout writes it, the parameter's
+    // canonical type, and what is kept.
+    const struct {
+        const char* formatted;
+        const char* type;
+        const char* out;
+    } cases[] = {
+        {"text 'it''s'", "text", "'it''s'"},
+        {"text E'a\\'b'", "text", "text E'a\\'b'"},      // only a constant that begins with its quote
+        {"text 'a' || 'b'", "text", "text 'a' || 'b'"},  // starts and ends with a quote, yet two literals
+        {"date '2024-01-01' - date '2023-01-01'", "date", "date '2024-01-01' - date '2023-01-01'"},
+        {"'a'::text || 'b'::text", "text", "'a'::text || 'b'::text"},
+        {"1 + 1::int4", "int4", "1 + 1::int4"},
+        {"x::int4", "int4", "x::int4"},
+        {"NULL::int4", "int4", "NULL"},
+        {".5e-3::float8", "float8", ".5e-3"},
+        {"'1'::int4", "int4[]", "'1'::int4"},
+        {"'{1}'::int4[]", "int4[]", "'{1}'"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(reduce_parameter_default(c.formatted, c.type), c.out) << c.formatted;
+}
+
 TEST(RoutineHeader, DeclinesWhatItDoesNotModel) {
     const char* const cases[] = {
         "create function f returns int return 1",                      // no parameter list
@@ -227,6 +250,11 @@ TEST(RoutineBodies, DollarTagAvoidsTheBody) {
     EXPECT_EQ(choose_dollar_tag("$$", "x $function$ $function_2$ y", false), "$function_3$");
     EXPECT_EQ(choose_dollar_tag("$$", "select $function$", true), "$procedure$");
     EXPECT_EQ(choose_dollar_tag("$body$", "$body$", false), "$body$");
+    // Written straight after the body, $function$ would close the quote at
+    // "$function" + "$": the body would lose its end.
+    EXPECT_EQ(choose_dollar_tag("$$", "x$function", false), "$function_2$");
+    EXPECT_EQ(choose_dollar_tag("$$", "x$", false), "$function$");
+    EXPECT_EQ(choose_dollar_tag("$$", "", true), "$procedure$");
 }
 
 TEST(RoutineBodies, RoutineKindAndAtomicEnd) {

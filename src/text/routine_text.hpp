@@ -56,7 +56,8 @@ std::size_t clause_end(const RoutineTokens& t, std::size_t start);
 
 // The dollar-quote tag a routine body is written under. A tag of its own
 // ($body$) is kept; "$$" becomes $function$ or $procedure$, numbered
-// ($function_2$, ...) while the body holds the candidate.
+// ($function_2$, ...) while the candidate written after the body would end
+// the quote early: the body holds it or ends in its first characters.
 std::string choose_dollar_tag(std::string_view tag, std::string_view body, bool is_procedure);
 
 // True when a CREATE [OR REPLACE] FUNCTION or PROCEDURE statement holds
