@@ -161,14 +161,10 @@ void append_attributes(std::string& out, const RoutineHeader& header) {
 
 // The tag the parser chose, unless the body as written out would end the
 // quote early: a formatted body can hold dollar quotes that the written one
-// did not (an inner routine or DO body re-quoted). The body is followed by
-// the closing tag, so a body that ends in the tag less its final "$" counts
-// as holding it.
+// did not (an inner routine or DO body re-quoted).
 std::string writable_tag(const std::string& tag, std::string_view body, bool is_procedure) {
-    std::string probe(body);
-    probe += '$';
-    if (probe.find(tag) == std::string::npos) return tag;
-    return choose_dollar_tag("$$", probe, is_procedure);
+    if (!tag_closes_early(body, tag)) return tag;
+    return choose_dollar_tag("$$", body, is_procedure);
 }
 
 // The end of the comments that stand on the line of ATOMIC before any

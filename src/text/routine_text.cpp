@@ -162,19 +162,12 @@ std::vector<Range> begin_atomic_spans(std::string_view text) {
     return spans;
 }
 
-namespace {
-
-// Whether the tag, written after the body, would close the dollar quote
-// before its own start: the body holds the tag, or ends in its first
-// characters ("x$function" then "$function$" closes after "x").
 bool tag_closes_early(std::string_view body, std::string_view tag) {
     if (body.find(tag) != std::string_view::npos) return true;
     const std::size_t keep = std::min(body.size(), tag.size());
     const std::string joined = std::string(body.substr(body.size() - keep)) + std::string(tag);
     return joined.find(tag) < keep;
 }
-
-}  // namespace
 
 std::string choose_dollar_tag(std::string_view tag, std::string_view body, bool is_procedure) {
     if (tag != "$$") return std::string(tag);

@@ -60,6 +60,11 @@ std::size_t clause_end(const RoutineTokens& t, std::size_t start);
 // the quote early: the body holds it or ends in its first characters.
 std::string choose_dollar_tag(std::string_view tag, std::string_view body, bool is_procedure);
 
+// Whether the tag, written after the body, would close the dollar quote
+// before its own start: the body holds the tag, or ends in its first
+// characters ("x$function" then "$function$" closes after "x").
+bool tag_closes_early(std::string_view body, std::string_view tag);
+
 // True when a CREATE [OR REPLACE] FUNCTION or PROCEDURE statement holds
 // more than one body clause (AS with a string or dollar-quoted constant,
 // BEGIN ATOMIC ... END, RETURN) outside parentheses and before its first

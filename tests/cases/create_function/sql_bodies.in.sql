@@ -22,3 +22,9 @@ BEGIN ATOMIC
     select count(*) from a;
     select count(*) from b where b.flag;
 END;
+
+-- The outer body keeps its own tag until the laid-out inner routine takes
+-- it for its body.
+CREATE FUNCTION outer_fn() RETURNS void LANGUAGE sql AS $function$
+    create function inner_fn() returns int language sql as $$select 1$$;
+$function$;

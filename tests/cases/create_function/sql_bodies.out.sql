@@ -102,3 +102,27 @@ begin atomic
 		from		"b"
 		where		"b"."flag";
 end;
+
+-- The outer body keeps its own tag until the laid-out inner routine takes
+-- it for its body.
+create function		"outer_fn" ()
+	returns		void
+	language	sql
+	volatile
+	not leakproof
+	called		on null input
+	security	invoker
+	parallel	unsafe
+as $function_2$
+create function		"inner_fn" ()
+	returns		int4
+	language	sql
+	volatile
+	not leakproof
+	called		on null input
+	security	invoker
+	parallel	unsafe
+as $function$
+select			1
+$function$
+$function_2$;
