@@ -433,6 +433,40 @@ inline bool is_number_to_numeric_type(const Value& constant, const Value& type) 
     return name && std::ranges::find(NUMERIC, *name) != std::end(NUMERIC);
 }
 
+// -1.5::numeric reads as -(1.5::numeric); on a parameter of that numeric
+// type the default is written -1.5, the negated constant, which the server
+// coerces to the same value.
+inline void fold_negated_number_cast(Value& expression, const Value& type, Allocator& allocator) {
+    Value* op = node_fields(expression, "A_Expr");
+    if (op == nullptr || member(*op, "lexpr") != nullptr) return;
+    const Value* kind = member(*op, "kind");
+    const Value* name = member(*op, "name");
+    if (kind == nullptr || !kind->IsString() || text_of(*kind) != "AEXPR_OP" || name == nullptr || !name->IsArray() ||
+        name->Size() != 1 || string_node((*name)[0]) != "-") {
+        return;
+    }
+    Value* rexpr = member(*op, "rexpr");
+    Value* cast = rexpr ? node_fields(*rexpr, "TypeCast") : nullptr;
+    const Value* cast_type = cast ? member(*cast, "typeName") : nullptr;
+    Value* argument = cast ? member(*cast, "arg") : nullptr;
+    Value* constant = argument ? node_fields(*argument, "A_Const") : nullptr;
+    if (cast_type == nullptr || constant == nullptr || to_json(type) != to_json(*cast_type) ||
+        !is_number_to_numeric_type(*constant, type)) {
+        return;
+    }
+    if (Value* integer = member(*constant, "ival")) {
+        Value* number = member(*integer, "ival");
+        if (number == nullptr || !number->IsInt64()) return;
+        number->SetInt64(-number->GetInt64());
+    } else if (Value* decimal = member(*constant, "fval")) {
+        Value* text = member(*decimal, "fval");
+        if (text == nullptr || !text->IsString()) return;
+        set_string(*text, "-" + std::string(text_of(*text)), allocator);
+    }
+    Value folded(std::move(*argument));
+    expression = std::move(folded);
+}
+
 // FunctionParameter: the mode IN is left out (what no mode means), and a
 // default that casts a string literal, NULL or a number to the
 // parameter's own type, when that type has no length, is written without
@@ -444,6 +478,7 @@ inline void canonical_function_parameter(Value& parameter, Allocator& allocator)
     }
     const Value* type = member(parameter, "argType");
     Value* expression = member(parameter, "defexpr");
+    if (expression != nullptr && type != nullptr) fold_negated_number_cast(*expression, *type, allocator);
     Value* cast = expression ? node_fields(*expression, "TypeCast") : nullptr;
     const Value* cast_type = cast ? member(*cast, "typeName") : nullptr;
     Value* argument = cast ? member(*cast, "arg") : nullptr;
