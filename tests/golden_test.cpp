@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "routines/function.hpp"
 #include "same_meaning.hpp"
 #include "test_support.hpp"
 #include "text/scan.hpp"
@@ -160,6 +161,16 @@ bool kept_as_written(std::string_view statement, const braxwell::FormatOptions& 
     return false;
 }
 
+// With --preserve-body a BEGIN ATOMIC or RETURN body is written as it
+// stands, letter case and white space included: such a routine is copied
+// as it is.
+bool body_kept_as_written(std::string_view statement, const braxwell::FormatOptions& options) {
+    if (!options.preserve_body) return false;
+    const auto header = braxwell::parse_routine_header(statement);
+    return header && (header->body.kind == braxwell::RoutineBodyKind::BeginAtomic ||
+                      header->body.kind == braxwell::RoutineBodyKind::Return);
+}
+
 std::string mess_up(std::string_view script, const braxwell::FormatOptions& options) {
     MessedUp out;
     std::size_t done = 0;
@@ -167,7 +178,7 @@ std::string mess_up(std::string_view script, const braxwell::FormatOptions& opti
         const auto start = static_cast<std::size_t>(statement.data() - script.data());
         out.code(script.substr(done, start - done));
         done = start + statement.size();
-        if (kept_as_written(statement, options)) {
+        if (kept_as_written(statement, options) || body_kept_as_written(statement, options)) {
             out.verbatim(statement, false);
         } else if (const auto parts = braxwell::split_copy_data(statement)) {
             const auto data_start = static_cast<std::size_t>(parts->second.data() - statement.data());
@@ -219,7 +230,8 @@ TEST_P(Golden, MeansTheSame) {
     const GoldenCase& c = GetParam();
     const std::string input = brax_test::read_file(c.input);
     const std::string expected = brax_test::read_file(c.expected);
-    EXPECT_EQ(brax_test::meaning::meaning_difference(input, expected), "");
+    const bool or_replace_dropped = options_from_args(c.args).strip_or_replace;
+    EXPECT_EQ(brax_test::meaning::meaning_difference(input, expected, or_replace_dropped), "");
 }
 
 TEST_P(Golden, MessedUpInputGivesSameOutput) {

@@ -349,51 +349,196 @@ inline void order_options_by_name(Value& statement, Allocator& allocator) {
         *options, [](const Value& option) { return def_elem_name(option); }, allocator);
 }
 
-inline std::optional<std::vector<std::string>> statement_trees(std::string_view script);
+inline std::optional<std::vector<std::string>> statement_trees(std::string_view script,
+                                                               bool or_replace_dropped = false);
+
+inline Value node_with_string(const char* kind, const char* field, std::string_view text, Allocator& allocator);
+
+// A body string of a DO block or routine in its canonical form, by
+// language: a PL/pgSQL block trimmed, less its optional final ";" (after
+// END the grammar takes one and no more); a SQL body, which is formatted as
+// statements, as their trees (as text when it does not parse: it is then
+// kept as written, trimmed, without final semicolons, which SQL reads as
+// empty statements). The body of any other language is compared as it is.
+inline void canonical_body(Value& body, const std::optional<std::string>& language, Allocator& allocator) {
+    std::string_view text = trim_sql_space(text_of(body));
+    if (!language || *language == "plpgsql") {
+        if (ends_with_code_semicolon(text)) text = trim_sql_space(text.substr(0, text.size() - 1));
+        set_string(body, std::string(text), allocator);
+    } else if (*language == "sql") {
+        if (const auto trees = statement_trees(text)) {
+            std::string joined = "sql:";
+            for (const std::string& tree : *trees) joined += tree + "\n";
+            set_string(body, joined, allocator);
+            return;
+        }
+        while (ends_with_code_semicolon(text)) text = trim_sql_space(text.substr(0, text.size() - 1));
+        set_string(body, std::string(text), allocator);
+    }
+}
+
+// The String value of a DefElem, when it has one.
+inline Value* def_elem_string(Value& item) {
+    Value* def = node_fields(item, "DefElem");
+    Value* value = def ? member(*def, "arg") : nullptr;
+    Value* string = value ? node_fields(*value, "String") : nullptr;
+    Value* sval = string ? member(*string, "sval") : nullptr;
+    return sval != nullptr && sval->IsString() ? sval : nullptr;
+}
 
 // DoStmt: LANGUAGE is written before the body whatever the order was; the
-// body of a PL/pgSQL block is trimmed and loses its optional final ";"
-// (after END the grammar takes one and no more); a SQL body is formatted as
-// statements, so it is compared as their trees (as text when it does not
-// parse: it is then kept as written, trimmed, without final semicolons,
-// which SQL reads as empty statements).
+// body is compared by its language (canonical_body).
 inline void canonical_do(Value& statement, Allocator& allocator) {
     Value* args = member(statement, "args");
     if (args == nullptr || !args->IsArray()) return;
     std::optional<std::string> language;
     Value* body = nullptr;
     for (auto& arg : args->GetArray()) {
-        Value* def = node_fields(arg, "DefElem");
-        const Value* name = def ? member(*def, "defname") : nullptr;
-        Value* value = def ? member(*def, "arg") : nullptr;
-        if (name == nullptr || value == nullptr || !name->IsString()) continue;
-        Value* string = node_fields(*value, "String");
-        Value* sval = string ? member(*string, "sval") : nullptr;
-        if (sval == nullptr || !sval->IsString()) continue;
-        if (text_of(*name) == "language") language = std::string(text_of(*sval));
-        if (text_of(*name) == "as") body = sval;
+        Value* sval = def_elem_string(arg);
+        if (sval == nullptr) continue;
+        if (def_elem_name(arg) == "language") language = std::string(text_of(*sval));
+        if (def_elem_name(arg) == "as") body = sval;
     }
-    const auto defname = [](Value& arg) -> std::string_view {
-        const Value* def = node_fields(arg, "DefElem");
-        const Value* name = def ? member(*def, "defname") : nullptr;
-        return name != nullptr && name->IsString() ? text_of(*name) : std::string_view();
+    if (args->Size() == 2 && def_elem_name((*args)[1]) == "language") (*args)[0].Swap((*args)[1]);
+    if (body != nullptr) canonical_body(*body, language, allocator);
+}
+
+inline Value def_elem_of(const char* name, Value arg, Allocator& allocator) {
+    Value fields(rapidjson::kObjectType);
+    fields.AddMember("arg", arg, allocator);
+    fields.AddMember("defaction", "DEFELEM_UNSPEC", allocator);
+    fields.AddMember("defname", rapidjson::StringRef(name), allocator);
+    Value node(rapidjson::kObjectType);
+    node.AddMember("DefElem", fields, allocator);
+    return node;
+}
+
+inline Value boolean_node(bool value, Allocator& allocator) {
+    Value fields(rapidjson::kObjectType);
+    fields.AddMember("boolval", value, allocator);
+    Value node(rapidjson::kObjectType);
+    node.AddMember("Boolean", fields, allocator);
+    return node;
+}
+
+// A number constant cast to one of the numeric types: written without the
+// cast, the number is coerced to the parameter's type on assignment, which
+// for these types gives the same value as the cast.
+inline bool is_number_to_numeric_type(const Value& constant, const Value& type) {
+    if (!constant.HasMember("ival") && !constant.HasMember("fval")) return false;
+    const Value* names = member(type, "names");
+    if (names == nullptr || !names->IsArray() || names->Size() != 1 || type.HasMember("arrayBounds")) return false;
+    const auto name = string_node((*names)[0]);
+    static constexpr std::string_view NUMERIC[] = {"int2", "int4", "int8", "float4", "float8", "numeric"};
+    return name && std::ranges::find(NUMERIC, *name) != std::end(NUMERIC);
+}
+
+// -1.5::numeric reads as -(1.5::numeric); on a parameter of that numeric
+// type the default is written -1.5, the negated constant, which the server
+// coerces to the same value.
+inline void fold_negated_number_cast(Value& expression, const Value& type, Allocator& allocator) {
+    Value* op = node_fields(expression, "A_Expr");
+    if (op == nullptr || member(*op, "lexpr") != nullptr) return;
+    const Value* kind = member(*op, "kind");
+    const Value* name = member(*op, "name");
+    if (kind == nullptr || !kind->IsString() || text_of(*kind) != "AEXPR_OP" || name == nullptr || !name->IsArray() ||
+        name->Size() != 1 || string_node((*name)[0]) != "-") {
+        return;
+    }
+    Value* rexpr = member(*op, "rexpr");
+    Value* cast = rexpr ? node_fields(*rexpr, "TypeCast") : nullptr;
+    const Value* cast_type = cast ? member(*cast, "typeName") : nullptr;
+    Value* argument = cast ? member(*cast, "arg") : nullptr;
+    Value* constant = argument ? node_fields(*argument, "A_Const") : nullptr;
+    if (cast_type == nullptr || constant == nullptr || to_json(type) != to_json(*cast_type) ||
+        !is_number_to_numeric_type(*constant, type)) {
+        return;
+    }
+    if (Value* integer = member(*constant, "ival")) {
+        Value* number = member(*integer, "ival");
+        if (number == nullptr || !number->IsInt64()) return;
+        number->SetInt64(-number->GetInt64());
+    } else if (Value* decimal = member(*constant, "fval")) {
+        Value* text = member(*decimal, "fval");
+        if (text == nullptr || !text->IsString()) return;
+        set_string(*text, "-" + std::string(text_of(*text)), allocator);
+    }
+    Value folded(std::move(*argument));
+    expression = std::move(folded);
+}
+
+// FunctionParameter: the mode IN is left out (what no mode means), and a
+// default that casts a string literal, NULL or a number to the
+// parameter's own type, when that type has no length, is written without
+// the cast: PostgreSQL coerces the default to the parameter's type.
+inline void canonical_function_parameter(Value& parameter, Allocator& allocator) {
+    Value* mode = member(parameter, "mode");
+    if (mode != nullptr && mode->IsString() && text_of(*mode) == "FUNC_PARAM_IN") {
+        set_string(*mode, "FUNC_PARAM_DEFAULT", allocator);
+    }
+    const Value* type = member(parameter, "argType");
+    Value* expression = member(parameter, "defexpr");
+    if (expression != nullptr && type != nullptr) fold_negated_number_cast(*expression, *type, allocator);
+    Value* cast = expression ? node_fields(*expression, "TypeCast") : nullptr;
+    const Value* cast_type = cast ? member(*cast, "typeName") : nullptr;
+    Value* argument = cast ? member(*cast, "arg") : nullptr;
+    const Value* constant = argument ? node_fields(*argument, "A_Const") : nullptr;
+    if (type == nullptr || cast_type == nullptr || constant == nullptr || type->HasMember("typmods")) return;
+    if (to_json(*type) != to_json(*cast_type)) return;
+    if (!constant->HasMember("sval") && !constant->HasMember("isnull") &&
+        !is_number_to_numeric_type(*constant, *type)) {
+        return;
+    }
+    Value literal(std::move(*argument));
+    *expression = std::move(literal);
+}
+
+// CreateFunctionStmt: the attributes are written in one order, with the
+// defaults the server assumes written out (for a function VOLATILE, NOT
+// LEAKPROOF, CALLED ON NULL INPUT, SECURITY INVOKER and PARALLEL UNSAFE,
+// for a procedure SECURITY INVOKER); the server reads each attribute on its
+// own and refuses one given twice, so they are compared sorted stably by
+// name (SET items keep their order) with the defaults added. The body is
+// compared by its language (canonical_body).
+inline void canonical_create_function(Value& statement, Allocator& allocator) {
+    Value* options = member(statement, "options");
+    if (options == nullptr) {
+        statement.AddMember("options", Value(rapidjson::kArrayType), allocator);
+        options = member(statement, "options");
+    }
+    const Value* procedure = member(statement, "is_procedure");
+    const bool is_procedure = procedure != nullptr && procedure->IsBool() && procedure->GetBool();
+    std::optional<std::string> language;
+    const auto has = [&](std::string_view name) {
+        return std::ranges::any_of(options->GetArray(), [&](const Value& item) { return def_elem_name(item) == name; });
     };
-    if (args->Size() == 2 && defname((*args)[1]) == "language") (*args)[0].Swap((*args)[1]);
-    if (body == nullptr) return;
-    std::string_view text = trim_sql_space(text_of(*body));
-    if (!language || *language == "plpgsql") {
-        if (ends_with_code_semicolon(text)) text = trim_sql_space(text.substr(0, text.size() - 1));
-        set_string(*body, std::string(text), allocator);
-    } else if (*language == "sql") {
-        if (const auto trees = statement_trees(text)) {
-            std::string joined = "sql:";
-            for (const std::string& tree : *trees) joined += tree + "\n";
-            set_string(*body, joined, allocator);
-            return;
-        }
-        while (ends_with_code_semicolon(text)) text = trim_sql_space(text.substr(0, text.size() - 1));
-        set_string(*body, std::string(text), allocator);
+    for (auto& item : options->GetArray()) {
+        Value* sval = def_elem_string(item);
+        if (sval != nullptr && def_elem_name(item) == "language") language = std::string(text_of(*sval));
     }
+    const auto add = [&](const char* name, Value arg) {
+        if (!has(name)) options->PushBack(def_elem_of(name, std::move(arg), allocator), allocator);
+    };
+    if (!is_procedure) {
+        add("volatility", node_with_string("String", "sval", "volatile", allocator));
+        add("leakproof", boolean_node(false, allocator));
+        add("strict", boolean_node(false, allocator));
+        add("parallel", node_with_string("String", "sval", "unsafe", allocator));
+    }
+    add("security", boolean_node(false, allocator));
+    for (auto& item : options->GetArray()) {
+        if (def_elem_name(item) != "as") continue;
+        Value* def = node_fields(item, "DefElem");
+        Value* list = member(*def, "arg") ? node_fields(*member(*def, "arg"), "List") : nullptr;
+        Value* items = list ? member(*list, "items") : nullptr;
+        if (items == nullptr || !items->IsArray() || items->Size() != 1) continue;
+        Value* string = node_fields((*items)[0], "String");
+        Value* sval = string ? member(*string, "sval") : nullptr;
+        if (sval != nullptr && sval->IsString())
+            canonical_body(*sval, language ? language : std::string("sql"), allocator);
+    }
+    stable_sort_list(
+        *options, [](const Value& item) { return def_elem_name(item); }, allocator);
 }
 
 // ObjectWithArgs: a routine named with its argument list (DROP FUNCTION,
@@ -685,6 +830,10 @@ inline const Normalisation NORMALISATIONS[] = {
     {"AlterOperatorStmt", "ALTER OPERATOR SET options in a fixed order", order_options_by_name},
     {"ObjectWithArgs", "routine arguments named by type and mode alone, IN left out", unnamed_default_arguments},
     {"DoStmt", "LANGUAGE first; a PL/pgSQL body trimmed without its final \";\", a SQL body formatted", canonical_do},
+    {"CreateFunctionStmt", "routine attributes in one order with their defaults written out; bodies by language",
+     canonical_create_function},
+    {"FunctionParameter", "the mode IN left out; a default's cast to the parameter's own type dropped",
+     canonical_function_parameter},
     {"CreateStmt",
      "column constraints written as table constraints, nullability stated, a default's cast to the column type "
      "dropped, table constraints after the columns in a fixed order",
@@ -739,7 +888,9 @@ inline bool normalise(Value& value, std::string_view kind, Allocator& allocator,
 
 // The statements of a script as canonical JSON texts; nothing when the
 // script does not parse.
-inline std::optional<std::vector<std::string>> statement_trees(std::string_view script) {
+// With or_replace_dropped, the OR REPLACE flag of each statement is set
+// aside (the output of --strip-or-replace).
+inline std::optional<std::vector<std::string>> statement_trees(std::string_view script, bool or_replace_dropped) {
     const auto json = braxwell::pg::parse_json(braxwell::mask_psql_meta_commands(braxwell::strip_copy_data(script)));
     if (!json) return std::nullopt;
     rapidjson::Document document;
@@ -751,6 +902,9 @@ inline std::optional<std::vector<std::string>> statement_trees(std::string_view 
     for (auto& raw : stmts->GetArray()) {
         Value* stmt = member(raw, "stmt");
         if (stmt == nullptr) continue;
+        if (or_replace_dropped && stmt->IsObject() && stmt->MemberCount() == 1) {
+            stmt->MemberBegin()->value.RemoveMember("replace");
+        }
         if (!normalise(*stmt, {}, document.GetAllocator())) {
             out.push_back("(too deep to compare)");
             continue;
@@ -786,10 +940,11 @@ inline std::string first_difference(const Value& a, const Value& b, const std::s
 
 // Empty when the output means what the input means (or the input does not
 // parse); else a description of each statement that differs.
-inline std::string meaning_difference(std::string_view input, std::string_view output) {
-    const auto before = statement_trees(input);
+inline std::string meaning_difference(std::string_view input, std::string_view output,
+                                      bool or_replace_dropped = false) {
+    const auto before = statement_trees(input, or_replace_dropped);
     if (!before) return {};
-    const auto after = statement_trees(output);
+    const auto after = statement_trees(output, or_replace_dropped);
     if (!after) return "the output does not parse";
     std::string report;
     const std::size_t n = std::min(before->size(), after->size());

@@ -54,6 +54,9 @@ const Pair SAME[] = {
     // Routine actions in the order of CREATE FUNCTION, settings last; SET options by name.
     {"alter function f(int) set a = 1 cost 5 stable reset b", "alter function f(int) stable cost 5 set a = 1 reset b"},
     {"alter type t set (send = s, receive = r)", "alter type t set (receive = r, send = s)"},
+    // A negated number cast to a numeric parameter's own type is the negated constant.
+    {"create function f(a int4 = -1::int4, b numeric = -1.5::numeric) returns int return 1",
+     "create function f(a int4 = -1, b numeric = -1.5) returns int return 1"},
     {"alter operator = (int, int) set (join = j, restrict = r)",
      "alter operator = (int, int) set (restrict = r, join = j)"},
 };
@@ -92,6 +95,7 @@ const Pair DIFFERENT[] = {
     // Argument names count where a routine is defined.
     {"create function f(a int) returns int language sql return 1",
      "create function f(b int) returns int language sql return 1"},
+    {"create function f(a int4 = -1::int4) returns int return 1", "create function f(a int4 = 1) returns int return 1"},
     // Unnamed constraints of a kind are named in the order they stand.
     {"create table t (a int check (a > 0), check (a < 10))",
      "create table t (a int null, check (a < 10), check (a > 0))"},

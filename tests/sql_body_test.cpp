@@ -112,12 +112,11 @@ TEST(NormalizeSqlBody, CommentsThatStrippingKeepsDoNotLoop) {
     // not be sent around the comment path again.
     const std::string out = normalize_sql_body(
         "create function f() returns int language sql begin atomic -- c\n select 1; end", FormatOptions{});
-    EXPECT_TRUE(out.starts_with("create function f()")) << out;
-    EXPECT_TRUE(out.ends_with("select 1; end")) << out;
-    // The comment stayed in the body, so it is not placed a second time.
-    std::size_t count = 0;
-    for (std::size_t at = out.find("-- c"); at != std::string::npos; at = out.find("-- c", at + 1)) ++count;
-    EXPECT_EQ(count, 1u) << out;
+    // The comment stayed in the body, so it is placed once.
+    EXPECT_EQ(out,
+              "create function\t\t\"f\" ()\n\treturns\t\tint4\n\tlanguage\tsql\n\tvolatile\n\tnot leakproof\n"
+              "\tcalled\t\ton null input\n\tsecurity\tinvoker\n\tparallel\tunsafe\nbegin atomic -- c\n"
+              "\tselect\t\t\t1;\nend");
 }
 
 TEST(NormalizeSqlBody, BodiesNestedTooDeeplyAreKept) {

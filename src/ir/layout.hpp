@@ -246,4 +246,9 @@ std::string format_item_list(std::span<const TreeItem> items, std::uint32_t dept
 // first line carries no indentation. Never fails.
 std::string format_expression_at_depth(std::string_view text, std::uint32_t depth);
 
+// The items of an expression text laid out by format_item_list at depth
+// (the first line may begin with the depth's TABs). Nothing when the text
+// holds DEFAULT VALUES outside an INSERT, which no expression may.
+std::optional<std::string> format_expression_items(std::string_view text, std::uint32_t depth);
+
 }  // namespace braxwell::ir

@@ -167,6 +167,12 @@ std::string format_expression_at_depth(std::string_view text, std::uint32_t dept
     return out;
 }
 
+std::optional<std::string> format_expression_items(std::string_view text, std::uint32_t depth) {
+    const std::vector<TreeItem> items = parse_tree(text);
+    if (holds_stray_default_values(items)) return std::nullopt;
+    return format_item_list(items, depth);
+}
+
 }  // namespace braxwell::ir
 
 namespace braxwell {

@@ -195,10 +195,10 @@ std::optional<std::string> language_name(const Token& token, std::string_view te
 
 }  // namespace
 
-std::string normalize_sql_body(std::string_view body, const FormatOptions& options) {
+std::optional<std::string> laid_out_sql_body(std::string_view body, const FormatOptions& options) {
     // Bodies re-enter the dispatcher, whose DO and routine formatters call
     // back here, so the nesting follows the input.
-    if (at_nesting_limit(Nesting::Body)) return keep_body(body);
+    if (at_nesting_limit(Nesting::Body)) return std::nullopt;
     const NestingGuard guard(Nesting::Body);
     const std::string normalized = normalize_cast_types(body);
     if (!has_comment(normalized)) return normalize_statements(normalized, options);
@@ -208,9 +208,29 @@ std::string normalize_sql_body(std::string_view body, const FormatOptions& optio
     const std::string stripped = normalize_cast_types(strip_comments(normalized));
     auto [formatted, warnings] = collect_warnings([&] { return normalize_statements(stripped, options); });
     std::optional<std::string> restored = restore_comments_checked(normalized, formatted);
-    if (!restored) return keep_body(body);
+    if (!restored) return std::nullopt;
     record_warnings(std::move(warnings));
-    return std::move(*restored);
+    return restored;
+}
+
+std::string normalize_sql_body(std::string_view body, const FormatOptions& options) {
+    if (std::optional<std::string> laid_out = laid_out_sql_body(body, options)) return std::move(*laid_out);
+    return keep_body(body);
+}
+
+std::string_view trim_routine_body(std::string_view body) { return trim_sql_space(body); }
+
+std::string format_sql_language_body(std::string_view body, const FormatOptions& options) {
+    const std::string_view trimmed = trim_sql_space(body);
+    // A body that is no valid SQL has no statements to lay out, and is kept
+    // as written: nothing checked it before it runs (a DO block, a routine
+    // created without body checks).
+    if (!pg::parse(trimmed).parses) return keep_body(trimmed);
+    return drop_final_semicolon(normalize_sql_body(trimmed, options));
+}
+
+std::string format_plpgsql_language_body(std::string_view body) {
+    return drop_block_semicolon(format_plpgsql_body(trim_sql_space(body)));
 }
 
 std::optional<std::string> format_do(std::string_view text, const FormatOptions& options) {
@@ -260,17 +280,13 @@ std::optional<std::string> format_do(std::string_view text, const FormatOptions&
         return head + " " + std::string(body_source) + ";";
     }
 
-    const std::string_view trimmed = trim_sql_space(*body);
     std::string new_body;
     if (options.preserve_body) {
-        new_body = trimmed;
+        new_body = trim_routine_body(*body);
     } else if (language == "sql") {
-        // Nothing checks a DO body before it runs: one that is no valid SQL
-        // has no statements to lay out, and is kept as written.
-        new_body =
-            pg::parse(trimmed).parses ? drop_final_semicolon(normalize_sql_body(trimmed, options)) : keep_body(trimmed);
+        new_body = format_sql_language_body(*body, options);
     } else {
-        new_body = drop_block_semicolon(format_plpgsql_body(trimmed));
+        new_body = format_plpgsql_language_body(*body);
     }
     const std::string tag = choose_do_tag(written_tag, *body, new_body);
     return head + " " + tag + "\n" + new_body + "\n" + tag + ";";

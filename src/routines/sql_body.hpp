@@ -19,6 +19,23 @@ namespace braxwell {
 // again, or one nested too deeply in other bodies, comes back as written
 // (trimmed at its end) with a RoutineBody warning.
 std::string normalize_sql_body(std::string_view body, const FormatOptions& options);
+// normalize_sql_body, but nothing (and no warning) where it would keep the
+// body as written.
+std::optional<std::string> laid_out_sql_body(std::string_view body, const FormatOptions& options);
+
+// A routine or DO body trimmed of SQL white space at both ends (other
+// Unicode spaces are word characters to PostgreSQL and stay).
+std::string_view trim_routine_body(std::string_view body);
+
+// A SQL-language body of a routine or DO block: trimmed, laid out by
+// normalize_sql_body, without its final ";". A body the parser rejects is
+// kept as written, trimmed, with a RoutineBody warning.
+std::string format_sql_language_body(std::string_view body, const FormatOptions& options);
+
+// A PL/pgSQL body: trimmed, formatted by the PL/pgSQL formatter, without
+// the one ";" that may follow its END (a body that ends in two keeps them,
+// since dropping both would make a block that does not compile run).
+std::string format_plpgsql_language_body(std::string_view body);
 
 // DO [LANGUAGE name] body, in either order: "do", the language, the body
 // between dollar tags on lines of its own, and ";". A PL/pgSQL body (the

@@ -1,6 +1,9 @@
 #include "text/routine_text.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "text/sql_statement.hpp"
@@ -9,33 +12,32 @@
 
 namespace braxwell {
 
-namespace {
-
-// The statement's significant tokens (no white space, no comments) and the
-// text they point into, so that a quoted identifier can be told from a word.
-struct RoutineTokens {
-    std::string_view text;
-    std::vector<const Token*> refs;
-
-    std::size_t size() const { return refs.size(); }
-
-    // A keyword or an identifier not written in double quotes.
-    bool is_word_at(std::size_t i, std::string_view word) const { return braxwell::is_word_at(refs, i, word); }
-    bool is_punct(std::size_t i, char c) const { return is_punct_at(refs, i, std::string_view(&c, 1)); }
-
-    bool is_open_bracket(std::size_t i) const { return is_punct(i, '(') || is_punct(i, '['); }
-    bool is_close_bracket(std::size_t i) const { return is_punct(i, ')') || is_punct(i, ']'); }
-};
-
-// CREATE [OR REPLACE] followed by FUNCTION or PROCEDURE.
-bool is_routine_statement(const RoutineTokens& t) {
-    if (!t.is_word_at(0, "create")) return false;
-    const std::size_t kind = (t.is_word_at(1, "or") && t.is_word_at(2, "replace")) ? 3 : 1;
-    return t.is_word_at(kind, "function") || t.is_word_at(kind, "procedure");
+std::optional<std::string_view> RoutineTokens::lower_word_at(std::size_t i) const {
+    const Token* token = at(i);
+    if (token == nullptr) return std::nullopt;
+    if (token->kind == TokenKind::Keyword) return std::string_view(token->text);
+    if (token->kind == TokenKind::Identifier && !quoted_in_source(text, *token)) return std::string_view(token->text);
+    return std::nullopt;
 }
 
-// The END that closes a BEGIN ATOMIC body whose first token is at start;
-// CASE ... END pairs at bracket depth 0 are stepped over.
+bool RoutineTokens::is_punct(std::size_t i, char c) const { return is_punct_at(refs, i, std::string_view(&c, 1)); }
+
+std::string_view RoutineTokens::source_span(std::size_t i, std::size_t end) const {
+    if (end <= i || end > refs.size()) return {};
+    const std::size_t from = refs[i]->start;
+    const std::size_t to = refs[end - 1]->end;
+    if (to <= from || to > text.size()) return {};
+    return text.substr(from, to - from);
+}
+
+RoutineKind routine_kind(const RoutineTokens& t) {
+    if (!t.is_word_at(0, "create")) return RoutineKind::Neither;
+    const std::size_t kind = (t.is_word_at(1, "or") && t.is_word_at(2, "replace")) ? 3 : 1;
+    if (t.is_word_at(kind, "function")) return RoutineKind::Function;
+    if (t.is_word_at(kind, "procedure")) return RoutineKind::Procedure;
+    return RoutineKind::Neither;
+}
+
 std::optional<std::size_t> find_atomic_end(const RoutineTokens& t, std::size_t start) {
     std::size_t depth = 0;
     std::size_t case_depth = 0;
@@ -56,14 +58,11 @@ std::optional<std::size_t> find_atomic_end(const RoutineTokens& t, std::size_t s
     return std::nullopt;
 }
 
-// Where the clause that begins at start ends: the first token at bracket
-// depth 0 that is ";", a word that opens another routine clause, or WITH
-// followed by "(".
 std::size_t clause_end(const RoutineTokens& t, std::size_t start) {
-    static constexpr std::array<std::string_view, 20> CLAUSE_WORDS = {
+    static constexpr std::array<std::string_view, 21> CLAUSE_WORDS = {
         "as",       "not",      "set",      "cost",     "rows",      "begin",     "window",
         "stable",   "called",   "strict",   "return",   "returns",   "support",   "language",
-        "volatile", "external", "security", "parallel", "transform", "immutable",
+        "volatile", "external", "security", "parallel", "transform", "immutable", "leakproof",
     };
     std::size_t depth = 0;
     for (std::size_t i = start; i < t.size(); ++i) {
@@ -77,14 +76,15 @@ std::size_t clause_end(const RoutineTokens& t, std::size_t start) {
         }
         if (depth != 0) continue;
         if (t.is_punct(i, ';')) return i;
-        if (t.is_word_at(i, "leakproof")) return i;
-        for (std::string_view word : CLAUSE_WORDS) {
-            if (t.is_word_at(i, word)) return i;
-        }
-        if (t.is_word_at(i, "with") && t.is_punct(i + 1, '(')) return i;
+        const auto word = t.lower_word_at(i);
+        if (!word) continue;
+        if (std::find(CLAUSE_WORDS.begin(), CLAUSE_WORDS.end(), *word) != CLAUSE_WORDS.end()) return i;
+        if (*word == "with" && t.is_punct(i + 1, '(')) return i;
     }
     return t.size();
 }
+
+namespace {
 
 // Index of the ")" that closes the "(" at start (parentheses only), or the
 // token count when it is missing.
@@ -107,7 +107,7 @@ bool has_duplicate_body(std::string_view text) {
     if (!is_routine_definition(text)) return false;
     const std::vector<Token> tokens = tokenize(text);
     const RoutineTokens t{text, code_token_refs(tokens)};
-    if (!is_routine_statement(t)) return false;
+    if (routine_kind(t) == RoutineKind::Neither) return false;
 
     int bodies = 0;
     std::size_t i = 0;
@@ -160,6 +160,23 @@ std::vector<Range> begin_atomic_spans(std::string_view text) {
         ++i;
     }
     return spans;
+}
+
+bool tag_closes_early(std::string_view body, std::string_view tag) {
+    if (body.find(tag) != std::string_view::npos) return true;
+    const std::size_t keep = std::min(body.size(), tag.size());
+    const std::string joined = std::string(body.substr(body.size() - keep)) + std::string(tag);
+    return joined.find(tag) < keep;
+}
+
+std::string choose_dollar_tag(std::string_view tag, std::string_view body, bool is_procedure) {
+    if (tag != "$$") return std::string(tag);
+    const std::string_view base = is_procedure ? "procedure" : "function";
+    std::string candidate = "$" + std::string(base) + "$";
+    for (std::size_t counter = 2; tag_closes_early(body, candidate); ++counter) {
+        candidate = "$" + std::string(base) + "_" + std::to_string(counter) + "$";
+    }
+    return candidate;
 }
 
 }  // namespace braxwell

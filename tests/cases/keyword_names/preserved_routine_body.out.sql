@@ -1,6 +1,23 @@
-create function f(a int default "date") returns int language sql
+create function		"f" (
+				"a"			int4	default "date"
+			)
+	returns		int4
+	language	sql
+	volatile
+	not leakproof
+	called		on null input
+	security	invoker
+	parallel	unsafe
 begin atomic
-  select value from t;
+	select value from t;
 end;
 
-create function g() returns int language sql return value;
+create function		"g" ()
+	returns		int4
+	language	sql
+	volatile
+	not leakproof
+	called		on null input
+	security	invoker
+	parallel	unsafe
+return value;

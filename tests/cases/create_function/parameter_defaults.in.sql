@@ -1,0 +1,18 @@
+-- A default that only restates the parameter's own type loses the type:
+-- a cast of a lone constant, null or number, or a type name before a lone
+-- constant.
+CREATE FUNCTION restated(a int4 DEFAULT 0::int4, b text DEFAULT 'x'::text, c int DEFAULT NULL::integer,
+    d date DEFAULT date '2024-01-01', e text[] DEFAULT '{}'::text[], f numeric = -1.5::numeric)
+RETURNS int LANGUAGE sql RETURN 1;
+
+-- An expression that merely begins with the type name and ends in a quote
+-- keeps it: the literal alone plus an interval is an operator PostgreSQL
+-- cannot resolve.
+CREATE FUNCTION shifted(d date DEFAULT date '2024-01-01' + interval '1 day',
+    t text DEFAULT text 'a' || 'b', u text DEFAULT ('a' || 'b')::text)
+RETURNS int LANGUAGE sql RETURN 1;
+
+-- A type with a length, or a cast to another type, keeps the cast.
+CREATE FUNCTION other_types(v varchar(10) DEFAULT 'a'::varchar, w bit DEFAULT '1'::bit,
+    x text DEFAULT 'a'::varchar, y int DEFAULT '7'::bigint)
+RETURNS int LANGUAGE sql RETURN 1;

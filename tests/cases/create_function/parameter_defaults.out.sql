@@ -1,0 +1,52 @@
+-- A default that only restates the parameter's own type loses the type:
+-- a cast of a lone constant, null or number, or a type name before a lone
+-- constant.
+create function		"restated" (
+				"a"			int4		default 0,
+				"b"			text		default 'x',
+				"c"			int4		default null,
+				"d"			date		default '2024-01-01',
+				"e"			text[]		default '{}',
+				"f"			numeric		default -1.5
+			)
+	returns		int4
+	language	sql
+	volatile
+	not leakproof
+	called		on null input
+	security	invoker
+	parallel	unsafe
+return 1;
+
+-- An expression that merely begins with the type name and ends in a quote
+-- keeps it: the literal alone plus an interval is an operator PostgreSQL
+-- cannot resolve.
+create function		"shifted" (
+				"d"			date	default date '2024-01-01' + interval '1 day',
+				"t"			text	default text 'a' || 'b',
+				"u"			text	default ('a' || 'b')::text
+			)
+	returns		int4
+	language	sql
+	volatile
+	not leakproof
+	called		on null input
+	security	invoker
+	parallel	unsafe
+return 1;
+
+-- A type with a length, or a cast to another type, keeps the cast.
+create function		"other_types" (
+				"v"			varchar(10)	default varchar 'a',
+				"w"			bit		default '1'::bit,
+				"x"			text		default varchar 'a',
+				"y"			int4		default int8 '7'
+			)
+	returns		int4
+	language	sql
+	volatile
+	not leakproof
+	called		on null input
+	security	invoker
+	parallel	unsafe
+return 1;
