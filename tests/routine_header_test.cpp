@@ -198,6 +198,9 @@ TEST(RoutineHeader, DropsOnlyARestatedOwnType) {
         {"x::int4", "int4", "x::int4"},
         {"NULL::int4", "int4", "NULL"},
         {".5e-3::float8", "float8", ".5e-3"},
+        {"0::bool", "bool", "0::bool"},  // a number is not assigned to bool without its cast
+        {"1::money", "money", "1::money"},
+        {"1::text", "text", "1::text"},
         {"'1'::int4", "int4[]", "'1'::int4"},
         {"'{1}'::int4[]", "int4[]", "'{1}'"},
     };

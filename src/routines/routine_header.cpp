@@ -423,7 +423,10 @@ std::string reduce_parameter_default(std::string formatted, std::string_view can
     const std::size_t last = casts.back();
     if (trim_unicode(f.substr(last + 2)) != canonical_type) return formatted;
     const std::string_view value = trim_unicode(f.substr(0, last));
-    if (ascii_iequals(value, "null") || is_one_string_literal(value) || is_number_text(value)) {
+    // A number keeps its cast on a type it is not assigned to on its own:
+    // DEFAULT 0 on a bool parameter is an error where 0::bool is not.
+    if (ascii_iequals(value, "null") || is_one_string_literal(value) ||
+        (is_number_text(value) && is_number_type_name(canonical_type))) {
         return std::string(value);
     }
     return formatted;

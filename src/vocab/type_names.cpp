@@ -1,5 +1,6 @@
 #include "vocab/type_names.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <utility>
@@ -436,6 +437,11 @@ std::string compact_comma_list(std::string_view text) {
 
 bool type_has_no_length(std::string_view text) {
     return text.find('(') == std::string_view::npos && text != "bit" && text != "char" && text != "bpchar";
+}
+
+bool is_number_type_name(std::string_view canonical) {
+    static constexpr std::string_view NUMBER_TYPES[] = {"int2", "int4", "int8", "float4", "float8", "numeric"};
+    return std::find(std::begin(NUMBER_TYPES), std::end(NUMBER_TYPES), canonical) != std::end(NUMBER_TYPES);
 }
 
 }  // namespace braxwell

@@ -37,4 +37,10 @@ std::string compact_comma_list(std::string_view text);
 // char is one of length 1).
 bool type_has_no_length(std::string_view text);
 
+// True when the canonical type name is one of the built-in number types
+// (int2, int4, int8, float4, float8, numeric): a number constant is
+// assigned to it without a cast. Any other type (bool, bit, "char", money)
+// may accept the number only through an explicit cast.
+bool is_number_type_name(std::string_view canonical);
+
 }  // namespace braxwell

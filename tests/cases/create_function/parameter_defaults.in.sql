@@ -16,3 +16,7 @@ RETURNS int LANGUAGE sql RETURN 1;
 CREATE FUNCTION other_types(v varchar(10) DEFAULT 'a'::varchar, w bit DEFAULT '1'::bit,
     x text DEFAULT 'a'::varchar, y int DEFAULT '7'::bigint)
 RETURNS int LANGUAGE sql RETURN 1;
+
+-- A number keeps its cast to a type it is not assigned to on its own:
+-- DEFAULT 0 on a bool parameter is an error.
+CREATE FUNCTION flags(b bool DEFAULT 0::bool, m money DEFAULT 1::money) RETURNS int LANGUAGE sql RETURN 1;

@@ -50,3 +50,18 @@ create function		"other_types" (
 	security	invoker
 	parallel	unsafe
 return 1;
+
+-- A number keeps its cast to a type it is not assigned to on its own:
+-- DEFAULT 0 on a bool parameter is an error.
+create function		"flags" (
+				"b"			bool	default 0::bool,
+				"m"			money	default 1::money
+			)
+	returns		int4
+	language	sql
+	volatile
+	not leakproof
+	called		on null input
+	security	invoker
+	parallel	unsafe
+return 1;
