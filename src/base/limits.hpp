@@ -44,10 +44,12 @@ enum class Nesting : std::uint8_t {
     // EXTRACT(field FROM source) inside the source of another, read by the
     // tokenizer.
     Extract,
+    // PL/pgSQL statement lists inside blocks, loops and IF branches.
+    Plpgsql,
 };
 
 // How many levels of each kind may be entered, in the order of Nesting.
-inline constexpr std::array<std::uint32_t, 7> NESTING_LIMITS = {
+inline constexpr std::array<std::uint32_t, 8> NESTING_LIMITS = {
     64,                    // Dispatch
     8,                     // EmbeddedStatement
     32,                    // Body
@@ -55,6 +57,7 @@ inline constexpr std::array<std::uint32_t, 7> NESTING_LIMITS = {
     48,                    // BracketedJoin
     MAX_EXPRESSION_DEPTH,  // Layout
     32,                    // Extract
+    64,                    // Plpgsql
 };
 
 // The levels entered on this thread, and for each kind whether a level past
