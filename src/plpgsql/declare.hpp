@@ -1,0 +1,17 @@
+// The DECLARE section of a PL/pgSQL block: one declaration per line, the
+// names in one column and their types (and defaults) lined up in a second.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace braxwell {
+
+// The section's text between DECLARE and BEGIN, rebuilt from its tokens
+// (names in double quotes, keywords in lower case, white space as written),
+// formatted: each declaration on a line of its own after one TAB and ending
+// in ";" and a line feed. A declaration of a form not modelled is written as
+// it stands. Never fails; an empty section gives "".
+std::string format_declare_section(std::string_view text);
+
+}  // namespace braxwell

@@ -1,0 +1,34 @@
+// SQL statements embedded in a PL/pgSQL body: utility statements sent back
+// through the statement dispatcher, and PERFORM, written through the query
+// layout as the SELECT it stands for.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "text/token.hpp"
+
+namespace braxwell {
+
+struct PlpgsqlBody;
+
+// The statement of the tokens formatted by the dispatcher (every switch
+// off, as an inner statement), without a final ";"; nothing when
+// formatting that result again would change it.
+std::optional<std::string> format_embedded_statement(std::span<const Token> tokens);
+
+// PERFORM expression at depth TABs, ending with ";"; nothing when the query
+// layout of SELECT expression does not give a select cell to re-pad.
+std::optional<std::string> format_perform_statement(std::span<const Token> tokens, std::uint32_t depth);
+
+// Whether the statement begins with one of the utility words (CREATE,
+// ALTER, REFRESH, ...) as a statement and not as a name.
+bool is_embedded_utility_statement(const PlpgsqlBody& body, std::span<const Token> tokens);
+
+// The statement's text as written in the body; rebuilt from its tokens when
+// they are not a run of the body's own list.
+std::string embedded_statement_text(const PlpgsqlBody& body, std::span<const Token> tokens);
+
+}  // namespace braxwell
