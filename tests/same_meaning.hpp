@@ -11,10 +11,10 @@
 // Bodies are strings in the parse tree. Routine bodies (AS strings) are
 // compared as written, since the formatter keeps them so; BEGIN ATOMIC
 // bodies are statements in the tree already. A DO body in SQL is formatted
-// as statements and is compared as their trees. A PL/pgSQL DO body is
-// compared as text, since the formatter only trims it and drops its final
-// ";": once PL/pgSQL is laid out, that comparison has to go through
-// pg_query_parse_plpgsql trees instead.
+// as statements and is compared as their trees. A PL/pgSQL body, of a DO
+// block or a routine, is compared as the tree PostgreSQL's PL/pgSQL parser
+// builds of it, its SQL texts as their own trees (as text, trimmed and
+// without its final ";", when it does not parse).
 #pragma once
 
 #include <rapidjson/document.h>
@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "pg/pg_parser.hpp"
 #include "pipeline/lib.hpp"
 #include "text/scan.hpp"
+#include "text/token.hpp"
 
 // rapidjson's iterators compare ambiguously under C++20's reversed
 // operators (its operator== takes the other iterator type); the comparison
@@ -354,6 +356,72 @@ inline std::optional<std::vector<std::string>> statement_trees(std::string_view 
 
 inline Value node_with_string(const char* kind, const char* field, std::string_view text, Allocator& allocator);
 
+// The SQL text of a PL/pgSQL expression, assignment, embedded statement or
+// declared type as its canonical parse trees (mode is the parser's
+// parseMode: 0 statements, 1 a type name, 2 an expression, 3 to 5 an
+// assignment "target := expression"), so that the layout, case and quoting
+// the formatter gives it do not count; as its tokens, white space set
+// aside, when it does not parse that way.
+inline std::string canonical_plpgsql_sql(std::string_view text, int mode) {
+    const auto trees_of = [](const std::string& sql) -> std::optional<std::string> {
+        const auto trees = statement_trees(sql);
+        if (!trees || trees->empty()) return std::nullopt;
+        std::string joined = "sql:";
+        for (const std::string& tree : *trees) joined += tree + "\n";
+        return joined;
+    };
+    const auto token_keys = [](std::span<const braxwell::Token> tokens) {
+        std::string keys = "tokens:";
+        for (const braxwell::Token& token : tokens) {
+            if (!token.is_code()) continue;
+            if (token.kind == braxwell::TokenKind::QualifiedName) {
+                for (const std::string& part : token.parts) keys += part + ".";
+            } else {
+                keys += token.text;
+            }
+            keys += ' ';
+        }
+        return keys;
+    };
+    const std::vector<braxwell::Token> tokens = braxwell::tokenize(text);
+    std::optional<std::string> trees;
+    if (mode == 0) trees = trees_of(std::string(text));
+    if (mode == 1) trees = trees_of("SELECT NULL::" + std::string(text));
+    if (mode == 2) trees = trees_of("SELECT " + std::string(text));
+    if (mode >= 3) {
+        int depth = 0;
+        for (std::size_t i = 0; i < tokens.size(); ++i) {
+            const braxwell::Token& token = tokens[i];
+            if (token.is(braxwell::TokenKind::Punct, "(") || token.is(braxwell::TokenKind::Punct, "[")) ++depth;
+            if (token.is(braxwell::TokenKind::Punct, ")") || token.is(braxwell::TokenKind::Punct, "]")) --depth;
+            if (depth != 0 || token.kind != braxwell::TokenKind::Operator ||
+                (token.text != ":=" && token.text != "=")) {
+                continue;
+            }
+            const auto value = trees_of("SELECT " + std::string(text.substr(token.end)));
+            if (value) trees = token_keys(std::span(tokens).first(i)) + ":= " + *value;
+            break;
+        }
+    }
+    return trees ? *trees : token_keys(tokens);
+}
+
+// A PL/pgSQL tree with its line numbers set aside and its SQL texts in
+// canonical form. False when too deep.
+inline bool canonical_plpgsql_node(Value& value, Allocator& allocator, int depth = 0);
+
+// A PL/pgSQL body as the tree PostgreSQL's PL/pgSQL parser builds of it
+// (as a trigger function's body); nothing when it does not parse.
+inline std::optional<std::string> plpgsql_tree(std::string_view body) {
+    const auto json = braxwell::pg::plpgsql_body_json(body);
+    if (!json) return std::nullopt;
+    rapidjson::Document document;
+    document.Parse<rapidjson::kParseIterativeFlag>(json->c_str());
+    if (document.HasParseError()) return std::nullopt;
+    if (!canonical_plpgsql_node(document, document.GetAllocator())) return "(too deep to compare)";
+    return "plpgsql:" + to_json(document);
+}
+
 // A body string of a DO block or routine in its canonical form, by
 // language: a PL/pgSQL block trimmed, less its optional final ";" (after
 // END the grammar takes one and no more); a SQL body, which is formatted as
@@ -363,6 +431,10 @@ inline Value node_with_string(const char* kind, const char* field, std::string_v
 inline void canonical_body(Value& body, const std::optional<std::string>& language, Allocator& allocator) {
     std::string_view text = trim_sql_space(text_of(body));
     if (!language || *language == "plpgsql") {
+        if (const auto tree = plpgsql_tree(text)) {
+            set_string(body, *tree, allocator);
+            return;
+        }
         if (ends_with_code_semicolon(text)) text = trim_sql_space(text.substr(0, text.size() - 1));
         set_string(body, std::string(text), allocator);
     } else if (*language == "sql") {
@@ -375,6 +447,31 @@ inline void canonical_body(Value& body, const std::optional<std::string>& langua
         while (ends_with_code_semicolon(text)) text = trim_sql_space(text.substr(0, text.size() - 1));
         set_string(body, std::string(text), allocator);
     }
+}
+
+inline bool canonical_plpgsql_node(Value& value, Allocator& allocator, int depth) {
+    if (depth > 2000) return false;
+    if (value.IsArray()) {
+        for (auto& item : value.GetArray()) {
+            if (!canonical_plpgsql_node(item, allocator, depth + 1)) return false;
+        }
+        return true;
+    }
+    if (!value.IsObject()) return true;
+    value.RemoveMember("lineno");
+    int mode = 0;
+    if (const Value* parse_mode = member(value, "parseMode"); parse_mode != nullptr && parse_mode->IsInt()) {
+        mode = parse_mode->GetInt();
+    }
+    for (auto it = value.MemberBegin(); it != value.MemberEnd(); ++it) {
+        const std::string_view key = text_of(it->name);
+        if (it->value.IsString() && (key == "query" || key == "typname")) {
+            set_string(it->value, canonical_plpgsql_sql(text_of(it->value), key == "typname" ? 1 : mode), allocator);
+        } else if (!canonical_plpgsql_node(it->value, allocator, depth + 1)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // The String value of a DefElem, when it has one.

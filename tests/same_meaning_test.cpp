@@ -59,9 +59,23 @@ const Pair SAME[] = {
      "create function f(a int4 = -1, b numeric = -1.5) returns int return 1"},
     {"alter operator = (int, int) set (join = j, restrict = r)",
      "alter operator = (int, int) set (restrict = r, join = j)"},
+    // PL/pgSQL bodies by their parse trees: layout, case, quoting and type
+    // spellings aside, in expressions, assignments, statements and types.
+    {"do $$DECLARE n integer := 1; BEGIN n := N + 1; PERFORM f(N); IF n > 1 THEN RETURN; END IF; END$$",
+     "do $$\ndeclare\n\t\"n\"\tint4 := 1;\nbegin\n\t\"n\" := \"n\" + 1;\n\tperform\t\"f\"(\"n\");\n"
+     "\tif \"n\" > 1 then\n\t\treturn;\n\tend if;\nend\n$$"},
+    {"create function f() returns trigger language plpgsql as 'BEGIN NEW.a := 1; RETURN NEW; END;'",
+     "create function f() returns trigger language plpgsql as $$\nbegin\n\t\"new\".\"a\" := 1;\n"
+     "\treturn \"new\";\nend\n$$"},
 };
 
 const Pair DIFFERENT[] = {
+    // PL/pgSQL: a changed expression, target, order or quoted case counts.
+    {"do $$begin perform f(1); end$$", "do $$begin perform f(2); end$$"},
+    {"do $$declare a int; b int; begin a := 1; end$$", "do $$declare a int; b int; begin b := 1; end$$"},
+    {"do $$begin perform f(); perform g(); end$$", "do $$begin perform g(); perform f(); end$$"},
+    {"do $$declare \"A\" int; begin \"A\" := 1; end$$", "do $$declare a int; begin a := 1; end$$"},
+    {"do $$begin null; exception when others then null; end$$", "do $$begin null; end$$"},
     // count(1) stands for count(*) only unqualified, without DISTINCT.
     {"select s.count(1) from t", "select s.count(*) from t"},
     {"select count(distinct 1) from t", "select count(*) from t"},

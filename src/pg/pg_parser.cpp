@@ -106,14 +106,33 @@ bool plpgsql_parses(std::string_view text) {
     return ok.value_or(false);
 }
 
-bool plpgsql_body_parses(std::string_view body) {
-    // A dollar tag the body does not hold, so that the body is the whole string.
+namespace {
+
+// The body as the body of a trigger function, between a dollar tag that the
+// body does not hold.
+std::string trigger_function_around(std::string_view body) {
     std::string tag = "$brax_body$";
     for (int n = 2; body.find(tag) != std::string_view::npos; ++n) tag = "$brax_body_" + std::to_string(n) + "$";
     std::string statement = "create function brax_body() returns trigger language plpgsql as " + tag;
     statement += body;
     statement += tag;
-    return plpgsql_parses(statement);
+    return statement;
+}
+
+}  // namespace
+
+bool plpgsql_body_parses(std::string_view body) { return plpgsql_parses(trigger_function_around(body)); }
+
+std::optional<std::string> plpgsql_body_json(std::string_view body) {
+    if (nul_position(body)) return std::nullopt;
+    auto tree = on_large_stack<std::optional<std::string>>(trigger_function_around(body), [](const std::string& input) {
+        PgQueryPlpgsqlParseResult result = pg_query_parse_plpgsql(input.c_str());
+        std::optional<std::string> json;
+        if (result.error == nullptr && result.plpgsql_funcs != nullptr) json = std::string(result.plpgsql_funcs);
+        pg_query_free_plpgsql_parse_result(result);
+        return json;
+    });
+    return tree ? std::move(*tree) : std::nullopt;
 }
 
 std::optional<std::string> parse_json(std::string_view text) {
