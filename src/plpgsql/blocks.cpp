@@ -160,6 +160,8 @@ std::optional<std::vector<std::string>> condition_words(std::span<const Token> t
     return words;
 }
 
-std::string format_end_label(const Token* label) { return label == nullptr ? std::string() : " " + sql_ddl::token_text(*label); }
+std::string format_end_label(const Token* label) {
+    return label == nullptr ? std::string() : " " + sql_ddl::token_text(*label);
+}
 
 }  // namespace braxwell
