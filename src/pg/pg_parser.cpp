@@ -106,6 +106,16 @@ bool plpgsql_parses(std::string_view text) {
     return ok.value_or(false);
 }
 
+bool plpgsql_body_parses(std::string_view body) {
+    // A dollar tag the body does not hold, so that the body is the whole string.
+    std::string tag = "$brax_body$";
+    for (int n = 2; body.find(tag) != std::string_view::npos; ++n) tag = "$brax_body_" + std::to_string(n) + "$";
+    std::string statement = "create function brax_body() returns trigger language plpgsql as " + tag;
+    statement += body;
+    statement += tag;
+    return plpgsql_parses(statement);
+}
+
 std::optional<std::string> parse_json(std::string_view text) {
     if (nul_position(text)) return std::nullopt;
     auto tree = on_large_stack<std::optional<std::string>>(std::string(text), [](const std::string& input) {

@@ -33,6 +33,9 @@ ParseOutcome parse(std::string_view text);
 std::optional<RoutineBodies> parse_bodies(std::string_view text);
 // The PL/pgSQL parse of every routine and DO body in the text.
 bool plpgsql_parses(std::string_view text);
+// The PL/pgSQL parse of one body, as the body of a trigger function (the
+// most the parser lets a body refer to: NEW, OLD and the TG_ variables).
+bool plpgsql_body_parses(std::string_view body);
 // The parse tree as libpg_query's JSON; nothing when the text does not parse.
 std::optional<std::string> parse_json(std::string_view text);
 

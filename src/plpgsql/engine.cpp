@@ -1,12 +1,17 @@
 #include "plpgsql/engine.hpp"
 
+#include <algorithm>
 #include <functional>
 
+#include "base/ascii.hpp"
+#include "base/limits.hpp"
+#include "layout/layout.hpp"
+#include "plpgsql/declare.hpp"
+#include "plpgsql/statements.hpp"
+#include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
 
 namespace braxwell {
-
-std::optional<std::string> format_plpgsql(std::string_view /*body*/) { return std::nullopt; }
 
 std::optional<BlockLabel> read_block_label(std::span<const Token> tokens) {
     const std::vector<std::size_t> significant = significant_token_indices(tokens, 0, tokens.size());
@@ -47,14 +52,204 @@ std::vector<Token> tokens_at(std::span<const Token> tokens, std::span<const std:
     return picked;
 }
 
-std::optional<std::string> format_plpgsql_block(const PlpgsqlBody& /*body*/, std::span<const Token> /*tokens*/,
-                                                std::size_t /*depth*/) {
-    return std::nullopt;
+namespace {
+
+bool is_significant(const Token& token) { return token.kind != TokenKind::Whitespace; }
+
+std::string tabs(std::uint32_t depth) { return std::string(depth, '\t'); }
+
+// The section between DECLARE and BEGIN as text for the DECLARE formatter: a
+// keyword that starts a declaration and that PostgreSQL lets stand as a
+// name (count, value, ...) is made a name, so that it is quoted like one.
+std::string declare_section_text(std::span<const Token> tokens) {
+    std::string text;
+    int brackets = 0;
+    bool at_declaration_start = true;
+    for (const Token& token : tokens) {
+        if (token.kind == TokenKind::Keyword && at_declaration_start) {
+            const KeywordCategory category = keyword_category(token.text);
+            if (category == KeywordCategory::Unreserved || category == KeywordCategory::ColName ||
+                category == KeywordCategory::NotKeyword) {
+                Token name = token;
+                name.kind = TokenKind::Identifier;
+                name.text = ascii_lowered(token.text);
+                text += sql_ddl::token_text(name);
+                at_declaration_start = false;
+                continue;
+            }
+        }
+        text += sql_ddl::token_text(token);
+        if (!is_significant(token)) continue;
+        if (token.kind == TokenKind::Punct) {
+            if (token.text == "(") ++brackets;
+            if (token.text == ")") --brackets;
+        }
+        at_declaration_start = brackets == 0 && token.is(TokenKind::Punct, ";");
+    }
+    return text;
 }
 
-std::optional<std::string> format_plpgsql_statements(const PlpgsqlBody& /*body*/, std::span<const Token> /*tokens*/,
-                                                     std::size_t /*depth*/) {
-    return std::nullopt;
+// The exception handlers after EXCEPTION, each WHEN ... THEN line at
+// depth + 1 and its statements at depth + 2.
+std::optional<std::string> format_handlers(const PlpgsqlBody& body, std::span<const Token> tokens,
+                                           std::uint32_t depth) {
+    static constexpr std::string_view WHEN[] = {"when"};
+    static constexpr std::string_view THEN[] = {"then"};
+    const std::vector<std::size_t> starts = find_top_level_keywords(tokens, 0, WHEN);
+    const std::vector<std::size_t> significant = significant_token_indices(tokens, 0, tokens.size());
+    if (starts.empty() || significant.empty() || significant.front() != starts.front()) return std::nullopt;
+    std::string text;
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        const std::size_t end = k + 1 < starts.size() ? starts[k + 1] : tokens.size();
+        const std::span<const Token> handler = tokens.subspan(starts[k], end - starts[k]);
+        const std::vector<std::size_t> then = find_top_level_keywords(handler, 0, THEN);
+        if (then.empty()) return std::nullopt;
+        const auto words = condition_words(handler.subspan(1, then.front() - 1));
+        if (!words) return std::nullopt;
+        std::string condition;
+        for (const std::string& word : *words) {
+            if (!condition.empty()) condition += ' ';
+            condition += word;
+        }
+        const auto statements = format_plpgsql_statements(body, handler.subspan(then.front() + 1), depth + 2);
+        if (!statements) return std::nullopt;
+        if (k > 0) text += '\n';
+        text += tabs(depth + 1) + "when " + condition + " then";
+        if (!statements->empty()) text += "\n" + *statements;
+    }
+    return text;
+}
+
+}  // namespace
+
+std::optional<std::string> format_plpgsql_block(const PlpgsqlBody& body, std::span<const Token> tokens,
+                                                std::uint32_t depth) {
+    const std::vector<std::size_t> significant = significant_token_indices(tokens, 0, tokens.size());
+    if (significant.size() < 2) return std::nullopt;
+    const std::string indent = tabs(depth);
+
+    std::string declarations;
+    std::size_t begin = significant.front();
+    if (token_is_keyword(tokens[begin], "declare")) {
+        const auto found = std::find_if(significant.begin() + 1, significant.end(),
+                                        [&](std::size_t i) { return token_is_keyword(tokens[i], "begin"); });
+        if (found == significant.end()) return std::nullopt;
+        const std::size_t declare = begin;
+        begin = *found;
+        declarations = format_declare_section(declare_section_text(tokens.subspan(declare + 1, begin - declare - 1)));
+        if (depth > 0 && !declarations.empty()) declarations = indent_block(declarations, indent) + "\n";
+    }
+    if (!token_is_keyword(tokens[begin], "begin")) return std::nullopt;
+
+    const Token* label = nullptr;
+    std::size_t end = significant.back();
+    const Token& last = tokens[end];
+    if (token_is_keyword(tokens[significant[significant.size() - 2]], "end") &&
+        (last.kind == TokenKind::Keyword || last.kind == TokenKind::Identifier)) {
+        label = &last;
+        end = significant[significant.size() - 2];
+    } else if (!token_is_keyword(last, "end")) {
+        return std::nullopt;
+    }
+    if (end <= begin) return std::nullopt;
+
+    const std::span<const Token> inside = tokens.subspan(begin + 1, end - begin - 1);
+    static constexpr std::string_view EXCEPTION[] = {"exception"};
+    const std::vector<std::size_t> candidates = find_top_level_keywords(inside, 0, EXCEPTION);
+    const std::optional<std::size_t> exception = find_exception_section(candidates, inside);
+    const std::span<const Token> statement_part = exception ? inside.first(*exception) : inside;
+
+    std::string text = indent + "begin";
+    const auto statements = format_plpgsql_statements(body, statement_part, depth + 1);
+    if (!statements) return std::nullopt;
+    if (!statements->empty()) text += "\n" + *statements;
+    if (exception) {
+        const auto handlers = format_handlers(body, inside.subspan(*exception + 1), depth);
+        if (!handlers) return std::nullopt;
+        text += "\n" + indent + "exception\n" + *handlers;
+    }
+    text += "\n" + indent + "end" + format_end_label(label);
+    if (declarations.empty()) return text;
+    return indent + "declare\n" + declarations + text;
+}
+
+std::optional<std::string> format_plpgsql_statements(const PlpgsqlBody& body, std::span<const Token> tokens,
+                                                     std::uint32_t depth) {
+    // Every nested block, loop and branch comes back here: past the limit
+    // the body is kept rather than the stack risked.
+    const NestingGuard guard(Nesting::Plpgsql);
+    if (guard.too_deep()) return std::nullopt;
+    std::string text;
+    BlockTracker tracker;
+    std::size_t start = 0;
+    std::size_t i = 0;
+    while (i < tokens.size()) {
+        const bool top_level = tracker.level == 0 && tracker.brackets == 0;
+        if (top_level && tokens[i].is(TokenKind::Punct, ";")) {
+            const auto statement = format_plpgsql_statement(body, tokens.subspan(start, i - start), depth);
+            if (!statement) return std::nullopt;
+            if (!text.empty()) text += '\n';
+            text += *statement;
+            start = i + 1;
+            ++i;
+            continue;
+        }
+        i = track_block_token(tracker, tokens, i).next;
+    }
+    if (tracker.level != 0) return std::nullopt;
+    if (!significant_token_indices(tokens, start, tokens.size()).empty()) return std::nullopt;
+    return text;
+}
+
+// The engine on one body.
+std::optional<std::string> format_plpgsql(std::string_view text) {
+    if (has_comment(text)) return std::nullopt;
+    const std::vector<Token> tokens = tokenize(text);
+    const PlpgsqlBody body{text, tokens};
+    const std::vector<std::size_t> significant = significant_token_indices(tokens, 0, tokens.size());
+    if (significant.size() < 2) return std::nullopt;
+
+    std::string directives;
+    std::size_t block_start = 0;
+    if (tokens[significant.front()].is(TokenKind::Operator, "#")) {
+        const auto found = std::find_if(significant.begin(), significant.end(), [&](std::size_t i) {
+            return token_is_keyword(tokens[i], "begin") || token_is_keyword(tokens[i], "declare");
+        });
+        if (found == significant.end()) return std::nullopt;
+        block_start = *found;
+        const std::span<const std::size_t> part(significant.begin(), found);
+        for (std::size_t k = 0; k < part.size();) {
+            if (!tokens[part[k]].is(TokenKind::Operator, "#") || k + 1 == part.size()) return std::nullopt;
+            std::string line = "#";
+            bool first = true;
+            for (++k; k < part.size() && !tokens[part[k]].is(TokenKind::Operator, "#"); ++k) {
+                const Token& word = tokens[part[k]];
+                if (word.kind != TokenKind::Keyword && word.kind != TokenKind::Identifier) return std::nullopt;
+                if (!first) line += ' ';
+                line += word.kind == TokenKind::Keyword ? ascii_lowered(word.text) : word.text;
+                first = false;
+            }
+            directives += line + "\n";
+        }
+    }
+
+    std::size_t block_end = significant.back();
+    const bool final_semicolon = tokens[block_end].is(TokenKind::Punct, ";");
+    if (final_semicolon) {
+        if (significant.size() < 2) return std::nullopt;
+        block_end = significant[significant.size() - 2];
+    }
+    if (block_end < block_start) return std::nullopt;
+    std::span<const Token> block = std::span(tokens).subspan(block_start, block_end + 1 - block_start);
+
+    std::string label;
+    if (const auto found = read_block_label(block)) {
+        label = found->text + "\n";
+        block = block.subspan(found->consumed);
+    }
+    const auto laid_out = format_plpgsql_block(body, block, 0);
+    if (!laid_out) return std::nullopt;
+    return directives + label + *laid_out + (final_semicolon ? ";" : "");
 }
 
 }  // namespace braxwell

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -59,12 +60,12 @@ std::vector<Token> tokens_at(std::span<const Token> tokens, std::span<const std:
 // [label], laid out at the depth, without a final ";". The tokens hold
 // exactly that block (white space around it allowed).
 std::optional<std::string> format_plpgsql_block(const PlpgsqlBody& body, std::span<const Token> tokens,
-                                                std::size_t depth);
+                                                std::uint32_t depth);
 
 // The statements of a run, each ended by ";", each laid out by
 // format_plpgsql_statement at the depth and joined with line feeds; the
 // empty text for a run of white space only.
 std::optional<std::string> format_plpgsql_statements(const PlpgsqlBody& body, std::span<const Token> tokens,
-                                                     std::size_t depth);
+                                                     std::uint32_t depth);
 
 }  // namespace braxwell

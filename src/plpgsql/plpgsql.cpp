@@ -1,6 +1,15 @@
 #include "plpgsql/plpgsql.hpp"
 
+#include "base/limits.hpp"
 #include "base/report.hpp"
+#include "base/unicode.hpp"
+#include "layout/layout.hpp"
+#include "pg/pg_parser.hpp"
+#include "plpgsql/engine.hpp"
+#include "text/comments.hpp"
+#include "text/token.hpp"
+#include "vocab/cast_types.hpp"
+#include "vocab/format_passes.hpp"
 
 namespace braxwell {
 
@@ -9,10 +18,87 @@ std::optional<std::string> format_cursor_statement(std::string_view /*text*/, co
     return std::nullopt;
 }
 
+namespace {
+
+bool holds_unicode_space(std::string_view text) {
+    for (std::size_t pos = 0; pos < text.size();) {
+        if (is_unicode_space(decode_utf8(text, pos))) return true;
+    }
+    return false;
+}
+
+// The body formatted with its comments back in place; nothing when the
+// engine declines or a comment cannot be placed.
+std::optional<std::string> laid_out_body(std::string_view text) {
+    if (!has_comment(text)) {
+        const auto formatted = format_plpgsql(text);
+        if (!formatted) return std::nullopt;
+        return finish_plpgsql_text(*formatted);
+    }
+    const auto formatted = format_plpgsql(strip_comments(text));
+    if (!formatted) return std::nullopt;
+    return restore_comments_checked(text, finish_plpgsql_text(*formatted));
+}
+
+}  // namespace
+
 std::string format_plpgsql_body(std::string_view body) {
-    // The PL/pgSQL engine comes later; until then every block is kept.
-    record_warning(WarningKind::RoutineBody, body);
-    return std::string(body);
+    const auto keep = [&] { return keep_with_warning(WarningKind::RoutineBody, trim_unicode_end(body)); };
+    // A body may hold statements that hold bodies of their own.
+    if (at_nesting_limit(Nesting::Body)) return keep();
+    const NestingGuard guard(Nesting::Body);
+    auto [formatted, warnings] = collect_warnings([&] { return laid_out_body(normalize_cast_types(body)); });
+    if (!formatted) return keep();
+    // The re-parse check of the statement sees the body only as a string:
+    // a body PL/pgSQL accepted must stay accepted.
+    if (*formatted != body && !pg::plpgsql_body_parses(*formatted) && pg::plpgsql_body_parses(body)) return keep();
+    record_warnings(std::move(warnings));
+    return std::move(*formatted);
+}
+
+std::string finish_plpgsql_text(std::string_view text) {
+    std::string passed = run_format_passes(text);
+    std::string_view rest = passed;
+    if (rest.ends_with('\n')) rest.remove_suffix(1);
+    std::vector<std::string> lines;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = rest.find('\n', start);
+        lines.emplace_back(rest.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    collect_body_lines(lines);
+    std::string joined;
+    joined.reserve(rest.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) joined += '\n';
+        joined += lines[i];
+    }
+    return joined;
+}
+
+void collect_body_lines(std::vector<std::string>& lines) {
+    MultilineLiteralState literal;
+    for (std::string& line : lines) {
+        track_multiline_literal(literal, line);
+        // White space at the end of a line that a literal carries on is
+        // part of the literal.
+        if (!literal.carry.empty()) continue;
+        line = normalize_block_label_line(trim_unicode_end(line));
+    }
+}
+
+std::string normalize_block_label_line(std::string_view line) {
+    const std::string_view indent = leading_indent(line);
+    const std::string_view rest = line.substr(indent.size());
+    if (rest.size() < 4 || !rest.starts_with("<<") || !rest.ends_with(">>")) return std::string(line);
+    const std::string_view name = trim_unicode(rest.substr(2, rest.size() - 4));
+    if (name.empty() || holds_unicode_space(name)) return std::string(line);
+    std::string normalized(indent);
+    normalized += "<<";
+    normalized += name;
+    normalized += ">>";
+    return normalized;
 }
 
 }  // namespace braxwell

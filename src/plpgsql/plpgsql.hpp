@@ -1,9 +1,10 @@
-// The SQL cursor statements and the cursor helpers of PL/pgSQL.
+// The entry of PL/pgSQL bodies and the SQL cursor statements.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "braxwell/braxwell.hpp"
 
@@ -13,7 +14,19 @@ namespace braxwell {
 std::optional<std::string> format_cursor_statement(std::string_view text, const FormatOptions& options);
 
 // The text of a PL/pgSQL block, formatted, with its comments in place. A
-// block it cannot format is given back unchanged with a RoutineBody warning.
+// block it cannot format, or whose formatted text PL/pgSQL would no longer
+// accept, is given back as written (trailing white space removed) with a
+// RoutineBody warning.
 std::string format_plpgsql_body(std::string_view body);
+
+// The engine's output tidied: the shared final passes, then every line
+// trimmed at its end (except where it ends inside a literal or quoted name
+// that goes on) and label lines written <<name>>. No final line feed.
+std::string finish_plpgsql_text(std::string_view text);
+// The lines of finish_plpgsql_text, tidied in place.
+void collect_body_lines(std::vector<std::string>& lines);
+// A line that is only a label with blanks inside its angle brackets
+// (<< outer >>) written without them; any other line unchanged.
+std::string normalize_block_label_line(std::string_view line);
 
 }  // namespace braxwell
