@@ -5,6 +5,8 @@
 //   statements of SQL-language routine and DO bodies, CREATE SCHEMA, CREATE
 //   RULE, PREPARE, the PL/pgSQL engine's embedded SQL) hands each of them
 //   back to the dispatcher (pipeline/dispatch.cpp).
+// - The PL/pgSQL engine quotes the names of its expressions that collide
+//   with keywords with the pipeline's pass (pipeline/keyword_names.cpp).
 // - The tokenizer reads EXTRACT(field FROM source) as one composite token,
 //   whose source it writes in the expression layout (ir/layout_items.cpp).
 #pragma once
@@ -25,5 +27,9 @@ std::string dispatch_statement(std::string_view text, const FormatOptions& optio
 // one line, its CASTs rewritten; its white space collapsed when the layout
 // declines it.
 std::string format_extract_source(std::string_view source);
+
+// The names of an expression text that the formatters would take for
+// keywords, double-quoted (see pipeline/keyword_names.hpp).
+std::string quote_keyword_column_names_in_expression(std::string_view text);
 
 }  // namespace braxwell

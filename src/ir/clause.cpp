@@ -32,17 +32,6 @@ bool holds_top_level_comma(std::span<const TreeItem> items) {
     return std::any_of(items.begin(), items.end(), [](const TreeItem& item) { return is_punct(item, ','); });
 }
 
-// A condition that is one bracket group stands for what the group holds,
-// unless the group is a row or a query.
-std::span<const TreeItem> unwrap_condition_brackets(std::span<const TreeItem> items) {
-    while (items.size() == 1 && is_group(items.front(), '(')) {
-        const std::span<const TreeItem> children = items.front().children;
-        if (!children.empty() && (holds_top_level_comma(children) || is_query_start(children))) break;
-        items = children;
-    }
-    return items;
-}
-
 // Each term's items laid out at depth 3 (the value column) with its
 // connective; the first term keeps its empty connective.
 std::vector<std::pair<std::string, std::string>> format_condition_terms(std::span<const AndOrTerm> terms) {
@@ -133,6 +122,15 @@ std::vector<TreeItem> parenthesize_boolean_item(std::span<const TreeItem> items)
 }
 
 // --- Conditions ---------------------------------------------------------------
+
+std::span<const TreeItem> unwrap_condition_brackets(std::span<const TreeItem> items) {
+    while (items.size() == 1 && is_group(items.front(), '(')) {
+        const std::span<const TreeItem> children = items.front().children;
+        if (!children.empty() && (holds_top_level_comma(children) || is_query_start(children))) break;
+        items = children;
+    }
+    return items;
+}
 
 std::vector<AndOrTerm> split_and_or_terms(std::span<const TreeItem> items) {
     std::vector<AndOrTerm> terms;

@@ -60,6 +60,10 @@ struct AndOrTerm {
     std::span<const TreeItem> items;
 };
 
+// A condition that is one bracket group stands for what the group holds,
+// unless the group is a row or a query: the items inside every such pair.
+std::span<const TreeItem> unwrap_condition_brackets(std::span<const TreeItem> items);
+
 // The items cut before every top-level Word and or or that stands outside
 // CASE ... END and is not the and of a BETWEEN at the same CASE level; the
 // connective words themselves are not part of any term. Always at least one

@@ -1,8 +1,239 @@
 #include "plpgsql/declare.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "base/ascii.hpp"
+#include "base/columns.hpp"
+#include "base/unicode.hpp"
+#include "plpgsql/expressions.hpp"
+#include "text/scan.hpp"
+#include "vocab/type_names.hpp"
+
 namespace braxwell {
 
-// Placeholder until the section writer lands.
-std::string format_declare_section(std::string_view /*text*/) { return {}; }
+namespace {
+
+// One declaration as the section writes it: the declared name with its
+// quotes, and what follows it on the line without the final ";".
+struct Declaration {
+    std::string_view name;
+    std::string text;
+};
+
+bool is_ascii_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// The words of a declaration's text: runs between white space at bracket
+// depth 0, literals, quoted names and comments kept whole. A top-level "="
+// or ":=" also begins a word, so that "int:=0" reads as a type and its
+// default.
+std::vector<Range> declaration_words(std::string_view text) {
+    std::vector<Range> words;
+    constexpr std::size_t NONE = std::string_view::npos;
+    std::size_t start = NONE;
+    const auto close = [&](std::size_t end) {
+        if (start != NONE) words.push_back(Range{start, end});
+        start = NONE;
+    };
+    RunCache runs;
+    int depth = 0;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const char c = text[pos];
+        if (depth <= 0 && is_ascii_space(c)) {
+            close(pos);
+            ++pos;
+            continue;
+        }
+        if (depth <= 0 && (c == '=' || (c == ':' && text.substr(pos).starts_with(":=")))) close(pos);
+        if (start == NONE) start = pos;
+        if (const auto segment = scan_segment(text, pos, runs)) {
+            pos = std::max(segment->end, pos + 1);
+            continue;
+        }
+        if (c == '(' || c == '[') ++depth;
+        if (c == ')' || c == ']') --depth;
+        pos += c == ':' && text.substr(pos).starts_with(":=") ? 2 : 1;
+    }
+    close(text.size());
+    return words;
+}
+
+// The word up to its first "(" or "[".
+std::string_view type_word_base(std::string_view word) { return word.substr(0, word.find_first_of("([")); }
+
+bool is_interval_field(std::string_view word) {
+    constexpr std::array<std::string_view, 6> fields = {"day", "year", "hour", "month", "minute", "second"};
+    return std::find(fields.begin(), fields.end(), word) != fields.end();
+}
+
+// Whether the word `next` goes on the type that ends with `previous`:
+// the words of the multi-word type names.
+bool continues_type(std::string_view previous, std::string_view next) {
+    if (next == "array") return true;
+    if (next == "varying") return previous == "bit" || previous == "national" || previous == "character";
+    if (previous == "double") return next == "precision";
+    if (previous == "national") return next == "character";
+    if (previous == "time" || previous == "timestamp") return next == "with" || next == "without" || next == "zone";
+    if (previous == "with" || previous == "without") return next == "time";
+    if (previous == "interval") return is_interval_field(next);
+    if (is_interval_field(previous)) return next == "to";
+    if (previous == "to") return is_interval_field(next);
+    return false;
+}
+
+// The type at the start of a declaration's rest and what follows it
+// (trimmed at its start). Nothing when what follows is no clause a
+// declaration is written with here (a default, NOT NULL, COLLATE).
+std::optional<std::pair<std::string_view, std::string_view>> split_declared_type(std::string_view rest) {
+    const std::vector<Range> words = declaration_words(rest);
+    if (words.empty()) return std::nullopt;
+    const auto word = [&](std::size_t i) { return rest.substr(words[i].start, words[i].end - words[i].start); };
+    std::size_t last = 0;
+    while (last + 1 < words.size() && continues_type(type_word_base(word(last)), type_word_base(word(last + 1)))) {
+        ++last;
+    }
+    while (last + 1 < words.size() && (word(last + 1).starts_with('(') || word(last + 1).starts_with('['))) ++last;
+    const std::string_view type = rest.substr(words[0].start, words[last].end - words[0].start);
+    if (last + 1 == words.size()) return std::pair{type, std::string_view()};
+    const std::string_view after = rest.substr(words[last + 1].start);
+    if (!after.starts_with('=') && !after.starts_with(":=")) {
+        const std::string first = ascii_lowered(word(last + 1));
+        if (first != "not" && first != "collate" && first != "default") return std::nullopt;
+    }
+    return std::pair{type, after};
+}
+
+// A "%type" or "%rowtype" reference as written, the word in lower case;
+// any other type in its canonical name.
+std::string canonical_declared_type(std::string_view type) {
+    const std::size_t percent = type.find('%');
+    if (percent != std::string_view::npos && percent > 0) {
+        std::string_view word = type.substr(percent + 1);
+        while (word.starts_with('"')) word.remove_prefix(1);
+        while (word.ends_with('"')) word.remove_suffix(1);
+        const std::string lowered = ascii_lowered(word);
+        if (lowered == "type" || lowered == "rowtype") return std::string(type.substr(0, percent + 1)) + lowered;
+    }
+    return format_type_name(type);
+}
+
+// The text after a leading word constant (quoted or not) and a white space
+// character; nothing when the rest does not begin so.
+std::optional<std::string_view> strip_constant_word(std::string_view rest) {
+    for (const std::string_view word : {std::string_view("constant"), std::string_view("\"constant\"")}) {
+        if (rest.size() > word.size() && rest.starts_with(word) && is_ascii_space(rest[word.size()])) {
+            return trim_unicode_start(rest.substr(word.size() + 1));
+        }
+    }
+    return std::nullopt;
+}
+
+// A piece of the form name, optional constant, type, then optionally a
+// default, NOT NULL or COLLATE.
+std::optional<Declaration> parse_declaration(std::string_view piece) {
+    if (!piece.ends_with(';')) return std::nullopt;
+    const std::string_view body = piece.substr(0, piece.size() - 1);
+    const std::optional<Segment> name = scan_segment(body, 0);
+    if (!name || name->kind != SegmentKind::QuotedIdentifier || !name->terminated) return std::nullopt;
+    std::string_view rest = trim_unicode(body.substr(name->end));
+    if (rest.empty()) return std::nullopt;
+    Declaration declaration{body.substr(0, name->end), {}};
+    if (const std::optional<std::string_view> after = strip_constant_word(rest)) {
+        declaration.text = "constant ";
+        rest = *after;
+    }
+    const auto split = split_declared_type(rest);
+    if (!split) return std::nullopt;
+    declaration.text += canonical_declared_type(split->first);
+    if (!split->second.empty()) {
+        declaration.text += ' ';
+        declaration.text += format_declaration_default(split->second);
+    }
+    return declaration;
+}
+
+// The declarations, each trimmed, with its ";" back; the text after the
+// last ";" keeps none.
+std::vector<std::string> declaration_pieces(std::string_view text) {
+    std::vector<std::string> pieces;
+    const std::vector<Range> ranges = split_at_top_level(text, ';');
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        const std::string_view piece = trim_unicode(text.substr(ranges[i].start, ranges[i].end - ranges[i].start));
+        if (piece.empty()) continue;
+        pieces.emplace_back(piece);
+        if (i + 1 < ranges.size()) pieces.back() += ';';
+    }
+    return pieces;
+}
+
+// "alias for target" of a piece `"name" alias for target;`, with the name;
+// nothing for any other piece.
+std::optional<std::pair<std::string_view, std::string>> alias_declaration(std::string_view piece) {
+    if (!piece.starts_with('"') || !piece.ends_with(';')) return std::nullopt;
+    const std::size_t close = piece.find('"', 1);
+    if (close == std::string_view::npos || close + 1 > piece.size() - 1) return std::nullopt;
+    const std::string_view rest = trim_unicode(piece.substr(close + 1, piece.size() - 1 - (close + 1)));
+    const std::vector<Range> ranges = declaration_words(rest);
+    if (ranges.size() < 3) return std::nullopt;
+    const auto word = [&](std::size_t i) { return rest.substr(ranges[i].start, ranges[i].end - ranges[i].start); };
+    std::string_view alias = word(0);
+    while (alias.starts_with('"')) alias.remove_prefix(1);
+    while (alias.ends_with('"')) alias.remove_suffix(1);
+    if (!ascii_iequals(alias, "alias") || !ascii_iequals(word(1), "for")) return std::nullopt;
+    std::string target;
+    if (ranges.size() == 3 && (ascii_iequals(word(2), "new") || ascii_iequals(word(2), "old"))) {
+        target = "\"" + ascii_lowered(word(2)) + "\"";
+    } else {
+        for (std::size_t i = 2; i < ranges.size(); ++i) {
+            if (i > 2) target += ' ';
+            target += word(i);
+        }
+    }
+    return std::pair{piece.substr(0, close + 1), "alias for " + target};
+}
+
+}  // namespace
+
+std::string format_declare_section(std::string_view text) {
+    const std::vector<std::string> pieces = declaration_pieces(text);
+    std::vector<std::optional<Declaration>> declarations;
+    declarations.reserve(pieces.size());
+    std::size_t width = 0;
+    for (const std::string& piece : pieces) {
+        declarations.push_back(parse_declaration(piece));
+        if (declarations.back()) width = std::max(width, declarations.back()->name.size());
+    }
+    // The value column: 24, or the first tab stop past the longest name.
+    const std::size_t column = std::max<std::size_t>(24, ((width + 1) & ~std::size_t{7}) + 8);
+    const auto line = [&](std::string_view name, std::string_view rest) {
+        std::string out = "\t";
+        out += name;
+        out += tabs(tabs_between(name.size(), column));
+        out += rest;
+        out += ";\n";
+        return out;
+    };
+    std::string out;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (const auto alias = alias_declaration(pieces[i])) {
+            out += line(alias->first, alias->second);
+        } else if (declarations[i]) {
+            out += line(declarations[i]->name, declarations[i]->text);
+        } else {
+            // A form not modelled here keeps its words; its white space is
+            // collapsed so that indenting the block again cannot grow the
+            // lines it spans.
+            out += '\t';
+            out += collapse_whitespace(pieces[i]);
+            out += '\n';
+        }
+    }
+    return out;
+}
 
 }  // namespace braxwell

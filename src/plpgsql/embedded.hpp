@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "text/token.hpp"
 
@@ -18,6 +19,14 @@ struct PlpgsqlBody;
 // off, as an inner statement), without a final ";"; nothing when
 // formatting that result again would change it.
 std::optional<std::string> format_embedded_statement(std::span<const Token> tokens);
+
+// The statement text (ending with ";") formatted by the dispatcher (every
+// switch off, as an inner statement); nothing when formatting the result a
+// second time would change it. Inside another embedded statement the check
+// is left to the outermost one, whose second pass formats the inner
+// statements again, so that nested statements are formatted a bounded number
+// of times rather than twice per level.
+std::optional<std::string> dispatch_embedded_statement(std::string_view text);
 
 // PERFORM expression at depth TABs, ending with ";"; nothing when the query
 // layout of SELECT expression does not give a select cell to re-pad.
