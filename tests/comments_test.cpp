@@ -354,7 +354,7 @@ TEST(CommentsThroughTheDriver, KeepsTheCommentThatHasNoPlaceNextToItsToken) {
          "declare c cursor for select a, 'x\ny' from t; -- c\n"},
         // The rebuilt DO statement keeps no token after "do" that the comment
         // could follow on its line.
-        {"do -- c\n$$ begin null; end $$;\n", "do $$\nbegin null; end\n$$; -- c\n"},
+        {"do -- c\n$$ begin null; end $$;\n", "do $$\nbegin\n\tnull;\nend\n$$; -- c\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(brax_test::format_or_fail(std::string(c.script), {}), c.expected);
 }

@@ -135,25 +135,27 @@ TEST(FormatDo, FramesTheBody) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"DO 'BEGIN NULL; END'", "do $$\nBEGIN NULL; END\n$$;"},
-        {"DO $fn$\n  BEGIN NULL; END;\n$fn$;", "do $fn$\nBEGIN NULL; END\n$fn$;"},
-        {"do\n$$BEGIN NULL; END$$\n;", "do $$\nBEGIN NULL; END\n$$;"},
+        {"DO 'BEGIN NULL; END'", "do $$\nbegin\n\tnull;\nend\n$$;"},
+        {"DO $fn$\n  BEGIN NULL; END;\n$fn$;", "do $fn$\nbegin\n\tnull;\nend\n$fn$;"},
+        {"do\n$$BEGIN NULL; END$$\n;", "do $$\nbegin\n\tnull;\nend\n$$;"},
         {"DO E'BEGIN RAISE NOTICE ''a\\tb''; END'", "do $$\nBEGIN RAISE NOTICE 'a\tb'; END\n$$;"},
         // Tags: $$, then $do$, then $do_n$ with the first number not in the body.
-        {"DO 'BEGIN PERFORM $$x$$; END'", "do $do$\nBEGIN PERFORM $$x$$; END\n$do$;"},
-        {"DO 'BEGIN PERFORM $$x$$, $do$y$do$; END'", "do $do_2$\nBEGIN PERFORM $$x$$, $do$y$do$; END\n$do_2$;"},
+        {"DO 'BEGIN PERFORM $$x$$; END'", "do $do$\nbegin\n\tperform\t\t\t$$x$$;\nend\n$do$;"},
+        {"DO 'BEGIN PERFORM $$x$$, $do$y$do$; END'",
+         "do $do_2$\nbegin\n\tperform\t\t\t$$x$$,\n\t\t\t\t$do$y$do$;\nend\n$do_2$;"},
         {"DO 'BEGIN PERFORM $$x$$, $do$y$do$, $do_2$z$do_2$, $do_02$w$do_02$, $do_4$v$do_4$; END'",
-         "do $do_3$\nBEGIN PERFORM $$x$$, $do$y$do$, $do_2$z$do_2$, $do_02$w$do_02$, $do_4$v$do_4$; END\n$do_3$;"},
+         "do $do_3$\nbegin\n\tperform\t\t\t$$x$$,\n\t\t\t\t$do$y$do$,\n\t\t\t\t$do_2$z$do_2$,\n\t\t\t\t$do_02$w$do_02$,\n"
+         "\t\t\t\t$do_4$v$do_4$;\nend\n$do_3$;"},
         // The language, before or after the body, in any spelling.
-        {"DO LANGUAGE PLPGSQL $$BEGIN NULL; END$$", "do language plpgsql $$\nBEGIN NULL; END\n$$;"},
-        {"DO $$BEGIN NULL; END$$ LANGUAGE \"plpgsql\";", "do language plpgsql $$\nBEGIN NULL; END\n$$;"},
-        {"DO LANGUAGE 'plpgsql' 'BEGIN NULL; END'", "do language plpgsql $$\nBEGIN NULL; END\n$$;"},
+        {"DO LANGUAGE PLPGSQL $$BEGIN NULL; END$$", "do language plpgsql $$\nbegin\n\tnull;\nend\n$$;"},
+        {"DO $$BEGIN NULL; END$$ LANGUAGE \"plpgsql\";", "do language plpgsql $$\nbegin\n\tnull;\nend\n$$;"},
+        {"DO LANGUAGE 'plpgsql' 'BEGIN NULL; END'", "do language plpgsql $$\nbegin\n\tnull;\nend\n$$;"},
         // Other languages keep their body exactly, quotes included.
         {"DO $$ print 1;  $$ LANGUAGE plperl;", "do language plperl $$ print 1;  $$;"},
         {"do language \"PLpgSQL\" 'BEGIN NULL; END;'", "do language \"PLpgSQL\" 'BEGIN NULL; END;';"},
         {"DO LANGUAGE 'PL/Perl' E'x\\n'", "do language \"PL/Perl\" E'x\\n';"},
         // A ";" in a trailing comment is no statement end.
-        {"DO $$BEGIN NULL; END; -- done;$$", "do $$\nBEGIN NULL; END; -- done;\n$$;"},
+        {"DO $$BEGIN NULL; END; -- done;$$", "do $$\nbegin\n\tnull;\nend; -- done;\n$$;"},
         {"DO LANGUAGE sql $$ select 1;  select 2; $$", "do language sql $$\nselect\t\t\t1;\nselect\t\t\t2\n$$;"},
         // The inner DO brings a $$ of its own, so the written $$ cannot frame it.
         {"DO LANGUAGE sql $$do language sql 'select 1'$$",
@@ -203,8 +205,11 @@ TEST(FormatDo, DeclinesOtherShapes) {
 TEST(FormatDo, WarnsOnlyForTheBodyItHandsOn) {
     auto [plpgsql, plpgsql_warnings] =
         collect_warnings([] { return format_do("DO $$BEGIN NULL; END$$", FormatOptions{}); });
-    ASSERT_EQ(kinds(plpgsql_warnings), std::vector<WarningKind>{WarningKind::RoutineBody});
-    EXPECT_EQ(plpgsql_warnings[0].message, "BEGIN NULL; END");
+    EXPECT_TRUE(plpgsql_warnings.empty());
+    auto [kept, kept_warnings] =
+        collect_warnings([] { return format_do("DO $$BEGIN RAISE NOTICE 'x'; END  $$", FormatOptions{}); });
+    ASSERT_EQ(kinds(kept_warnings), std::vector<WarningKind>{WarningKind::RoutineBody});
+    EXPECT_EQ(kept_warnings[0].message, "BEGIN RAISE NOTICE 'x'; END");
 
     auto [perl, perl_warnings] = collect_warnings([] { return format_do("DO LANGUAGE plperl 'x'", FormatOptions{}); });
     EXPECT_TRUE(perl_warnings.empty());

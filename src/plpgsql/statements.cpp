@@ -1,10 +1,12 @@
 #include "plpgsql/statements.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
 #include "base/ascii.hpp"
 #include "base/reentry.hpp"
+#include "base/report.hpp"
 #include "base/unicode.hpp"
 #include "ir/items.hpp"
 #include "ir/mod.hpp"
@@ -400,11 +402,15 @@ std::optional<std::string> format_assignment(Tokens tokens, std::uint32_t depth)
 
 std::optional<std::string> format_utility(const PlpgsqlBody& body, Tokens tokens, std::uint32_t depth) {
     const std::string text = quote_keyword_column_names_in_expression(embedded_statement_text(body, tokens)) + ";";
-    auto formatted = dispatch_embedded_statement(text);
+    auto [formatted, warnings] = collect_warnings([&] { return dispatch_embedded_statement(text); });
     if (!formatted) return std::nullopt;
+    // A statement kept as written keeps its later lines as written too:
+    // indenting them would indent them again on every run.
+    const bool kept = std::ranges::any_of(warnings, [](const Warning& w) { return w.kind == WarningKind::Statement; });
+    record_warnings(std::move(warnings));
     std::string_view result = trim_unicode_end(*formatted);
     if (result.empty()) return std::nullopt;
-    std::string out = indent_block(result, indent_of(depth));
+    std::string out = kept ? indent_of(depth) + std::string(result) : indent_block(result, indent_of(depth));
     // A statement of the body ends with ";", whatever the formatter gave back.
     if (out.back() != ';') out += ';';
     return out;

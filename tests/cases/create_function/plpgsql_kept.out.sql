@@ -11,7 +11,7 @@ create function		"bump" (
 	security	invoker
 	parallel	unsafe
 as $function$
-BEGIN
-    RETURN x + 1;
-END
+begin
+	return "x" + 1;
+end
 $function$;

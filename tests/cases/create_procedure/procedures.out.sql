@@ -40,5 +40,7 @@ create procedure	"in_plpgsql" ()
 	language	plpgsql
 	security	invoker
 as $procedure$
-BEGIN COMMIT; END
+begin
+	commit;
+end
 $procedure$;

@@ -1,31 +1,31 @@
 do $$
 begin
-  perform 1;
+	perform			1;
 end
 $$; -- keep me
 
 do $$
 begin
-  perform 2;
+	perform			2;
 end
 $$; /* keep me */
 
 do language plpgsql $$
 begin
-  perform 3;
+	perform			3;
 end
 $$; -- the language
 
 do $$
 begin
-  perform 4;
+	perform			4;
 end
 $$; /* a block comment
 over two lines */
 
 do language plpgsql $$
 begin
-  perform 5;
+	perform			5;
 end
 $$; -- before the language
 

@@ -1,6 +1,8 @@
 -- The one final semicolon a block may have goes, with the blanks before it.
 do $$
-BEGIN NULL; END
+begin
+	null;
+end
 $$;
 
 -- A block followed by two does not compile, and stays so.

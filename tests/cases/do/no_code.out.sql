@@ -2,5 +2,7 @@
 DO LANGUAGE plpgsql;
 
 do $$
-BEGIN NULL; END
+begin
+	null;
+end
 $$;

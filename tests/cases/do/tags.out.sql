@@ -1,5 +1,7 @@
 do $$
-BEGIN NULL; END
+begin
+	null;
+end
 $$;
 
 do $do$
@@ -21,11 +23,15 @@ BEGIN
 $body$;
 
 do language plpgsql $$
-BEGIN NULL; END
+begin
+	null;
+end
 $$;
 
 do language plpgsql $$
-BEGIN NULL; END
+begin
+	null;
+end
 $$;
 
 do language "PLpgSQL" $$BEGIN NULL; END;$$;

@@ -21,5 +21,7 @@ select			1
 $function$;
 
 do $$
-begin perform 1; end
+begin
+	perform			1;
+end
 $$;
