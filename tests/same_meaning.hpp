@@ -409,19 +409,6 @@ inline std::string canonical_plpgsql_sql(std::string_view text, int mode) {
 // A PL/pgSQL tree with its line numbers set aside and its SQL texts in
 // canonical form. False when too deep.
 inline bool canonical_plpgsql_node(Value& value, Allocator& allocator, int depth = 0);
-
-// A PL/pgSQL body as the tree PostgreSQL's PL/pgSQL parser builds of it
-// (as a trigger function's body); nothing when it does not parse.
-inline std::optional<std::string> plpgsql_tree(std::string_view body) {
-    const auto json = braxwell::pg::plpgsql_body_json(body);
-    if (!json) return std::nullopt;
-    rapidjson::Document document;
-    document.Parse<rapidjson::kParseIterativeFlag>(json->c_str());
-    if (document.HasParseError()) return std::nullopt;
-    if (!canonical_plpgsql_node(document, document.GetAllocator())) return "(too deep to compare)";
-    return "plpgsql:" + to_json(document);
-}
-
 // A body string of a DO block or routine in its canonical form, by
 // language: a PL/pgSQL block trimmed, less its optional final ";" (after
 // END the grammar takes one and no more); a SQL body, which is formatted as
@@ -431,10 +418,7 @@ inline std::optional<std::string> plpgsql_tree(std::string_view body) {
 inline void canonical_body(Value& body, const std::optional<std::string>& language, Allocator& allocator) {
     std::string_view text = trim_sql_space(text_of(body));
     if (!language || *language == "plpgsql") {
-        if (const auto tree = plpgsql_tree(text)) {
-            set_string(body, *tree, allocator);
-            return;
-        }
+        if (text.starts_with("plpgsql:")) return;  // its tree already (plpgsql_body_trees)
         if (ends_with_code_semicolon(text)) text = trim_sql_space(text.substr(0, text.size() - 1));
         set_string(body, std::string(text), allocator);
     } else if (*language == "sql") {
@@ -983,12 +967,68 @@ inline bool normalise(Value& value, std::string_view kind, Allocator& allocator,
     return true;
 }
 
+// The PL/pgSQL body string of a DO block or of a routine in plpgsql, when
+// the statement has one.
+inline Value* plpgsql_body_value(Value& stmt) {
+    const bool is_do = node_fields(stmt, "DoStmt") != nullptr;
+    Value* fields = is_do ? node_fields(stmt, "DoStmt") : node_fields(stmt, "CreateFunctionStmt");
+    if (fields == nullptr) return nullptr;
+    Value* items = member(*fields, is_do ? "args" : "options");
+    if (items == nullptr || !items->IsArray()) return nullptr;
+    std::optional<std::string> language;
+    Value* body = nullptr;
+    for (auto& item : items->GetArray()) {
+        if (def_elem_name(item) == "language") {
+            if (const Value* sval = def_elem_string(item)) language = std::string(text_of(*sval));
+        } else if (def_elem_name(item) == "as") {
+            body = def_elem_string(item);
+            Value* def = node_fields(item, "DefElem");
+            Value* arg = def ? member(*def, "arg") : nullptr;
+            Value* list = arg ? node_fields(*arg, "List") : nullptr;
+            Value* values = list ? member(*list, "items") : nullptr;
+            if (body == nullptr && values != nullptr && values->IsArray() && values->Size() == 1) {
+                Value* string = node_fields((*values)[0], "String");
+                Value* sval = string ? member(*string, "sval") : nullptr;
+                if (sval != nullptr && sval->IsString()) body = sval;
+            }
+        }
+    }
+    if (language ? *language != "plpgsql" : !is_do) return nullptr;
+    return body;
+}
+
+// A PL/pgSQL body is compared as the tree PostgreSQL's PL/pgSQL parser
+// builds of its statement (so that the routine's parameters are known), its
+// line numbers set aside and its SQL texts in canonical form: the body
+// string becomes "plpgsql:" and that tree. A body that does not parse stays
+// a string (canonical_body).
+inline void plpgsql_body_tree(Value& raw, Value& stmt, std::string_view script, Allocator& allocator) {
+    Value* body = plpgsql_body_value(stmt);
+    if (body == nullptr) return;
+    const Value* location = member(raw, "stmt_location");
+    const Value* length = member(raw, "stmt_len");
+    const std::size_t start = location != nullptr && location->IsInt() ? location->GetInt() : 0;
+    const std::size_t size = length != nullptr && length->IsInt() && length->GetInt() > 0
+                                 ? static_cast<std::size_t>(length->GetInt())
+                                 : std::string_view::npos;
+    if (start > script.size()) return;
+    const auto json = braxwell::pg::plpgsql_json(script.substr(start, size));
+    if (!json) return;
+    rapidjson::Document tree;
+    tree.Parse<rapidjson::kParseIterativeFlag>(json->c_str());
+    if (tree.HasParseError()) return;
+    const std::string text =
+        canonical_plpgsql_node(tree, tree.GetAllocator()) ? to_json(tree) : std::string("(too deep to compare)");
+    set_string(*body, "plpgsql:" + text, allocator);
+}
+
 // The statements of a script as canonical JSON texts; nothing when the
 // script does not parse.
 // With or_replace_dropped, the OR REPLACE flag of each statement is set
 // aside (the output of --strip-or-replace).
 inline std::optional<std::vector<std::string>> statement_trees(std::string_view script, bool or_replace_dropped) {
-    const auto json = braxwell::pg::parse_json(braxwell::mask_psql_meta_commands(braxwell::strip_copy_data(script)));
+    const std::string masked = braxwell::mask_psql_meta_commands(braxwell::strip_copy_data(script));
+    const auto json = braxwell::pg::parse_json(masked);
     if (!json) return std::nullopt;
     rapidjson::Document document;
     document.Parse<rapidjson::kParseIterativeFlag>(json->c_str());
@@ -1002,6 +1042,7 @@ inline std::optional<std::vector<std::string>> statement_trees(std::string_view 
         if (or_replace_dropped && stmt->IsObject() && stmt->MemberCount() == 1) {
             stmt->MemberBegin()->value.RemoveMember("replace");
         }
+        plpgsql_body_tree(raw, *stmt, masked, document.GetAllocator());
         if (!normalise(*stmt, {}, document.GetAllocator())) {
             out.push_back("(too deep to compare)");
             continue;

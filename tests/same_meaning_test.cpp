@@ -67,6 +67,8 @@ const Pair SAME[] = {
     {"create function f() returns trigger language plpgsql as 'BEGIN NEW.a := 1; RETURN NEW; END;'",
      "create function f() returns trigger language plpgsql as $$\nbegin\n\t\"new\".\"a\" := 1;\n"
      "\treturn \"new\";\nend\n$$"},
+    {"create procedure p(n integer) language plpgsql as $$BEGIN n := CAST(n AS integer); END$$",
+     "create procedure p(n int4) language plpgsql as $$\nbegin\n\t\"n\" := \"n\"::int4;\nend\n$$"},
 };
 
 const Pair DIFFERENT[] = {
@@ -76,6 +78,8 @@ const Pair DIFFERENT[] = {
     {"do $$begin perform f(); perform g(); end$$", "do $$begin perform g(); perform f(); end$$"},
     {"do $$declare \"A\" int; begin \"A\" := 1; end$$", "do $$declare a int; begin a := 1; end$$"},
     {"do $$begin null; exception when others then null; end$$", "do $$begin null; end$$"},
+    {"create procedure p(n int) language plpgsql as $$begin n := 1; end$$",
+     "create procedure p(n int) language plpgsql as $$begin n := 2; end$$"},
     // count(1) stands for count(*) only unqualified, without DISTINCT.
     {"select s.count(1) from t", "select s.count(*) from t"},
     {"select count(distinct 1) from t", "select count(*) from t"},

@@ -121,11 +121,24 @@ std::string trigger_function_around(std::string_view body) {
 
 }  // namespace
 
-bool plpgsql_body_parses(std::string_view body) { return plpgsql_parses(trigger_function_around(body)); }
+std::optional<std::string> plpgsql_body_error(std::string_view body) {
+    if (const auto nul = nul_position(body)) return nul_error(*nul);
+    auto error =
+        on_large_stack<std::optional<std::string>>(trigger_function_around(body), [](const std::string& input) {
+            PgQueryPlpgsqlParseResult result = pg_query_parse_plpgsql(input.c_str());
+            std::optional<std::string> message;
+            if (result.error != nullptr) message = std::string(result.error->message ? result.error->message : "");
+            pg_query_free_plpgsql_parse_result(result);
+            return message;
+        });
+    // No thread to parse on: reported as an error of its own, never as a parse.
+    if (!error) return std::string("the body could not be parsed");
+    return std::move(*error);
+}
 
-std::optional<std::string> plpgsql_body_json(std::string_view body) {
-    if (nul_position(body)) return std::nullopt;
-    auto tree = on_large_stack<std::optional<std::string>>(trigger_function_around(body), [](const std::string& input) {
+std::optional<std::string> plpgsql_json(std::string_view text) {
+    if (nul_position(text)) return std::nullopt;
+    auto tree = on_large_stack<std::optional<std::string>>(std::string(text), [](const std::string& input) {
         PgQueryPlpgsqlParseResult result = pg_query_parse_plpgsql(input.c_str());
         std::optional<std::string> json;
         if (result.error == nullptr && result.plpgsql_funcs != nullptr) json = std::string(result.plpgsql_funcs);

@@ -33,12 +33,14 @@ ParseOutcome parse(std::string_view text);
 std::optional<RoutineBodies> parse_bodies(std::string_view text);
 // The PL/pgSQL parse of every routine and DO body in the text.
 bool plpgsql_parses(std::string_view text);
-// The PL/pgSQL parse of one body, as the body of a trigger function (the
-// most the parser lets a body refer to: NEW, OLD and the TG_ variables).
-bool plpgsql_body_parses(std::string_view body);
-// The PL/pgSQL parse tree of that function as libpg_query's JSON; nothing
-// when the body does not parse.
-std::optional<std::string> plpgsql_body_json(std::string_view body);
+// The PL/pgSQL parser's error for one body, read as the body of a trigger
+// function (the most the parser lets a body refer to: NEW, OLD and the TG_
+// variables); nothing when it parses. A body with a NUL byte has the error
+// of parse().
+std::optional<std::string> plpgsql_body_error(std::string_view body);
+// The PL/pgSQL parse trees of the routine and DO bodies of a text, as
+// libpg_query's JSON; nothing when the text or a body does not parse.
+std::optional<std::string> plpgsql_json(std::string_view text);
 // The parse tree as libpg_query's JSON; nothing when the text does not parse.
 std::optional<std::string> parse_json(std::string_view text);
 

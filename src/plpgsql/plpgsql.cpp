@@ -40,6 +40,16 @@ std::optional<std::string> laid_out_body(std::string_view text) {
     return restore_comments_checked(text, finish_plpgsql_text(*formatted));
 }
 
+// The re-parse check of the statement sees a body only as a string, so the
+// body is checked here: the formatted body parses wherever the body did. A
+// body read without its routine's header may fail on names only the header
+// declares (an assignment to a parameter); then the formatted body must
+// fail with the same error, so that nothing new went wrong in it.
+bool as_valid_as(std::string_view formatted, std::string_view body) {
+    const std::optional<std::string> error = pg::plpgsql_body_error(formatted);
+    return !error || error == pg::plpgsql_body_error(body);
+}
+
 }  // namespace
 
 std::string format_plpgsql_body(std::string_view body) {
@@ -49,9 +59,7 @@ std::string format_plpgsql_body(std::string_view body) {
     const NestingGuard guard(Nesting::Body);
     auto [formatted, warnings] = collect_warnings([&] { return laid_out_body(normalize_cast_types(body)); });
     if (!formatted) return keep();
-    // The re-parse check of the statement sees the body only as a string:
-    // a body PL/pgSQL accepted must stay accepted.
-    if (*formatted != body && !pg::plpgsql_body_parses(*formatted) && pg::plpgsql_body_parses(body)) return keep();
+    if (*formatted != body && !as_valid_as(*formatted, body)) return keep();
     record_warnings(std::move(warnings));
     return std::move(*formatted);
 }

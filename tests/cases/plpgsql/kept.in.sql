@@ -1,0 +1,21 @@
+-- Bodies the engine does not lay out are kept as written.
+CREATE FUNCTION empty() RETURNS void LANGUAGE plpgsql AS $$ $$;
+CREATE FUNCTION bare() RETURNS void LANGUAGE plpgsql AS $$ NULL; $$;
+CREATE FUNCTION one_word() RETURNS void LANGUAGE plpgsql AS $$ BEGIN $$;
+-- No ";" after the last statement.
+DO $$ BEGIN NULL END $$;
+-- An empty statement.
+DO $$ BEGIN ; END $$;
+-- Two semicolons after END.
+DO $$ BEGIN NULL; END;; $$;
+-- A directive before a label.
+DO $$
+#option dump
+<<b>> BEGIN NULL; END b
+$$;
+-- A number after END is no label.
+DO $$ BEGIN NULL; END 1 $$;
+-- A handler condition that is a number.
+DO $$ BEGIN NULL; EXCEPTION WHEN 1 THEN NULL; END $$;
+-- A statement form that comes later keeps the whole body.
+DO $$ BEGIN   RAISE NOTICE 'x';   END $$;

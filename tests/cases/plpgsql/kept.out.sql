@@ -1,0 +1,72 @@
+-- Bodies the engine does not lay out are kept as written.
+create function		"empty" ()
+	returns		void
+	language	plpgsql
+	volatile
+	not leakproof
+	called		on null input
+	security	invoker
+	parallel	unsafe
+as $function$
+
+$function$;
+
+create function		"bare" ()
+	returns		void
+	language	plpgsql
+	volatile
+	not leakproof
+	called		on null input
+	security	invoker
+	parallel	unsafe
+as $function$
+NULL
+$function$;
+
+create function		"one_word" ()
+	returns		void
+	language	plpgsql
+	volatile
+	not leakproof
+	called		on null input
+	security	invoker
+	parallel	unsafe
+as $function$
+BEGIN
+$function$;
+
+-- No ";" after the last statement.
+do $$
+BEGIN NULL END
+$$;
+
+-- An empty statement.
+do $$
+BEGIN ; END
+$$;
+
+-- Two semicolons after END.
+do $$
+BEGIN NULL; END;;
+$$;
+
+-- A directive before a label.
+do $$
+#option dump
+<<b>> BEGIN NULL; END b
+$$;
+
+-- A number after END is no label.
+do $$
+BEGIN NULL; END 1
+$$;
+
+-- A handler condition that is a number.
+do $$
+BEGIN NULL; EXCEPTION WHEN 1 THEN NULL; END
+$$;
+
+-- A statement form that comes later keeps the whole body.
+do $$
+BEGIN   RAISE NOTICE 'x';   END
+$$;
