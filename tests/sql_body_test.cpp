@@ -144,7 +144,8 @@ TEST(FormatDo, FramesTheBody) {
         {"DO 'BEGIN PERFORM $$x$$, $do$y$do$; END'",
          "do $do_2$\nbegin\n\tperform\t\t\t$$x$$,\n\t\t\t\t$do$y$do$;\nend\n$do_2$;"},
         {"DO 'BEGIN PERFORM $$x$$, $do$y$do$, $do_2$z$do_2$, $do_02$w$do_02$, $do_4$v$do_4$; END'",
-         "do $do_3$\nbegin\n\tperform\t\t\t$$x$$,\n\t\t\t\t$do$y$do$,\n\t\t\t\t$do_2$z$do_2$,\n\t\t\t\t$do_02$w$do_02$,\n"
+         "do "
+         "$do_3$\nbegin\n\tperform\t\t\t$$x$$,\n\t\t\t\t$do$y$do$,\n\t\t\t\t$do_2$z$do_2$,\n\t\t\t\t$do_02$w$do_02$,\n"
          "\t\t\t\t$do_4$v$do_4$;\nend\n$do_3$;"},
         // The language, before or after the body, in any spelling.
         {"DO LANGUAGE PLPGSQL $$BEGIN NULL; END$$", "do language plpgsql $$\nbegin\n\tnull;\nend\n$$;"},
