@@ -129,4 +129,34 @@ struct MultilineLiteralState {
 // Feeds one line (without its line feed) to the tracker.
 void track_multiline_literal(MultilineLiteralState& state, std::string_view line);
 
+// The lines of a text (one final line feed dropped), each passed through
+// tidy (a line to its new text) unless it ends inside a literal, quoted
+// name, dollar quote or block comment that goes on to the next line, where
+// its white space belongs to that token; joined with line feeds, without a
+// final one.
+template <typename Tidy>
+std::string tidy_code_lines(std::string_view text, Tidy&& tidy) {
+    if (text.ends_with('\n')) text.remove_suffix(1);
+    std::string out;
+    if (text.empty()) return out;
+    out.reserve(text.size());
+    MultilineLiteralState state;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t line_feed = text.find('\n', start);
+        const std::string_view line =
+            text.substr(start, line_feed == std::string_view::npos ? std::string_view::npos : line_feed - start);
+        track_multiline_literal(state, line);
+        if (state.carry.empty()) {
+            out += tidy(line);
+        } else {
+            out += line;
+        }
+        if (line_feed == std::string_view::npos) break;
+        out.push_back('\n');
+        start = line_feed + 1;
+    }
+    return out;
+}
+
 }  // namespace braxwell

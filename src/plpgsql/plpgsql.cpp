@@ -65,35 +65,8 @@ std::string format_plpgsql_body(std::string_view body) {
 }
 
 std::string finish_plpgsql_text(std::string_view text) {
-    std::string passed = run_format_passes(text);
-    std::string_view rest = passed;
-    if (rest.ends_with('\n')) rest.remove_suffix(1);
-    std::vector<std::string> lines;
-    for (std::size_t start = 0;;) {
-        const std::size_t end = rest.find('\n', start);
-        lines.emplace_back(rest.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-        if (end == std::string_view::npos) break;
-        start = end + 1;
-    }
-    collect_body_lines(lines);
-    std::string joined;
-    joined.reserve(rest.size());
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) joined += '\n';
-        joined += lines[i];
-    }
-    return joined;
-}
-
-void collect_body_lines(std::vector<std::string>& lines) {
-    MultilineLiteralState literal;
-    for (std::string& line : lines) {
-        track_multiline_literal(literal, line);
-        // White space at the end of a line that a literal carries on is
-        // part of the literal.
-        if (!literal.carry.empty()) continue;
-        line = normalize_block_label_line(trim_unicode_end(line));
-    }
+    return tidy_code_lines(run_format_passes(text),
+                           [](std::string_view line) { return normalize_block_label_line(trim_unicode_end(line)); });
 }
 
 std::string normalize_block_label_line(std::string_view line) {

@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "braxwell/braxwell.hpp"
 
@@ -23,8 +22,6 @@ std::string format_plpgsql_body(std::string_view body);
 // trimmed at its end (except where it ends inside a literal or quoted name
 // that goes on) and label lines written <<name>>. No final line feed.
 std::string finish_plpgsql_text(std::string_view text);
-// The lines of finish_plpgsql_text, tidied in place.
-void collect_body_lines(std::vector<std::string>& lines);
 // A line that is only a label with blanks inside its angle brackets
 // (<< outer >>) written without them; any other line unchanged.
 std::string normalize_block_label_line(std::string_view line);

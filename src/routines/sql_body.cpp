@@ -104,25 +104,7 @@ std::string keep_body(std::string_view body) {
 
 // Lines trimmed at their end, except where the white space belongs to a
 // literal or comment that goes on to the next line; no final line feed.
-std::string clean_line_ends(std::string_view text) {
-    if (text.ends_with('\n')) text.remove_suffix(1);
-    std::string out;
-    if (text.empty()) return out;
-    out.reserve(text.size());
-    MultilineLiteralState state;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t line_feed = text.find('\n', start);
-        const std::string_view line =
-            text.substr(start, line_feed == std::string_view::npos ? std::string_view::npos : line_feed - start);
-        track_multiline_literal(state, line);
-        out.append(state.carry.empty() ? trim_sql_space_end(line) : line);
-        if (line_feed == std::string_view::npos) break;
-        out.push_back('\n');
-        start = line_feed + 1;
-    }
-    return out;
-}
+std::string clean_line_ends(std::string_view text) { return tidy_code_lines(text, trim_sql_space_end); }
 
 // The statements of a body without comments, each dispatched as an inner
 // statement.
