@@ -68,7 +68,9 @@ TEST_P(Corpus, FormatsParsesKeepsCommentsAndIsIdempotent) {
     }
 }
 
-// Equal parse trees, statement by statement (same_meaning.hpp).
+// Equal parse trees, statement by statement, each PL/pgSQL body as the tree
+// of the PL/pgSQL parser, so a body that stops parsing or changes fails here
+// (same_meaning.hpp).
 TEST_P(Corpus, MeansTheSame) {
     const std::string input = brax_test::read_file(GetParam().path);
     const std::string output = brax_test::format_or_fail(input, braxwell::FormatOptions{});
