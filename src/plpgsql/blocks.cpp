@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "base/ascii.hpp"
+#include "plpgsql/engine.hpp"
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
 
@@ -10,23 +11,10 @@ namespace braxwell {
 
 namespace {
 
-bool significant(const Token& token) { return token.kind != TokenKind::Whitespace; }
-
 // The significant token before position i, or nothing.
-const Token* previous_significant(std::span<const Token> tokens, std::size_t i) {
-    while (i > 0) {
-        --i;
-        if (significant(tokens[i])) return &tokens[i];
-    }
-    return nullptr;
-}
-
-// The position of the significant token after position i, or nothing.
-std::optional<std::size_t> next_significant(std::span<const Token> tokens, std::size_t i) {
-    for (std::size_t j = i + 1; j < tokens.size(); ++j) {
-        if (significant(tokens[j])) return j;
-    }
-    return std::nullopt;
+const Token* token_before(std::span<const Token> tokens, std::size_t i) {
+    const auto at = previous_significant(tokens, i);
+    return at ? &tokens[*at] : nullptr;
 }
 
 // IF opens a structure only where a statement starts; the IF of END IF and
@@ -55,7 +43,7 @@ TrackStep track_block_token(BlockTracker& tracker, std::span<const Token> tokens
         ++tracker.level;
     };
     if (token_is_keyword(token, "if")) {
-        if (starts_statement_after(previous_significant(tokens, i))) open("if");
+        if (starts_statement_after(token_before(tokens, i))) open("if");
     } else if (token_is_keyword(token, "case")) {
         open("case");
     } else if (token_is_keyword(token, "loop")) {
@@ -76,7 +64,7 @@ TrackStep track_block_token(BlockTracker& tracker, std::span<const Token> tokens
             popped = tracker.openers.back();
             tracker.openers.pop_back();
         }
-        if (const auto next = next_significant(tokens, i)) {
+        if (const auto next = next_significant(tokens, i + 1)) {
             const Token& word = tokens[*next];
             if (!popped.empty() && popped != "begin" && token_is_keyword(word, popped)) step.next = *next + 1;
         }
@@ -118,7 +106,7 @@ std::vector<std::size_t> find_top_level_keywords(std::span<const Token> tokens, 
 std::optional<std::size_t> find_exception_section(std::span<const std::size_t> positions,
                                                   std::span<const Token> tokens) {
     for (const std::size_t position : positions) {
-        const auto next = next_significant(tokens, position);
+        const auto next = next_significant(tokens, position + 1);
         if (next && token_is_keyword(tokens[*next], "when")) return position;
     }
     return std::nullopt;

@@ -37,6 +37,20 @@ std::optional<std::string_view> context_source_text(const PlpgsqlBody& body, std
     return body.text.substr(start, stop - start);
 }
 
+std::optional<std::size_t> next_significant(std::span<const Token> tokens, std::size_t from) {
+    for (std::size_t i = from; i < tokens.size(); ++i) {
+        if (tokens[i].kind != TokenKind::Whitespace) return i;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> previous_significant(std::span<const Token> tokens, std::size_t before) {
+    for (std::size_t i = std::min(before, tokens.size()); i-- > 0;) {
+        if (tokens[i].kind != TokenKind::Whitespace) return i;
+    }
+    return std::nullopt;
+}
+
 std::vector<std::size_t> significant_token_indices(std::span<const Token> tokens, std::size_t from, std::size_t to) {
     std::vector<std::size_t> indices;
     for (std::size_t i = from; i < to && i < tokens.size(); ++i) {

@@ -50,6 +50,11 @@ std::optional<BlockLabel> read_block_label(std::span<const Token> tokens);
 // tokens that are not a run of body.tokens.
 std::optional<std::string_view> context_source_text(const PlpgsqlBody& body, std::span<const Token> range);
 
+// The position of the first token at or after `from` that is not white
+// space, and of the last one before `before`; nothing when there is none.
+std::optional<std::size_t> next_significant(std::span<const Token> tokens, std::size_t from);
+std::optional<std::size_t> previous_significant(std::span<const Token> tokens, std::size_t before);
+
 // The positions (into tokens) of the tokens from `from` up to `to`
 // (exclusive) that are not white space.
 std::vector<std::size_t> significant_token_indices(std::span<const Token> tokens, std::size_t from, std::size_t to);

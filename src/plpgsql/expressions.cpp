@@ -10,6 +10,7 @@
 #include "ir/clause.hpp"
 #include "ir/expr.hpp"
 #include "ir/layout.hpp"
+#include "plpgsql/engine.hpp"
 #include "plpgsql/statements.hpp"
 #include "text/scan.hpp"
 #include "text/token_predicates.hpp"
@@ -23,14 +24,6 @@ std::string_view without_leading_tabs(std::string_view text, std::uint32_t depth
     const std::string indent(depth, '\t');
     if (text.starts_with(indent)) text.remove_prefix(indent.size());
     return text;
-}
-
-// The index of the first token that is no white space, from `from` on.
-std::optional<std::size_t> next_significant(std::span<const Token> tokens, std::size_t from) {
-    for (std::size_t i = from; i < tokens.size(); ++i) {
-        if (tokens[i].kind != TokenKind::Whitespace) return i;
-    }
-    return std::nullopt;
 }
 
 bool is_assignment_operator(const Token& token) {

@@ -38,22 +38,6 @@ bool is_operator(const Token& token, std::string_view text) {
     return token.kind == TokenKind::Operator && token.text == text;
 }
 
-// The position of the first significant token at or after `from`.
-std::optional<std::size_t> next_significant(Tokens tokens, std::size_t from) {
-    for (std::size_t i = from; i < tokens.size(); ++i) {
-        if (tokens[i].kind != TokenKind::Whitespace) return i;
-    }
-    return std::nullopt;
-}
-
-// The position of the last significant token before `before`.
-std::optional<std::size_t> previous_significant(Tokens tokens, std::size_t before) {
-    for (std::size_t i = before; i-- > 0;) {
-        if (tokens[i].kind != TokenKind::Whitespace) return i;
-    }
-    return std::nullopt;
-}
-
 bool has_significant(Tokens tokens) { return next_significant(tokens, 0).has_value(); }
 
 // The tokens of [from, to).
