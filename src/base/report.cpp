@@ -1,5 +1,7 @@
 #include "base/report.hpp"
 
+#include <algorithm>
+
 #include <string>
 
 #include "base/unicode.hpp"
@@ -63,6 +65,10 @@ std::string display_warning(const Warning& warning) {
                    message;
     }
     return std::string(word) + " not modeled by the engine, passed through unchanged: " + message;
+}
+
+bool has_warning_of_kind(std::span<const Warning> warnings, WarningKind kind) {
+    return std::ranges::any_of(warnings, [kind](const Warning& w) { return w.kind == kind; });
 }
 
 }  // namespace braxwell

@@ -3,6 +3,7 @@
 // decides what to do with it.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,6 +26,8 @@ std::string keep_with_warning(WarningKind kind, std::string_view text);
 // trimmed, with a Statement warning.
 std::string keep_statement(std::string_view text);
 void record_warnings(std::vector<Warning> warnings);
+// True when one of the warnings is of the kind.
+bool has_warning_of_kind(std::span<const Warning> warnings, WarningKind kind);
 
 // Runs step inside a new scope; returns its value and what it recorded.
 template <typename Step>

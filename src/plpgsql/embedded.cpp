@@ -57,11 +57,18 @@ std::optional<std::string> dispatch_embedded_statement(std::string_view text) {
 
 std::optional<std::string> format_embedded_statement(std::span<const Token> tokens) {
     const std::string text = plpgsql_token_text(tokens) + ";";
-    auto result = dispatch_twice(text, [](const std::string& first) {
-        const std::vector<Token> retokenized = tokenize(first);
-        return std::string(trim_unicode(join_token_texts(retokenized))) + ";";
+    auto [result, warnings] = collect_warnings([&] {
+        return dispatch_twice(text, [](const std::string& first) {
+            const std::vector<Token> retokenized = tokenize(first);
+            return std::string(trim_unicode(join_token_texts(retokenized))) + ";";
+        });
     });
     if (!result) return std::nullopt;
+    // A query the statement formatter could not read is no query PL/pgSQL
+    // reads either; what the fallback made of it is not stable inside a
+    // body, so the body is kept.
+    if (has_warning_of_kind(warnings, WarningKind::Statement)) return std::nullopt;
+    record_warnings(std::move(warnings));
     if (result->ends_with(';')) result->pop_back();
     return result;
 }

@@ -285,6 +285,16 @@ std::optional<std::string> format_transaction(Tokens tokens, std::uint32_t depth
     return std::nullopt;
 }
 
+// The query in the query layout; nothing when the query formatter keeps it
+// as written: a query it cannot read is none PL/pgSQL reads either, and a
+// kept text indented into the body would be indented again on every run.
+std::optional<std::string> laid_out_query(Tokens tokens) {
+    auto [text, warnings] = collect_warnings([&] { return ir::format_query_statement(plpgsql_token_text(tokens)); });
+    if (has_warning_of_kind(warnings, WarningKind::Statement)) return std::nullopt;
+    record_warnings(std::move(warnings));
+    return std::move(text);
+}
+
 std::optional<std::string> format_return_query(Tokens after_query, std::uint32_t depth) {
     const auto first = next_significant(after_query, 0);
     if (!first) return std::nullopt;
@@ -306,8 +316,9 @@ std::optional<std::string> format_return_query(Tokens after_query, std::uint32_t
         is_query = next && is_query_keyword(query[*next]);
     }
     if (!is_query) return std::nullopt;
-    const std::string text = ir::format_query_statement(plpgsql_token_text(query));
-    return indent + "return query (\n" + indent_block(text, inner_indent) + "\n" + indent + ");";
+    const auto text = laid_out_query(query);
+    if (!text) return std::nullopt;
+    return indent + "return query (\n" + indent_block(*text, inner_indent) + "\n" + indent + ");";
 }
 
 std::optional<std::string> format_return(Tokens tokens, std::size_t start, std::uint32_t depth) {
@@ -349,8 +360,9 @@ std::optional<std::string> format_query_in_body(Tokens tokens, std::uint32_t dep
             return std::nullopt;
         }
     }
-    const std::string text = ir::format_query_statement(plpgsql_token_text(tokens));
-    return indent_block(text, indent_of(depth)) + ";";
+    const auto text = laid_out_query(tokens);
+    if (!text) return std::nullopt;
+    return indent_block(*text, indent_of(depth)) + ";";
 }
 
 // A statement that assigns to its first word: the target (a name, with an
@@ -385,14 +397,17 @@ std::optional<std::string> format_assignment(Tokens tokens, std::uint32_t depth)
 }
 
 std::optional<std::string> format_utility(const PlpgsqlBody& body, Tokens tokens, std::uint32_t depth) {
-    const std::string text = quote_keyword_column_names_in_expression(embedded_statement_text(body, tokens)) + ";";
+    const std::string source = embedded_statement_text(body, tokens);
+    const std::string text = quote_keyword_column_names_in_expression(source) + ";";
     auto [formatted, warnings] = collect_warnings([&] { return dispatch_embedded_statement(text); });
     if (!formatted) return std::nullopt;
-    // A statement kept as written keeps its later lines as written too:
-    // indenting them would indent them again on every run.
-    const bool kept = std::ranges::any_of(warnings, [](const Warning& w) { return w.kind == WarningKind::Statement; });
+    // A statement the dispatcher keeps is written as it stands in the body,
+    // its later lines untouched: indenting them, or taking the white space
+    // the kept text was given, would change them again on every run.
+    const bool kept = has_warning_of_kind(warnings, WarningKind::Statement);
     record_warnings(std::move(warnings));
-    std::string_view result = trim_unicode_end(*formatted);
+    std::string_view result = kept ? trim_unicode(source) : trim_unicode_end(*formatted);
+    while (kept && result.ends_with(';')) result = trim_unicode_end(result.substr(0, result.size() - 1));
     if (result.empty()) return std::nullopt;
     std::string out = kept ? indent_of(depth) + std::string(result) : indent_block(result, indent_of(depth));
     // A statement of the body ends with ";", whatever the formatter gave back.

@@ -19,3 +19,13 @@ DO $$ BEGIN NULL; END 1 $$;
 DO $$ BEGIN NULL; EXCEPTION WHEN 1 THEN NULL; END $$;
 -- A statement form that comes later keeps the whole body.
 DO $$ BEGIN   RAISE NOTICE 'x';   END $$;
+
+-- A query the statement formatter cannot read (no query PL/pgSQL reads
+-- either) keeps the body: its kept text indented into the body would move
+-- again on every run.
+CREATE FUNCTION broken() RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+  DELETE mfor order_cache
+      WHERE order_id = 1;
+END;
+$$;

@@ -70,3 +70,21 @@ $$;
 do $$
 BEGIN   RAISE NOTICE 'x';   END
 $$;
+
+-- A query the statement formatter cannot read (no query PL/pgSQL reads
+-- either) keeps the body: its kept text indented into the body would move
+-- again on every run.
+create function		"broken" ()
+	returns		void
+	language	plpgsql
+	volatile
+	not leakproof
+	called		on null input
+	security	invoker
+	parallel	unsafe
+as $function$
+BEGIN
+  DELETE mfor order_cache
+      WHERE order_id = 1;
+END
+$function$;
