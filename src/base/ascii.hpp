@@ -6,6 +6,10 @@
 
 namespace braxwell {
 
+// Blank, TAB, line feed, carriage return, vertical tab or form feed: the
+// white space of PostgreSQL's scanner.
+inline bool is_ascii_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
 inline char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 inline std::string ascii_lowered(std::string_view text) {

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ascii.hpp"
 #include "base/report.hpp"
 #include "base/unicode.hpp"
 #include "pg/pg_parser.hpp"
@@ -21,8 +22,6 @@ namespace braxwell {
 namespace {
 
 constexpr std::string_view BOM = "\xEF\xBB\xBF";
-
-bool is_ascii_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 std::string_view trim_ascii_end(std::string_view text) {
     while (!text.empty() && is_ascii_space(text.back())) text.remove_suffix(1);

@@ -25,8 +25,6 @@ struct Declaration {
     std::string text;
 };
 
-bool is_ascii_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
 // The words of a declaration's text: runs between white space at bracket
 // depth 0, literals, quoted names and comments kept whole. A top-level "="
 // or ":=" also begins a word, so that "int:=0" reads as a type and its

@@ -16,6 +16,7 @@
 #include "plpgsql/embedded.hpp"
 #include "plpgsql/engine.hpp"
 #include "plpgsql/expressions.hpp"
+#include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
 
 namespace braxwell {
@@ -26,18 +27,6 @@ using Tokens = std::span<const Token>;
 
 std::string indent_of(std::uint32_t depth) { return std::string(depth, '\t'); }
 
-bool is_keyword(const Token& token, std::string_view word) {
-    return token.kind == TokenKind::Keyword && ascii_iequals(token.text, word);
-}
-
-bool is_punct(const Token& token, char c) {
-    return token.kind == TokenKind::Punct && token.text.size() == 1 && token.text[0] == c;
-}
-
-bool is_operator(const Token& token, std::string_view text) {
-    return token.kind == TokenKind::Operator && token.text == text;
-}
-
 bool has_significant(Tokens tokens) { return next_significant(tokens, 0).has_value(); }
 
 // The tokens of [from, to).
@@ -47,7 +36,7 @@ Tokens between(Tokens tokens, std::size_t from, std::size_t to) { return tokens.
 // nothing follows: the statement holds exactly the one structure.
 bool closes_with(Tokens tokens, std::size_t end, std::string_view word) {
     const auto closer = next_significant(tokens, end + 1);
-    return closer && is_keyword(tokens[*closer], word) && !next_significant(tokens, *closer + 1);
+    return closer && token_is_keyword(tokens[*closer], word) && !next_significant(tokens, *closer + 1);
 }
 
 // The statements of a branch at depth, each line after a line feed.
@@ -75,9 +64,9 @@ struct IfPart {
 bool is_elseif_word(Tokens tokens, std::size_t i) {
     if (tokens[i].kind != TokenKind::Identifier || tokens[i].text != "elseif") return false;
     const auto before = previous_significant(tokens, i);
-    if (!before || !is_punct(tokens[*before], ';')) return false;
+    if (!before || !tokens[*before].is(TokenKind::Punct, ";")) return false;
     const auto after = next_significant(tokens, i + 1);
-    return !after || !(is_operator(tokens[*after], "=") || is_operator(tokens[*after], ":="));
+    return !after || !(tokens[*after].is(TokenKind::Operator, "=") || tokens[*after].is(TokenKind::Operator, ":="));
 }
 
 std::optional<std::string> format_if(const PlpgsqlBody& body, Tokens tokens, std::size_t start, std::uint32_t depth) {
@@ -95,13 +84,13 @@ std::optional<std::string> format_if(const PlpgsqlBody& body, Tokens tokens, std
         if (tracker.level == 0 && tracker.brackets == 0) {
             const Token& token = tokens[i];
             IfPart& part = parts.back();
-            if (is_keyword(token, "then") && part.kind != IfKind::Else && !part.condition_end) {
+            if (token_is_keyword(token, "then") && part.kind != IfKind::Else && !part.condition_end) {
                 part.condition_end = i;
                 part.body_start = i + 1;
-            } else if (is_keyword(token, "elsif") || is_elseif_word(tokens, i)) {
+            } else if (token_is_keyword(token, "elsif") || is_elseif_word(tokens, i)) {
                 if (!close_part(i)) return std::nullopt;
                 parts.push_back({IfKind::Elsif, i + 1, std::nullopt, 0, 0});
-            } else if (is_keyword(token, "else")) {
+            } else if (token_is_keyword(token, "else")) {
                 if (!close_part(i)) return std::nullopt;
                 parts.push_back({IfKind::Else, 0, std::nullopt, i + 1, 0});
             }
@@ -135,7 +124,7 @@ std::optional<std::string> format_if(const PlpgsqlBody& body, Tokens tokens, std
 // and FOREACH headers are not modelled yet.
 std::optional<std::string> format_loop_header(Tokens tokens, std::uint32_t depth) {
     const auto first = next_significant(tokens, 0);
-    if (!first || !is_keyword(tokens[*first], "while")) return std::nullopt;
+    if (!first || !token_is_keyword(tokens[*first], "while")) return std::nullopt;
     const Tokens condition = tokens.subspan(*first + 1);
     if (!has_significant(condition)) return std::nullopt;
     return format_keyword_condition_line("while", condition, depth, "");
@@ -182,7 +171,8 @@ std::vector<std::size_t> case_markers(Tokens tokens) {
     BlockTracker tracker;
     for (std::size_t i = 0; i < tokens.size();) {
         if (tracker.level == 0 && tracker.brackets == 0 &&
-            (is_keyword(tokens[i], "when") || is_keyword(tokens[i], "then") || is_keyword(tokens[i], "else"))) {
+            (token_is_keyword(tokens[i], "when") || token_is_keyword(tokens[i], "then") ||
+             token_is_keyword(tokens[i], "else"))) {
             markers.push_back(i);
         }
         i = track_block_token(tracker, tokens, i).next;
@@ -197,7 +187,7 @@ std::optional<std::string> format_case(const PlpgsqlBody& body, Tokens tokens, s
     const std::vector<std::size_t> markers = case_markers(inner);
 
     std::size_t m = 0;
-    while (m < markers.size() && !is_keyword(inner[markers[m]], "when")) ++m;
+    while (m < markers.size() && !token_is_keyword(inner[markers[m]], "when")) ++m;
     if (m == markers.size()) return std::nullopt;
 
     const std::string indent = indent_of(depth);
@@ -217,11 +207,11 @@ std::optional<std::string> format_case(const PlpgsqlBody& body, Tokens tokens, s
     while (true) {
         const std::size_t when = markers[m];
         ++m;
-        while (m < markers.size() && !is_keyword(inner[markers[m]], "then")) ++m;
+        while (m < markers.size() && !token_is_keyword(inner[markers[m]], "then")) ++m;
         if (m == markers.size()) return std::nullopt;
         const std::size_t then = markers[m];
         ++m;
-        while (m < markers.size() && is_keyword(inner[markers[m]], "then")) ++m;
+        while (m < markers.size() && token_is_keyword(inner[markers[m]], "then")) ++m;
         const std::size_t arm_end = m < markers.size() ? markers[m] : inner.size();
 
         const auto expression =
@@ -233,7 +223,7 @@ std::optional<std::string> format_case(const PlpgsqlBody& body, Tokens tokens, s
         out += *branch + "\n";
 
         if (m == markers.size()) break;
-        if (is_keyword(inner[markers[m]], "else")) {
+        if (token_is_keyword(inner[markers[m]], "else")) {
             const auto otherwise = format_case_branch(body, "else", inner.subspan(markers[m] + 1), depth);
             if (!otherwise) return std::nullopt;
             out += *otherwise + "\n";
@@ -301,8 +291,8 @@ std::optional<std::string> format_return_query(Tokens after_query, std::uint32_t
     const std::string indent = indent_of(depth);
     const std::string inner_indent = indent_of(depth + 1);
     // RETURN QUERY EXECUTE writes dynamic clauses, which are not modelled yet.
-    if (is_keyword(after_query[*first], "execute")) return std::nullopt;
-    if (is_keyword(after_query[*first], "values")) {
+    if (token_is_keyword(after_query[*first], "execute")) return std::nullopt;
+    if (token_is_keyword(after_query[*first], "values")) {
         const auto statement = format_embedded_statement(after_query);
         if (!statement) return std::nullopt;
         return indent + "return query\n" + indent_block(*statement, inner_indent) + ";";
@@ -311,7 +301,7 @@ std::optional<std::string> format_return_query(Tokens after_query, std::uint32_t
     const auto head = next_significant(query, 0);
     if (!head) return std::nullopt;
     bool is_query = is_query_keyword(query[*head]);
-    if (!is_query && is_punct(query[*head], '(')) {
+    if (!is_query && query[*head].is(TokenKind::Punct, "(")) {
         const auto next = next_significant(query, *head + 1);
         is_query = next && is_query_keyword(query[*next]);
     }
@@ -328,12 +318,12 @@ std::optional<std::string> format_return(Tokens tokens, std::size_t start, std::
     if (!first) return indent + "return;";
     const Token& word = after[*first];
     const bool alone = !next_significant(after, *first + 1);
-    if (alone && (is_keyword(word, "new") || is_keyword(word, "old"))) {
+    if (alone && (token_is_keyword(word, "new") || token_is_keyword(word, "old"))) {
         return indent + "return \"" + ascii_lowered(word.text) + "\";";
     }
-    if (alone && is_keyword(word, "null")) return indent + "return null;";
-    if (is_keyword(word, "query")) return format_return_query(after.subspan(*first + 1), depth);
-    if (is_keyword(word, "next")) {
+    if (alone && token_is_keyword(word, "null")) return indent + "return null;";
+    if (token_is_keyword(word, "query")) return format_return_query(after.subspan(*first + 1), depth);
+    if (token_is_keyword(word, "next")) {
         if (alone) return indent + "return next;";
         const auto expression = format_prefixed_expression(after.subspan(*first + 1), depth, "return next ");
         if (!expression) return std::nullopt;
@@ -352,11 +342,10 @@ std::optional<std::string> format_query_in_body(Tokens tokens, std::uint32_t dep
     int brackets = 0;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const Token& token = tokens[i];
-        if (is_punct(token, '(') || is_punct(token, '[')) ++brackets;
-        if (is_punct(token, ')') || is_punct(token, ']')) --brackets;
-        if (brackets != 0 || !is_keyword(token, "into")) continue;
+        brackets += bracket_step(token);
+        if (brackets != 0 || !token_is_keyword(token, "into")) continue;
         const auto before = previous_significant(tokens, i);
-        if (!before || !(is_keyword(tokens[*before], "insert") || is_keyword(tokens[*before], "merge"))) {
+        if (!before || !(token_is_keyword(tokens[*before], "insert") || token_is_keyword(tokens[*before], "merge"))) {
             return std::nullopt;
         }
     }
@@ -379,8 +368,8 @@ bool is_assignment_statement(Tokens tokens, std::size_t first) {
     const auto next = next_significant(tokens, first + 1);
     if (!next) return false;
     const Token& token = tokens[*next];
-    if (is_operator(token, "=") || is_operator(token, ":=")) return true;
-    return is_punct(token, '[') && find_assignment_operator(tokens).has_value();
+    if (token.is(TokenKind::Operator, "=") || token.is(TokenKind::Operator, ":=")) return true;
+    return token.is(TokenKind::Punct, "[") && find_assignment_operator(tokens).has_value();
 }
 
 std::optional<std::string> format_assignment(Tokens tokens, std::uint32_t depth) {

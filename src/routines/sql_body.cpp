@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/ascii.hpp"
 #include "base/limits.hpp"
 #include "base/reentry.hpp"
 #include "base/report.hpp"
@@ -29,15 +30,13 @@ namespace {
 // White space as PostgreSQL's lexer knows it. Other Unicode spaces (a
 // non-breaking space, say) are word characters there, so trimming them
 // would cut a piece off a name.
-bool is_sql_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
 std::string_view trim_sql_space_end(std::string_view text) {
-    while (!text.empty() && is_sql_space(text.back())) text.remove_suffix(1);
+    while (!text.empty() && is_ascii_space(text.back())) text.remove_suffix(1);
     return text;
 }
 
 std::string_view trim_sql_space(std::string_view text) {
-    while (!text.empty() && is_sql_space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_ascii_space(text.front())) text.remove_prefix(1);
     return trim_sql_space_end(text);
 }
 

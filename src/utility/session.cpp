@@ -255,10 +255,9 @@ std::optional<std::string> format_set_or_reset(std::span<const Token* const> tok
             return format_set_clause(name, std::nullopt);
         }
         if ((token_spells(tokens[2], "to") || tokens[2]->is(TokenKind::Operator, "=")) && tokens.size() >= 4) {
-            const std::size_t start = tokens[3]->start;
-            const std::size_t end = tokens.back()->end;
-            if (start > end || end > source.size()) return std::nullopt;
-            return format_set_clause(name, source.substr(start, end - start));
+            const std::string_view value = source_from(tokens, 3, source);
+            if (value.empty()) return std::nullopt;
+            return format_set_clause(name, value);
         }
         return std::nullopt;
     }

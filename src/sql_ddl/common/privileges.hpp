@@ -9,7 +9,7 @@
 
 namespace braxwell::sql_ddl {
 
-// One role specification (a grantee, a granted role, a grantor): a legacy
+// One role as GRANT names it (a grantee, a granted role, a grantor): a legacy
 // GROUP word before it dropped, public (quoted or not) bare, an unquoted
 // user, current_user, current_role or session_user bare in lower case, any
 // other name quoted part by part. Empty when nothing is left.
