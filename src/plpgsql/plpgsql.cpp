@@ -13,11 +13,6 @@
 
 namespace braxwell {
 
-std::optional<std::string> format_cursor_statement(std::string_view /*text*/, const FormatOptions& /*options*/) {
-    // The cursor statement formatter comes later; until then it declines.
-    return std::nullopt;
-}
-
 namespace {
 
 bool holds_unicode_space(std::string_view text) {

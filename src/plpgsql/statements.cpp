@@ -13,9 +13,12 @@
 #include "ir/stmt/query.hpp"
 #include "layout/layout.hpp"
 #include "plpgsql/blocks.hpp"
+#include "plpgsql/cursors.hpp"
+#include "plpgsql/dynamic.hpp"
 #include "plpgsql/embedded.hpp"
 #include "plpgsql/engine.hpp"
 #include "plpgsql/expressions.hpp"
+#include "plpgsql/raise.hpp"
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
 
@@ -119,16 +122,6 @@ std::optional<std::string> format_if(const PlpgsqlBody& body, Tokens tokens, std
 }
 
 // --- Loops ------------------------------------------------------------------------
-
-// The header of a loop before its LOOP: WHILE and its condition. The FOR
-// and FOREACH headers are not modelled yet.
-std::optional<std::string> format_loop_header(Tokens tokens, std::uint32_t depth) {
-    const auto first = next_significant(tokens, 0);
-    if (!first || !token_is_keyword(tokens[*first], "while")) return std::nullopt;
-    const Tokens condition = tokens.subspan(*first + 1);
-    if (!has_significant(condition)) return std::nullopt;
-    return format_keyword_condition_line("while", condition, depth, "");
-}
 
 std::optional<std::string> format_loop(const PlpgsqlBody& body, Tokens tokens, std::size_t start, std::uint32_t depth) {
     const auto found = find_top_level_keyword_token(tokens.subspan(start), "loop");
@@ -290,8 +283,11 @@ std::optional<std::string> format_return_query(Tokens after_query, std::uint32_t
     if (!first) return std::nullopt;
     const std::string indent = indent_of(depth);
     const std::string inner_indent = indent_of(depth + 1);
-    // RETURN QUERY EXECUTE writes dynamic clauses, which are not modelled yet.
-    if (token_is_keyword(after_query[*first], "execute")) return std::nullopt;
+    if (token_is_keyword(after_query[*first], "execute")) {
+        const auto clauses = format_dynamic_clauses(after_query.subspan(*first + 1), depth);
+        if (!clauses) return std::nullopt;
+        return indent + prefix_with_gap("return query execute", clauses->text, clauses->aligned) + ";";
+    }
     if (token_is_keyword(after_query[*first], "values")) {
         const auto statement = format_embedded_statement(after_query);
         if (!statement) return std::nullopt;
@@ -438,14 +434,15 @@ std::optional<std::string> format_plpgsql_statement(const PlpgsqlBody& body, std
         if (w == "case") return with_labels(format_case(body, tokens, f, depth));
         if (w == "exit" || w == "continue") return with_labels(format_exit(tokens, f, depth));
         if (w == "null" && !next_significant(tokens, f + 1)) return with_labels(indent_of(depth) + "null;");
-        // Cursor statements, RAISE, GET DIAGNOSTICS, EXECUTE and ASSERT are
-        // not modelled yet.
-        if (w == "open" || w == "fetch" || w == "move" || w == "close" || w == "raise" || w == "get" ||
-            w == "execute" || w == "assert") {
-            return std::nullopt;
+        if (w == "open" || w == "fetch" || w == "move" || w == "close") {
+            return with_labels(format_cursor_statement_in_body(tokens, depth));
         }
+        if (w == "raise") return with_labels(format_raise_statement(tokens, depth));
         if (w == "commit" || w == "rollback") return with_labels(format_transaction(tokens, depth));
+        if (w == "get") return with_labels(format_get_diagnostics(tokens, depth));
         if (w == "perform") return with_labels(format_perform_statement(tokens, depth));
+        if (w == "execute") return with_labels(format_execute_statement(tokens, depth));
+        if (w == "assert") return with_labels(format_assert_statement(tokens, depth));
         if (w == "begin" || w == "declare") {
             auto block = format_plpgsql_block(body, tokens, depth);
             if (!block) return std::nullopt;

@@ -1,0 +1,39 @@
+// Dynamic SQL and the INTO clause of PL/pgSQL: what follows EXECUTE (the
+// query string, INTO [STRICT] targets, USING arguments), a SELECT whose INTO
+// stands right after SELECT, and the headers of FOR, FOREACH and WHILE loops.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "text/token.hpp"
+
+namespace braxwell {
+
+// What follows EXECUTE, laid out. With `aligned` the caller puts its leading
+// words before the text with prefix_with_gap's TABs to the value column (the
+// clauses then stand on lines of their own); without, one blank.
+struct DynamicClauses {
+    std::string text;
+    bool aligned = false;
+};
+
+// The tokens after EXECUTE at depth TABs; nothing when they are not modelled.
+std::optional<DynamicClauses> format_dynamic_clauses(std::span<const Token> tokens, std::uint32_t depth);
+
+// EXECUTE ... of a body (the tokens without the closing ";") at depth TABs,
+// ending with ";"; nothing when it is not modelled.
+std::optional<std::string> format_execute_statement(std::span<const Token> tokens, std::uint32_t depth);
+
+// SELECT INTO [STRICT] targets select-list rest, rewritten as SELECT
+// select-list INTO [STRICT] targets rest (not yet laid out); nothing when
+// the INTO does not follow SELECT directly or the targets cannot be read.
+std::optional<std::string> reorder_select_into(std::span<const Token> tokens);
+
+// The header of a FOR, FOREACH or WHILE loop (the tokens before its LOOP)
+// at depth TABs, starting with the depth's TABs; nothing when not modelled.
+std::optional<std::string> format_loop_header(std::span<const Token> tokens, std::uint32_t depth);
+
+}  // namespace braxwell
