@@ -106,6 +106,9 @@ TEST(AlterStatements, OperatorClassItems) {
         {"FUNCTION 1 (int4, int4)", std::nullopt},
         {"FUNCTION 1 f(int4) x", std::nullopt},
         {"TYPE int4", std::nullopt},
+        // An item word in quotes is a name, not the word.
+        {"\"storage\" box", std::nullopt},
+        {"\"OPERATOR\" 1 <", std::nullopt},
     };
     for (const auto& c : cases) {
         const std::vector<Token> tokens = tokenize(c.item);

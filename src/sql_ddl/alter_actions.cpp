@@ -245,13 +245,9 @@ std::string action_fragment(const ActionContext& context, std::span<const Token*
 
 // ADD and DROP of an operator family: the items one per line.
 std::optional<std::string> operator_family_items(const ActionContext& context, std::span<const Token* const> tokens) {
-    std::vector<std::string> items;
-    for (const auto& group : split_refs_at_commas(tokens)) {
-        auto item = format_operator_class_item(group, context.text);
-        if (!item) return std::nullopt;
-        items.push_back(std::move(*item));
-    }
-    return wrap_list_at_value_column(join_texts(items, ", "));
+    const auto items = format_operator_class_items(tokens, context.text);
+    if (!items) return std::nullopt;
+    return wrap_list_at_value_column(join_texts(*items, ", "));
 }
 
 // The object's name: a signature followed by any routine actions, or a
