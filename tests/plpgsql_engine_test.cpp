@@ -170,7 +170,7 @@ TEST(PlpgsqlBodyEntry, KeepsWhatItCannotFormatWithOneWarning) {
         std::string_view body;
         std::string_view kept;
     } cases[] = {
-        {"BEGIN RAISE NOTICE 'x'; END  \n", "BEGIN RAISE NOTICE 'x'; END"},
+        {"BEGIN RAISE NOTICE 'x' USING HINT := 'y'; END  \n", "BEGIN RAISE NOTICE 'x' USING HINT := 'y'; END"},
         // A comment over several lines has no place in the formatted body;
         // the CAST inside is not rewritten either.
         {"BEGIN\n  /* two\n  lines */ x := CAST(1 AS integer);\nEND\n",

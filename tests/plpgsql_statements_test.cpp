@@ -3,8 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/report.hpp"
-#include "plpgsql/plpgsql.hpp"
+#include "plpgsql_test_support.hpp"
 #include "tab_notation.hpp"
 
 namespace braxwell {
@@ -12,17 +11,8 @@ namespace {
 
 using testing::shown;
 
-struct Formatted {
-    std::string text;
-    bool kept = false;  // a RoutineBody warning: the body stayed as written
-};
-
-Formatted format_body(std::string_view body) {
-    auto [text, warnings] = collect_warnings([&] { return format_plpgsql_body(body); });
-    bool kept = false;
-    for (const Warning& warning : warnings) kept = kept || warning.kind == WarningKind::RoutineBody;
-    return {std::move(text), kept};
-}
+using Formatted = testing::FormattedBody;
+using testing::format_body;
 
 // Each statement inside a block, expected one TAB deep.
 void expect_statements(std::string_view label, std::string_view statements, std::string_view expected) {
@@ -116,7 +106,6 @@ TEST(PlpgsqlStatements, UnmodelledStatementsKeepTheBody) {
         "BEGIN LOOP NULL; END LOOP a b; END",            // two words after END LOOP
         "BEGIN SELECT 1 INTO x; END",                    // INTO of PL/pgSQL
         "BEGIN FOR i IN 1..2 LOOP NULL; END LOOP; END",  // FOR headers
-        "BEGIN RAISE NOTICE 'x'; END",
         "BEGIN frobnicate; END",
     };
     for (const char* body : cases) {

@@ -138,7 +138,7 @@ TEST(FormatDo, FramesTheBody) {
         {"DO 'BEGIN NULL; END'", "do $$\nbegin\n\tnull;\nend\n$$;"},
         {"DO $fn$\n  BEGIN NULL; END;\n$fn$;", "do $fn$\nbegin\n\tnull;\nend\n$fn$;"},
         {"do\n$$BEGIN NULL; END$$\n;", "do $$\nbegin\n\tnull;\nend\n$$;"},
-        {"DO E'BEGIN RAISE NOTICE ''a\\tb''; END'", "do $$\nBEGIN RAISE NOTICE 'a\tb'; END\n$$;"},
+        {"DO E'BEGIN RAISE NOTICE ''a\\tb''; END'", "do $$\nbegin\n\traise notice 'a\tb';\nend\n$$;"},
         // Tags: $$, then $do$, then $do_n$ with the first number not in the body.
         {"DO 'BEGIN PERFORM $$x$$; END'", "do $do$\nbegin\n\tperform\t\t\t$$x$$;\nend\n$do$;"},
         {"DO 'BEGIN PERFORM $$x$$, $do$y$do$; END'",
@@ -207,10 +207,10 @@ TEST(FormatDo, WarnsOnlyForTheBodyItHandsOn) {
     auto [plpgsql, plpgsql_warnings] =
         collect_warnings([] { return format_do("DO $$BEGIN NULL; END$$", FormatOptions{}); });
     EXPECT_TRUE(plpgsql_warnings.empty());
-    auto [kept, kept_warnings] =
-        collect_warnings([] { return format_do("DO $$BEGIN RAISE NOTICE 'x'; END  $$", FormatOptions{}); });
+    auto [kept, kept_warnings] = collect_warnings(
+        [] { return format_do("DO $$BEGIN RAISE NOTICE 'x' USING HINT := 'y'; END  $$", FormatOptions{}); });
     ASSERT_EQ(kinds(kept_warnings), std::vector<WarningKind>{WarningKind::RoutineBody});
-    EXPECT_EQ(kept_warnings[0].message, "BEGIN RAISE NOTICE 'x'; END");
+    EXPECT_EQ(kept_warnings[0].message, "BEGIN RAISE NOTICE 'x' USING HINT := 'y'; END");
 
     auto [perl, perl_warnings] = collect_warnings([] { return format_do("DO LANGUAGE plperl 'x'", FormatOptions{}); });
     EXPECT_TRUE(perl_warnings.empty());

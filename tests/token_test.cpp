@@ -15,6 +15,7 @@
 #include "pipeline/keyword_names.hpp"
 #include "test_support.hpp"
 #include "text/token.hpp"
+#include "text/token_predicates.hpp"
 
 #include "vocab/cast_types.hpp"
 
@@ -646,6 +647,29 @@ TEST(ExtractConstruct, DeepNestingStaysBounded) {
     for (int i = 0; i < 2000; ++i) text = "extract(day from " + text + ")";
     const auto tokens = braxwell::tokenize(text);
     ASSERT_FALSE(tokens.empty());
+}
+
+// The runs between top-level commas keep their white space (so that they
+// can be written back), and a stray closer hides the commas after it.
+TEST(SplitTokenRunAtCommas, CutsOnlyAtTopLevel) {
+    const struct {
+        const char* text;
+        std::vector<std::string> runs;
+    } cases[] = {
+        {"a, f(b, c), d[1, 2]", {"a", " f(b, c)", " d[1, 2]"}},
+        {", a,", {"", " a", ""}},
+        {"", {""}},
+        {"a) , b", {"a) , b"}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<braxwell::Token> tokens = braxwell::tokenize(c.text);
+        std::vector<std::string> runs;
+        for (const auto run : braxwell::split_token_run_at_commas(tokens)) {
+            const std::size_t start = run.empty() ? 0 : run.front().start;
+            runs.emplace_back(run.empty() ? "" : std::string(c.text).substr(start, run.back().end - start));
+        }
+        EXPECT_EQ(runs, c.runs) << c.text;
+    }
 }
 
 }  // namespace

@@ -84,6 +84,21 @@ std::optional<std::size_t> find_closing_paren(std::span<const Token* const> refs
     return closing_paren_search(refs.size(), start, [&](std::size_t i) -> const Token& { return *refs[i]; });
 }
 
+std::vector<std::span<const Token>> split_token_run_at_commas(std::span<const Token> tokens) {
+    std::vector<std::span<const Token>> runs;
+    long depth = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        depth += bracket_step(tokens[i]);
+        if (depth == 0 && tokens[i].is(TokenKind::Punct, ",")) {
+            runs.push_back(tokens.subspan(start, i - start));
+            start = i + 1;
+        }
+    }
+    runs.push_back(tokens.subspan(start));
+    return runs;
+}
+
 std::vector<Token> copy_tokens(std::span<const Token* const> refs) {
     std::vector<Token> out;
     out.reserve(refs.size());

@@ -79,6 +79,12 @@ inline int bracket_step(const Token& token) {
     return 0;
 }
 
+// The runs of tokens between the "," tokens at bracket depth 0, "(" and
+// "[" counted against ")" and "]" (the comma belongs to no run); the last
+// run is always present. A closer that opens nothing takes the depth below
+// 0, where no comma splits.
+std::vector<std::span<const Token>> split_token_run_at_commas(std::span<const Token> tokens);
+
 // The ")" that brings the count of "(" against ")" from 1 back to 0,
 // counting from `start` (the token at start is counted but never answers);
 // square brackets do not count. Nothing when the tokens end first or start

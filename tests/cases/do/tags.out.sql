@@ -5,21 +5,28 @@ end
 $$;
 
 do $do$
-BEGIN RAISE NOTICE $$dollar$$; END
+begin
+	raise notice $$dollar$$;
+end
 $do$;
 
 do $do_2$
-BEGIN RAISE NOTICE $$a$$; RAISE NOTICE $do$b$do$; END
+begin
+	raise notice $$a$$;
+	raise notice $do$b$do$;
+end
 $do_2$;
 
 do $$
-BEGIN RAISE NOTICE 'a\b	c'; END
+begin
+	raise notice 'a\b	c';
+end
 $$;
 
 do $body$
-BEGIN
-        RAISE NOTICE 'kept tag';
-    END
+begin
+	raise notice 'kept tag';
+end
 $body$;
 
 do language plpgsql $$

@@ -17,8 +17,8 @@ $$;
 DO $$ BEGIN NULL; END 1 $$;
 -- A handler condition that is a number.
 DO $$ BEGIN NULL; EXCEPTION WHEN 1 THEN NULL; END $$;
--- A statement form that comes later keeps the whole body.
-DO $$ BEGIN   RAISE NOTICE 'x';   END $$;
+-- A RAISE option given with := keeps the whole body.
+DO $$ BEGIN   RAISE NOTICE 'x' USING HINT := 'y';   END $$;
 
 -- A query the statement formatter cannot read (no query PL/pgSQL reads
 -- either) keeps the body: its kept text indented into the body would move

@@ -66,9 +66,9 @@ do $$
 BEGIN NULL; EXCEPTION WHEN 1 THEN NULL; END
 $$;
 
--- A statement form that comes later keeps the whole body.
+-- A RAISE option given with := keeps the whole body.
 do $$
-BEGIN   RAISE NOTICE 'x';   END
+BEGIN   RAISE NOTICE 'x' USING HINT := 'y';   END
 $$;
 
 -- A query the statement formatter cannot read (no query PL/pgSQL reads
