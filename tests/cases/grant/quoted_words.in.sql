@@ -10,3 +10,6 @@ REVOKE "grant" FROM "restrict";
 GRANT "Select" ON t TO u;
 GRANT "Update" ("Col"), "insert" ON t TO u;
 GRANT a TO b WITH "admin" OPTION, "Inherit" TRUE;
+
+-- white space inside quotes is part of the name
+GRANT "my  Priv" ON "My  Table" TO "Some  One";

@@ -38,3 +38,8 @@ grant			"Update" ("Col"),
 grant			"a"
 	to		"b"
 	with		"admin" option, "Inherit" true;
+
+-- white space inside quotes is part of the name
+grant			"my  Priv"
+	on table	"My  Table"
+	to		"Some  One";
