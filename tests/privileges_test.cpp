@@ -38,11 +38,13 @@ TEST(Privileges, PrivilegeItems) {
         {"SELECT", "select"},
         {"ALL PRIVILEGES", "all"},
         {"All", "all"},
-        {"\"Select\"", "select"},
+        {"\"Select\"", "\"Select\""},  // quoted: the server reads it as written
         {"UPDATE(a)", "update (\"a\")"},
         {"update (Price, \"Qty\")", "update (↵⇥⇥⇥⇥\"price\",↵⇥⇥⇥⇥\"Qty\"↵⇥⇥⇥)"},
         {"all privileges (a)", "all (\"a\")"},
         {"insert (\"a,b\")", "insert (\"a,b\")"},  // a quoted comma splits nothing
+        {"\"Update\" (a)", "\"Update\" (\"a\")"},
+        {"ALTER  SYSTEM", "alter system"},
         {"SELECT ()", "select ()"},
         {"(a)", "(a)"},  // no privilege word before the columns
     };

@@ -18,6 +18,7 @@
 #include "sql_ddl/catalog_objects.hpp"
 #include "sql_ddl/create_index.hpp"
 #include "sql_ddl/general.hpp"
+#include "sql_ddl/grant.hpp"
 #include "sql_ddl/objects.hpp"
 #include "sql_ddl/operators.hpp"
 #include "sql_ddl/prepared.hpp"

@@ -15,9 +15,4 @@ std::optional<std::string> format_policy_statement(std::string_view text, const 
     return keep_statement(text);
 }
 
-std::optional<std::string> format_grant_revoke(std::string_view text, const FormatOptions& /*options*/) {
-    // The GRANT and REVOKE formatter comes later; until then the statement is kept.
-    return keep_statement(text);
-}
-
 }  // namespace braxwell::sql_ddl

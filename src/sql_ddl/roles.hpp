@@ -1,4 +1,4 @@
-// Roles, row-level security policies, GRANT and REVOKE.
+// Roles and row-level security policies.
 #pragma once
 
 #include <optional>
@@ -11,6 +11,5 @@ namespace braxwell::sql_ddl {
 
 std::optional<std::string> format_role_statement(std::string_view text, const FormatOptions& options);
 std::optional<std::string> format_policy_statement(std::string_view text, const FormatOptions& options);
-std::optional<std::string> format_grant_revoke(std::string_view text, const FormatOptions& options);
 
 }  // namespace braxwell::sql_ddl

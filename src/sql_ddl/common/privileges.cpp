@@ -6,18 +6,34 @@
 #include "layout/layout.hpp"
 #include "text/scan.hpp"
 #include "text/token.hpp"
+#include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
 
 namespace braxwell::sql_ddl {
 
 namespace {
 
-// The words of a privilege in lower case, joined by one blank; ALL
-// PRIVILEGES is the same privilege as ALL.
+// The privilege's tokens, one blank where white space (or a comment) stood
+// between two of them: an unquoted word in lower case, a quoted one with
+// its quotes and its case, since the server looks a privilege up by its
+// name as written ("Select" is no privilege), anything else as written.
+// ALL PRIVILEGES is the same privilege as ALL.
 std::string privilege_words(std::string_view text) {
-    const std::vector<std::string> words = lowercase_unquoted_words(text);
-    if (words.size() == 2 && words[0] == "all" && words[1] == "privileges") return "all";
-    return join_texts(words, " ");
+    std::string out;
+    std::size_t last_end = 0;
+    for (const Token& token : tokenize(text)) {
+        if (!token.is_code()) continue;
+        if (!out.empty() && token.start > last_end) out += ' ';
+        last_end = token.end;
+        if (written_quoted(token)) {
+            out += quote_identifier(token.text);
+        } else if (is_word_token(token)) {
+            out += token.text;
+        } else {
+            out += source_of(text, token);
+        }
+    }
+    return out == "all privileges" ? "all" : out;
 }
 
 // Each item written by format, the empty results dropped.

@@ -17,8 +17,8 @@ std::string format_role_spec(std::string_view text);
 // format_role_spec of each item, empty results dropped, order kept.
 std::vector<std::string> collect_role_specs(std::span<const std::string> items);
 
-// One privilege: its words in lower case without their double quotes
-// ("all privileges" written "all"), and a column list after it with each
+// One privilege: its unquoted words in lower case, quoted ones as quoted
+// names ("all privileges" written "all"), and a column list after it with each
 // column quoted, in brackets on the line for one column and as a bracket
 // block at depth 3 for several.
 std::string format_privilege_item(std::string_view text);

@@ -1,3 +1,5 @@
 DROP TABLE IF EXISTS t , u CASCADE;
 
-GRANT  select ON t TO  r;
+grant			select
+	on table	"t"
+	to		"r";
