@@ -886,6 +886,24 @@ inline void canonical_foreign_table_elements(Value& statement, Allocator& alloca
     if (Value* base = member(statement, "base")) canonical_table_elements(*base, allocator);
 }
 
+// DefineStmt of a base type: its options are written in a fixed order;
+// PostgreSQL reads them by name and refuses a repeated one.
+inline void sort_base_type_options(Value& statement, Allocator& allocator) {
+    const Value* kind = member(statement, "kind");
+    if (kind == nullptr || !kind->IsString() || text_of(*kind) != "OBJECT_TYPE") return;
+    sort_list(statement, "definition", allocator);
+}
+
+// CreateDomainStmt: the default is written before the constraints. The
+// server takes the default on its own and adds the constraints in their
+// order, which stays.
+inline void domain_default_first(Value& statement, Allocator& allocator) {
+    Value* constraints = member(statement, "constraints");
+    if (constraints == nullptr) return;
+    stable_sort_list(
+        *constraints, [](const Value& element) { return constraint_type(element) != "CONSTR_DEFAULT"; }, allocator);
+}
+
 struct Normalisation {
     std::string_view node;    // the node kind it applies to
     std::string_view reason;  // the rewrite it undoes
@@ -905,6 +923,9 @@ inline const Normalisation NORMALISATIONS[] = {
     {"ClusterStmt", "CLUSTER options sorted", sort_params},
     {"ReindexStmt", "REINDEX options sorted", sort_params},
     {"DefineStmt", "CREATE TEXT SEARCH options sorted", sort_text_search_options},
+    {"DefineStmt", "CREATE TYPE base-type options sorted", sort_base_type_options},
+    {"CreateRangeStmt", "CREATE TYPE AS RANGE options sorted", sort_params},
+    {"CreateDomainStmt", "CREATE DOMAIN default written before the constraints", domain_default_first},
     {"VariableSetStmt", "setting names written in lower case", lower_setting_name},
     {"AlterFunctionStmt", "routine actions in the order of CREATE FUNCTION, settings last", order_routine_actions},
     {"AlterTypeStmt", "ALTER TYPE SET options in a fixed order", order_options_by_name},

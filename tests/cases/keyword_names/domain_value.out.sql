@@ -1,4 +1,6 @@
-create domain positive as int check (value > 0);
+create domain		"positive"
+	as		int4
+	check		(value > 0);
 
 alter domain		"positive"
 	add constraint	"below_max"
