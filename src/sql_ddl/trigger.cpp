@@ -103,7 +103,8 @@ bool read_constraint_clauses(TriggerReader& reader, TriggerDefinition& trigger) 
     while (true) {
         if (reader.take("deferrable")) {
             trigger.deferrable = "deferrable";
-        } else if (is_word_at(reader.tokens, reader.at, "not") && is_word_at(reader.tokens, reader.at + 1, "deferrable")) {
+        } else if (is_word_at(reader.tokens, reader.at, "not") &&
+                   is_word_at(reader.tokens, reader.at + 1, "deferrable")) {
             reader.at += 2;
             trigger.deferrable = "not deferrable";
         } else if (reader.take("initially")) {
@@ -221,7 +222,8 @@ std::string write_trigger(const TriggerDefinition& trigger, bool strip_or_replac
     if (trigger.for_each != ForEach::Absent) {
         out += keyword_line("for each", 1) + (trigger.for_each == ForEach::Row ? "row" : "statement") + "\n";
     }
-    if (trigger.condition) out += keyword_line("when", 2) + ir::format_expression_at_depth(*trigger.condition, 3) + "\n";
+    if (trigger.condition)
+        out += keyword_line("when", 2) + ir::format_expression_at_depth(*trigger.condition, 3) + "\n";
     out += keyword_line("execute", 2) + "function " + trigger.function + " ";
     if (trigger.arguments.size() == 1) {
         out += "(" + trigger.arguments.front() + ")";

@@ -16,3 +16,7 @@ create sequence if;
 
 -- AS takes one word: a two-word type is kept as written
 CREATE SEQUENCE s AS double precision;
+
+-- a comment moves with the option it follows
+create sequence s -- the sequence
+  cache 2 /* small */ start 5;

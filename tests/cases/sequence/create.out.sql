@@ -34,3 +34,8 @@ create sequence		"if";
 
 -- AS takes one word: a two-word type is kept as written
 CREATE SEQUENCE s AS double precision;
+
+-- a comment moves with the option it follows
+create sequence		"s" -- the sequence
+	start with	5
+	cache		2; /* small */
