@@ -945,6 +945,10 @@ inline const Normalisation NORMALISATIONS[] = {
      canonical_added_column},
     {"Constraint", "identity sequence options sorted", sort_identity_options},
     {"AlterDefaultPrivilegesStmt", "FOR ROLE written before IN SCHEMA, which the server reads apart", sort_options},
+    // PostgreSQL reads a sequence's options by name and refuses one given
+    // twice, so their order means nothing.
+    {"CreateSeqStmt", "sequence options in one order", sort_options},
+    {"AlterSeqStmt", "sequence options in one order", sort_options},
 };
 
 // The node kind of an object reached under key: the wrapper's key, or for

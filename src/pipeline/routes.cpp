@@ -218,7 +218,9 @@ const std::array<Route, 51> ROUTES = {{
      },
      sql_ddl::format_alter_table, OnDecline::NextRoute},
     {"alter sequence",
-     [](const RouteHead& h) { return head_starts_with(h.head, "alter sequence", Next::Blank); },
+     [](const RouteHead& h) {
+         return h.head == "alter sequence" || head_starts_with(h.head, "alter sequence", Next::BlankOrParen);
+     },
      sql_ddl::format_alter_sequence, OnDecline::Generic},
     {"alter type",
      [](const RouteHead& h) { return head_starts_with(h.head, "alter type", Next::Blank); },

@@ -10,6 +10,7 @@
 #include "sql_ddl/common/fragment.hpp"
 #include "sql_ddl/common/signatures.hpp"
 #include "text/scan.hpp"
+#include "text/sql_statement.hpp"
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
@@ -18,13 +19,6 @@
 namespace braxwell::sql_ddl {
 
 namespace {
-
-// The statement without surrounding white space and its final run of ";".
-std::string_view statement_body(std::string_view text) {
-    std::string_view body = trim_unicode(text);
-    while (body.ends_with(';')) body.remove_suffix(1);
-    return body;
-}
 
 // The designator of the object named by refs: a signature where the kind
 // has one, a large object's number, or a single name.

@@ -66,6 +66,12 @@ std::size_t copy_data_end(std::string_view script, std::size_t semicolon_end) {
 
 }  // namespace
 
+std::string_view statement_body(std::string_view text) {
+    std::string_view body = trim_unicode(text);
+    while (body.ends_with(';')) body = trim_unicode_end(body.substr(0, body.size() - 1));
+    return body;
+}
+
 std::vector<LeadingWord> leading_words(std::string_view text, std::size_t n) {
     std::vector<LeadingWord> words;
     if (n == 0) return words;

@@ -14,6 +14,11 @@ namespace braxwell {
 // own end (its ";" included); blank slices are dropped.
 std::vector<std::string_view> split_statements(std::string_view script);
 
+// What a definition formatter reads of one statement: the text without
+// surrounding white space and without its final run of ";" (white space
+// between them included).
+std::string_view statement_body(std::string_view text);
+
 // A COPY ... FROM STDIN statement's command and its inline data (the data
 // begins with the line feed after the command's line).
 std::optional<std::pair<std::string_view, std::string_view>> split_copy_data(std::string_view statement);
