@@ -54,9 +54,8 @@ TEST(DeclareSectionTest, OneDeclaration) {
         {"\"a\" ALIAS FOR OLD;", "⇥\"a\"⇥⇥⇥alias for \"old\";↵"},
         {"\"a\" \"alias\" for \"my  var\";", "⇥\"a\"⇥⇥⇥alias for \"my  var\";↵"},
         // Forms not modelled keep their words on one line: char varying is
-        // no one type name, a cursor and IS have no layout here.
+        // no one type name, a cursor with IS has no layout here.
         {"\"x\" char varying(10);", "⇥\"x\" char varying(10);↵"},
-        {"\"c\" cursor for\n      select \"a\"\n      from \"t\";", "⇥\"c\" cursor for select \"a\" from \"t\";↵"},
         {"\"c\" cursor is select 1;", "⇥\"c\" cursor is select 1;↵"},
         {"\"x\" int;\n\"y\" text", "⇥\"x\"⇥⇥⇥int4;↵⇥\"y\" text↵"},
         {"", ""},
@@ -81,8 +80,8 @@ TEST(DeclareSectionTest, LongNamesMoveTheValueColumn) {
     EXPECT_EQ(format_declare_section("\"x\" int; " + n23 + " int;"), "\t\"x\"\t\t\t\tint4;\n\t" + n23 + "\t\tint4;\n");
     EXPECT_EQ(format_declare_section(n31 + " int; \"x\" int;"), "\t" + n31 + "\t\tint4;\n\t\"x\"\t\t\t\t\tint4;\n");
     // A piece that is no declaration does not count.
-    EXPECT_EQ(format_declare_section(n31 + " cursor for select 1; \"x\" int;"),
-              "\t" + n31 + " cursor for select 1;\n\t\"x\"\t\t\tint4;\n");
+    EXPECT_EQ(format_declare_section(n31 + " cursor is select 1; \"x\" int;"),
+              "\t" + n31 + " cursor is select 1;\n\t\"x\"\t\t\tint4;\n");
 }
 
 TEST(DeclareSectionTest, MultiLineDefaultKeepsItsLines) {

@@ -10,7 +10,10 @@
 #include "base/ascii.hpp"
 #include "base/columns.hpp"
 #include "base/unicode.hpp"
+#include "layout/layout.hpp"
+#include "plpgsql/cursors.hpp"
 #include "plpgsql/expressions.hpp"
+#include "text/token_predicates.hpp"
 #include "text/scan.hpp"
 #include "vocab/type_names.hpp"
 
@@ -106,20 +109,6 @@ std::optional<std::pair<std::string_view, std::string_view>> split_declared_type
     return std::pair{type, after};
 }
 
-// A "%type" or "%rowtype" reference as written, the word in lower case;
-// any other type in its canonical name.
-std::string canonical_declared_type(std::string_view type) {
-    const std::size_t percent = type.find('%');
-    if (percent != std::string_view::npos && percent > 0) {
-        std::string_view word = type.substr(percent + 1);
-        while (word.starts_with('"')) word.remove_prefix(1);
-        while (word.ends_with('"')) word.remove_suffix(1);
-        const std::string lowered = ascii_lowered(word);
-        if (lowered == "type" || lowered == "rowtype") return std::string(type.substr(0, percent + 1)) + lowered;
-    }
-    return format_type_name(type);
-}
-
 // The text after a leading word constant (quoted or not) and a white space
 // character; nothing when the rest does not begin so.
 std::optional<std::string_view> strip_constant_word(std::string_view rest) {
@@ -195,7 +184,57 @@ std::optional<std::pair<std::string_view, std::string>> alias_declaration(std::s
     return std::pair{piece.substr(0, close + 1), "alias for " + target};
 }
 
+// A cursor declaration, name [[NO] SCROLL] CURSOR [(arguments)] FOR query,
+// laid out by the cursor writer with its head at the value column, the
+// entry's TAB before it and ";" after it; nothing for any other piece and
+// for a query the query layout keeps as written.
+std::optional<std::string> cursor_declaration_entry(std::string_view piece, std::size_t column) {
+    if (!piece.ends_with(';')) return std::nullopt;
+    std::vector<Token> tokens = tokenize(piece.substr(0, piece.size() - 1));
+    const auto first = std::find_if(tokens.begin(), tokens.end(), [](const Token& t) { return t.is_code(); });
+    if (first == tokens.end()) return std::nullopt;
+    demote_keyword_to_identifier(tokens, static_cast<std::size_t>(first - tokens.begin()));
+    std::optional<std::size_t> cursor;
+    std::optional<std::size_t> for_position;
+    int depth = 0;
+    for (std::size_t i = 0; i < tokens.size() && !for_position; ++i) {
+        if (depth == 0 && !cursor && token_is_keyword(tokens[i], "cursor")) cursor = i;
+        if (depth == 0 && token_is_keyword(tokens[i], "for")) for_position = i;
+        depth += bracket_step(tokens[i]);
+    }
+    if (!cursor || !for_position || *for_position < *cursor) return std::nullopt;
+    // Between CURSOR and FOR only the arguments may stand: a FOR further on
+    // (CURSOR IS ... FOR UPDATE) is part of a query.
+    bool arguments = false;
+    depth = 0;
+    for (std::size_t i = *cursor + 1; i < *for_position; ++i) {
+        const Token& token = tokens[i];
+        if (depth == 0 && token.kind != TokenKind::Whitespace) {
+            if (arguments || !token.is(TokenKind::Punct, "(")) return std::nullopt;
+            arguments = true;
+        }
+        depth += bracket_step(token);
+    }
+    const std::optional<std::string> text = cursor_declaration_text(tokens, *for_position, column);
+    if (!text) return std::nullopt;
+    std::string entry = indent_block(*text, "\t");
+    while (entry.ends_with('\n')) entry.pop_back();
+    return entry + ";\n";
+}
+
 }  // namespace
+
+std::string canonical_declared_type(std::string_view type) {
+    const std::size_t percent = type.find('%');
+    if (percent != std::string_view::npos && percent > 0) {
+        std::string_view word = type.substr(percent + 1);
+        while (word.starts_with('"')) word.remove_prefix(1);
+        while (word.ends_with('"')) word.remove_suffix(1);
+        const std::string lowered = ascii_lowered(word);
+        if (lowered == "type" || lowered == "rowtype") return std::string(type.substr(0, percent + 1)) + lowered;
+    }
+    return format_type_name(type);
+}
 
 std::string format_declare_section(std::string_view text) {
     const std::vector<std::string> pieces = declaration_pieces(text);
@@ -218,7 +257,9 @@ std::string format_declare_section(std::string_view text) {
     };
     std::string out;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (const auto alias = alias_declaration(pieces[i])) {
+        if (const auto cursor = cursor_declaration_entry(pieces[i], column)) {
+            out += *cursor;
+        } else if (const auto alias = alias_declaration(pieces[i])) {
             out += line(alias->first, alias->second);
         } else if (declarations[i]) {
             out += line(declarations[i]->name, declarations[i]->text);

@@ -14,4 +14,9 @@ namespace braxwell {
 // it stands. Never fails; an empty section gives "".
 std::string format_declare_section(std::string_view text);
 
+// A declared type (without white space around it): a "%type" or "%rowtype"
+// reference as written with that word in lower case; any other type in its
+// canonical name, taken whole (float(24) is float4).
+std::string canonical_declared_type(std::string_view type);
+
 }  // namespace braxwell

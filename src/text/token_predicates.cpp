@@ -33,6 +33,13 @@ bool is_literal_token(const Token& token) {
     return token.kind == TokenKind::StringLiteral || token.kind == TokenKind::DollarQuoted;
 }
 
+bool keyword_may_stand_as_name(const Token& token) {
+    if (token.kind != TokenKind::Keyword) return false;
+    const KeywordCategory category = keyword_category(token.text);
+    return category == KeywordCategory::Unreserved || category == KeywordCategory::ColName ||
+           category == KeywordCategory::NotKeyword;
+}
+
 std::string source_of(std::string_view source, const Token& token) {
     if (token.start > token.end || token.end > source.size()) return token.text;
     return std::string(source.substr(token.start, token.end - token.start));

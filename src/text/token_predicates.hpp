@@ -35,6 +35,9 @@ bool token_spells(const Token& token, std::string_view word);
 bool token_is_keyword(const Token& token, std::string_view word);
 // A string constant or a dollar-quoted string.
 bool is_literal_token(const Token& token);
+// A Keyword token that PostgreSQL lets stand as a name (its category is
+// Unreserved, ColName or none at all): written quoted it names the same thing.
+bool keyword_may_stand_as_name(const Token& token);
 
 // The same tests on a token that may be missing (nullptr: false).
 inline bool token_spells(const Token* token, std::string_view word) {

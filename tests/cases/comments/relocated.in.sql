@@ -23,7 +23,12 @@ select a.id, b.label from a inner join b on a.id = -- the key
  b.id;
 
 -- The line of the token before ends inside a string.
-declare c cursor for select a, -- its line ends inside the string
+notify ch, -- its line ends inside the string
+ 'x
+y';
+
+-- The comment follows its token in the cursor's laid-out query.
+declare c cursor for select a, -- after a
  'x
 y' from t;
 

@@ -32,8 +32,15 @@ select			"a"."id",
 		on	"b"."id" = "a"."id"; -- the key
 
 -- The line of the token before ends inside a string.
-declare c cursor for select a, 'x
-y' from t; -- its line ends inside the string
+notify ch, 'x
+y'; -- its line ends inside the string
+
+-- The comment follows its token in the cursor's laid-out query.
+declare			"c" cursor for
+	select			"a", -- after a
+				'x
+y'
+		from		"t";
 
 -- The token before is not found again.
 -- which table
