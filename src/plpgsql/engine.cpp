@@ -80,17 +80,13 @@ std::string declare_section_text(std::span<const Token> tokens) {
     int brackets = 0;
     bool at_declaration_start = true;
     for (const Token& token : tokens) {
-        if (token.kind == TokenKind::Keyword && at_declaration_start) {
-            const KeywordCategory category = keyword_category(token.text);
-            if (category == KeywordCategory::Unreserved || category == KeywordCategory::ColName ||
-                category == KeywordCategory::NotKeyword) {
-                Token name = token;
-                name.kind = TokenKind::Identifier;
-                name.text = ascii_lowered(token.text);
-                text += sql_ddl::token_text(name);
-                at_declaration_start = false;
-                continue;
-            }
+        if (at_declaration_start && keyword_may_stand_as_name(token)) {
+            Token name = token;
+            name.kind = TokenKind::Identifier;
+            name.text = ascii_lowered(token.text);
+            text += sql_ddl::token_text(name);
+            at_declaration_start = false;
+            continue;
         }
         text += sql_ddl::token_text(token);
         if (!is_significant(token)) continue;

@@ -30,14 +30,6 @@ bool is_assignment_operator(const Token& token) {
     return token.kind == TokenKind::Operator && (token.text == "=" || token.text == ":=");
 }
 
-// A keyword that PostgreSQL reads as a name where a name may stand.
-bool may_stand_as_name(const Token& token) {
-    if (token.kind != TokenKind::Keyword) return false;
-    const KeywordCategory category = keyword_category(token.text);
-    return category == KeywordCategory::Unreserved || category == KeywordCategory::ColName ||
-           category == KeywordCategory::NotKeyword;
-}
-
 }  // namespace
 
 // --- Token writing ------------------------------------------------------------
@@ -146,7 +138,7 @@ bool is_assignment_target_token(const Token& token) {
 
 bool is_keyword_assignment(std::span<const Token> tokens) {
     const std::optional<std::size_t> first = next_significant(tokens, 0);
-    if (!first || !may_stand_as_name(tokens[*first])) return false;
+    if (!first || !keyword_may_stand_as_name(tokens[*first])) return false;
     const std::optional<std::size_t> second = next_significant(tokens, *first + 1);
     return second && is_assignment_operator(tokens[*second]);
 }
