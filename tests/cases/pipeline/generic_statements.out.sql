@@ -1,3 +1,5 @@
-DROP TABLE IF EXISTS t , u CASCADE;
+drop table if exists	"t",
+			"u"
+	cascade;
 
 GRANT  select ON t TO  r;
