@@ -137,7 +137,13 @@ std::string format_constraints_mode_line(std::string_view text) {
 std::string format_set_or_reset_statement(std::span<const Token* const> tokens, std::string_view text) {
     const auto second = plain_word_at(tokens, text, 1);
     const auto third = plain_word_at(tokens, text, 2);
-    const bool transaction = second == "transaction" || (second == "session" && third == "characteristics");
+    const auto transaction_at = [&](std::size_t i) {
+        const auto word = plain_word_at(tokens, text, i);
+        return word == "transaction" || (word == "session" && plain_word_at(tokens, text, i + 1) == "characteristics");
+    };
+    // SET LOCAL TRANSACTION and SET SESSION TRANSACTION are transaction
+    // forms too; their modes stay on the line, having no phrase of their own.
+    const bool transaction = transaction_at(1) || ((second == "local" || second == "session") && transaction_at(2));
     const auto parameter = second == "local" || second == "session" ? third : second;
     std::span<const std::string_view> bare = SET_PARAMETER_WORDS;
     if (transaction) {
@@ -148,10 +154,13 @@ std::string format_set_or_reset_statement(std::span<const Token* const> tokens, 
         bare = SET_XML_WORDS;
     }
     std::string line = format_sql_fragment(tokens, text, std::nullopt, bare);
-    if (auto cell = leading_phrase_cell(line, SET_PHRASES)) line = std::move(*cell);
-    if (parameter == "constraints") return format_constraints_mode_line(line);
-    if (transaction) return format_transaction_modes(line);
-    return line;
+    auto cell = leading_phrase_cell(line, SET_PHRASES);
+    if (!cell) return line;
+    if (parameter == "constraints") return format_constraints_mode_line(*cell);
+    // The modes are read after the cell: without one, the statement's own
+    // words would be taken for modes.
+    if (transaction) return format_transaction_modes(*cell);
+    return std::move(*cell);
 }
 
 // BEGIN and START TRANSACTION with their modes.

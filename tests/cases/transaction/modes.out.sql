@@ -30,6 +30,10 @@ set session characteristics as transaction
 set transaction		isolation level serializable
 			read only;
 
+set local transaction isolation level read committed, read only;
+
+set session transaction read only;
+
 set transaction		snapshot '00000003-0000001B-1';
 
 set transaction		snapshot 'a not
