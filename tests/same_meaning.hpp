@@ -351,6 +351,24 @@ inline void order_options_by_name(Value& statement, Allocator& allocator) {
         *options, [](const Value& option) { return def_elem_name(option); }, allocator);
 }
 
+// VariableSetStmt of SET TRANSACTION and SET SESSION CHARACTERISTICS AS
+// TRANSACTION: the modes are written isolation level first, then the
+// access mode. The server sets each mode on its own, a later one of the
+// same name winning, so they are sorted stably by name like the options of
+// BEGIN and START TRANSACTION.
+inline void order_transaction_modes(Value& statement, Allocator& allocator) {
+    const Value* name = member(statement, "name");
+    if (name == nullptr || !name->IsString()) return;
+    // Compared in either case: the setting names may be lowered already.
+    std::string lowered(text_of(*name));
+    for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lowered != "transaction" && lowered != "session characteristics") return;
+    Value* args = member(statement, "args");
+    if (args == nullptr) return;
+    stable_sort_list(
+        *args, [](const Value& option) { return def_elem_name(option); }, allocator);
+}
+
 inline std::optional<std::vector<std::string>> statement_trees(std::string_view script,
                                                                bool or_replace_dropped = false);
 
@@ -930,6 +948,8 @@ inline const Normalisation NORMALISATIONS[] = {
     {"AlterFunctionStmt", "routine actions in the order of CREATE FUNCTION, settings last", order_routine_actions},
     {"AlterTypeStmt", "ALTER TYPE SET options in a fixed order", order_options_by_name},
     {"AlterOperatorStmt", "ALTER OPERATOR SET options in a fixed order", order_options_by_name},
+    {"TransactionStmt", "transaction modes written isolation level first, then the access mode", order_options_by_name},
+    {"VariableSetStmt", "the modes of SET TRANSACTION in the same order", order_transaction_modes},
     {"ObjectWithArgs", "routine arguments named by type and mode alone, IN left out", unnamed_default_arguments},
     {"DoStmt", "LANGUAGE first; a PL/pgSQL body trimmed without its final \";\", a SQL body formatted", canonical_do},
     {"CreateFunctionStmt", "routine attributes in one order with their defaults written out; bodies by language",

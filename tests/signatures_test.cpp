@@ -301,16 +301,17 @@ TEST(Signatures, DropObjects) {
     }
 }
 
-TEST(UtilityStatement, DropsRoutinesAndDeclinesTheRest) {
+TEST(UtilityStatement, DropsRoutinesAndDeclinesWhatItCannotRead) {
     const Case cases[] = {
         {"DROP FUNCTION f(integer)", "drop function\t\t\"f\" (int4)"},
         {"Drop Aggregate IF EXISTS a(*) CASCADE", "drop aggregate if exists\n\t\t\t\"a\" (*)\n\tcascade"},
         // The generic formatter takes one ";" off; a second one stays.
         {"DROP PROCEDURE p;", "drop procedure\t\t\"p\";"},
         {"DROP FUNCTION f(SETOF int)", std::nullopt},
-        {"DROP TABLE t", std::nullopt},
+        {"DROP TABLE t", "drop table\t\t\"t\""},
         {"DROP", std::nullopt},
-        {"COMMIT", std::nullopt},
+        {"COMMIT", "commit"},
+        {"VACUUM", std::nullopt},
         {"'x'", std::nullopt},
         {"", std::nullopt},
     };

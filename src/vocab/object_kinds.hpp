@@ -185,6 +185,16 @@ inline constexpr auto ALTER_HEAD_WORDS = [] {
     return words;
 }();
 
+// Every word of the kind names allowed in DROP ("access", "method",
+// "aggregate", ...), in table order: the words DROP and TRUNCATE write bare
+// in their heads and names.
+inline constexpr auto DROP_KIND_WORDS = [] {
+    std::array<std::string_view, object_kind_detail::drop_kind_word_count()> words{};
+    std::size_t n = 0;
+    object_kind_detail::for_each_drop_kind_word([&](std::string_view word) { words[n++] = word; });
+    return words;
+}();
+
 // The further words that statements on objects of the kind write bare
 // (SECURITY DEFINER of a function, REFRESH VERSION of a collation); none
 // for most kinds. The kind is compared exactly.

@@ -1,8 +1,8 @@
 CREATE CAST (int4 AS text) WITH FUNCTION f(int4);
 
-DROP CAST IF EXISTS (int4 AS text);
+drop cast if exists	(int4 as text);
 
-DROP CAST (int4 AS text);
+drop cast		(int4 as text);
 
 comment on cast		(int4 as text)
 	is		'CAST(x AS int)';

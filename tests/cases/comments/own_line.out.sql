@@ -11,4 +11,4 @@ create table		"t" (
 				"c"			int4		null
 			);
 
-truncate t; -- its token no longer begins a line: the comment trails the line before
+truncate		"t"; -- its token no longer begins a line: the comment trails the line before

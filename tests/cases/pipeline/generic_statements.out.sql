@@ -1,4 +1,6 @@
-DROP TABLE IF EXISTS t , u CASCADE;
+drop table if exists	"t",
+			"u"
+	cascade;
 
 grant			select
 	on table	"t"

@@ -1,0 +1,10 @@
+DROP OPERATOR IF EXISTS ^ (integer, integer), ~ (none, bigint) CASCADE;
+DROP OPERATOR ^ (integer, integer);
+DROP OPERATOR myschema.=== (double precision, text) RESTRICT;
+DROP OPERATOR @@ (character varying, "MyType");
+DROP TRANSFORM IF EXISTS FOR hstore LANGUAGE plpython3u CASCADE;
+DROP TRANSFORM FOR int LANGUAGE SQL RESTRICT;
+DROP TRANSFORM FOR double precision LANGUAGE sql;
+DROP TRANSFORM FOR int LANGUAGE "Sql";
+DROP FUNCTION IF EXISTS f(int), g(text) CASCADE;
+DROP PROCEDURE p(IN a integer, OUT b text);

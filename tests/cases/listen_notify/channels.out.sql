@@ -1,0 +1,11 @@
+listen			"chan";
+
+listen			"Mixed Chan";
+
+notify			"chan", 'done';
+
+notify			"chan";
+
+unlisten		*;
+
+unlisten		"chan";
