@@ -348,9 +348,9 @@ TEST(CommentsThroughTheDriver, KeepsTheCommentThatHasNoPlaceNextToItsToken) {
     const Case cases[] = {
         {"select a, /* spans\nlines */ b -- stays\nfrom t;\n",
          "select\t\t\t\"a\", /* spans\nlines */\n\t\t\t\"b\" -- stays\n\tfrom\t\t\"t\";\n"},
-        // The statement is collapsed onto one line, which then ends inside
-        // the string.
-        {"notify ch, -- c\n 'x\ny';\n", "notify ch, 'x\ny'; -- c\n"},
+        // The statement is laid out on one line, which then ends inside the
+        // string.
+        {"notify ch, -- c\n 'x\ny';\n", "notify\t\t\t\"ch\", 'x\ny'; -- c\n"},
         // The rebuilt DO statement keeps no token after "do" that the comment
         // could follow on its line.
         {"do -- c\n$$ begin null; end $$;\n", "do $$\nbegin\n\tnull;\nend\n$$; -- c\n"},

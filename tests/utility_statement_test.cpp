@@ -48,6 +48,10 @@ TEST(UtilityStatement, EndsWithExactlyTheSemicolonsItWasGiven) {
         {"DROP OPERATOR + (int, int);", "drop operator\t\t+ (int4, int4);"},
         {"BEGIN READ ONLY ;", "begin\t\t\tread only;"},
         {"COMMIT", "commit"},
+        // An option word that is the only name, or follows a comma, is a name.
+        {"DROP TABLE cascade;", "drop table\t\tcascade;"},
+        {"DROP VIEW cascade, restrict", "drop view\t\tcascade,\n\t\t\trestrict"},
+        {"DROP VIEW a, restrict restrict", "drop view\t\t\"a\",\n\t\t\trestrict\n\trestrict"},
     };
     for (const Case& c : cases) EXPECT_EQ(format_utility_statement(c.in), c.out) << c.in;
 }

@@ -17,14 +17,16 @@ namespace braxwell::sql_ddl {
 
 namespace {
 
-// Where the trailing option words begin: walking back from the end, down to
-// the first name at most, over Keyword tokens (an identifier or a quoted
-// name spelled like one stays part of the last name).
+// Where the trailing option words begin: walking back from the end over
+// Keyword tokens (an identifier or a quoted name spelled like one stays part
+// of the last name). A word right after a comma, or one the list would be
+// left empty without, is a name: DROP VIEW cascade, restrict drops two views.
 std::size_t tail_start(std::span<const Token* const> tokens, std::size_t names,
                        std::span<const std::string_view> trailing_words) {
     std::size_t tail = tokens.size();
-    while (tail > names && tokens[tail - 1]->kind == TokenKind::Keyword &&
-           is_one_of(ascii_lowered(tokens[tail - 1]->text), trailing_words)) {
+    while (tail > names + 1 && tokens[tail - 1]->kind == TokenKind::Keyword &&
+           is_one_of(ascii_lowered(tokens[tail - 1]->text), trailing_words) &&
+           !token_is_punct(tokens[tail - 2], ",")) {
         --tail;
     }
     return tail;

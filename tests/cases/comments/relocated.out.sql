@@ -32,7 +32,7 @@ select			"a"."id",
 		on	"b"."id" = "a"."id"; -- the key
 
 -- The line of the token before ends inside a string.
-notify ch, 'x
+notify			"ch", 'x
 y'; -- its line ends inside the string
 
 -- The comment follows its token in the cursor's laid-out query.
