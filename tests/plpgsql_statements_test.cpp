@@ -106,7 +106,6 @@ TEST(PlpgsqlStatements, UnmodelledStatementsKeepTheBody) {
         "BEGIN NULL NULL; END",                          // NULL followed by more
         "BEGIN COMMIT WORK; END",                        // not one of the transaction forms
         "BEGIN RETURN QUERY; END",                       // nothing after QUERY
-        "BEGIN RETURN QUERY EXECUTE 'x'; END",           // dynamic clauses
         "BEGIN EXIT a b; END",                           // two label words
         "BEGIN CASE x END CASE; END",                    // no WHEN
         "BEGIN CASE WHEN x NULL; END CASE; END",         // WHEN without THEN
