@@ -102,5 +102,75 @@ TEST(PlpgsqlDynamic, DynamicClausesAtDepth) {
     }
 }
 
+TEST(PlpgsqlDynamic, ReorderSelectInto) {
+    const struct {
+        const char* input;
+        const char* expected;  // nullptr: not reordered
+    } cases[] = {
+        {"SELECT INTO STRICT r * FROM t WHERE id = 1", "select * into strict \"r\" from \"t\" where \"id\" = 1"},
+        {"SELECT INTO a, b x, y FROM t", "select \"x\", \"y\" into \"a\", \"b\" from \"t\""},
+        {"SELECT INTO r.f, a[i + 1], $1 2, 3, 4", "select 2, 3, 4 into \"r\".\"f\", \"a\"[\"i\" + 1], $1 "},
+        {"select into x (a) from t union select 1", "select (\"a\") into \"x\" from \"t\" union select 1"},
+        {"SELECT INTO x FROM t", nullptr},          // no select list before FROM
+        {"SELECT INTO x", nullptr},                 // too short
+        {"SELECT a INTO x FROM t", nullptr},        // INTO after the select list already
+        {"SELECT INTO 1 a FROM t", nullptr},        // no target
+        {"SELECT INTO end a FROM t", nullptr},      // a keyword is no target here
+    };
+    for (const auto& c : cases) {
+        const std::vector<Token> tokens = tokenize(c.input);
+        const auto reordered = reorder_select_into(tokens);
+        if (c.expected == nullptr) {
+            EXPECT_FALSE(reordered) << c.input;
+        } else {
+            EXPECT_EQ(reordered.value_or("(none)"), c.expected) << c.input;
+        }
+    }
+}
+
+TEST(PlpgsqlDynamic, LoopHeaders) {
+    const Case cases[] = {
+        {"range", "FOR i IN 1 .. 10 LOOP END LOOP;", "⇥for \"i\" in 1..10↵⇥loop↵⇥end loop;"},
+        {"reverse and by", "FOR i IN REVERSE 10..1 BY 2 LOOP END LOOP;",
+         "⇥for \"i\" in reverse 10..1 by 2↵⇥loop↵⇥end loop;"},
+        {"bounds with brackets and subscripts", "FOR i IN f(1, 2) .. a[1] BY (2) LOOP END LOOP;",
+         "⇥for \"i\" in \"f\" (1, 2)..\"a\"[1] by (2)↵⇥loop↵⇥end loop;"},
+        {"dynamic query", "FOR a, b IN EXECUTE q LOOP END LOOP;",
+         "⇥for \"a\", \"b\" in execute \"q\"↵⇥loop↵⇥end loop;"},
+        {"query", "FOR r IN SELECT 1 LOOP END LOOP;", "⇥for \"r\" in↵⇥⇥select⇥⇥⇥1↵⇥loop↵⇥end loop;"},
+        {"bracketed query", "FOR r IN ((SELECT 1)) LOOP END LOOP;",
+         "⇥for \"r\" in↵⇥⇥select⇥⇥⇥1↵⇥loop↵⇥end loop;"},
+        {"explain", "FOR r IN EXPLAIN SELECT 1 LOOP END LOOP;",
+         "⇥for \"r\" in↵⇥⇥explain↵⇥⇥select⇥⇥⇥1↵⇥loop↵⇥end loop;"},
+        {"keyword as loop variable", "FOR \"end\" IN 1..2 LOOP END LOOP;", "⇥for \"end\" in 1..2↵⇥loop↵⇥end loop;"},
+        {"foreach", "FOREACH x IN ARRAY a LOOP END LOOP;", "⇥foreach \"x\" in array \"a\"↵⇥loop↵⇥end loop;"},
+        {"foreach slice", "FOREACH x SLICE 1 IN ARRAY a || b LOOP END LOOP;",
+         "⇥foreach \"x\" slice 1 in array \"a\" || \"b\"↵⇥loop↵⇥end loop;"},
+    };
+    expect_statements(cases);
+}
+
+// A loop over a bound cursor: the body check needs the cursor declared, so
+// the header is tested on its own.
+TEST(PlpgsqlDynamic, CursorLoopHeader) {
+    const std::vector<Token> tokens = tokenize("FOR r IN c(x)");
+    EXPECT_EQ(format_loop_header(tokens, 1).value_or("(none)"), shown("⇥for \"r\" in \"c\" (\"x\")"));
+}
+
+TEST(PlpgsqlDynamic, UnmodelledLoopHeadersKeepTheBody) {
+    const char* const statements[] = {
+        "FOR r.f IN 1..2 LOOP END LOOP;",          // qualified loop variable
+        "FOR 1 IN 1..2 LOOP END LOOP;",            // no name
+        "FOR i 1..2 LOOP END LOOP;",               // no IN
+        "FOR i IN LOOP END LOOP;",                 // nothing after IN
+        "FOR i IN 1..2 BY LOOP END LOOP;",         // BY without a step
+        "FOR i IN a b c LOOP END LOOP;",           // no range, no single expression
+        "FOREACH x IN a LOOP END LOOP;",           // ARRAY missing
+        "FOREACH x IN ARRAY LOOP END LOOP;",       // no array expression
+        "FOREACH x.y IN ARRAY a LOOP END LOOP;",   // qualified loop variable
+    };
+    expect_kept(statements);
+}
+
 }  // namespace
 }  // namespace braxwell

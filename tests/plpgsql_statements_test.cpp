@@ -113,8 +113,6 @@ TEST(PlpgsqlStatements, UnmodelledStatementsKeepTheBody) {
         "BEGIN IF x NULL; END IF; END",                  // IF without THEN
         "BEGIN IF x THEN NULL; END IF y; END",           // tokens after END IF
         "BEGIN LOOP NULL; END LOOP a b; END",            // two words after END LOOP
-        "BEGIN SELECT 1 INTO x; END",                    // INTO of PL/pgSQL
-        "BEGIN FOR i IN 1..2 LOOP NULL; END LOOP; END",  // FOR headers
         "BEGIN RAISE NOTICE 'x'; END",
         "BEGIN frobnicate; END",
     };
