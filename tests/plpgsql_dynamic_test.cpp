@@ -57,8 +57,7 @@ TEST(PlpgsqlDynamic, ExecuteAndReturnQueryExecute) {
         {"several targets align every clause", "execute q into strict a, b using p;",
          "⇥execute⇥⇥⇥\"q\"↵⇥⇥into strict⇥\"a\",↵⇥⇥⇥⇥\"b\"↵⇥⇥using⇥⇥\"p\";"},
         {"clauses keep their order", "execute q using p into a;", "⇥execute \"q\" using \"p\" into \"a\";"},
-        {"several arguments align too", "EXECUTE q USING a, b + 1;",
-         "⇥execute⇥⇥⇥\"q\"↵⇥⇥using⇥⇥\"a\",↵⇥⇥⇥⇥\"b\" + 1;"},
+        {"several arguments align too", "EXECUTE q USING a, b + 1;", "⇥execute⇥⇥⇥\"q\"↵⇥⇥using⇥⇥\"a\",↵⇥⇥⇥⇥\"b\" + 1;"},
         {"a quoted strict is a target", "EXECUTE q INTO \"strict\";", "⇥execute \"q\" into \"strict\";"},
         {"into strict, one target", "EXECUTE q INTO STRICT r.f;", "⇥execute \"q\" into strict \"r\".\"f\";"},
         {"return query execute", "RETURN QUERY EXECUTE q USING a;", "⇥return query execute \"q\" using \"a\";"},
@@ -70,14 +69,14 @@ TEST(PlpgsqlDynamic, ExecuteAndReturnQueryExecute) {
 
 TEST(PlpgsqlDynamic, UnmodelledDynamicStatementsKeepTheBody) {
     const char* const statements[] = {
-        "EXECUTE;",                   // no query string
-        "EXECUTE INTO x;",            // a clause but no query string
-        "EXECUTE q INTO;",            // INTO without targets
-        "EXECUTE q INTO STRICT;",     // INTO STRICT without targets
-        "EXECUTE q USING;",           // USING without arguments
-        "EXECUTE q USING a,, b;",     // an empty argument
-        "RETURN QUERY EXECUTE;",      // nothing after EXECUTE
-        "EXECUTE q INTO x USING;",    // the second clause empty
+        "EXECUTE;",                 // no query string
+        "EXECUTE INTO x;",          // a clause but no query string
+        "EXECUTE q INTO;",          // INTO without targets
+        "EXECUTE q INTO STRICT;",   // INTO STRICT without targets
+        "EXECUTE q USING;",         // USING without arguments
+        "EXECUTE q USING a,, b;",   // an empty argument
+        "RETURN QUERY EXECUTE;",    // nothing after EXECUTE
+        "EXECUTE q INTO x USING;",  // the second clause empty
     };
     expect_kept(statements);
 }
@@ -111,11 +110,11 @@ TEST(PlpgsqlDynamic, ReorderSelectInto) {
         {"SELECT INTO a, b x, y FROM t", "select \"x\", \"y\" into \"a\", \"b\" from \"t\""},
         {"SELECT INTO r.f, a[i + 1], $1 2, 3, 4", "select 2, 3, 4 into \"r\".\"f\", \"a\"[\"i\" + 1], $1 "},
         {"select into x (a) from t union select 1", "select (\"a\") into \"x\" from \"t\" union select 1"},
-        {"SELECT INTO x FROM t", nullptr},          // no select list before FROM
-        {"SELECT INTO x", nullptr},                 // too short
-        {"SELECT a INTO x FROM t", nullptr},        // INTO after the select list already
-        {"SELECT INTO 1 a FROM t", nullptr},        // no target
-        {"SELECT INTO end a FROM t", nullptr},      // a keyword is no target here
+        {"SELECT INTO x FROM t", nullptr},      // no select list before FROM
+        {"SELECT INTO x", nullptr},             // too short
+        {"SELECT a INTO x FROM t", nullptr},    // INTO after the select list already
+        {"SELECT INTO 1 a FROM t", nullptr},    // no target
+        {"SELECT INTO end a FROM t", nullptr},  // a keyword is no target here
     };
     for (const auto& c : cases) {
         const std::vector<Token> tokens = tokenize(c.input);
@@ -138,8 +137,7 @@ TEST(PlpgsqlDynamic, LoopHeaders) {
         {"dynamic query", "FOR a, b IN EXECUTE q LOOP END LOOP;",
          "⇥for \"a\", \"b\" in execute \"q\"↵⇥loop↵⇥end loop;"},
         {"query", "FOR r IN SELECT 1 LOOP END LOOP;", "⇥for \"r\" in↵⇥⇥select⇥⇥⇥1↵⇥loop↵⇥end loop;"},
-        {"bracketed query", "FOR r IN ((SELECT 1)) LOOP END LOOP;",
-         "⇥for \"r\" in↵⇥⇥select⇥⇥⇥1↵⇥loop↵⇥end loop;"},
+        {"bracketed query", "FOR r IN ((SELECT 1)) LOOP END LOOP;", "⇥for \"r\" in↵⇥⇥select⇥⇥⇥1↵⇥loop↵⇥end loop;"},
         {"explain", "FOR r IN EXPLAIN SELECT 1 LOOP END LOOP;",
          "⇥for \"r\" in↵⇥⇥explain↵⇥⇥select⇥⇥⇥1↵⇥loop↵⇥end loop;"},
         {"keyword as loop variable", "FOR \"end\" IN 1..2 LOOP END LOOP;", "⇥for \"end\" in 1..2↵⇥loop↵⇥end loop;"},
@@ -159,15 +157,15 @@ TEST(PlpgsqlDynamic, CursorLoopHeader) {
 
 TEST(PlpgsqlDynamic, UnmodelledLoopHeadersKeepTheBody) {
     const char* const statements[] = {
-        "FOR r.f IN 1..2 LOOP END LOOP;",          // qualified loop variable
-        "FOR 1 IN 1..2 LOOP END LOOP;",            // no name
-        "FOR i 1..2 LOOP END LOOP;",               // no IN
-        "FOR i IN LOOP END LOOP;",                 // nothing after IN
-        "FOR i IN 1..2 BY LOOP END LOOP;",         // BY without a step
-        "FOR i IN a b c LOOP END LOOP;",           // no range, no single expression
-        "FOREACH x IN a LOOP END LOOP;",           // ARRAY missing
-        "FOREACH x IN ARRAY LOOP END LOOP;",       // no array expression
-        "FOREACH x.y IN ARRAY a LOOP END LOOP;",   // qualified loop variable
+        "FOR r.f IN 1..2 LOOP END LOOP;",         // qualified loop variable
+        "FOR 1 IN 1..2 LOOP END LOOP;",           // no name
+        "FOR i 1..2 LOOP END LOOP;",              // no IN
+        "FOR i IN LOOP END LOOP;",                // nothing after IN
+        "FOR i IN 1..2 BY LOOP END LOOP;",        // BY without a step
+        "FOR i IN a b c LOOP END LOOP;",          // no range, no single expression
+        "FOREACH x IN a LOOP END LOOP;",          // ARRAY missing
+        "FOREACH x IN ARRAY LOOP END LOOP;",      // no array expression
+        "FOREACH x.y IN ARRAY a LOOP END LOOP;",  // qualified loop variable
     };
     expect_kept(statements);
 }

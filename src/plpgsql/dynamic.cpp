@@ -52,8 +52,8 @@ std::optional<DynamicClause> read_dynamic_clause(Tokens tokens, std::size_t at, 
 
 // The words that end the INTO part of SELECT INTO targets select-list ...
 constexpr std::array<std::string_view, 14> SELECT_INTO_END_WORDS = {
-    "for",    "from",   "where",  "group",  "order",  "limit",     "fetch",
-    "union",  "having", "window", "offset", "except", "intersect", "returning",
+    "for",   "from",   "where",  "group",  "order",  "limit",     "fetch",
+    "union", "having", "window", "offset", "except", "intersect", "returning",
 };
 
 bool ends_select_into(const Token& token) {
