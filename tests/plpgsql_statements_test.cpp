@@ -96,7 +96,6 @@ TEST(PlpgsqlStatements, UnmodelledStatementsKeepTheBody) {
         "BEGIN NULL NULL; END",                          // NULL followed by more
         "BEGIN COMMIT WORK; END",                        // not one of the transaction forms
         "BEGIN RETURN QUERY; END",                       // nothing after QUERY
-        "BEGIN RETURN QUERY EXECUTE 'x'; END",           // dynamic clauses
         "BEGIN EXIT a b; END",                           // two label words
         "BEGIN CASE x END CASE; END",                    // no WHEN
         "BEGIN CASE WHEN x NULL; END CASE; END",         // WHEN without THEN
@@ -104,8 +103,6 @@ TEST(PlpgsqlStatements, UnmodelledStatementsKeepTheBody) {
         "BEGIN IF x NULL; END IF; END",                  // IF without THEN
         "BEGIN IF x THEN NULL; END IF y; END",           // tokens after END IF
         "BEGIN LOOP NULL; END LOOP a b; END",            // two words after END LOOP
-        "BEGIN SELECT 1 INTO x; END",                    // INTO of PL/pgSQL
-        "BEGIN FOR i IN 1..2 LOOP NULL; END LOOP; END",  // FOR headers
         "BEGIN frobnicate; END",
     };
     for (const char* body : cases) {

@@ -268,16 +268,6 @@ std::optional<std::string> format_transaction(Tokens tokens, std::uint32_t depth
     return std::nullopt;
 }
 
-// The query in the query layout; nothing when the query formatter keeps it
-// as written: a query it cannot read is none PL/pgSQL reads either, and a
-// kept text indented into the body would be indented again on every run.
-std::optional<std::string> laid_out_query(Tokens tokens) {
-    auto [text, warnings] = collect_warnings([&] { return ir::format_query_statement(plpgsql_token_text(tokens)); });
-    if (has_warning_of_kind(warnings, WarningKind::Statement)) return std::nullopt;
-    record_warnings(std::move(warnings));
-    return std::move(text);
-}
-
 std::optional<std::string> format_return_query(Tokens after_query, std::uint32_t depth) {
     const auto first = next_significant(after_query, 0);
     if (!first) return std::nullopt;
@@ -302,7 +292,7 @@ std::optional<std::string> format_return_query(Tokens after_query, std::uint32_t
         is_query = next && is_query_keyword(query[*next]);
     }
     if (!is_query) return std::nullopt;
-    const auto text = laid_out_query(query);
+    const auto text = laid_out_query(plpgsql_token_text(query));
     if (!text) return std::nullopt;
     return indent + "return query (\n" + indent_block(*text, inner_indent) + "\n" + indent + ");";
 }
@@ -332,20 +322,13 @@ std::optional<std::string> format_return(Tokens tokens, std::size_t start, std::
 
 // --- Queries, utility statements, assignments --------------------------------------
 
-// A query of the body in the query layout. INTO in a query (outside INSERT
-// INTO and MERGE INTO) is PL/pgSQL's own clause, which is not modelled yet.
+// A query of the body in the query layout. A SELECT whose INTO comes first
+// is put in the query formatter's order (INTO after the select list), which
+// PL/pgSQL reads the same: it takes the INTO clause out wherever it stands.
 std::optional<std::string> format_query_in_body(Tokens tokens, std::uint32_t depth) {
-    int brackets = 0;
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        const Token& token = tokens[i];
-        brackets += bracket_step(token);
-        if (brackets != 0 || !token_is_keyword(token, "into")) continue;
-        const auto before = previous_significant(tokens, i);
-        if (!before || !(token_is_keyword(tokens[*before], "insert") || token_is_keyword(tokens[*before], "merge"))) {
-            return std::nullopt;
-        }
-    }
-    const auto text = laid_out_query(tokens);
+    const std::optional<std::string> reordered = reorder_select_into(tokens);
+    const auto text = laid_out_query(
+        quote_keyword_column_names_in_expression(reordered ? *reordered : joined_statement_text(tokens)));
     if (!text) return std::nullopt;
     return indent_block(*text, indent_of(depth)) + ";";
 }
@@ -482,6 +465,16 @@ std::string prefix_with_gap(std::string_view prefix, std::string_view clause, bo
     out += aligned ? tabs_to_value_column(prefix.size()) : std::string(" ");
     out += clause;
     return out;
+}
+
+// A query the query formatter cannot read is none PL/pgSQL reads either, and
+// its text kept as written and indented into the body would be indented
+// again on every run.
+std::optional<std::string> laid_out_query(std::string_view text) {
+    auto [laid_out, warnings] = collect_warnings([&] { return ir::format_query_statement(text); });
+    if (has_warning_of_kind(warnings, WarningKind::Statement)) return std::nullopt;
+    record_warnings(std::move(warnings));
+    return std::move(laid_out);
 }
 
 std::optional<std::string> format_expression_unindented(std::span<const Token> tokens, std::uint32_t depth) {

@@ -40,6 +40,10 @@ std::optional<std::string> format_condition_at_depth(std::string_view text, std:
 // clause to the value column, then the clause.
 std::string prefix_with_gap(std::string_view prefix, std::string_view clause, bool aligned);
 
+// A query text (names quoted already) in the query layout, without
+// indentation or ";"; nothing when the query formatter keeps it as written.
+std::optional<std::string> laid_out_query(std::string_view text);
+
 // The expression of the tokens laid out at depth, without the depth's TABs
 // before its first line.
 std::optional<std::string> format_expression_unindented(std::span<const Token> tokens, std::uint32_t depth);

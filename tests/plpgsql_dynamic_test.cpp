@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/report.hpp"
+#include "plpgsql/dynamic.hpp"
+#include "plpgsql/plpgsql.hpp"
+#include "tab_notation.hpp"
+#include "text/token.hpp"
+
+namespace braxwell {
+namespace {
+
+using testing::shown;
+
+struct Formatted {
+    std::string text;
+    bool kept = false;  // a RoutineBody warning: the body stayed as written
+};
+
+Formatted format_body(std::string_view body) {
+    auto [text, warnings] = collect_warnings([&] { return format_plpgsql_body(body); });
+    bool kept = false;
+    for (const Warning& warning : warnings) kept = kept || warning.kind == WarningKind::RoutineBody;
+    return {std::move(text), kept};
+}
+
+struct Case {
+    const char* label;
+    const char* input;
+    const char* expected;  // one TAB deep inside BEGIN ... END
+};
+
+void expect_statements(std::span<const Case> cases) {
+    for (const Case& c : cases) {
+        const Formatted result = format_body("BEGIN " + std::string(c.input) + " END");
+        EXPECT_FALSE(result.kept) << c.label;
+        EXPECT_EQ(result.text, shown("begin↵" + std::string(c.expected) + "↵end")) << c.label;
+    }
+}
+
+void expect_kept(std::span<const char* const> statements) {
+    for (const char* statement : statements) {
+        const std::string body = "BEGIN " + std::string(statement) + " END";
+        const Formatted result = format_body(body);
+        EXPECT_TRUE(result.kept) << statement;
+        EXPECT_EQ(result.text, body) << statement;
+    }
+}
+
+TEST(PlpgsqlDynamic, ExecuteAndReturnQueryExecute) {
+    const Case cases[] = {
+        {"no clauses", "EXECUTE 'select 1';", "⇥execute 'select 1';"},
+        {"one target", "EXECUTE 'select 1' INTO x;", "⇥execute 'select 1' into \"x\";"},
+        {"several targets align every clause", "execute q into strict a, b using p;",
+         "⇥execute⇥⇥⇥\"q\"↵⇥⇥into strict⇥\"a\",↵⇥⇥⇥⇥\"b\"↵⇥⇥using⇥⇥\"p\";"},
+        {"clauses keep their order", "execute q using p into a;", "⇥execute \"q\" using \"p\" into \"a\";"},
+        {"several arguments align too", "EXECUTE q USING a, b + 1;", "⇥execute⇥⇥⇥\"q\"↵⇥⇥using⇥⇥\"a\",↵⇥⇥⇥⇥\"b\" + 1;"},
+        {"a quoted strict is a target", "EXECUTE q INTO \"strict\";", "⇥execute \"q\" into \"strict\";"},
+        {"into strict, one target", "EXECUTE q INTO STRICT r.f;", "⇥execute \"q\" into strict \"r\".\"f\";"},
+        {"return query execute", "RETURN QUERY EXECUTE q USING a;", "⇥return query execute \"q\" using \"a\";"},
+        {"return query execute, aligned", "RETURN QUERY EXECUTE q USING a, b;",
+         "⇥return query execute⇥\"q\"↵⇥⇥using⇥⇥\"a\",↵⇥⇥⇥⇥\"b\";"},
+    };
+    expect_statements(cases);
+}
+
+TEST(PlpgsqlDynamic, UnmodelledDynamicStatementsKeepTheBody) {
+    const char* const statements[] = {
+        "EXECUTE;",                 // no query string
+        "EXECUTE INTO x;",          // a clause but no query string
+        "EXECUTE q INTO;",          // INTO without targets
+        "EXECUTE q INTO STRICT;",   // INTO STRICT without targets
+        "EXECUTE q USING;",         // USING without arguments
+        "EXECUTE q USING a,, b;",   // an empty argument
+        "RETURN QUERY EXECUTE;",    // nothing after EXECUTE
+        "EXECUTE q INTO x USING;",  // the second clause empty
+    };
+    expect_kept(statements);
+}
+
+// The clause text and its flag as the callers receive them, at depth 2.
+TEST(PlpgsqlDynamic, DynamicClausesAtDepth) {
+    const struct {
+        const char* input;
+        const char* text;
+        bool aligned;
+    } cases[] = {
+        {"q", "\"q\"", false},
+        {"q INTO a USING b", "\"q\" into \"a\" using \"b\"", false},
+        {"q INTO a, b", "\"q\"↵⇥⇥⇥into⇥⇥\"a\",↵⇥⇥⇥⇥⇥\"b\"", true},
+    };
+    for (const auto& c : cases) {
+        const std::vector<Token> tokens = tokenize(c.input);
+        const auto clauses = format_dynamic_clauses(tokens, 2);
+        ASSERT_TRUE(clauses) << c.input;
+        EXPECT_EQ(clauses->text, shown(c.text)) << c.input;
+        EXPECT_EQ(clauses->aligned, c.aligned) << c.input;
+    }
+}
+
+TEST(PlpgsqlDynamic, ReorderSelectInto) {
+    const struct {
+        const char* input;
+        const char* expected;  // nullptr: not reordered
+    } cases[] = {
+        {"SELECT INTO STRICT r * FROM t WHERE id = 1", "select * into strict \"r\" from \"t\" where \"id\" = 1"},
+        {"SELECT INTO a, b x, y FROM t", "select \"x\", \"y\" into \"a\", \"b\" from \"t\""},
+        {"SELECT INTO r.f, a[i + 1], $1 2, 3, 4", "select 2, 3, 4 into \"r\".\"f\", \"a\"[\"i\" + 1], $1 "},
+        {"select into x (a) from t union select 1", "select (\"a\") into \"x\" from \"t\" union select 1"},
+        {"SELECT INTO x FROM t", nullptr},      // no select list before FROM
+        {"SELECT INTO x", nullptr},             // too short
+        {"SELECT a INTO x FROM t", nullptr},    // INTO after the select list already
+        {"SELECT INTO 1 a FROM t", nullptr},    // no target
+        {"SELECT INTO end a FROM t", nullptr},  // a keyword is no target here
+    };
+    for (const auto& c : cases) {
+        const std::vector<Token> tokens = tokenize(c.input);
+        const auto reordered = reorder_select_into(tokens);
+        if (c.expected == nullptr) {
+            EXPECT_FALSE(reordered) << c.input;
+        } else {
+            EXPECT_EQ(reordered.value_or("(none)"), c.expected) << c.input;
+        }
+    }
+}
+
+TEST(PlpgsqlDynamic, LoopHeaders) {
+    const Case cases[] = {
+        {"range", "FOR i IN 1 .. 10 LOOP END LOOP;", "⇥for \"i\" in 1..10↵⇥loop↵⇥end loop;"},
+        {"reverse and by", "FOR i IN REVERSE 10..1 BY 2 LOOP END LOOP;",
+         "⇥for \"i\" in reverse 10..1 by 2↵⇥loop↵⇥end loop;"},
+        {"bounds with brackets and subscripts", "FOR i IN f(1, 2) .. a[1] BY (2) LOOP END LOOP;",
+         "⇥for \"i\" in \"f\" (1, 2)..\"a\"[1] by (2)↵⇥loop↵⇥end loop;"},
+        {"dynamic query", "FOR a, b IN EXECUTE q LOOP END LOOP;",
+         "⇥for \"a\", \"b\" in execute \"q\"↵⇥loop↵⇥end loop;"},
+        {"query", "FOR r IN SELECT 1 LOOP END LOOP;", "⇥for \"r\" in↵⇥⇥select⇥⇥⇥1↵⇥loop↵⇥end loop;"},
+        {"bracketed query", "FOR r IN ((SELECT 1)) LOOP END LOOP;", "⇥for \"r\" in↵⇥⇥select⇥⇥⇥1↵⇥loop↵⇥end loop;"},
+        {"explain", "FOR r IN EXPLAIN SELECT 1 LOOP END LOOP;",
+         "⇥for \"r\" in↵⇥⇥explain↵⇥⇥select⇥⇥⇥1↵⇥loop↵⇥end loop;"},
+        {"keyword as loop variable", "FOR \"end\" IN 1..2 LOOP END LOOP;", "⇥for \"end\" in 1..2↵⇥loop↵⇥end loop;"},
+        {"foreach", "FOREACH x IN ARRAY a LOOP END LOOP;", "⇥foreach \"x\" in array \"a\"↵⇥loop↵⇥end loop;"},
+        {"foreach slice", "FOREACH x SLICE 1 IN ARRAY a || b LOOP END LOOP;",
+         "⇥foreach \"x\" slice 1 in array \"a\" || \"b\"↵⇥loop↵⇥end loop;"},
+    };
+    expect_statements(cases);
+}
+
+// A loop over a bound cursor: the body check needs the cursor declared, so
+// the header is tested on its own.
+TEST(PlpgsqlDynamic, CursorLoopHeader) {
+    const std::vector<Token> tokens = tokenize("FOR r IN c(x)");
+    EXPECT_EQ(format_loop_header(tokens, 1).value_or("(none)"), shown("⇥for \"r\" in \"c\" (\"x\")"));
+}
+
+TEST(PlpgsqlDynamic, UnmodelledLoopHeadersKeepTheBody) {
+    const char* const statements[] = {
+        "FOR r.f IN 1..2 LOOP END LOOP;",         // qualified loop variable
+        "FOR 1 IN 1..2 LOOP END LOOP;",           // no name
+        "FOR i 1..2 LOOP END LOOP;",              // no IN
+        "FOR i IN LOOP END LOOP;",                // nothing after IN
+        "FOR i IN 1..2 BY LOOP END LOOP;",        // BY without a step
+        "FOR i IN a b c LOOP END LOOP;",          // no range, no single expression
+        "FOREACH x IN a LOOP END LOOP;",          // ARRAY missing
+        "FOREACH x IN ARRAY LOOP END LOOP;",      // no array expression
+        "FOREACH x.y IN ARRAY a LOOP END LOOP;",  // qualified loop variable
+    };
+    expect_kept(statements);
+}
+
+}  // namespace
+}  // namespace braxwell
