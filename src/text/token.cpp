@@ -869,26 +869,6 @@ std::vector<std::vector<const Token*>> split_tokens_at_commas(std::span<const To
     return pieces;
 }
 
-std::vector<std::span<const Token>> split_token_run_at_commas(std::span<const Token> tokens) {
-    std::vector<std::span<const Token>> pieces;
-    std::size_t start = 0;
-    long depth = 0;
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        const Token& t = tokens[i];
-        if (t.kind != TokenKind::Punct) continue;
-        if (t.text == "(" || t.text == "[") {
-            ++depth;
-        } else if (t.text == ")" || t.text == "]") {
-            --depth;
-        } else if (t.text == "," && depth == 0) {
-            pieces.push_back(tokens.subspan(start, i - start));
-            start = i + 1;
-        }
-    }
-    pieces.push_back(tokens.subspan(start));
-    return pieces;
-}
-
 KeywordCategory keyword_category(std::string_view word) {
     const std::int32_t kind = pg::keyword_kind(word);
     if (kind < 1 || kind > 4) return KeywordCategory::NotKeyword;

@@ -62,9 +62,6 @@ enum class CommaDepth : std::uint8_t { RoundAndSquare, RoundOnly };
 // depth below 0, where no comma splits.
 std::vector<std::vector<const Token*>> split_tokens_at_commas(std::span<const Token* const> tokens,
                                                               CommaDepth brackets = CommaDepth::RoundAndSquare);
-// The same over a run of tokens, each piece a view of the run ("(" and "["
-// against ")" and "]").
-std::vector<std::span<const Token>> split_token_run_at_commas(std::span<const Token> tokens);
 
 // PostgreSQL's keyword category of a word, as its scanner reports it.
 enum class KeywordCategory : std::uint8_t {
