@@ -27,4 +27,9 @@ std::optional<std::string> format_execute_call(std::string_view text, std::span<
     return ir::format_item_list(ir::parse_tree(call), 3);
 }
 
+std::optional<std::string> format_nested_statement(std::string_view /*text*/, std::string_view /*indent*/,
+                                                   const FormatOptions& /*options*/) {
+    return std::nullopt;
+}
+
 }  // namespace braxwell::sql_ddl

@@ -13,6 +13,12 @@ namespace braxwell::sql_ddl {
 
 std::optional<std::string> format_prepared_statement(std::string_view text, const FormatOptions& options);
 
+// A statement held by another (PREPARE ... AS, the elements of CREATE
+// SCHEMA, the actions of CREATE RULE) as the dispatcher formats it, every
+// line prefixed with the indent; nothing when it cannot be formatted.
+std::optional<std::string> format_nested_statement(std::string_view text, std::string_view indent,
+                                                   const FormatOptions& options);
+
 // The part of an EXECUTE after its keyword: the prepared statement's name in
 // double quotes and, when arguments follow, the whole written as a call.
 // tokens point into text, white space dropped, EXECUTE first. Nothing for
