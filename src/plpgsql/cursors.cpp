@@ -115,15 +115,11 @@ std::vector<std::size_t> cursor_word_positions(Tokens tokens) {
     return positions;
 }
 
-// The query after a cursor's FOR in the query layout; nothing when the query
-// formatter keeps it as written: kept text indented under its head would be
-// indented again on every run.
+// The query after a cursor's FOR in the query layout; nothing without one or
+// when the query formatter keeps it as written.
 std::optional<std::string> cursor_query(Tokens tokens) {
     if (!next_significant(tokens, 0)) return std::nullopt;
-    auto [text, warnings] = collect_warnings([&] { return ir::format_query_statement(plpgsql_token_text(tokens)); });
-    if (has_warning_of_kind(warnings, WarningKind::Statement)) return std::nullopt;
-    record_warnings(std::move(warnings));
-    return std::move(text);
+    return laid_out_query(plpgsql_token_text(tokens));
 }
 
 // --- Plain cursor words of a body -----------------------------------------------

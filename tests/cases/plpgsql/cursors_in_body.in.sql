@@ -45,3 +45,18 @@ DECLARE
 BEGIN
   NULL;
 END $$;
+
+-- OPEN ... FOR EXECUTE takes the dynamic clauses of EXECUTE; a cursor loop
+-- over a bound cursor reads its arguments on the header line.
+DO $$
+DECLARE
+  cur refcursor;
+  c CURSOR (k int) FOR SELECT k;
+  r record;
+BEGIN
+  OPEN cur FOR EXECUTE 'select * from t where a = $1' USING 5;
+  OPEN cur SCROLL FOR EXECUTE format('select * from %I', 't') USING 1, 2;
+  FOR r IN c(7) LOOP
+    RAISE NOTICE '%', r;
+  END LOOP;
+END $$;

@@ -78,3 +78,27 @@ begin
 	null;
 end
 $$;
+
+-- OPEN ... FOR EXECUTE takes the dynamic clauses of EXECUTE; a cursor loop
+-- over a bound cursor reads its arguments on the header line.
+do $$
+declare
+	"cur"			refcursor;
+	"c"			cursor ("k" int4) for
+					select			"k";
+	"r"			record;
+begin
+	open "cur" for execute 'select * from t where a = $1' using 5;
+	open "cur" scroll for execute	"format" (
+					'select * from %I',
+					't'
+				)
+		using		1,
+				2;
+	for "r" in "c" (7)
+	loop
+		raise notice		'%',
+					"r";
+	end loop;
+end
+$$;
