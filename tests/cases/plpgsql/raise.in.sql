@@ -40,3 +40,10 @@ BEGIN
   ASSERT n > 0 AND n < 10, 'out of range';
 END
 $$;
+
+-- ASSERT with a condition over several lines, and its message after it.
+DO $$
+BEGIN
+  ASSERT (SELECT count(*) FROM accounts WHERE balance < 0 AND status = 'open') = 0 AND current_setting('app.mode') = 'strict', 'negative balances found in open accounts';
+  ASSERT some_long_function_name(first_argument) > another_function(second_argument, third_argument);
+END $$;

@@ -70,3 +70,20 @@ begin
 		and	"n" < 10, 'out of range';
 end
 $$;
+
+-- ASSERT with a condition over several lines, and its message after it.
+do $$
+begin
+	assert (
+			select			"count" (*)
+				from		"accounts"
+				where		"balance" < 0
+					and	"status" = 'open'
+		) = 0
+		and	"current_setting" ('app.mode') = 'strict', 'negative balances found in open accounts';
+	assert "some_long_function_name" ("first_argument") > "another_function" (
+		"second_argument",
+		"third_argument"
+	);
+end
+$$;
