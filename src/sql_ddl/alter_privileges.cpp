@@ -8,6 +8,7 @@
 #include "layout/layout.hpp"
 #include "sql_ddl/common/privileges.hpp"
 #include "text/scan.hpp"
+#include "text/sql_statement.hpp"
 #include "vocab/names.hpp"
 
 namespace braxwell::sql_ddl {
@@ -84,8 +85,7 @@ std::vector<std::string> quoted_names(std::string_view list) {
 }  // namespace
 
 std::optional<std::string> format_alter_default_privileges(std::string_view text, const FormatOptions& /*options*/) {
-    std::string_view body = trim_unicode(text);
-    while (body.ends_with(';')) body.remove_suffix(1);
+    std::string_view body = statement_body(text);
     const std::string collapsed = collapse_whitespace(body);
     // What cannot be laid out is written collapsed, with one ";".
     const auto fallback = [&] { return collapsed + ";"; };

@@ -5,6 +5,7 @@
 #include "base/unicode.hpp"
 #include "layout/layout.hpp"
 #include "text/scan.hpp"
+#include "text/sql_statement.hpp"
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"
 #include "utility/session.hpp"
@@ -15,8 +16,7 @@ namespace braxwell::sql_ddl {
 std::optional<std::string> format_alter_set_reset(std::string_view text, const FormatOptions& /*options*/) {
     // A statement of another form is declined; its route hands it to the
     // generic formatter and to no later route.
-    std::string_view body = trim_unicode(text);
-    while (body.ends_with(';')) body.remove_suffix(1);
+    std::string_view body = statement_body(text);
     const std::string prepared = collapse_whitespace(body);
     const std::vector<Token> tokens = tokenize(prepared);
     const std::vector<const Token*> refs = non_whitespace_token_refs(tokens);

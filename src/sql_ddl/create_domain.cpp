@@ -12,6 +12,7 @@
 #include "layout/layout.hpp"
 #include "sql_ddl/alter_domain.hpp"
 #include "sql_ddl/table_columns.hpp"
+#include "text/sql_statement.hpp"
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
@@ -114,8 +115,7 @@ bool read_domain_clauses(Refs refs, std::string_view source, std::size_t pos, Do
 }  // namespace
 
 std::optional<std::string> format_create_domain(std::string_view text, const FormatOptions& /*options*/) {
-    std::string_view source = trim_unicode(text);
-    while (source.ends_with(';')) source = trim_unicode_end(source.substr(0, source.size() - 1));
+    std::string_view source = statement_body(text);
     const std::vector<Token> tokens = tokenize(source);
     const std::vector<const Token*> refs = code_token_refs(tokens);
     if (refs.size() < 4 || !is_word_at(refs, 0, "create") || !is_word_at(refs, 1, "domain")) {

@@ -13,6 +13,7 @@
 #include "layout/layout.hpp"
 #include "sql_ddl/common/option_lists.hpp"
 #include "sql_ddl/table_columns.hpp"
+#include "text/sql_statement.hpp"
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
@@ -181,8 +182,7 @@ std::optional<std::string> format_type_body(Refs refs, std::span<const Token> ki
 }  // namespace
 
 std::optional<std::string> format_create_type(std::string_view text, const FormatOptions& /*options*/) {
-    std::string_view source = trim_unicode(text);
-    while (source.ends_with(';')) source = trim_unicode_end(source.substr(0, source.size() - 1));
+    std::string_view source = statement_body(text);
     std::vector<Token> kinds = tokenize(source);
     strip_whitespace_and_comment_tokens(kinds);
     const std::vector<const Token*> refs = code_token_refs(kinds);

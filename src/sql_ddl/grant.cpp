@@ -12,6 +12,7 @@
 #include "sql_ddl/common/privileges.hpp"
 #include "sql_ddl/common/signatures.hpp"
 #include "text/scan.hpp"
+#include "text/sql_statement.hpp"
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
@@ -250,8 +251,7 @@ std::optional<std::string> layout_grant_revoke(std::string_view statement) {
 }  // namespace
 
 std::optional<std::string> format_grant_revoke(std::string_view text, const FormatOptions& /*options*/) {
-    std::string_view body = trim_unicode(text);
-    while (body.ends_with(';')) body = trim_unicode_end(body.substr(0, body.size() - 1));
+    std::string_view body = statement_body(text);
     const std::string collapsed = collapse_whitespace(body);
     if (auto out = layout_grant_revoke(collapsed)) return out;
     return keep_statement(text);

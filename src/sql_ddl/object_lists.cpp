@@ -25,8 +25,7 @@ std::size_t tail_start(std::span<const Token* const> tokens, std::size_t names,
                        std::span<const std::string_view> trailing_words) {
     std::size_t tail = tokens.size();
     while (tail > names + 1 && tokens[tail - 1]->kind == TokenKind::Keyword &&
-           is_one_of(ascii_lowered(tokens[tail - 1]->text), trailing_words) &&
-           !token_is_punct(tokens[tail - 2], ",")) {
+           is_one_of(ascii_lowered(tokens[tail - 1]->text), trailing_words) && !token_is_punct(tokens[tail - 2], ",")) {
         --tail;
     }
     return tail;

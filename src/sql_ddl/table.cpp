@@ -13,6 +13,7 @@
 #include "sql_ddl/table_elements.hpp"
 #include "sql_ddl/table_tail.hpp"
 #include "sql_ddl/view.hpp"
+#include "text/sql_statement.hpp"
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
@@ -70,8 +71,7 @@ std::optional<TableModifiers> create_table_modifiers(std::string_view text) {
 }
 
 std::optional<std::string> format_create_table(std::string_view text, const FormatOptions& options) {
-    std::string_view working = trim_unicode(text);
-    while (working.ends_with(';')) working.remove_suffix(1);
+    std::string_view working = statement_body(text);
     const std::vector<Token> tokens = tokenize(working);
     const std::vector<const Token*> refs = code_token_refs(tokens);
     if (plain_word_at(refs, 0) != "create") return keep_statement(text);

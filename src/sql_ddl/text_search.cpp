@@ -9,6 +9,7 @@
 #include "braxwell/braxwell.hpp"
 #include "layout/layout.hpp"
 #include "sql_ddl/common/option_lists.hpp"
+#include "text/sql_statement.hpp"
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
@@ -20,8 +21,7 @@ namespace {
 // CREATE TEXT SEARCH kind name (options); nothing for any other shape or
 // an option list that cannot be written.
 std::optional<std::string> format_text_search_parts(std::string_view text) {
-    std::string_view body = trim_unicode(text);
-    while (body.ends_with(';')) body.remove_suffix(1);
+    std::string_view body = statement_body(text);
     std::vector<Token> kinds = tokenize(body);
     strip_whitespace_tokens(kinds);
     if (kinds.size() < 7 || !token_is_word(kinds[0], "create") || !token_is_word(kinds[1], "text") ||

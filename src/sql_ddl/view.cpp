@@ -16,6 +16,7 @@
 #include "sql_ddl/table_columns.hpp"
 #include "sql_ddl/table_constraints.hpp"
 #include "text/scan.hpp"
+#include "text/sql_statement.hpp"
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
@@ -36,13 +37,6 @@ struct RelationHead {
     bool recursive = false;
     bool materialized = false;
 };
-
-// The statement text without surrounding white space and final ";"s.
-std::string_view statement_body(std::string_view text) {
-    std::string_view body = trim_unicode(text);
-    while (body.ends_with(';')) body = trim_unicode_end(body.substr(0, body.size() - 1));
-    return body;
-}
 
 // Sets a head word that may stand once; false when it stood already.
 bool take_once(std::string_view& slot, std::string_view word) {
