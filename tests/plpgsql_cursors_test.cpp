@@ -90,8 +90,8 @@ TEST(CursorStatementTest, TopLevel) {
 }
 
 TEST(CursorStatementTest, DeclinesWhatItDoesNotModel) {
-    for (const std::string_view input : {"declare c cursor", "declare c for select 1", "fetch", ";",
-                                         "listen c", "fetch from c -- why\n"}) {
+    for (const std::string_view input :
+         {"declare c cursor", "declare c for select 1", "fetch", ";", "listen c", "fetch from c -- why\n"}) {
         EXPECT_FALSE(format_cursor_statement(input, {}).has_value()) << input;
     }
 }
@@ -111,8 +111,7 @@ TEST(CursorStatementInBodyTest, LaysOutTheForms) {
         {"open c(1, b := 2)", "⇥open \"c\" (1, \"b\" := 2);"},
         {"open c (x + 1)", "⇥open \"c\" (\"x\" + 1);"},
         {"OPEN c", "⇥open \"c\";"},
-        {"open key no scroll for select a from t",
-         "⇥open \"key\" no scroll for↵⇥⇥select⇥⇥⇥\"a\"↵⇥⇥⇥from⇥⇥\"t\";"},
+        {"open key no scroll for select a from t", "⇥open \"key\" no scroll for↵⇥⇥select⇥⇥⇥\"a\"↵⇥⇥⇥from⇥⇥\"t\";"},
     };
     for (const auto& c : cases) {
         const auto out = in_body(c.input);
@@ -123,8 +122,15 @@ TEST(CursorStatementInBodyTest, LaysOutTheForms) {
 
 TEST(CursorStatementInBodyTest, DeclinesWhatItDoesNotModel) {
     for (const std::string_view input : {
-             "", "fetch c into a[1]", "move absolute (1) in c", "fetch into a", "open c(1,)",
-             "open c(1) x", "open c for", "open c for values (1)", "close c * 2",
+             "",
+             "fetch c into a[1]",
+             "move absolute (1) in c",
+             "fetch into a",
+             "open c(1,)",
+             "open c(1) x",
+             "open c for",
+             "open c for values (1)",
+             "close c * 2",
              // A query the query layout keeps as written.
              "open c for delete mfor t where a = 1",
          }) {

@@ -92,17 +92,17 @@ TEST(PlpgsqlStatements, EmbeddedSql) {
 // Statements the engine does not model keep the whole body as written.
 TEST(PlpgsqlStatements, UnmodelledStatementsKeepTheBody) {
     const char* cases[] = {
-        "BEGIN ; END",                                   // empty statement
-        "BEGIN NULL NULL; END",                          // NULL followed by more
-        "BEGIN COMMIT WORK; END",                        // not one of the transaction forms
-        "BEGIN RETURN QUERY; END",                       // nothing after QUERY
-        "BEGIN EXIT a b; END",                           // two label words
-        "BEGIN CASE x END CASE; END",                    // no WHEN
-        "BEGIN CASE WHEN x NULL; END CASE; END",         // WHEN without THEN
-        "BEGIN CASE WHEN x THEN NULL; END; END",         // END without CASE
-        "BEGIN IF x NULL; END IF; END",                  // IF without THEN
-        "BEGIN IF x THEN NULL; END IF y; END",           // tokens after END IF
-        "BEGIN LOOP NULL; END LOOP a b; END",            // two words after END LOOP
+        "BEGIN ; END",                            // empty statement
+        "BEGIN NULL NULL; END",                   // NULL followed by more
+        "BEGIN COMMIT WORK; END",                 // not one of the transaction forms
+        "BEGIN RETURN QUERY; END",                // nothing after QUERY
+        "BEGIN EXIT a b; END",                    // two label words
+        "BEGIN CASE x END CASE; END",             // no WHEN
+        "BEGIN CASE WHEN x NULL; END CASE; END",  // WHEN without THEN
+        "BEGIN CASE WHEN x THEN NULL; END; END",  // END without CASE
+        "BEGIN IF x NULL; END IF; END",           // IF without THEN
+        "BEGIN IF x THEN NULL; END IF y; END",    // tokens after END IF
+        "BEGIN LOOP NULL; END LOOP a b; END",     // two words after END LOOP
         "BEGIN frobnicate; END",
     };
     for (const char* body : cases) {

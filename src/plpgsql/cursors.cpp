@@ -267,8 +267,7 @@ std::optional<std::string> format_cursor_motion(Tokens tokens, std::size_t word,
 }
 
 // DECLARE name [options] CURSOR [WITH | WITHOUT HOLD] FOR query.
-std::optional<std::string> format_cursor_declaration(std::vector<Token>& tokens,
-                                                     std::span<const std::size_t> words) {
+std::optional<std::string> format_cursor_declaration(std::vector<Token>& tokens, std::span<const std::size_t> words) {
     auto for_position = find_top_level_keyword_token(tokens, "for");
     if (!for_position) return std::nullopt;
     const auto cursor = std::find_if(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(*for_position),
@@ -330,8 +329,8 @@ std::string format_cursor_tokens(std::span<const Token> tokens) {
         } else if (token.is(TokenKind::Punct, ",")) {
             drop_blank();
             text += ", ";
-        } else if (token.kind == TokenKind::Identifier && !written_quoted(token) &&
-                   ascii_iequals(token.text, "hold") && (last_word(text) == "with" || last_word(text) == "without")) {
+        } else if (token.kind == TokenKind::Identifier && !written_quoted(token) && ascii_iequals(token.text, "hold") &&
+                   (last_word(text) == "with" || last_word(text) == "without")) {
             blank_if_needed();
             text += "hold";
         } else {
@@ -372,9 +371,8 @@ bool order_cursor_options(std::vector<Token>& tokens, std::size_t from, std::siz
         }
     }
     if (groups.size() >= 2) {
-        std::ranges::stable_sort(groups, [](const auto& a, const auto& b) {
-            return cursor_option_rank(a) < cursor_option_rank(b);
-        });
+        std::ranges::stable_sort(
+            groups, [](const auto& a, const auto& b) { return cursor_option_rank(a) < cursor_option_rank(b); });
     }
     std::vector<Token> written;
     const auto blank = [&] { written.push_back(Token{TokenKind::Whitespace, 0, 0, " ", {}}); };

@@ -13,8 +13,8 @@
 #include "layout/layout.hpp"
 #include "plpgsql/cursors.hpp"
 #include "plpgsql/expressions.hpp"
-#include "text/token_predicates.hpp"
 #include "text/scan.hpp"
+#include "text/token_predicates.hpp"
 #include "vocab/type_names.hpp"
 
 namespace braxwell {

@@ -339,8 +339,7 @@ std::optional<std::string> format_query_in_body(Tokens tokens, std::uint32_t dep
 // (refresh, comment) is still assigned to.
 bool is_assignment_statement(Tokens tokens, std::size_t first) {
     const Token& target = tokens[first];
-    const bool nameable =
-        is_assignment_target_token(target) || keyword_may_stand_as_name(target);
+    const bool nameable = is_assignment_target_token(target) || keyword_may_stand_as_name(target);
     if (!nameable) return false;
     const auto next = next_significant(tokens, first + 1);
     if (!next) return false;
