@@ -1,0 +1,10 @@
+-- Shapes the server rejects are kept as written
+CREATE PUBLICATION p FOR ALL SEQUENCES;
+
+CREATE PUBLICATION p FOR TABLE t WHERE qty > 0;
+
+CREATE PUBLICATION p FOR TABLE t ();
+
+CREATE PUBLICATION p FOR TABLE t (t.a);
+
+CREATE PUBLICATION p FOR TABLE t WITH (publish = 'insert') FOR TABLE u;
