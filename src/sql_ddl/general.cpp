@@ -22,16 +22,6 @@
 
 namespace braxwell::sql_ddl {
 
-std::optional<std::string> format_alter_extension(std::string_view /*text*/, const FormatOptions& /*options*/) {
-    // The ALTER EXTENSION formatter comes later; until then it declines.
-    return std::nullopt;
-}
-
-std::optional<std::string> format_alter_all_in_tablespace(std::string_view /*text*/, const FormatOptions& /*options*/) {
-    // The ALL IN TABLESPACE formatter comes later; until then it declines.
-    return std::nullopt;
-}
-
 namespace {
 
 // Words the tokenizer reads as identifiers that the transaction and

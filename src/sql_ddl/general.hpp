@@ -1,5 +1,5 @@
-// The utility statements without a formatter of their own, ALTER EXTENSION,
-// ALTER ... ALL IN TABLESPACE, LISTEN and NOTIFY.
+// The utility statements without a formatter of their own, LISTEN and
+// NOTIFY.
 #pragma once
 
 #include <cstddef>
@@ -12,8 +12,6 @@
 
 namespace braxwell::sql_ddl {
 
-std::optional<std::string> format_alter_extension(std::string_view text, const FormatOptions& options);
-std::optional<std::string> format_alter_all_in_tablespace(std::string_view text, const FormatOptions& options);
 std::optional<std::string> format_listen_notify(std::string_view text, const FormatOptions& options);
 std::optional<std::string> format_utility_statement(std::string_view text);
 

@@ -96,6 +96,11 @@ std::optional<std::string> quote_name_token(const Token& token) {
     }
 }
 
+std::optional<std::string> quote_single_name_token(const Token* token) {
+    if (token == nullptr || token->kind == TokenKind::QualifiedName) return std::nullopt;
+    return quote_name_token(*token);
+}
+
 std::vector<std::string> token_texts(std::span<const Token> tokens) {
     std::vector<std::string> out;
     out.reserve(tokens.size());

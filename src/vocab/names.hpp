@@ -42,6 +42,10 @@ std::optional<std::string> quote_name_token(const Token& token);
 inline std::optional<std::string> quote_name_token(const Token* token) {
     return token != nullptr ? quote_name_token(*token) : std::nullopt;
 }
+// A name of one part (an extension, a schema, a tablespace), fully quoted;
+// nothing for a dotted name, a missing token and what quote_name_token
+// refuses.
+std::optional<std::string> quote_single_name_token(const Token* token);
 // token_text of each token, in order.
 std::vector<std::string> token_texts(std::span<const Token> tokens);
 // A role: current_user, current_role and session_user keywords and the name

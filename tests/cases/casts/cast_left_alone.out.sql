@@ -7,9 +7,11 @@ drop cast		(int4 as text);
 comment on cast		(int4 as text)
 	is		'CAST(x AS int)';
 
-alter extension		"e" add cast (int4 as text);
+alter extension		"e"
+	add		cast (int4 as text);
 
-alter extension		"e" drop cast (int4 as text);
+alter extension		"e"
+	drop		cast (int4 as text);
 
 select			'CAST(x AS integer)',
 			"cast"

@@ -1,0 +1,9 @@
+ALTER EXTENSION hstore UPDATE TO '2.0';
+ALTER EXTENSION hstore SET SCHEMA utils;
+ALTER EXTENSION hstore DROP TABLE t;
+ALTER EXTENSION hstore UPDATE;
+-- an unquoted version is a name
+alter extension "Hstore" update to v2_1;
+ALTER EXTENSION hstore ADD FOREIGN DATA WRAPPER w;
+ALTER EXTENSION hstore ADD TEXT SEARCH CONFIGURATION public.cfg;
+ALTER EXTENSION hstore ADD MATERIALIZED VIEW mv;
