@@ -1,9 +1,12 @@
 #include "sql_ddl/prepared.hpp"
 
+#include "base/reentry.hpp"
 #include "base/report.hpp"
 #include "braxwell/braxwell.hpp"
 #include "ir/layout.hpp"
 #include "ir/mod.hpp"
+#include "layout/layout.hpp"
+#include "text/sql_statement.hpp"
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
 
@@ -27,9 +30,18 @@ std::optional<std::string> format_execute_call(std::string_view text, std::span<
     return ir::format_item_list(ir::parse_tree(call), 3);
 }
 
-std::optional<std::string> format_nested_statement(std::string_view /*text*/, std::string_view /*indent*/,
-                                                   const FormatOptions& /*options*/) {
-    return std::nullopt;
+std::optional<std::string> format_nested_statement(std::string_view text, std::string_view indent,
+                                                   const FormatOptions& options) {
+    auto [formatted, warnings] =
+        collect_warnings([&] { return dispatch_statement(statement_body(text), options, false); });
+    const std::string_view cleaned = statement_body(formatted);
+    // A warning means a piece was kept as written. Kept over several lines,
+    // it would take on the indent again at every run; only the whole outer
+    // statement kept as written stays put. A statement already in its
+    // canonical layout comes back unchanged without a warning and is taken.
+    if (!warnings.empty() && count_lines_outside_literals(cleaned, cleaned.size()) > 1) return std::nullopt;
+    record_warnings(std::move(warnings));
+    return indent_block(cleaned, indent);
 }
 
 }  // namespace braxwell::sql_ddl
