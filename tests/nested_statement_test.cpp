@@ -23,8 +23,9 @@ Nested nest(std::string_view text, std::string_view indent = "\t\t\t") {
 
 TEST(NestedStatement, FormatsAndIndentsEveryLineWithoutTheFinalSemicolon) {
     const Nested n = nest("  SELECT a, b FROM t WHERE a = 1 AND b = 2 ;; \n");
-    EXPECT_EQ(n.text, "\t\t\tselect\t\t\t\"a\",\n\t\t\t\t\t\t\"b\"\n\t\t\t\tfrom\t\t\"t\"\n"
-                      "\t\t\t\twhere\t\t\"a\" = 1\n\t\t\t\t\tand\t\"b\" = 2");
+    EXPECT_EQ(n.text,
+              "\t\t\tselect\t\t\t\"a\",\n\t\t\t\t\t\t\"b\"\n\t\t\t\tfrom\t\t\"t\"\n"
+              "\t\t\t\twhere\t\t\"a\" = 1\n\t\t\t\t\tand\t\"b\" = 2");
     EXPECT_TRUE(n.warnings.empty());
 }
 
