@@ -4,6 +4,8 @@
 
 #include <optional>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "base/report.hpp"
 #include "sql_ddl/prepared.hpp"
@@ -55,6 +57,24 @@ TEST(NestedStatement, AStatementKeptOnOneLineIsIndentedWithItsWarning) {
 TEST(NestedStatement, LinesInsideAMultiLineLiteralAreNotIndented) {
     const Nested n = nest("SELECT 'one\ntwo' AS x");
     EXPECT_EQ(n.text, "\t\t\tselect\t\t\t'one\ntwo' \"x\"");
+}
+
+TEST(NestedStatement, StatementsHoldingFormattedStatementsFormatWithoutWarnings) {
+    // Their own output, formatted again: every inner statement is unchanged
+    // by then, and none of them is reported as kept.
+    const char* const formatted[] = {
+        "prepare\t\t\t\"s\" (int4)\n\tas\n\t\t\tselect\t\t\t\"a\"\n\t\t\t\tfrom\t\t\"t\"\n"
+        "\t\t\t\twhere\t\t\"a\" = $1;\n",
+        "create rule\t\t\"r\"\n\tas on\t\tupdate\n\tto\t\t\"v\"\n\tdo instead\n\t\t\tupdate\t\t\t\"t\"\n"
+        "\t\t\t\tset\t\t\"a\" = 1\n\t\t\t\twhere\t\t\"id\" = \"old\".\"id\";\n",
+    };
+    for (const char* text : formatted) {
+        const auto result = format_sql(text, FormatOptions{});
+        const auto* output = std::get_if<FormatOutput>(&result);
+        ASSERT_NE(output, nullptr) << text;
+        EXPECT_EQ(output->text, text);
+        EXPECT_TRUE(output->warnings.empty()) << output->warnings.front().message;
+    }
 }
 
 }  // namespace
