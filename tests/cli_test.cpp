@@ -192,6 +192,18 @@ TEST(CliStdin, WarningsComeBeforeTheOutput) {
     EXPECT_EQ(r.out, warnings + formatted(WARNS));
 }
 
+// A statement kept as written is named in its warning; a password in it
+// reaches standard output alone.
+TEST(CliStdin, WarningsHidePasswords) {
+    Spawn s;
+    s.input = "CREATE ROLE r WITH \"login\" PASSWORD 'hunter2';\n";
+    const Ran r = run(s);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, s.input);
+    EXPECT_NE(r.err, "");
+    EXPECT_EQ(r.err.find("hunter2"), std::string::npos) << r.err;
+}
+
 TEST(CliStdin, ClosedPipeEndsTheProcessQuietly) {
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);

@@ -969,6 +969,10 @@ inline const Normalisation NORMALISATIONS[] = {
     // twice, so their order means nothing.
     {"CreateSeqStmt", "sequence options in one order", sort_options},
     {"AlterSeqStmt", "sequence options in one order", sort_options},
+    // Role attributes are read by name too, a repeated one refused (LOGIN
+    // and NOLOGIN are one attribute), so their order means nothing.
+    {"CreateRoleStmt", "role attributes in one order", sort_options},
+    {"AlterRoleStmt", "role attributes in one order", sort_options},
 };
 
 // The node kind of an object reached under key: the wrapper's key, or for

@@ -30,7 +30,9 @@ enum class WarningKind : std::uint8_t {
 
 // A construct that was passed through unchanged, and why.
 struct Warning {
-    std::string message;  // the text of the construct concerned
+    // The text of the construct concerned, each password, connection string
+    // and OPTIONS value named password in it shown as '***'.
+    std::string message;
     WarningKind kind;
 };
 

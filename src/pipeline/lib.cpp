@@ -14,6 +14,7 @@
 #include "text/comments.hpp"
 #include "text/routine_text.hpp"
 #include "text/scan.hpp"
+#include "text/secrets.hpp"
 #include "text/sql_statement.hpp"
 #include "vocab/type_names.hpp"
 
@@ -37,6 +38,9 @@ FormatResult format_sql(std::string_view text, const FormatOptions& options) {
         if (auto error = validate_sql(mask_psql_meta_commands(strip_copy_data(text)))) return std::move(*error);
     }
     auto [formatted, warnings] = collect_warnings([&] { return format_script_checked(text, options); });
+    // A warning shows the statement it keeps; a password or connection
+    // string in it stays in the output alone.
+    for (Warning& warning : warnings) warning.message = mask_secrets(warning.message);
     return FormatOutput{std::move(formatted), std::move(warnings)};
 }
 

@@ -1,4 +1,5 @@
-// Roles and row-level security policies.
+// CREATE POLICY and ALTER POLICY: the clauses in the grammar's order, one per
+// line, the USING and WITH CHECK expressions laid out as expressions.
 #pragma once
 
 #include <optional>
@@ -9,7 +10,8 @@
 
 namespace braxwell::sql_ddl {
 
-std::optional<std::string> format_role_statement(std::string_view text, const FormatOptions& options);
+// Never declines: a statement of a shape it does not read is kept as
+// written with a Statement warning.
 std::optional<std::string> format_policy_statement(std::string_view text, const FormatOptions& options);
 
 }  // namespace braxwell::sql_ddl
