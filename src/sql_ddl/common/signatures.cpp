@@ -229,10 +229,18 @@ std::optional<std::string> format_cast_signature(std::string_view text) {
     const std::string_view source = trim_unicode(text.substr(0, *as));
     const std::string_view target = trim_unicode(text.substr(*as + 2));
     if (source.empty() || target.empty()) return std::nullopt;
-    const auto source_type = format_signature_argument(source);
-    const auto target_type = format_signature_argument(target);
-    if (!source_type || !target_type) return std::nullopt;
-    return "(" + *source_type + " as " + *target_type + ")";
+    // A cast names two types and nothing else: a word read as an argument's
+    // name or mode would be dropped from the output.
+    const auto source_type = parse_argument_declaration(source);
+    const auto target_type = parse_argument_declaration(target);
+    const auto type_alone = [](const std::optional<ArgumentDeclaration>& declaration, std::string_view written) {
+        // The mode IN is not kept in the declaration; it is seen in the text.
+        return declaration && !declaration->name && !declaration->mode && !starts_with_word(written, "in");
+    };
+    if (!type_alone(source_type, source) || !type_alone(target_type, target)) {
+        return std::nullopt;
+    }
+    return "(" + source_type->type + " as " + target_type->type + ")";
 }
 
 namespace {

@@ -76,6 +76,7 @@ std::optional<std::string> format_routine_signature(std::span<const Token> kinds
 std::optional<std::string> format_routine_signature_from_refs(std::span<const Token* const> refs,
                                                               std::string_view text);
 // "source AS target" as "(source as target)", both types canonical.
+// Nothing when a side is not exactly one type.
 std::optional<std::string> format_cast_signature(std::string_view text);
 // Whether format_object_designator writes objects of the kind (cast,
 // function, procedure, aggregate, routine, operator, transform).
