@@ -277,8 +277,7 @@ std::optional<std::string> format_transform_designator(std::span<const Token* co
     const auto type = format_argument_type(copy_tokens(refs.subspan(1, language - 1)));
     if (!type) return std::nullopt;
     const Token& name = *refs.back();
-    return "for " + *type + " language " +
-           (written_quoted(name) ? quote_identifier(name.text) : ascii_lowered(name.text));
+    return "for " + *type + " language " + format_word_as_written(name);
 }
 
 }  // namespace
