@@ -912,6 +912,28 @@ inline void sort_base_type_options(Value& statement, Allocator& allocator) {
     sort_list(statement, "definition", allocator);
 }
 
+// DefineStmt of an operator or an aggregate: its options are written in a
+// fixed order. PostgreSQL reads them by name, a later one overriding an
+// earlier one of the same setting (procedure is function, sfunc1 is sfunc,
+// stype1 is stype, initcond1 is initcond), so the order within one setting
+// stays compared.
+inline void sort_operator_and_aggregate_options(Value& statement, Allocator& allocator) {
+    const Value* kind = member(statement, "kind");
+    if (kind == nullptr || !kind->IsString()) return;
+    if (text_of(*kind) != "OBJECT_OPERATOR" && text_of(*kind) != "OBJECT_AGGREGATE") return;
+    Value* definition = member(statement, "definition");
+    if (definition == nullptr) return;
+    stable_sort_list(
+        *definition,
+        [](const Value& item) {
+            const std::string_view name = def_elem_name(item);
+            if (name == "procedure") return std::string_view("function");
+            if (name == "sfunc1" || name == "stype1" || name == "initcond1") return name.substr(0, name.size() - 1);
+            return name;
+        },
+        allocator);
+}
+
 // CreateDomainStmt: the default is written before the constraints. The
 // server takes the default on its own and adds the constraints in their
 // order, which stays.
@@ -943,6 +965,8 @@ inline const Normalisation NORMALISATIONS[] = {
     {"DefineStmt", "CREATE TEXT SEARCH options sorted", sort_text_search_options},
     {"DefineStmt", "CREATE TYPE base-type options sorted", sort_base_type_options},
     {"CreateRangeStmt", "CREATE TYPE AS RANGE options sorted", sort_params},
+    {"DefineStmt", "CREATE OPERATOR and CREATE AGGREGATE options in a fixed order",
+     sort_operator_and_aggregate_options},
     {"CreateDomainStmt", "CREATE DOMAIN default written before the constraints", domain_default_first},
     {"VariableSetStmt", "setting names written in lower case", lower_setting_name},
     {"AlterFunctionStmt", "routine actions in the order of CREATE FUNCTION, settings last", order_routine_actions},

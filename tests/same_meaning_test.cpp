@@ -59,6 +59,11 @@ const Pair SAME[] = {
      "create function f(a int4 = -1, b numeric = -1.5) returns int return 1"},
     {"alter operator = (int, int) set (join = j, restrict = r)",
      "alter operator = (int, int) set (restrict = r, join = j)"},
+    // Operator and aggregate options in a fixed order.
+    {"create operator === (rightarg = int, procedure = f, leftarg = int)",
+     "create operator === (procedure = f, leftarg = int, rightarg = int)"},
+    {"create aggregate a (int) (stype1 = int, initcond1 = '0', sfunc = f)",
+     "create aggregate a (int) (sfunc = f, stype1 = int, initcond1 = '0')"},
     // PL/pgSQL bodies by their parse trees: layout, case, quoting and type
     // spellings aside, in expressions, assignments, statements and types.
     {"do $$DECLARE n integer := 1; BEGIN n := N + 1; PERFORM f(N); IF n > 1 THEN RETURN; END IF; END$$",
@@ -132,6 +137,10 @@ const Pair DIFFERENT[] = {
     // Settings keep their order; of two options of one name the later wins.
     {"alter function f(int) set a = 1 reset a", "alter function f(int) reset a set a = 1"},
     {"alter type t set (send = s, send = r)", "alter type t set (send = r, send = s)"},
+    // Two spellings of one operator or aggregate setting: the later wins.
+    {"create operator === (procedure = f, function = g)", "create operator === (function = g, procedure = f)"},
+    {"create aggregate a (int) (sfunc1 = f, stype = int, sfunc = g)",
+     "create aggregate a (int) (sfunc = g, sfunc1 = f, stype = int)"},
 };
 
 TEST(SameMeaning, UndoesOnlyTheFormattersRewrites) {

@@ -224,6 +224,12 @@ TEST(Signatures, CastSignature) {
         {"int AS ", std::nullopt},
         {"a is b", std::nullopt},
         {"'a' AS text", std::nullopt},
+        // A side that reads as an argument's name or mode and a type is no
+        // type: writing the type alone would drop a word.
+        {"a b AS text", std::nullopt},
+        {"int AS out text", std::nullopt},
+        {"IN int AS text", std::nullopt},
+        {"\"in\" AS text", "(\"in\" as text)"},
     };
     for (const Case& c : cases) EXPECT_EQ(format_cast_signature(c.in), c.out) << c.in;
 }

@@ -1,25 +1,154 @@
 #include "sql_ddl/operators.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <vector>
 
+#include "base/ascii.hpp"
 #include "base/report.hpp"
 #include "base/unicode.hpp"
 #include "braxwell/braxwell.hpp"
 #include "layout/layout.hpp"
+#include "sql_ddl/common/fragment.hpp"
+#include "sql_ddl/common/option_lists.hpp"
 #include "sql_ddl/common/signatures.hpp"
+#include "text/sql_statement.hpp"
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
 
 namespace braxwell::sql_ddl {
 
+namespace {
+
+// Option names that PostgreSQL reads into one setting, the later one
+// winning. Sorting the options could put such a pair the other way round
+// and change which one wins, so a list that spells one setting two ways is
+// not rewritten.
+constexpr std::array<std::array<std::string_view, 2>, 4> OPTION_SYNONYMS = {{
+    {"function", "procedure"},
+    {"sfunc", "sfunc1"},
+    {"stype", "stype1"},
+    {"initcond", "initcond1"},
+}};
+
+bool spells_one_setting_twice(std::span<const Token> list) {
+    std::vector<std::string> names;
+    for (const std::span<const Token> item : split_token_run_at_commas(list)) {
+        if (item.empty() || !is_word_token(item.front())) continue;
+        // The option's name as the server reads it: folded unless quoted.
+        const Token& name = item.front();
+        names.push_back(written_quoted(name) ? name.text : ascii_lowered(name.text));
+    }
+    return std::ranges::any_of(OPTION_SYNONYMS, [&names](const auto& pair) {
+        return std::ranges::find(names, pair[0]) != names.end() && std::ranges::find(names, pair[1]) != names.end();
+    });
+}
+
+// The name = value list whose "(" stands at open and whose ")" ends the
+// statement, options in the order table's order.
+std::optional<std::string> format_trailing_definition_options(std::span<const Token> kinds, std::size_t open,
+                                                              const OptionClassifier& classify,
+                                                              std::span<const std::string_view> order) {
+    const auto close = find_closing_paren(kinds, open);
+    if (!close || *close + 1 != kinds.size()) return std::nullopt;
+    if (spells_one_setting_twice(kinds.subspan(open + 1, *close - open - 1))) return std::nullopt;
+    return format_definition_options(classify, kinds, open, order);
+}
+
+// CREATE OPERATOR name (options); nothing for any other shape.
+std::optional<std::string> format_create_operator_parts(std::string_view text) {
+    const std::string_view body = statement_body(text);
+    std::vector<Token> tokens = tokenize(body);
+    strip_whitespace_and_comment_tokens(tokens);
+    if (tokens.size() < 4 || !token_is_word(tokens[0], "create") || !token_is_word(tokens[1], "operator")) {
+        return std::nullopt;
+    }
+    std::size_t open = 2;
+    while (open < tokens.size() && !tokens[open].is(TokenKind::Punct, "(")) ++open;
+    if (open == 2 || open == tokens.size()) return std::nullopt;
+
+    std::vector<const Token*> name_refs;
+    for (std::size_t i = 2; i < open; ++i) name_refs.push_back(&tokens[i]);
+    const std::string name = format_sql_fragment(name_refs, body, std::nullopt, {});
+    const auto options =
+        format_trailing_definition_options(tokens, open, operator_option_value_kind, OPERATOR_OPTION_ORDER);
+    if (!options) return std::nullopt;
+    return keyword_cell("create operator") + name + " " + *options + ";";
+}
+
+// The head of CREATE [OR REPLACE] AGGREGATE: the index of the name, and
+// whether OR REPLACE was written. Nothing for another head.
+struct AggregateHead {
+    std::size_t name = 0;
+    bool or_replace = false;
+};
+
+std::optional<AggregateHead> read_aggregate_head(std::span<const Token> tokens) {
+    if (tokens.empty() || !token_is_word(tokens[0], "create")) return std::nullopt;
+    if (tokens.size() > 1 && token_is_word(tokens[1], "aggregate")) return AggregateHead{2, false};
+    if (tokens.size() > 3 && token_is_word(tokens[1], "or") && token_is_word(tokens[2], "replace") &&
+        token_is_word(tokens[3], "aggregate")) {
+        return AggregateHead{4, true};
+    }
+    return std::nullopt;
+}
+
+// The argument list of an aggregate, cut from the source between its
+// brackets: " (*)", " ()", or the arguments with their modes and names,
+// ORDER BY kept. Nothing when an argument cannot be read.
+std::optional<std::string> format_aggregate_argument_list(std::span<const Token> tokens, std::size_t open,
+                                                          std::size_t close, std::string_view body) {
+    if (close == open + 1) return std::string(" ()");
+    const std::size_t from = tokens[open].end;
+    const std::size_t to = tokens[close].start;
+    if (from > to || to > body.size()) return std::nullopt;
+    const auto arguments = format_aggregate_arguments(body.substr(from, to - from), ArgumentNames::Kept);
+    if (!arguments) return std::nullopt;
+    return " (" + *arguments + ")";
+}
+
+// CREATE [OR REPLACE] AGGREGATE name [(arguments)] (options); nothing for
+// any other shape.
+std::optional<std::string> format_create_aggregate_parts(std::string_view text, const FormatOptions& options) {
+    const std::string_view body = statement_body(text);
+    std::vector<Token> tokens = tokenize(body);
+    strip_whitespace_and_comment_tokens(tokens);
+    const auto head = read_aggregate_head(tokens);
+    if (!head || head->name + 1 >= tokens.size()) return std::nullopt;
+    const auto name = format_routine_signature(std::span<const Token>(tokens).subspan(head->name, 1));
+    if (!name) return std::nullopt;
+
+    std::size_t open = head->name + 1;
+    if (!tokens[open].is(TokenKind::Punct, "(")) return std::nullopt;
+    const auto close = find_closing_paren(tokens, open);
+    if (!close) return std::nullopt;
+    std::string arguments;
+    // With a second bracket the first one holds the arguments; alone it is
+    // the option list of the old form, whose BASETYPE names the input.
+    if (*close + 1 < tokens.size() && tokens[*close + 1].is(TokenKind::Punct, "(")) {
+        auto written = format_aggregate_argument_list(tokens, open, *close, body);
+        if (!written) return std::nullopt;
+        arguments = std::move(*written);
+        open = *close + 1;
+    }
+    const auto list =
+        format_trailing_definition_options(tokens, open, aggregate_option_value_kind, AGGREGATE_OPTION_ORDER);
+    if (!list) return std::nullopt;
+    const bool or_replace = head->or_replace && !options.strip_or_replace;
+    return keyword_cell(or_replace ? "create or replace aggregate" : "create aggregate") + *name + arguments + " " +
+           *list + ";";
+}
+
+}  // namespace
+
 std::optional<std::string> format_create_operator(std::string_view text, const FormatOptions& /*options*/) {
-    // The CREATE OPERATOR formatter comes later; until then the statement is kept.
+    if (auto formatted = format_create_operator_parts(text)) return formatted;
     return keep_statement(text);
 }
 
-std::optional<std::string> format_create_aggregate(std::string_view text, const FormatOptions& /*options*/) {
-    // The CREATE AGGREGATE formatter comes later; until then the statement is kept.
+std::optional<std::string> format_create_aggregate(std::string_view text, const FormatOptions& options) {
+    if (auto formatted = format_create_aggregate_parts(text, options)) return formatted;
     return keep_statement(text);
 }
 

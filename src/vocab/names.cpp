@@ -108,6 +108,10 @@ std::vector<std::string> token_texts(std::span<const Token> tokens) {
     return out;
 }
 
+std::string format_word_as_written(const Token& token) {
+    return written_quoted(token) ? quote_identifier(token.text) : ascii_lowered(token.text);
+}
+
 std::optional<std::string> format_role_name(const Token& token) {
     if (token.kind == TokenKind::Keyword) {
         for (std::string_view role : {"current_user", "current_role", "session_user"}) {

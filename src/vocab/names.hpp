@@ -48,6 +48,10 @@ inline std::optional<std::string> quote_name_token(const Token* token) {
 std::optional<std::string> quote_single_name_token(const Token* token);
 // token_text of each token, in order.
 std::vector<std::string> token_texts(std::span<const Token> tokens);
+// A word that the server reads as a lower-case name (an event, a filter
+// variable, a language): bare in lower case, or in double quotes with its
+// case kept when it was written quoted.
+std::string format_word_as_written(const Token& token);
 // A role: current_user, current_role and session_user keywords and the name
 // public bare (in lower case); other names fully quoted. Nothing for a
 // qualified name and for tokens that cannot be a name.

@@ -156,38 +156,41 @@ std::optional<ArgumentDeclaration> parse_argument_declaration(std::string_view t
     return declaration;
 }
 
-std::optional<std::string> format_signature_argument(std::string_view text) {
+std::optional<std::string> format_signature_argument(std::string_view text, ArgumentNames names) {
     auto declaration = parse_argument_declaration(text);
     if (!declaration) return std::nullopt;
-    if (!declaration->mode) return std::move(declaration->type);
-    return *declaration->mode + " " + declaration->type;
+    std::string out;
+    if (declaration->mode) out = *declaration->mode + " ";
+    if (names == ArgumentNames::Kept && declaration->name) out += *declaration->name + " ";
+    out += declaration->type;
+    return out;
 }
 
-std::optional<std::string> format_signature_argument_list(std::string_view text) {
+std::optional<std::string> format_signature_argument_list(std::string_view text, ArgumentNames names) {
     std::vector<std::string> arguments;
     for (const std::string& piece : split_top_level_commas(text)) {
-        auto argument = format_signature_argument(piece);
+        auto argument = format_signature_argument(piece, names);
         if (!argument) return std::nullopt;
         arguments.push_back(std::move(*argument));
     }
     return join_texts(arguments, ", ");
 }
 
-std::optional<std::string> format_aggregate_arguments(std::string_view text) {
+std::optional<std::string> format_aggregate_arguments(std::string_view text, ArgumentNames names) {
     const std::string_view trimmed = trim_unicode(text);
     if (trimmed == "*") return std::string("*");
     if (const auto order = find_top_level_keyword(trimmed, "order")) {
         const std::string_view after = trim_unicode_start(trimmed.substr(*order + 5));
         if (starts_with_word(after, "by")) {
-            const auto direct = format_signature_argument_list(trimmed.substr(0, *order));
-            const auto ordered = format_signature_argument_list(after.substr(2));
+            const auto direct = format_signature_argument_list(trimmed.substr(0, *order), names);
+            const auto ordered = format_signature_argument_list(after.substr(2), names);
             // ORDER BY with nothing after it is no argument list.
             if (!direct || !ordered || ordered->empty()) return std::nullopt;
             if (direct->empty()) return "order by " + *ordered;
             return *direct + " order by " + *ordered;
         }
     }
-    return format_signature_argument_list(trimmed);
+    return format_signature_argument_list(trimmed, names);
 }
 
 std::optional<std::string> format_signature_arguments(std::span<const Token> kinds) {
@@ -226,10 +229,18 @@ std::optional<std::string> format_cast_signature(std::string_view text) {
     const std::string_view source = trim_unicode(text.substr(0, *as));
     const std::string_view target = trim_unicode(text.substr(*as + 2));
     if (source.empty() || target.empty()) return std::nullopt;
-    const auto source_type = format_signature_argument(source);
-    const auto target_type = format_signature_argument(target);
-    if (!source_type || !target_type) return std::nullopt;
-    return "(" + *source_type + " as " + *target_type + ")";
+    // A cast names two types and nothing else: a word read as an argument's
+    // name or mode would be dropped from the output.
+    const auto source_type = parse_argument_declaration(source);
+    const auto target_type = parse_argument_declaration(target);
+    const auto type_alone = [](const std::optional<ArgumentDeclaration>& declaration, std::string_view written) {
+        // The mode IN is not kept in the declaration; it is seen in the text.
+        return declaration && !declaration->name && !declaration->mode && !starts_with_word(written, "in");
+    };
+    if (!type_alone(source_type, source) || !type_alone(target_type, target)) {
+        return std::nullopt;
+    }
+    return "(" + source_type->type + " as " + target_type->type + ")";
 }
 
 namespace {
@@ -266,8 +277,7 @@ std::optional<std::string> format_transform_designator(std::span<const Token* co
     const auto type = format_argument_type(copy_tokens(refs.subspan(1, language - 1)));
     if (!type) return std::nullopt;
     const Token& name = *refs.back();
-    return "for " + *type + " language " +
-           (written_quoted(name) ? quote_identifier(name.text) : ascii_lowered(name.text));
+    return "for " + *type + " language " + format_word_as_written(name);
 }
 
 }  // namespace

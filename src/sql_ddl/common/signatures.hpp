@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -47,17 +48,25 @@ std::optional<std::string> argument_mode_word(std::span<const ir::TreeItem> item
 // mode and name. Nothing unless the text is exactly that: no type, a word
 // too many or a SETOF type.
 std::optional<ArgumentDeclaration> parse_argument_declaration(std::string_view text);
-// Mode and type of one argument ("out text"); the name is not written.
-// Nothing when the argument cannot be read: a signature that dropped it
-// would name another overload.
-std::optional<std::string> format_signature_argument(std::string_view text);
+// Whether the names of arguments are written: a signature that names an
+// existing routine leaves them out, a definition keeps them.
+enum class ArgumentNames : std::uint8_t { Dropped, Kept };
+
+// Mode and type of one argument ("out text"), and its quoted name between
+// them when names are kept ("out \"total\" int4"). Nothing when the
+// argument cannot be read: a signature that dropped it would name another
+// overload.
+std::optional<std::string> format_signature_argument(std::string_view text,
+                                                     ArgumentNames names = ArgumentNames::Dropped);
 // The arguments of a list, each by format_signature_argument, joined by
 // ", ". Nothing when any argument cannot be read.
-std::optional<std::string> format_signature_argument_list(std::string_view text);
+std::optional<std::string> format_signature_argument_list(std::string_view text,
+                                                          ArgumentNames names = ArgumentNames::Dropped);
 // An argument list that may hold ORDER BY (aggregates): "*" alone, or the
 // direct arguments, " order by " and the ordered ones. Nothing when any
 // argument cannot be read.
-std::optional<std::string> format_aggregate_arguments(std::string_view text);
+std::optional<std::string> format_aggregate_arguments(std::string_view text,
+                                                      ArgumentNames names = ArgumentNames::Dropped);
 // The tokens of an argument list written back and formatted by
 // format_aggregate_arguments.
 std::optional<std::string> format_signature_arguments(std::span<const Token> kinds);
@@ -67,6 +76,7 @@ std::optional<std::string> format_routine_signature(std::span<const Token> kinds
 std::optional<std::string> format_routine_signature_from_refs(std::span<const Token* const> refs,
                                                               std::string_view text);
 // "source AS target" as "(source as target)", both types canonical.
+// Nothing when a side is not exactly one type.
 std::optional<std::string> format_cast_signature(std::string_view text);
 // Whether format_object_designator writes objects of the kind (cast,
 // function, procedure, aggregate, routine, operator, transform).

@@ -1,4 +1,5 @@
-CREATE CAST (int4 AS text) WITH FUNCTION f(int4);
+create cast		(int4 as text)
+	with function	"f" (int4);
 
 drop cast if exists	(int4 as text);
 

@@ -1,0 +1,5 @@
+create aggregate	"sum2" (
+				basetype = int4,
+				sfunc = "int4pl",
+				stype = int4
+			);
