@@ -912,6 +912,14 @@ inline void sort_base_type_options(Value& statement, Allocator& allocator) {
     sort_list(statement, "definition", allocator);
 }
 
+// DefineStmt of a collation: its options are written in a fixed order;
+// PostgreSQL reads them by name and refuses a repeated one.
+inline void sort_collation_options(Value& statement, Allocator& allocator) {
+    const Value* kind = member(statement, "kind");
+    if (kind == nullptr || !kind->IsString() || text_of(*kind) != "OBJECT_COLLATION") return;
+    sort_list(statement, "definition", allocator);
+}
+
 // CreateDomainStmt: the default is written before the constraints. The
 // server takes the default on its own and adds the constraints in their
 // order, which stays.
@@ -943,6 +951,10 @@ inline const Normalisation NORMALISATIONS[] = {
     {"DefineStmt", "CREATE TEXT SEARCH options sorted", sort_text_search_options},
     {"DefineStmt", "CREATE TYPE base-type options sorted", sort_base_type_options},
     {"CreateRangeStmt", "CREATE TYPE AS RANGE options sorted", sort_params},
+    {"DefineStmt", "CREATE COLLATION options sorted", sort_collation_options},
+    // PostgreSQL reads the SCHEMA, VERSION and CASCADE of CREATE EXTENSION by
+    // name and refuses one given twice, so their order means nothing.
+    {"CreateExtensionStmt", "CREATE EXTENSION clauses in one order", order_options_by_name},
     {"CreateDomainStmt", "CREATE DOMAIN default written before the constraints", domain_default_first},
     {"VariableSetStmt", "setting names written in lower case", lower_setting_name},
     {"AlterFunctionStmt", "routine actions in the order of CREATE FUNCTION, settings last", order_routine_actions},

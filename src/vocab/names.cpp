@@ -96,6 +96,12 @@ std::optional<std::string> quote_name_token(const Token& token) {
     }
 }
 
+std::optional<std::string> format_bare_name(const Token& token) {
+    if (token.kind == TokenKind::Keyword) return ascii_lowered(token.text);
+    if (token.kind == TokenKind::Identifier) return quote_identifier_if_needed(token.text);
+    return std::nullopt;
+}
+
 std::vector<std::string> token_texts(std::span<const Token> tokens) {
     std::vector<std::string> out;
     out.reserve(tokens.size());

@@ -42,6 +42,9 @@ std::optional<std::string> quote_name_token(const Token& token);
 inline std::optional<std::string> quote_name_token(const Token* token) {
     return token != nullptr ? quote_name_token(*token) : std::nullopt;
 }
+// A word as an option or language name: a keyword in lower case, an
+// identifier by quote_identifier_if_needed. Nothing for any other token.
+std::optional<std::string> format_bare_name(const Token& token);
 // token_text of each token, in order.
 std::vector<std::string> token_texts(std::span<const Token> tokens);
 // A role: current_user, current_role and session_user keywords and the name
