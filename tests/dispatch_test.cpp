@@ -53,6 +53,10 @@ TEST(Dispatch, RoutesEachStatementToItsFormatter) {
         {"IMPORT FOREIGN SCHEMA s FROM SERVER x INTO y", "catalog object"},
         {"CREATE OR REPLACE TRANSFORM FOR int LANGUAGE l (FROM SQL WITH FUNCTION f(internal))", "create transform"},
         {"LOAD 'auto_explain'", "load"},
+        // LOAD alone is the LOAD formatter's to keep; "(" does not start it.
+        {"load", "load"},
+        {"LOAD\n'x'", "load"},
+        {"load('x')", "generic"},
         {"SECURITY LABEL ON TABLE t IS 'x'", "security label"},
         {"REASSIGN OWNED BY a TO b", "reassign owned"},
         {"PREPARE p AS SELECT 1", "prepared statement"},
@@ -124,7 +128,6 @@ TEST(Dispatch, RoutesEachStatementToItsFormatter) {
         {"explain", "generic"},
         {"do", "generic"},
         {"copy", "generic"},
-        {"load", "generic"},
         {"grant", "generic"},
         {"execute", "generic"},
         {"update", "generic"},

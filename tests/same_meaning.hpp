@@ -934,6 +934,14 @@ inline void sort_operator_and_aggregate_options(Value& statement, Allocator& all
         allocator);
 }
 
+// DefineStmt of a collation: its options are written in a fixed order;
+// PostgreSQL reads them by name and refuses a repeated one.
+inline void sort_collation_options(Value& statement, Allocator& allocator) {
+    const Value* kind = member(statement, "kind");
+    if (kind == nullptr || !kind->IsString() || text_of(*kind) != "OBJECT_COLLATION") return;
+    sort_list(statement, "definition", allocator);
+}
+
 // CreateDomainStmt: the default is written before the constraints. The
 // server takes the default on its own and adds the constraints in their
 // order, which stays.
@@ -967,6 +975,10 @@ inline const Normalisation NORMALISATIONS[] = {
     {"CreateRangeStmt", "CREATE TYPE AS RANGE options sorted", sort_params},
     {"DefineStmt", "CREATE OPERATOR and CREATE AGGREGATE options in a fixed order",
      sort_operator_and_aggregate_options},
+    {"DefineStmt", "CREATE COLLATION options sorted", sort_collation_options},
+    // PostgreSQL reads the SCHEMA, VERSION and CASCADE of CREATE EXTENSION by
+    // name and refuses one given twice, so their order means nothing.
+    {"CreateExtensionStmt", "CREATE EXTENSION clauses in one order", order_options_by_name},
     {"CreateDomainStmt", "CREATE DOMAIN default written before the constraints", domain_default_first},
     {"VariableSetStmt", "setting names written in lower case", lower_setting_name},
     {"AlterFunctionStmt", "routine actions in the order of CREATE FUNCTION, settings last", order_routine_actions},

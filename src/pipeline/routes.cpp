@@ -123,7 +123,7 @@ const std::array<Route, 51> ROUTES = {{
      [](const RouteHead& h) { return starts_with_any(h.head, {"create transform", "create or replace transform"}); },
      sql_ddl::format_create_transform, OnDecline::Generic},
     {"load",
-     [](const RouteHead& h) { return head_starts_with(h.head, "load", Next::Blank); },
+     [](const RouteHead& h) { return h.head == "load" || head_starts_with(h.head, "load", Next::Blank); },
      sql_ddl::format_load, OnDecline::Generic},
     {"security label",
      [](const RouteHead& h) { return starts_with_any(h.head, {"security label"}); },

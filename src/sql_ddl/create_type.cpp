@@ -105,15 +105,9 @@ std::size_t range_option_rank(std::string_view name) {
 // is quoted. Nothing for another shape: a number or an operator written as a
 // quoted name would name something else.
 std::optional<RangeOption> parse_range_option(Refs item, std::string_view source) {
-    const Token& first = *item[0];
-    std::string name;
-    if (first.kind == TokenKind::Keyword) {
-        name = ascii_lowered(first.text);
-    } else if (first.kind == TokenKind::Identifier) {
-        name = quote_identifier_if_needed(first.text);
-    } else {
-        return std::nullopt;
-    }
+    std::optional<std::string> written_name = format_bare_name(*item[0]);
+    if (!written_name) return std::nullopt;
+    std::string name = std::move(*written_name);
     if (item.size() < 3 || source_of(source, *item[1]) != "=") return std::nullopt;
     const Refs value = item.subspan(2);
     const bool keywords = value[0]->kind == TokenKind::Keyword && std::ranges::all_of(value, [](const Token* token) {

@@ -101,6 +101,12 @@ std::optional<std::string> quote_single_name_token(const Token* token) {
     return quote_name_token(*token);
 }
 
+std::optional<std::string> format_bare_name(const Token& token) {
+    if (token.kind == TokenKind::Keyword) return ascii_lowered(token.text);
+    if (token.kind == TokenKind::Identifier) return quote_identifier_if_needed(token.text);
+    return std::nullopt;
+}
+
 std::vector<std::string> token_texts(std::span<const Token> tokens) {
     std::vector<std::string> out;
     out.reserve(tokens.size());

@@ -46,6 +46,9 @@ inline std::optional<std::string> quote_name_token(const Token* token) {
 // nothing for a dotted name, a missing token and what quote_name_token
 // refuses.
 std::optional<std::string> quote_single_name_token(const Token* token);
+// A word as an option or language name: a keyword in lower case, an
+// identifier by quote_identifier_if_needed. Nothing for any other token.
+std::optional<std::string> format_bare_name(const Token& token);
 // token_text of each token, in order.
 std::vector<std::string> token_texts(std::span<const Token> tokens);
 // A word that the server reads as a lower-case name (an event, a filter

@@ -102,14 +102,9 @@ std::optional<std::string> format_other_value(std::span<const Token> value) {
 // the value written by the kind the classifier gives for the name.
 std::optional<std::string> format_definition_option(const OptionClassifier& classify, std::span<const Token> item) {
     if (item.empty()) return std::nullopt;
-    std::string name;
-    if (item[0].kind == TokenKind::Identifier) {
-        name = quote_identifier_if_needed(item[0].text);
-    } else if (item[0].kind == TokenKind::Keyword) {
-        name = ascii_lowered(item[0].text);
-    } else {
-        return std::nullopt;
-    }
+    std::optional<std::string> written_name = format_bare_name(item[0]);
+    if (!written_name) return std::nullopt;
+    std::string name = std::move(*written_name);
     if (item.size() == 1) return name;
     if (!item[1].is(TokenKind::Operator, "=")) return std::nullopt;
 

@@ -1,0 +1,6 @@
+create trusted language	"plsample"
+	handler		"plsample_call_handler";
+
+create procedural language
+			"plsample"
+	handler		"h";

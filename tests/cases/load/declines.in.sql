@@ -1,0 +1,3 @@
+LOAD auto_explain;
+LOAD;
+LOAD 'a' 'b';

@@ -1,0 +1,5 @@
+LOAD auto_explain;
+
+LOAD;
+
+LOAD 'a' 'b';

@@ -1,0 +1,4 @@
+LOAD 'auto_explain';
+load	'$libdir/plugins/x';
+LOAD
+  E'my\\lib';

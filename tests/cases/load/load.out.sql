@@ -1,0 +1,5 @@
+load			'auto_explain';
+
+load			'$libdir/plugins/x';
+
+load			E'my\\lib';

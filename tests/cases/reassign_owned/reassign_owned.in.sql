@@ -1,0 +1,3 @@
+REASSIGN OWNED BY alice, CURRENT_USER TO bob;
+REASSIGN OWNED BY "Alice" TO SESSION_USER;
+reassign owned by a, b, c to "New Owner";

@@ -1,0 +1,9 @@
+CREATE TRANSFORM FOR hstore LANGUAGE plpython3u ();
+
+CREATE TRANSFORM FOR hstore LANGUAGE plpython3u (TO SQL WITH f(internal));
+
+CREATE TRANSFORM FOR hstore LANGUAGE plpython3u (TO SQL WITH FUNCTION g(internal)) extra;
+
+CREATE TRANSFORM FOR hstore LANGUAGE 'plpython3u' (TO SQL WITH FUNCTION g(internal));
+
+CREATE TRANSFORM FOR hstore LANGUAGE plpython3u (INTO SQL WITH FUNCTION g(internal));
