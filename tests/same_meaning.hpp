@@ -943,6 +943,10 @@ inline const Normalisation NORMALISATIONS[] = {
     {"DefineStmt", "CREATE TEXT SEARCH options sorted", sort_text_search_options},
     {"DefineStmt", "CREATE TYPE base-type options sorted", sort_base_type_options},
     {"CreateRangeStmt", "CREATE TYPE AS RANGE options sorted", sort_params},
+    // PostgreSQL reads a database's options by name and refuses one given
+    // twice, so their order means nothing.
+    {"CreatedbStmt", "CREATE DATABASE options in one order", sort_options},
+    {"AlterDatabaseStmt", "ALTER DATABASE options in one order", sort_options},
     {"CreateDomainStmt", "CREATE DOMAIN default written before the constraints", domain_default_first},
     {"VariableSetStmt", "setting names written in lower case", lower_setting_name},
     {"AlterFunctionStmt", "routine actions in the order of CREATE FUNCTION, settings last", order_routine_actions},
