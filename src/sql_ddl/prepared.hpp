@@ -14,8 +14,13 @@ namespace braxwell::sql_ddl {
 std::optional<std::string> format_prepared_statement(std::string_view text, const FormatOptions& options);
 
 // A statement held by another (PREPARE ... AS, the elements of CREATE
-// SCHEMA, the actions of CREATE RULE) as the dispatcher formats it, every
-// line prefixed with the indent; nothing when it cannot be formatted.
+// SCHEMA, the actions of CREATE RULE) as the dispatcher formats it, without
+// its final ";", every line prefixed with the indent (lines that begin
+// inside a multi-line literal aside). A statement already in its layout is
+// taken as it comes back. Nothing when a piece of it was kept as written
+// (a warning) and the result spans lines: indented, that piece would move
+// at every run, so the caller keeps the whole statement instead. The
+// warnings of a statement that is taken are recorded in the caller's scope.
 std::optional<std::string> format_nested_statement(std::string_view text, std::string_view indent,
                                                    const FormatOptions& options);
 

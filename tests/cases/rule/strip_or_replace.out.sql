@@ -1,0 +1,4 @@
+create rule		"no_delete"
+	as on		delete
+	to		"orders"
+	do instead	nothing;
