@@ -39,6 +39,21 @@ TEST(CreateSchema, StatementsKeptAsWritten) {
     for (const Case& c : cases) check_formatter_case(c, create_schema);
 }
 
+// A CREATE or GRANT word that cannot begin an element stays in its element:
+// cut there, both halves would be kept with warnings.
+TEST(CreateSchema, ElementsAreCutOnlyWhereOneCanBegin) {
+    const Case cases[] = {
+        {"CREATE SCHEMA s GRANT SELECT ON t TO u WITH GRANT OPTION",
+         "create schema⇥⇥\"s\"↵⇥⇥⇥grant⇥⇥⇥select↵⇥⇥⇥⇥on table⇥\"t\"↵⇥⇥⇥⇥to⇥⇥\"u\"↵⇥⇥⇥⇥with⇥⇥grant option;",
+         {}},
+        {"CREATE SCHEMA s CREATE INDEX i ON t ((a + \"create\")) GRANT ALL ON t TO \"grant\"",
+         "create schema⇥⇥\"s\"↵⇥⇥⇥create index⇥⇥\"i\"↵⇥⇥⇥⇥on⇥⇥\"t\" (↵⇥⇥⇥⇥⇥⇥⇥(\"a\" + \"create\")↵⇥⇥⇥⇥⇥⇥)↵"
+         "⇥⇥⇥grant⇥⇥⇥all↵⇥⇥⇥⇥on table⇥\"t\"↵⇥⇥⇥⇥to⇥⇥\"grant\";",
+         {}},
+    };
+    for (const Case& c : cases) check_formatter_case(c, create_schema);
+}
+
 TEST(CreateSchema, EveryTrailingSemicolonGoes) {
     const Case cases[] = {
         {"create schema s;;", "create schema⇥⇥\"s\";", {}},

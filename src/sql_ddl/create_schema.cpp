@@ -39,10 +39,6 @@ std::vector<std::size_t> schema_element_starts(std::span<const Token> tokens, st
     return starts;
 }
 
-bool word_at(std::span<const Token> tokens, std::size_t i, std::string_view word) {
-    return i < tokens.size() && token_is_word(tokens[i], word);
-}
-
 // The role after AUTHORIZATION at `at`: its line, or nothing when no role
 // name follows.
 std::optional<std::string> authorization_line(std::span<const Token> tokens, std::size_t at) {
@@ -53,20 +49,19 @@ std::optional<std::string> authorization_line(std::span<const Token> tokens, std
 }
 
 std::optional<std::string> create_schema(std::string_view body, const FormatOptions& options) {
-    std::vector<Token> tokens = tokenize(body);
-    strip_whitespace_and_comment_tokens(tokens);
-    if (!word_at(tokens, 0, "create") || !word_at(tokens, 1, "schema")) return std::nullopt;
+    const std::vector<Token> tokens = tokenize_code(body);
+    if (!is_word_at(tokens, 0, "create") || !is_word_at(tokens, 1, "schema")) return std::nullopt;
     std::string_view header = "create schema";
     std::size_t at = 2;
     // Without NOT EXISTS after it, if is the schema's name.
-    if (word_at(tokens, 2, "if") && word_at(tokens, 3, "not") && word_at(tokens, 4, "exists")) {
+    if (is_word_at(tokens, 2, "if") && is_word_at(tokens, 3, "not") && is_word_at(tokens, 4, "exists")) {
         header = "create schema if not exists";
         at = 5;
     }
     if (at >= tokens.size()) return std::nullopt;
 
     std::string out;
-    if (word_at(tokens, at, "authorization")) {
+    if (is_word_at(tokens, at, "authorization")) {
         const std::optional<std::string> line = authorization_line(tokens, at);
         if (!line) return std::nullopt;
         out = std::string(header) + "\n" + *line;
@@ -77,7 +72,7 @@ std::optional<std::string> create_schema(std::string_view body, const FormatOpti
         if (!name) return std::nullopt;
         out = keyword_cell(header) + *name;
         ++at;
-        if (word_at(tokens, at, "authorization")) {
+        if (is_word_at(tokens, at, "authorization")) {
             const std::optional<std::string> line = authorization_line(tokens, at);
             if (!line) return std::nullopt;
             out += "\n" + *line;

@@ -129,17 +129,11 @@ std::optional<std::string> database_statement(std::string_view head, std::string
     return keyword_cell(head) + *name + *options + ";";
 }
 
-std::vector<Token> statement_tokens(std::string_view body) {
-    std::vector<Token> tokens = tokenize(body);
-    strip_whitespace_and_comment_tokens(tokens);
-    return tokens;
-}
-
 }  // namespace
 
 std::optional<std::string> format_create_database(std::string_view text, const FormatOptions& /*options*/) {
     const std::string_view body = statement_body(text);
-    const std::vector<Token> tokens = statement_tokens(body);
+    const std::vector<Token> tokens = tokenize_code(body);
     std::optional<std::string> out;
     if (tokens.size() >= 2 && token_is_word(tokens[0], "create") && token_is_word(tokens[1], "database")) {
         out = database_statement("create database", body, tokens);
@@ -149,7 +143,7 @@ std::optional<std::string> format_create_database(std::string_view text, const F
 
 std::optional<std::string> format_alter_database(std::string_view text, const FormatOptions& /*options*/) {
     const std::string_view body = statement_body(text);
-    const std::vector<Token> tokens = statement_tokens(body);
+    const std::vector<Token> tokens = tokenize_code(body);
     if (tokens.size() < 4 || !token_is_word(tokens[0], "alter") || !token_is_word(tokens[1], "database")) {
         return std::nullopt;
     }
