@@ -979,6 +979,10 @@ inline const Normalisation NORMALISATIONS[] = {
     // PostgreSQL reads the SCHEMA, VERSION and CASCADE of CREATE EXTENSION by
     // name and refuses one given twice, so their order means nothing.
     {"CreateExtensionStmt", "CREATE EXTENSION clauses in one order", order_options_by_name},
+    // PostgreSQL reads a database's options by name and refuses one given
+    // twice, so their order means nothing.
+    {"CreatedbStmt", "CREATE DATABASE options in one order", sort_options},
+    {"AlterDatabaseStmt", "ALTER DATABASE options in one order", sort_options},
     {"CreateDomainStmt", "CREATE DOMAIN default written before the constraints", domain_default_first},
     {"VariableSetStmt", "setting names written in lower case", lower_setting_name},
     {"AlterFunctionStmt", "routine actions in the order of CREATE FUNCTION, settings last", order_routine_actions},

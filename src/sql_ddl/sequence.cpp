@@ -24,16 +24,8 @@ constexpr std::array<std::string_view, 7> ALTER_SEQUENCE_OPTION_WORDS = {
     "owned", "increment", "minvalue", "maxvalue", "cache", "start", "cycle",
 };
 
-bool word_at(std::span<const Token> tokens, std::size_t i, std::string_view word) {
-    return i < tokens.size() && token_is_word(tokens[i], word);
-}
-
 // The statement's tokens without white space and comments.
-std::vector<Token> statement_tokens(std::string_view text) {
-    std::vector<Token> tokens = tokenize(statement_body(text));
-    strip_whitespace_and_comment_tokens(tokens);
-    return tokens;
-}
+std::vector<Token> statement_tokens(std::string_view text) { return tokenize_code(statement_body(text)); }
 
 // The head and the sequence's name, then the options after the name, one
 // per line; nothing when the name or the options cannot be read.
@@ -55,20 +47,20 @@ std::optional<std::string> sequence_definition(std::string_view head, std::span<
 
 std::optional<std::string> create_sequence(std::string_view text) {
     const std::vector<Token> tokens = statement_tokens(text);
-    if (!word_at(tokens, 0, "create")) return std::nullopt;
+    if (!is_word_at(tokens, 0, "create")) return std::nullopt;
     std::string head = "create";
     std::size_t at = 1;
     for (std::string_view word : {"temp", "temporary", "unlogged"}) {
-        if (word_at(tokens, 1, word)) {
+        if (is_word_at(tokens, 1, word)) {
             head += " " + std::string(word);
             at = 2;
         }
     }
-    if (!word_at(tokens, at, "sequence")) return std::nullopt;
+    if (!is_word_at(tokens, at, "sequence")) return std::nullopt;
     head += " sequence";
     ++at;
     // A sequence may be named if: the three words or none.
-    if (word_at(tokens, at, "if") && word_at(tokens, at + 1, "not") && word_at(tokens, at + 2, "exists")) {
+    if (is_word_at(tokens, at, "if") && is_word_at(tokens, at + 1, "not") && is_word_at(tokens, at + 2, "exists")) {
         head += " if not exists";
         at += 3;
     }
@@ -78,9 +70,9 @@ std::optional<std::string> create_sequence(std::string_view text) {
 // ALTER SEQUENCE whose actions are all sequence options.
 std::optional<std::string> format_alter_sequence_options(std::string_view text) {
     const std::vector<Token> tokens = statement_tokens(text);
-    if (!word_at(tokens, 0, "alter") || !word_at(tokens, 1, "sequence")) return std::nullopt;
+    if (!is_word_at(tokens, 0, "alter") || !is_word_at(tokens, 1, "sequence")) return std::nullopt;
     // ALTER SEQUENCE if RESTART names a sequence if.
-    if (word_at(tokens, 2, "if") && word_at(tokens, 3, "exists")) {
+    if (is_word_at(tokens, 2, "if") && is_word_at(tokens, 3, "exists")) {
         return sequence_definition("alter sequence if exists", tokens, 4, true);
     }
     return sequence_definition("alter sequence", tokens, 2, true);

@@ -830,6 +830,12 @@ void strip_whitespace_and_comment_tokens(std::vector<Token>& tokens) {
     std::erase_if(tokens, [](const Token& t) { return !t.is_code(); });
 }
 
+std::vector<Token> tokenize_code(std::string_view text) {
+    std::vector<Token> tokens = tokenize(text);
+    strip_whitespace_and_comment_tokens(tokens);
+    return tokens;
+}
+
 std::vector<const Token*> code_token_refs(const std::vector<Token>& tokens) {
     std::vector<const Token*> out;
     out.reserve(tokens.size());

@@ -51,6 +51,8 @@ bool inside_treat_or_xmlserialize(const std::vector<Token>& tokens, std::size_t 
 
 void strip_whitespace_tokens(std::vector<Token>& tokens);
 void strip_whitespace_and_comment_tokens(std::vector<Token>& tokens);
+// The tokens of text without its white space and comments.
+std::vector<Token> tokenize_code(std::string_view text);
 // References to the tokens of code kinds (neither Whitespace nor Comment).
 std::vector<const Token*> code_token_refs(const std::vector<Token>& tokens);
 // References to the tokens that are not Whitespace (comments kept).

@@ -65,6 +65,10 @@ inline bool is_word_at(std::span<const Token* const> tokens, std::size_t i, std:
     const Token* token = token_at(tokens, i);
     return token != nullptr && token_is_word(*token, word);
 }
+// token_is_word of the token at i of a token list, false past the end.
+inline bool is_word_at(std::span<const Token> tokens, std::size_t i, std::string_view word) {
+    return i < tokens.size() && token_is_word(tokens[i], word);
+}
 // True when nothing follows position i but, at most, one final ";".
 inline bool ends_at(std::span<const Token* const> tokens, std::size_t i) {
     return i + 1 == tokens.size() || (i + 2 == tokens.size() && is_punct_at(tokens, i + 1, ";"));
