@@ -19,7 +19,8 @@ namespace {
 constexpr std::array<std::string_view, 2> SECRET_WORDS = {"password", "connection"};
 
 bool contains_ascii_folded(std::string_view text, std::string_view lower_word) {
-    return std::ranges::search(text, lower_word, {}, ascii_lower).begin() != text.end();
+    const auto folded_equal = [](char a, char b) { return ascii_lower(a) == b; };
+    return std::search(text.begin(), text.end(), lower_word.begin(), lower_word.end(), folded_equal) != text.end();
 }
 
 bool may_hold_secret(std::string_view text) {
