@@ -227,8 +227,7 @@ std::optional<std::string> format_function_item(std::span<const Token* const> it
 // not model. Clause words are read from unquoted tokens only: a quoted
 // "as" names a family, it does not start the item list.
 std::optional<std::string> format_operator_class_parts(std::string_view text) {
-    std::string_view body = trim_unicode(text);
-    while (body.ends_with(';')) body.remove_suffix(1);
+    const std::string_view body = statement_body(text);
     const std::vector<Token> tokens = tokenize(body);
     const std::vector<const Token*> refs = code_token_refs(tokens);
     const std::span<const Token* const> all(refs);
