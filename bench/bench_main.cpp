@@ -1,17 +1,28 @@
-// Formatting throughput (MB/s) on a large generated script, on a generated
-// query-heavy script, on generated CREATE TABLE-heavy schema files and on
-// the extension-script corpus. Run: build/bench/brax_bench
+// Formatting throughput (MB/s) of brax, one thread pinned to one core, on the
+// SQL corpus and on generated query-heavy, CREATE TABLE-heavy, PL/pgSQL-heavy
+// and mixed scripts, each beside libpg_query's own parse of the same text to
+// JSON; a table at the end gives the ratio of the two times per script, and
+// the MB/s of 1, 10 and 100 copies of one block of statements (a time that
+// grows faster than the text shows as falling MB/s). Absolute figures vary
+// between machines; the ratios hold. Run: build/bench/brax_bench
 #include <benchmark/benchmark.h>
 
+#include <pg_query.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "braxwell/braxwell.hpp"
 #include "create_table_sql.hpp"
 #include "generated_sql.hpp"
+#include "plpgsql_sql.hpp"
 
 namespace {
 
@@ -64,13 +75,23 @@ std::string create_table_script(std::size_t target_bytes) {
     return script;
 }
 
+std::string plpgsql_script(std::size_t target_bytes) {
+    std::string script;
+    for (std::size_t i = 0; script.size() < target_bytes; ++i) script += brax_bench::plpgsql_group(i);
+    return script;
+}
+
 std::string corpus_script() {
     std::string script;
     const std::filesystem::path dir = BRAX_BENCH_CORPUS_DIR;
     if (!std::filesystem::exists(dir)) return script;
+    std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
-        if (entry.path().extension() != ".sql") continue;
-        std::ifstream in(entry.path(), std::ios::binary);
+        if (entry.path().extension() == ".sql") files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        std::ifstream in(file, std::ios::binary);
         std::ostringstream s;
         s << in.rdbuf();
         script += s.str();
@@ -79,7 +100,48 @@ std::string corpus_script() {
     return script;
 }
 
-void run(benchmark::State& state, const std::string& script) {
+// One block of about 40 KB mixing the generated kinds, repeated `copies` times.
+std::string copies_script(std::size_t copies) {
+    std::string block;
+    for (std::size_t i = 0; block.size() < (40 << 10); ++i) {
+        block += brax_bench::statement_group(std::to_string(i));
+        block += brax_bench::create_table_group(i);
+        block += brax_bench::plpgsql_group(i);
+    }
+    std::string script;
+    script.reserve(block.size() * copies);
+    for (std::size_t i = 0; i < copies; ++i) script += block;
+    return script;
+}
+
+enum class Script { Corpus, Queries, CreateTables, Plpgsql, Mixed };
+
+const std::string& script_text(Script which) {
+    static const std::string corpus = corpus_script();
+    static const std::string queries = query_script(4 << 20);
+    static const std::string create_tables = create_table_script(4 << 20);
+    static const std::string plpgsql = plpgsql_script(4 << 20);
+    static const std::string mixed = generated_script(4 << 20);
+    switch (which) {
+        case Script::Corpus:
+            return corpus;
+        case Script::Queries:
+            return queries;
+        case Script::CreateTables:
+            return create_tables;
+        case Script::Plpgsql:
+            return plpgsql;
+        case Script::Mixed:
+            break;
+    }
+    return mixed;
+}
+
+void format_each_iteration(benchmark::State& state, const std::string& script) {
+    if (script.empty()) {
+        state.SkipWithError("no SQL text (corpus directory missing)");
+        return;
+    }
     const braxwell::FormatOptions options;
     for (auto _ : state) {
         auto result = braxwell::format_sql(script, options);
@@ -93,30 +155,137 @@ void run(benchmark::State& state, const std::string& script) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(script.size()));
 }
 
-void BM_GeneratedScript(benchmark::State& state) {
-    static const std::string script = generated_script(4 << 20);
-    run(state, script);
+void BM_Brax(benchmark::State& state, Script which) { format_each_iteration(state, script_text(which)); }
+
+// The routine statements of the PL/pgSQL-heavy script, each ending "$$;".
+const std::vector<std::string>& routine_statements() {
+    static const std::vector<std::string> statements = [] {
+        std::vector<std::string> out;
+        const std::string& script = script_text(Script::Plpgsql);
+        std::size_t start = 0;
+        for (std::size_t end = script.find("$$;\n"); end != std::string::npos; end = script.find("$$;\n", start)) {
+            out.push_back(script.substr(start, end + 3 - start));
+            start = end + 4;
+        }
+        return out;
+    }();
+    return statements;
 }
 
-void BM_QueryScript(benchmark::State& state) {
-    static const std::string script = query_script(4 << 20);
-    run(state, script);
+// libpg_query's parse of the same text to its JSON trees: the statements and,
+// in the PL/pgSQL-heavy script, the routines' bodies too (brax parses both).
+// The bodies go to libpg_query one routine at a time, as brax gives them:
+// its body parse of a whole script grows faster than the script.
+void BM_PgQueryJson(benchmark::State& state, Script which) {
+    const std::string& script = script_text(which);
+    static const std::vector<std::string> none;
+    const std::vector<std::string>& routines = which == Script::Plpgsql ? routine_statements() : none;
+    for (auto _ : state) {
+        PgQueryParseResult result = pg_query_parse(script.c_str());
+        bool failed = result.error != nullptr;
+        pg_query_free_parse_result(result);
+        for (const std::string& routine : routines) {
+            PgQueryPlpgsqlParseResult body_result = pg_query_parse_plpgsql(routine.c_str());
+            failed = failed || body_result.error != nullptr;
+            pg_query_free_plpgsql_parse_result(body_result);
+        }
+        if (failed) {
+            state.SkipWithError("libpg_query rejects the text");
+            return;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(script.size()));
 }
 
-void BM_CreateTableScript(benchmark::State& state) {
-    static const std::string script = create_table_script(4 << 20);
-    run(state, script);
+void BM_Copies(benchmark::State& state) {
+    const std::string script = copies_script(static_cast<std::size_t>(state.range(0)));
+    format_each_iteration(state, script);
 }
 
-void BM_ExtensionCorpus(benchmark::State& state) {
-    static const std::string script = corpus_script();
-    run(state, script);
+// Keeps the console output and notes each run's MB/s for the summary.
+struct Rates {
+    std::vector<std::pair<std::string, double>> runs;  // benchmark name, bytes per second
+
+    double find(const std::string& name) const {
+        for (const auto& [run, rate] : runs) {
+            if (run == name) return rate;
+        }
+        return 0;
+    }
+};
+
+class RateReporter : public benchmark::ConsoleReporter {
+public:
+    explicit RateReporter(Rates& rates) : rates_(rates) {}
+    void ReportRuns(const std::vector<Run>& reports) override {
+        for (const Run& run : reports) {
+            const auto rate = run.counters.find("bytes_per_second");
+            if (run.error_occurred || run.run_type != Run::RT_Iteration || rate == run.counters.end()) continue;
+            const std::string& args = run.run_name.args;
+            rates_.runs.emplace_back(run.run_name.function_name + (args.empty() ? "" : "/" + args), rate->second.value);
+        }
+        ConsoleReporter::ReportRuns(reports);
+    }
+
+private:
+    Rates& rates_;
+};
+
+void print_summary(const Rates& rates) {
+    std::printf("\n%-14s %12s %16s %10s\n", "script", "brax MB/s", "libpg_query MB/s", "time ratio");
+    for (const char* name : {"corpus", "queries", "create_tables", "plpgsql", "mixed"}) {
+        const double brax = rates.find(std::string("BM_Brax/") + name);
+        const double pg = rates.find(std::string("BM_PgQueryJson/") + name);
+        if (brax <= 0 || pg <= 0) continue;
+        std::printf("%-14s %12.2f %16.2f %9.2fx\n", name, brax / 1e6, pg / 1e6, pg / brax);
+    }
+    const double one = rates.find("BM_Copies/1");
+    if (one > 0) {
+        std::printf("\ncopies of one block: MB/s relative to one copy\n");
+        for (const char* copies : {"1", "10", "100"}) {
+            const double rate = rates.find(std::string("BM_Copies/") + copies);
+            if (rate > 0) std::printf("%5s %10.2f MB/s %6.2f\n", copies, rate / 1e6, rate / one);
+        }
+    }
+}
+
+// Holds the process to the last processor it may use (the first ones take
+// most of the machine's interrupts), so that every figure is one core's.
+void pin_to_one_core() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) != 0) return;
+    for (int c = CPU_SETSIZE - 1; c >= 0; --c) {
+        if (!CPU_ISSET(c, &set)) continue;
+        CPU_ZERO(&set);
+        CPU_SET(c, &set);
+        ::sched_setaffinity(0, sizeof set, &set);
+        return;
+    }
 }
 
 }  // namespace
 
-BENCHMARK(BM_GeneratedScript)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_QueryScript)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_CreateTableScript)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_ExtensionCorpus)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_MAIN();
+BENCHMARK_CAPTURE(BM_Brax, corpus, Script::Corpus)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_PgQueryJson, corpus, Script::Corpus)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_Brax, queries, Script::Queries)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_PgQueryJson, queries, Script::Queries)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_Brax, create_tables, Script::CreateTables)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_PgQueryJson, create_tables, Script::CreateTables)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_Brax, plpgsql, Script::Plpgsql)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_PgQueryJson, plpgsql, Script::Plpgsql)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_Brax, mixed, Script::Mixed)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_PgQueryJson, mixed, Script::Mixed)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Copies)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+int main(int argc, char** argv) {
+    pin_to_one_core();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Rates rates;
+    RateReporter reporter(rates);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    print_summary(rates);
+    return 0;
+}
