@@ -10,8 +10,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <exception>
+#include <mutex>
 #include <new>
 #include <set>
 #include <string>
@@ -29,6 +32,7 @@ struct CollectedFile {
     std::string path;
     dev_t device = 0;
     ino_t inode = 0;
+    std::uintmax_t size = 0;   // bytes when the walk saw it
     bool follow_link = false;  // DIR itself, followed when it is a link
 };
 
@@ -85,8 +89,9 @@ Collection collect_sql_files(const std::string& dir) {
         switch (e->fts_info) {
             case FTS_F:
                 if (has_sql_extension(e->fts_name) && e->fts_statp != nullptr) {
+                    const auto size = static_cast<std::uintmax_t>(std::max<off_t>(e->fts_statp->st_size, 0));
                     c.files.push_back(CollectedFile{std::string(e->fts_path, e->fts_pathlen), e->fts_statp->st_dev,
-                                                    e->fts_statp->st_ino, e->fts_level == FTS_ROOTLEVEL});
+                                                    e->fts_statp->st_ino, size, e->fts_level == FTS_ROOTLEVEL});
                 }
                 break;
             case FTS_DNR:
@@ -163,6 +168,39 @@ void run_pool(std::size_t count, Task task) {
     for (auto& t : threads) t.join();
 }
 
+// A file's memory while it is formatted grows with its size. The workers
+// together hold at most IN_FLIGHT_BYTES of input at once, so that a tree of
+// large files takes the memory of a few of them, not of one per processor;
+// a file is always let in when no other is in flight, however large it is.
+constexpr std::uintmax_t IN_FLIGHT_BYTES = 32 << 20;
+
+struct InFlight {
+    std::mutex mutex;
+    std::condition_variable freed;
+    std::uintmax_t bytes = 0;
+};
+
+// Holds a file's share of the in-flight bytes for a scope.
+struct InFlightShare {
+    InFlight& in_flight;
+    std::uintmax_t size;
+
+    InFlightShare(InFlight& f, std::uintmax_t file_size) : in_flight(f), size(std::min(file_size, IN_FLIGHT_BYTES)) {
+        std::unique_lock lock(in_flight.mutex);
+        in_flight.freed.wait(lock, [&] { return in_flight.bytes == 0 || in_flight.bytes + size <= IN_FLIGHT_BYTES; });
+        in_flight.bytes += size;
+    }
+    ~InFlightShare() {
+        {
+            const std::lock_guard lock(in_flight.mutex);
+            in_flight.bytes -= size;
+        }
+        in_flight.freed.notify_all();
+    }
+    InFlightShare(const InFlightShare&) = delete;
+    InFlightShare& operator=(const InFlightShare&) = delete;
+};
+
 // Format mode: success when the file is formatted or already was.
 Outcome format_one_file(const CollectedFile& f, const braxwell::FormatOptions& options) {
     return rewrite_file(f.path, lossy_utf8(f.path), options, f.follow_link);
@@ -218,8 +256,10 @@ int run_directory_mode(const std::string& dir, bool check, const braxwell::Forma
 
     const Collection c = collect_sql_files(dir);
     std::vector<Outcome> outcomes(c.files.size(), Outcome::Failed);
+    InFlight in_flight;
     run_pool(c.files.size(), [&](std::size_t i) {
         try {
+            const InFlightShare share(in_flight, c.files[i].size);
             outcomes[i] = check ? check_one_file(c.files[i], options) : format_one_file(c.files[i], options);
         } catch (const std::bad_alloc&) {
             print_input_error(lossy_utf8(c.files[i].path), "cannot format: out of memory");
