@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the source layout and layering
-# checks, a release build with its tests, short libFuzzer runs of the
-# expression engine and of whole scripts, the whole test suite again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and the command line's
-# tests under ThreadSanitizer. Warnings are errors throughout.
+# checks, a release build of brax and the benchmarks with the command line's
+# tests, short libFuzzer runs of the expression engine and of whole scripts,
+# the whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer,
+# and the command line's tests under ThreadSanitizer. Warnings are errors
+# throughout.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -15,9 +16,13 @@ scripts/deps.sh build
 find src tests bench fuzz -type f \( -name '*.cpp' -o -name '*.hpp' -o -name '*.c' -o -name '*.h' \) -print0 |
   sort -z | xargs -0 clang-format --dry-run --Werror
 scripts/check_layers.sh
+# The release build: the brax that users run, the benchmarks (built, not
+# run) and the command line's tests against that brax. The whole suite runs
+# once, in the sanitizer build below, which keeps a CI run on two cores
+# within its time.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRAX_WERROR=ON
-cmake --build build
-ctest --test-dir build --output-on-failure -j "$jobs"
+cmake --build build --target brax brax_bench brax_dir_bench brax_cli_tests
+build/tests/brax_cli_tests --gtest_brief=1
 
 # The other builds reuse the libpg_query that deps.sh put in build/.
 pg_root=$(pwd)/build/_deps/pg_query/usr
