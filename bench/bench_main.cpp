@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <pg_query.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +21,7 @@
 #include "braxwell/braxwell.hpp"
 #include "create_table_sql.hpp"
 #include "generated_sql.hpp"
+#include "one_core.hpp"
 #include "plpgsql_sql.hpp"
 
 namespace {
@@ -249,21 +249,6 @@ void print_summary(const Rates& rates) {
     }
 }
 
-// Holds the process to the last processor it may use (the first ones take
-// most of the machine's interrupts), so that every figure is one core's.
-void pin_to_one_core() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof set, &set) != 0) return;
-    for (int c = CPU_SETSIZE - 1; c >= 0; --c) {
-        if (!CPU_ISSET(c, &set)) continue;
-        CPU_ZERO(&set);
-        CPU_SET(c, &set);
-        ::sched_setaffinity(0, sizeof set, &set);
-        return;
-    }
-}
-
 }  // namespace
 
 BENCHMARK_CAPTURE(BM_Brax, corpus, Script::Corpus)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -279,7 +264,7 @@ BENCHMARK_CAPTURE(BM_PgQueryJson, mixed, Script::Mixed)->Unit(benchmark::kMillis
 BENCHMARK(BM_Copies)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv) {
-    pin_to_one_core();
+    brax_bench::pin_to_one_core();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     Rates rates;

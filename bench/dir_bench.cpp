@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "generated_sql.hpp"
+#include "one_core.hpp"
 
 namespace {
 
@@ -91,20 +92,7 @@ Timing run_brax(const std::vector<std::string>& args, bool one_core) {
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, 1);
         ::dup2(null, 2);
-        if (one_core) {
-            cpu_set_t set;
-            CPU_ZERO(&set);
-            if (::sched_getaffinity(0, sizeof set, &set) == 0) {
-                for (int c = 0; c < CPU_SETSIZE; ++c) {
-                    if (CPU_ISSET(c, &set)) {
-                        CPU_ZERO(&set);
-                        CPU_SET(c, &set);
-                        ::sched_setaffinity(0, sizeof set, &set);
-                        break;
-                    }
-                }
-            }
-        }
+        if (one_core) brax_bench::pin_to_one_core();
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
