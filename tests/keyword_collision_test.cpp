@@ -87,6 +87,16 @@ TEST(KeywordCollision, ExpressionFragments) {
         {"  date \n", R"("date")"},
         {"a = (", "a = ("},
         {"", ""},
+        // Texts that begin with what no statement begins with are read as
+        // a select list at once; the others as statements first.
+        {"'a' || value", R"('a' || "value")"},
+        {"E'a' || value", R"(E'a' || "value")"},
+        {R"("f"(value))", R"("f"("value"))"},
+        {"1 + value", R"(1 + "value")"},
+        {"$1 + value", R"($1 + "value")"},
+        {"coalesce(value, 0)", R"(coalesce("value", 0))"},
+        {"(select value from t)", R"((select "value" from t))"},
+        {"; select value from t", R"(; select "value" from t)"},
     };
     for (const auto& [input, expected] : cases) {
         EXPECT_EQ(quote_keyword_column_names_in_expression(input), expected) << input;

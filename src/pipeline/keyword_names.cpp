@@ -428,13 +428,34 @@ std::string quote_keyword_column_names(std::string_view text, std::string_view p
     return quote_names(text, prefix, limit, excluded).text;
 }
 
+namespace {
+
+// Whether the parser could read the text as statements: each begins with a
+// keyword, "(" or ";" (or white space or a comment before them). A text
+// that begins with a literal, a quoted name, a parameter or a name that is
+// no keyword cannot, so its parse is known to fail without being run.
+bool may_start_statement(std::string_view text) {
+    if (text.empty()) return true;
+    const auto first = static_cast<unsigned char>(text.front());
+    if (first == '"' || first == '\'' || first == '$' || (first >= '0' && first <= '9')) return false;
+    if (!is_name_byte(first)) return true;
+    std::size_t end = 1;
+    while (end < text.size() && is_name_byte(static_cast<unsigned char>(text[end]))) ++end;
+    // A word before a quote (E'', U&'') begins a literal: no keyword either.
+    return pg::keyword_kind(text.substr(0, end)) != 0;
+}
+
+}  // namespace
+
 std::string quote_keyword_column_names_in_expression(std::string_view text) {
     const std::string_view t = trim_unicode(text);
     // A PL/pgSQL condition tests the variable found; it stays a keyword.
     constexpr std::string_view excluded = "found";
     if (!may_hold_colliding_name(t, t.size(), excluded)) return std::string(t);
-    QuoteResult result = quote_names(t, "", t.size(), excluded);
-    if (result.parsed) return std::move(result.text);
+    if (may_start_statement(t)) {
+        QuoteResult result = quote_names(t, "", t.size(), excluded);
+        if (result.parsed) return std::move(result.text);
+    }
     // Not a statement: read it as the target list of a SELECT.
     return quote_names(t, "select ", t.size(), excluded).text;
 }

@@ -495,8 +495,10 @@ std::string Driver::format_command(std::string_view command, std::string_view wr
     if (before_data && !ends_on_first_semicolon_line(formatted)) return keep_statement(written);
     // The statement as written is what the parser judges: the rewrites that
     // prepared it need not parse on their own (a cast in FROM).
-    const ParseCheck in = parse_check(written);
-    if (!in.parses) {
+    // The bodies of the statement as written are read only when the
+    // formatted ones fail: the verdict on valid output does not need them.
+    const auto in = pg::parse_bodies(written);
+    if (!in) {
         // Without validation the parser cannot vouch for how the formatters
         // read the statement: their text is taken only when it holds every
         // token and comment of the statement and formats to itself.
@@ -508,8 +510,9 @@ std::string Driver::format_command(std::string_view command, std::string_view wr
         return keep_statement(written);
     }
     const ParseCheck out = parse_check(formatted);
-    const bool keep = out.parses && (out.plpgsql_bodies == BodyCheck::Valid || in.plpgsql_bodies != BodyCheck::Valid) &&
-                      (out.sql_bodies == BodyCheck::Valid || in.sql_bodies != BodyCheck::Valid);
+    const bool keep = out.parses &&
+                      (out.plpgsql_bodies == BodyCheck::Valid || plpgsql_check(written, *in) != BodyCheck::Valid) &&
+                      (out.sql_bodies == BodyCheck::Valid || sql_check(*in) != BodyCheck::Valid);
     if (keep) {
         record_warnings(std::move(warnings));
         return std::move(formatted);
@@ -632,21 +635,23 @@ std::string format_script_checked(std::string_view text, const FormatOptions& op
     return join_pieces(driver.pieces, driver.open_end);
 }
 
+BodyCheck plpgsql_check(std::string_view text, const pg::RoutineBodies& bodies) {
+    if (!bodies.has_plpgsql) return BodyCheck::Absent;
+    return pg::plpgsql_parses(text) ? BodyCheck::Valid : BodyCheck::Invalid;
+}
+
+BodyCheck sql_check(const pg::RoutineBodies& bodies) {
+    if (bodies.sql_bodies.empty()) return BodyCheck::Absent;
+    for (const auto& body : bodies.sql_bodies) {
+        if (!pg::parse(body).parses) return BodyCheck::Invalid;
+    }
+    return BodyCheck::Valid;
+}
+
 ParseCheck parse_check(std::string_view text) {
     const auto bodies = pg::parse_bodies(text);
     if (!bodies) return ParseCheck{false, BodyCheck::Absent, BodyCheck::Absent};
-    ParseCheck check{true, BodyCheck::Absent, BodyCheck::Absent};
-    if (bodies->has_plpgsql) check.plpgsql_bodies = pg::plpgsql_parses(text) ? BodyCheck::Valid : BodyCheck::Invalid;
-    if (!bodies->sql_bodies.empty()) {
-        check.sql_bodies = BodyCheck::Valid;
-        for (const auto& body : bodies->sql_bodies) {
-            if (!pg::parse(body).parses) {
-                check.sql_bodies = BodyCheck::Invalid;
-                break;
-            }
-        }
-    }
-    return check;
+    return ParseCheck{true, plpgsql_check(text, *bodies), sql_check(*bodies)};
 }
 
 }  // namespace braxwell

@@ -14,11 +14,15 @@
 namespace braxwell {
 
 std::optional<BlockLabel> read_block_label(std::span<const Token> tokens) {
-    const std::vector<std::size_t> significant = significant_token_indices(tokens, 0, tokens.size());
-    if (significant.size() <= 2) return std::nullopt;
-    if (!tokens[significant[0]].is(TokenKind::Operator, "<<")) return std::nullopt;
-    if (!tokens[significant[2]].is(TokenKind::Operator, ">>")) return std::nullopt;
-    return BlockLabel{"<<" + sql_ddl::token_text(tokens[significant[1]]) + ">>", significant[2] + 1};
+    // Only the first three tokens matter: every statement is asked, so a
+    // long one is not walked to its end.
+    const auto open = next_significant(tokens, 0);
+    if (!open || !tokens[*open].is(TokenKind::Operator, "<<")) return std::nullopt;
+    const auto name = next_significant(tokens, *open + 1);
+    if (!name) return std::nullopt;
+    const auto close = next_significant(tokens, *name + 1);
+    if (!close || !tokens[*close].is(TokenKind::Operator, ">>")) return std::nullopt;
+    return BlockLabel{"<<" + sql_ddl::token_text(tokens[*name]) + ">>", *close + 1};
 }
 
 std::optional<std::string_view> context_source_text(const PlpgsqlBody& body, std::span<const Token> range) {
@@ -207,7 +211,7 @@ std::optional<std::string> format_plpgsql_statements(const PlpgsqlBody& body, st
         i = track_block_token(tracker, tokens, i).next;
     }
     if (tracker.level != 0) return std::nullopt;
-    if (!significant_token_indices(tokens, start, tokens.size()).empty()) return std::nullopt;
+    if (next_significant(tokens, start)) return std::nullopt;
     return text;
 }
 

@@ -60,8 +60,15 @@ std::string format_plpgsql_body(std::string_view body) {
 }
 
 std::string finish_plpgsql_text(std::string_view text) {
-    return tidy_code_lines(run_format_passes(text),
-                           [](std::string_view line) { return normalize_block_label_line(trim_unicode_end(line)); });
+    std::string label;
+    return tidy_code_lines(run_format_passes(text), [&label](std::string_view line) -> std::string_view {
+        const std::string_view trimmed = trim_unicode_end(line);
+        // Only a line ending in ">>" can be a label to rewrite; the others
+        // are taken as they stand, without a copy each.
+        if (!trimmed.ends_with(">>")) return trimmed;
+        label = normalize_block_label_line(trimmed);
+        return label;
+    });
 }
 
 std::string normalize_block_label_line(std::string_view line) {
