@@ -96,10 +96,10 @@ TEST(FormatSql, LargeInsertIsJudgedAsAWhole) {
     const std::string rows = "(1, 'a;b', 2::int), ((select 1), $$)$$, -3) /* c */, (3, ')', value)";
     const std::string valid = insert_of(rows, 8000, "\nreturning id;\n");
     EXPECT_FALSE(error_of(valid));
-    for (const auto& [where, fault] : std::vector<std::pair<std::size_t, std::string>>{
-             {valid.find('(', valid.size() / 2), "(1, 2 +), "},
-             {valid.find('(', valid.size() / 3), "(1, 'x), "},
-             {valid.rfind("returning"), "garbage "}}) {
+    for (const auto& [where, fault] :
+         std::vector<std::pair<std::size_t, std::string>>{{valid.find('(', valid.size() / 2), "(1, 2 +), "},
+                                                          {valid.find('(', valid.size() / 3), "(1, 'x), "},
+                                                          {valid.rfind("returning"), "garbage "}}) {
         std::string broken = valid;
         broken.insert(where, fault);
         const auto error = error_of(broken);
