@@ -79,6 +79,61 @@ TEST(FormatSql, LargeScriptsAreJudgedAsAWhole) {
     }
 }
 
+// An INSERT of many rows: the head, `blocks` copies of the rows, the tail.
+std::string insert_of(std::string_view rows, std::size_t blocks, std::string_view tail) {
+    std::string text = "INSERT INTO t (id, value, name) VALUES\n";
+    for (std::size_t i = 0; i < blocks; ++i) {
+        if (i > 0) text += ",\n";
+        text += rows;
+    }
+    text += tail;
+    return text;
+}
+
+TEST(FormatSql, LargeInsertIsJudgedAsAWhole) {
+    // An INSERT larger than a parse run is parsed in runs of its rows; the
+    // verdict and the message are those of the whole statement.
+    const std::string rows = "(1, 'a;b', 2::int), ((select 1), $$)$$, -3) /* c */, (3, ')', value)";
+    const std::string valid = insert_of(rows, 8000, "\nreturning id;\n");
+    EXPECT_FALSE(error_of(valid));
+    for (const auto& [where, fault] :
+         std::vector<std::pair<std::size_t, std::string>>{{valid.find('(', valid.size() / 2), "(1, 2 +), "},
+                                                          {valid.find('(', valid.size() / 3), "(1, 'x), "},
+                                                          {valid.rfind("returning"), "garbage "}}) {
+        std::string broken = valid;
+        broken.insert(where, fault);
+        const auto error = error_of(broken);
+        ASSERT_TRUE(error) << fault;
+        EXPECT_EQ(error->message, braxwell::pg::parse(broken).error) << fault;
+    }
+}
+
+TEST(FormatSql, LargeInsertIsLaidOutLikeASmallOne) {
+    // A large INSERT is formatted in runs of its rows: the result is the
+    // layout of the same statement written with fewer rows, its rows repeated.
+    const std::string rows =
+        "(1, 'x', upper('y')), (2 /* inside */, NULL, 'z'::varchar(3)) -- after\n, (3, value, (SELECT name FROM u))";
+    for (const std::string_view tail : {";", "\nON CONFLICT (id) DO NOTHING RETURNING *;"}) {
+        SCOPED_TRACE(tail);
+        const std::string one = brax_test::format_or_fail(insert_of(rows, 1, tail), {});
+        const std::string two = brax_test::format_or_fail(insert_of(rows, 2, tail), {});
+        // two is one with ", rows" laid out inserted before the tail.
+        const std::size_t conflict = one.find("\n\ton conflict");
+        const std::size_t rows_end = conflict != std::string::npos ? conflict : one.size() - 2;
+        const std::string laid_tail = one.substr(rows_end);
+        const std::string more = two.substr(rows_end, two.size() - one.size());
+        std::string expected = one.substr(0, rows_end);
+        const std::size_t blocks = 3000;
+        for (std::size_t i = 1; i < blocks; ++i) expected += more;
+        expected += laid_tail;
+        std::vector<braxwell::Warning> warnings;
+        const std::string large = insert_of(rows, blocks, tail);
+        ASSERT_GT(large.size(), 256U * 1024U);
+        EXPECT_TRUE(brax_test::format_or_fail(large, {}, &warnings) == expected);
+        EXPECT_TRUE(warnings.empty());
+    }
+}
+
 TEST(FormatSql, DuplicateRoutineBodyIsRejectedWithoutSuffix) {
     const auto error = error_of("create function f() returns int language sql as 'select 1' return 1;");
     ASSERT_TRUE(error);

@@ -1,8 +1,10 @@
 #include "text/sql_statement.hpp"
+#include "text/values_rows.hpp"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -274,6 +276,65 @@ TEST(SqlStatementHead, LeadingWordsSkipWhitespaceAndComments) {
     EXPECT_TRUE(leading_words(text, 0).empty());
     EXPECT_EQ(leading_words(text, 10).size(), 5u);
     EXPECT_TRUE(leading_words(" -- only\n", 3).empty());
+}
+
+}  // namespace
+}  // namespace braxwell
+
+namespace braxwell {
+namespace {
+
+TEST(SplitValuesRows, CutsOnlyBetweenRowsOfAnInsert) {
+    struct Case {
+        std::string_view name;
+        std::string_view statement;
+        std::size_t run_bytes;
+        std::optional<std::vector<std::string_view>> bodies;  // nothing: not split
+        std::string_view tail;
+    };
+    const std::vector<Case> cases = {
+        {"every row", "insert into t (a) values (1), ( 2 ),(3);", 0, {{"(1)", "( 2 )", "(3)"}}, ";"},
+        {"runs of rows",
+         "INSERT INTO t VALUES (1, 'aaaaaaaaaa'), (2, 'bbbbbbbbbb'), (3, 'c')",
+         30,
+         {{"(1, 'aaaaaaaaaa'), (2, 'bbbbbbbbbb')", "(3, 'c')"}},
+         ""},
+        {"tail kept",
+         "insert into t values (1), (2) on conflict (a) do nothing returning *;",
+         0,
+         {{"(1)", "(2)"}},
+         " on conflict (a) do nothing returning *;"},
+        {"brackets and literals inside rows",
+         "insert into t values ((1), ')', \"(\"), (f(2), $$)$$)",
+         0,
+         {{"((1), ')', \"(\")", "(f(2), $$)$$)"}},
+         ""},
+        {"no cut where a comment stands between rows",
+         "insert into t values (1) /* c */, (2), (3) -- d\n, (4)",
+         0,
+         {{"(1) /* c */, (2)", "(3) -- d\n, (4)"}},
+         ""},
+        {"head over a run", "insert into t values (1), (2)", 4, std::nullopt, ""},
+        {"default values", "insert into t default values", 0, std::nullopt, ""},
+        {"query", "insert into t select * from (values (1), (2)) v", 0, std::nullopt, ""},
+        {"set operation", "insert into t select 1 union values (1), (2)", 0, std::nullopt, ""},
+        {"not an insert", "values (1), (2)", 0, std::nullopt, ""},
+        {"words in literals and comments",
+         "insert into t /* values (1) */ values ('values (2)'), (3)",
+         0,
+         {{"('values (2)')", "(3)"}},
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto rows = split_values_rows(c.statement, c.run_bytes);
+        ASSERT_EQ(rows.has_value(), c.bodies.has_value());
+        if (!rows) continue;
+        EXPECT_EQ(rows->bodies, *c.bodies);
+        EXPECT_EQ(rows->tail, c.tail);
+        EXPECT_EQ(std::string(rows->head) + std::string(rows->bodies.front()),
+                  std::string(c.statement.substr(0, rows->head.size() + rows->bodies.front().size())));
+    }
 }
 
 }  // namespace

@@ -35,19 +35,30 @@ std::string format_item_list(std::span<const TreeItem> items, std::uint32_t dept
     // leaves it out. A Word alias keeps it unless a column name list follows
     // (t as x (a, b)): a bare keyword could otherwise read as part of the
     // expression before it.
-    std::vector<TreeItem> filtered;
-    filtered.reserve(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) {
+    const auto dropped_as = [&](std::size_t i) {
         const TreeItem& item = items[i];
-        if (i > 0 && i + 1 < items.size() && is_atom(item, AtomKind::Word) && ascii_lowered(item.atom.text) == "as") {
-            const TreeItem& next = items[i + 1];
-            const bool name_alias = is_atom(next, AtomKind::Name);
-            const bool word_alias_with_columns = is_atom(next, AtomKind::Word) && i + 2 < items.size() &&
-                                                 is_group(items[i + 2], '(') &&
-                                                 is_plain_name_list(items[i + 2].children);
-            if (name_alias || word_alias_with_columns) continue;
+        if (i == 0 || i + 1 >= items.size() || !is_atom(item, AtomKind::Word) ||
+            ascii_lowered(item.atom.text) != "as") {
+            return false;
         }
-        filtered.push_back(item);
+        const TreeItem& next = items[i + 1];
+        const bool name_alias = is_atom(next, AtomKind::Name);
+        const bool word_alias_with_columns = is_atom(next, AtomKind::Word) && i + 2 < items.size() &&
+                                             is_group(items[i + 2], '(') && is_plain_name_list(items[i + 2].children);
+        return name_alias || word_alias_with_columns;
+    };
+    // The items are copied only when an AS is left out: a long list is read
+    // in place.
+    std::vector<TreeItem> kept;
+    std::span<const TreeItem> filtered = items;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!dropped_as(i)) continue;
+        kept.reserve(items.size());
+        for (std::size_t j = 0; j < items.size(); ++j) {
+            if (!dropped_as(j)) kept.push_back(items[j]);
+        }
+        filtered = kept;
+        break;
     }
     const auto exprs = parse_expressions(filtered);
     // Nesting beyond the parser's limit: the items as one line of text.

@@ -42,14 +42,21 @@ bool is_quotable_keyword(std::string_view lower_name) {
     return category != KeywordCategory::TypeFuncName && category != KeywordCategory::Reserved;
 }
 
-// Whether text holds, beginning before limit, a whole word (not directly
-// after a double quote) that is a quotable keyword other than excluded.
-// Every name the quoting rewrites is such a word, so when there is none the
-// parse can be skipped without changing the result.
+// Whether text holds, beginning before limit, a whole word in plain code
+// (outside literals, quoted names and comments, and not directly after a
+// double quote) that is a quotable keyword other than excluded. Every name
+// the quoting rewrites is such a word: the parser places it where a bare
+// word begins. When there is none the parse can be skipped without
+// changing the result.
 bool may_hold_colliding_name(std::string_view text, std::size_t limit, std::optional<std::string_view> excluded) {
     const std::size_t end = std::min(limit, text.size());
+    RunCache runs;
     std::size_t i = 0;
     while (i < end) {
+        if (const auto segment = scan_segment(text, i, runs)) {
+            i = std::max(segment->end, i + 1);
+            continue;
+        }
         if (!is_name_byte(static_cast<unsigned char>(text[i]))) {
             ++i;
             continue;

@@ -16,6 +16,7 @@
 #include "text/scan.hpp"
 #include "text/secrets.hpp"
 #include "text/sql_statement.hpp"
+#include "text/values_rows.hpp"
 #include "vocab/type_names.hpp"
 
 namespace braxwell {
@@ -101,32 +102,60 @@ std::string display_validation_error(const ValidationError& error) {
 
 namespace {
 
+// The size of the runs a large text is parsed and formatted in.
+constexpr std::size_t ROW_RUN_BYTES = 64 * 1024;
+
+// The statement with only the rows of one body.
+std::string values_run(const ValuesRows& rows, std::size_t k) {
+    const bool last = k + 1 == rows.bodies.size();
+    std::string run;
+    run.reserve(rows.head.size() + rows.bodies[k].size() + (last ? rows.tail.size() : 0));
+    run.append(rows.head);
+    run.append(rows.bodies[k]);
+    if (last) run.append(rows.tail);
+    return run;
+}
+
+// The rows of a VALUES list are read one after another by the same rule
+// (VALUES row {"," row}), and each row is a bracketed list that the lexer
+// enters and leaves at the top level: the statement parses when the head
+// with each run of rows (the tail after the last) parses.
+bool values_rows_parse(const ValuesRows& rows) {
+    for (std::size_t k = 0; k < rows.bodies.size(); ++k) {
+        if (!pg::parse(values_run(rows, k)).parses) return false;
+    }
+    return true;
+}
+
 // Parsing a large script in one piece makes the parser build one huge tree;
 // parsing it in runs of whole statements gives the same verdict with a
 // working set that stays in cache. Each run ends with a ";" where the
 // parser's lexer is back at the top level (otherwise that run fails to parse
 // and the whole text is parsed after all), and valid statement lists joined
 // at ";" form a valid list, so runs that all parse mean the text parses.
+// A single INSERT larger than a run is parsed in runs of its VALUES rows the
+// same way (see values_rows_parse).
 bool parses_in_chunks(std::string_view text, const std::vector<std::string_view>& statements) {
-    constexpr std::size_t CHUNK_BYTES = 64 * 1024;
-    if (text.size() <= CHUNK_BYTES) return pg::parse(text).parses;
-    std::size_t start = 0;
-    std::size_t next = 0;
-    while (start < text.size()) {
-        std::size_t end = text.size();
-        for (; next < statements.size(); ++next) {
-            const auto statement_end =
-                static_cast<std::size_t>(statements[next].data() - text.data()) + statements[next].size();
-            if (statement_end - start >= CHUNK_BYTES) {
-                end = statement_end;
-                ++next;
-                break;
+    if (text.size() <= ROW_RUN_BYTES) return pg::parse(text).parses;
+    std::size_t start = 0;  // the first byte not yet parsed
+    const auto parse_to = [&](std::size_t end) {
+        const bool parses = end <= start || pg::parse(text.substr(start, end - start)).parses;
+        start = std::max(start, end);
+        return parses;
+    };
+    for (const auto statement : statements) {
+        const auto statement_start = static_cast<std::size_t>(statement.data() - text.data());
+        const std::size_t statement_end = statement_start + statement.size();
+        if (statement.size() > ROW_RUN_BYTES) {
+            if (const auto rows = split_values_rows(statement, ROW_RUN_BYTES)) {
+                if (!parse_to(statement_start) || !values_rows_parse(*rows)) return false;
+                start = statement_end;
+                continue;
             }
         }
-        if (!pg::parse(text.substr(start, end - start)).parses) return false;
-        start = end;
+        if (statement_end - start >= ROW_RUN_BYTES && !parse_to(statement_end)) return false;
     }
-    return true;
+    return parse_to(text.size());
 }
 
 }  // namespace
@@ -348,13 +377,17 @@ struct Driver {
 
     // written: the statement as the script holds it, before the rewrites
     // that prepared s (the same view when they changed nothing).
-    void add_statement(std::size_t index, std::string_view s, std::string_view written, Kept kept);
+    // formatted: the statement's code already formatted (format_in_row_runs).
+    void add_statement(std::size_t index, std::string_view s, std::string_view written, Kept kept,
+                       std::optional<std::string> formatted = std::nullopt);
     // before_data: COPY data follows the command.
     std::string format_command(std::string_view command, std::string_view written, bool before_data);
+    std::optional<std::string> format_in_row_runs(std::string_view code);
     bool formats_to_itself(std::string_view formatted) const;
 };
 
-void Driver::add_statement(std::size_t index, std::string_view s, std::string_view written, Kept kept) {
+void Driver::add_statement(std::size_t index, std::string_view s, std::string_view written, Kept kept,
+                           std::optional<std::string> formatted) {
     // 1. Leading comments.
     std::vector<LeadingComment> comments;
     std::size_t code_newlines = 0;
@@ -405,6 +438,8 @@ void Driver::add_statement(std::size_t index, std::string_view s, std::string_vi
         open_end = true;
     } else if (kept == Kept::AsWritten) {
         statement_text = keep_statement(code);
+    } else if (formatted) {
+        statement_text = std::move(*formatted);
     } else {
         std::string_view command = code;
         std::string_view data;
@@ -430,8 +465,12 @@ void Driver::add_statement(std::size_t index, std::string_view s, std::string_vi
     };
     if (!is_unicode_blank(statement_text)) {
         join_preceding();
-        if (!preceding.empty()) piece += '\n';
-        piece += statement_text;
+        if (piece.empty()) {
+            piece = std::move(statement_text);
+        } else {
+            piece += '\n';
+            piece += statement_text;
+        }
     } else {
         join_preceding();
         if (trim_unicode(strip_comments(command_of(code))) == ";") {
@@ -520,6 +559,57 @@ std::string Driver::format_command(std::string_view command, std::string_view wr
     const std::string_view fallback = trim_unicode(written);
     record_warning(WarningKind::InvalidOutput, fallback);
     return std::string(fallback);
+}
+
+// An INSERT too large to format whole at a bounded cost, formatted in runs
+// of its VALUES rows: each run is formatted as the statement holding only
+// those rows, through the same rewrites and checks as any statement, and
+// the laid-out rows of all runs are joined again. A row is laid out on its
+// own, so the runs give what the whole statement gives; nothing is returned
+// (and the statement is formatted whole) when a run comes out in any other
+// shape or with a warning.
+std::optional<std::string> Driver::format_in_row_runs(std::string_view code) {
+    const auto rows = split_values_rows(code, ROW_RUN_BYTES);
+    if (!rows || rows->bodies.size() < 2) return std::nullopt;
+    std::string out;
+    std::string head;       // the laid-out head, the same in every run
+    std::string separator;  // what joins two laid-out rows
+    for (std::size_t k = 0; k < rows->bodies.size(); ++k) {
+        const bool last = k + 1 == rows->bodies.size();
+        const std::string run = values_run(*rows, k);
+        // Validation vouched for the whole statement, and with it for each
+        // run; without it a run that does not parse is not formatted alone.
+        if (options.no_validate && !pg::parse(run).parses) return std::nullopt;
+        const std::string prepared = prenormalize_statements(run, options);
+        if (split_statements(prepared).size() != 1) return std::nullopt;
+        auto [formatted, warnings] = collect_warnings([&] { return format_command(prepared, run, false); });
+        if (!warnings.empty()) return std::nullopt;
+        const auto laid = split_values_rows(formatted, 0);
+        // A run before the last ends where its rows end (the ";" that
+        // formatting gives every statement aside).
+        if (!laid || (!last && !laid->tail.empty() && laid->tail != ";")) return std::nullopt;
+        for (std::size_t i = 1; i < laid->bodies.size(); ++i) {
+            const char* end = laid->bodies[i - 1].data() + laid->bodies[i - 1].size();
+            const std::string_view between(end, static_cast<std::size_t>(laid->bodies[i].data() - end));
+            if (separator.empty()) separator = between;
+            if (between != separator) return std::nullopt;
+        }
+        const char* first = laid->bodies.front().data();
+        const std::string_view laid_rows(
+            first, static_cast<std::size_t>(laid->bodies.back().data() + laid->bodies.back().size() - first));
+        if (k == 0) {
+            head = laid->head;
+            out.reserve(code.size() * 2);
+            out += head;
+        } else {
+            // The separator is learnt from a run of two rows or more.
+            if (laid->head != head || separator.empty()) return std::nullopt;
+            out += separator;
+        }
+        out += laid_rows;
+        if (last) out += laid->tail;
+    }
+    return out;
 }
 
 // The first up to three words of the piece's first line, for keeping runs
@@ -624,6 +714,15 @@ std::string format_script_checked(std::string_view text, const FormatOptions& op
         if (options.strip_comments) {
             stripped = strip_statement_comments(statement);
             source = stripped;
+        }
+        if (source.size() > 4 * ROW_RUN_BYTES) {
+            const std::string_view code = source.substr(leading_comments(source));
+            if (!has_backslash_in_code(code) && !split_copy_data(code)) {
+                if (auto formatted = driver.format_in_row_runs(code)) {
+                    driver.add_statement(index++, source, source, Kept::No, std::move(formatted));
+                    continue;
+                }
+            }
         }
         const std::string prepared = prenormalize_statements(source, options);
         const std::vector<std::string_view> pieces = split_statements(prepared);

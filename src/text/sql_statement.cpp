@@ -85,10 +85,26 @@ std::vector<LeadingWord> leading_words(std::string_view text, std::size_t n) {
 
 bool is_routine_definition(std::string_view text) { return routine_head(leading_words(text, 4)); }
 
-bool is_copy_from_stdin(std::string_view text) {
-    const auto first = leading_words(text, 1);
-    if (first.empty() || first[0].word != "copy") return false;
-    std::vector<Token> tokens = tokenize(text);
+namespace {
+
+// The tokens of text up to and including its first ";" (all of them when
+// there is none), read without tokenizing what follows it: the data after a
+// COPY command can be megabytes long. No token reaches across a ";", so
+// these are the first tokens of the whole text.
+std::vector<Token> tokens_to_first_semicolon(std::string_view text) {
+    for (std::size_t code = 64;; code *= 2) {
+        std::vector<Token> tokens = leading_tokens(text, code);
+        for (std::size_t i = 0; i < tokens.size(); ++i) {
+            if (tokens[i].is(TokenKind::Punct, ";")) {
+                tokens.resize(i + 1);
+                return tokens;
+            }
+        }
+        if (tokens.empty() || tokens.back().end >= text.size()) return tokens;
+    }
+}
+
+bool reads_from_stdin(std::vector<Token> tokens) {
     strip_whitespace_and_comment_tokens(tokens);
     if (tokens.empty() || !token_spells(tokens[0], "copy")) return false;
     std::int64_t depth = 0;
@@ -106,16 +122,24 @@ bool is_copy_from_stdin(std::string_view text) {
     return false;
 }
 
-namespace {
-
 std::optional<std::size_t> first_semicolon_end(std::string_view text) {
-    for (const Token& token : tokenize(text)) {
-        if (token.is(TokenKind::Punct, ";")) return token.end;
-    }
-    return std::nullopt;
+    const std::vector<Token> tokens = tokens_to_first_semicolon(text);
+    if (tokens.empty() || !tokens.back().is(TokenKind::Punct, ";")) return std::nullopt;
+    return tokens.back().end;
 }
 
 }  // namespace
+
+bool is_copy_from_stdin(std::string_view text) {
+    const auto first = leading_words(text, 1);
+    if (first.empty() || first[0].word != "copy") return false;
+    // The command up to its ";" decides; only text that goes on after that
+    // without being COPY data is read whole.
+    std::vector<Token> command = tokens_to_first_semicolon(text);
+    const bool whole = command.empty() || command.back().end >= text.size();
+    if (reads_from_stdin(std::move(command))) return true;
+    return !whole && reads_from_stdin(tokenize(text));
+}
 
 bool ends_on_first_semicolon_line(std::string_view command) {
     const auto semicolon_end = first_semicolon_end(command);
