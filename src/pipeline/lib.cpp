@@ -167,6 +167,8 @@ std::string strip_copy_data(std::string_view text) {
 }
 
 std::string mask_psql_meta_commands(std::string_view text) {
+    // A psql command begins with a backslash: without one nothing changes.
+    if (text.find('\\') == std::string_view::npos) return std::string(text);
     std::string out;
     out.reserve(text.size());
     std::size_t pos = 0;

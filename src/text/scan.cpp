@@ -399,6 +399,8 @@ std::string collapse_whitespace(std::string_view text) {
 }
 
 bool has_backslash_in_code(std::string_view text) {
+    // Most statements hold no backslash at all: no walk is needed for them.
+    if (text.find('\\') == std::string_view::npos) return false;
     bool found = false;
     RunCache runs;
     walk(text, runs, [&](std::size_t pos, std::int64_t) {

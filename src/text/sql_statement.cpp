@@ -6,6 +6,7 @@
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 
@@ -85,7 +86,33 @@ std::vector<LeadingWord> leading_words(std::string_view text, std::size_t n) {
 
 bool is_routine_definition(std::string_view text) { return routine_head(leading_words(text, 4)); }
 
+namespace {
+
+// Where the first code token begins: past white space and comments, read as
+// the tokenizer reads them (a comment that nothing closes ends the text).
+std::size_t first_code_position(std::string_view text) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const char c = text[pos];
+        if (is_ascii_space(c)) {
+            ++pos;
+            continue;
+        }
+        const char next = pos + 1 < text.size() ? text[pos + 1] : '\0';
+        if (!((c == '-' && next == '-') || (c == '/' && next == '*'))) break;
+        const auto segment = scan_segment(text, pos);
+        pos = segment ? std::max(segment->end, pos + 2) : text.size();
+    }
+    return pos;
+}
+
+}  // namespace
+
 bool is_copy_from_stdin(std::string_view text) {
+    // Only a word or a quoted name can spell COPY: most statements are told
+    // apart by their first byte, without reading any tokens.
+    const std::size_t code = first_code_position(text);
+    if (code >= text.size() || (ascii_lower(text[code]) != 'c' && text[code] != '"')) return false;
     const auto first = leading_words(text, 1);
     if (first.empty() || first[0].word != "copy") return false;
     std::vector<Token> tokens = tokenize(text);
@@ -249,15 +276,18 @@ std::optional<std::string_view> leading_keyword(std::string_view head, std::init
 std::string normalized_head(std::string_view text) {
     std::string raw;
     raw.reserve(text.size());
+    RunCache runs;
     std::size_t pos = 0;
     while (pos < text.size()) {
-        if (const auto segment = scan_segment(text, pos)) {
+        if (const auto segment = scan_segment(text, pos, runs)) {
             raw += " _ ";
             pos = segment->end;
             continue;
         }
         const unsigned char byte = static_cast<unsigned char>(text[pos]);
-        if ((byte & 0xC0) != 0x80) {
+        if (byte < 0x80) {
+            raw += static_cast<char>(byte);
+        } else if ((byte & 0xC0) != 0x80) {
             // Copy the whole character that starts here; its continuation
             // bytes are passed over one by one below.
             std::size_t next = pos;
