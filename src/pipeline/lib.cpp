@@ -31,13 +31,41 @@ std::string_view trim_ascii_end(std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+std::optional<ValidationError> validate_statements(std::string_view text,
+                                                   const std::vector<std::string_view>& statements);
+std::string format_statements(std::string_view text, const std::vector<std::string_view>& statements,
+                              const FormatOptions& options);
+
+// The text the parser judges when nothing in it is COPY data or a psql
+// command: the statements as they stand, which run on from the start of the
+// text to the end of the last one (white space after it is no statement).
+// Nothing when something must be taken out first.
+std::optional<std::string_view> unmasked_sql(std::string_view text, const std::vector<std::string_view>& statements) {
+    if (text.find('\\') != std::string_view::npos) return std::nullopt;
+    std::size_t end = 0;
+    for (const auto statement : statements) {
+        if (statement.data() != text.data() + end || split_copy_data(statement)) return std::nullopt;
+        end += statement.size();
+    }
+    return text.substr(0, end);
+}
+
+}  // namespace
+
 FormatResult format_sql(std::string_view text, const FormatOptions& options) {
     if (text.starts_with(BOM)) text.remove_prefix(BOM.size());
+    const std::vector<std::string_view> statements = split_statements(text);
     if (!options.no_validate) {
-        // COPY data and psql commands are not SQL: the parser only sees the rest.
-        if (auto error = validate_sql(mask_psql_meta_commands(strip_copy_data(text)))) return std::move(*error);
+        // COPY data and psql commands are not SQL: the parser only sees the
+        // rest. Without them the statements already split serve as they are.
+        const auto sql = unmasked_sql(text, statements);
+        auto error = sql ? validate_statements(*sql, statements)
+                         : validate_sql(mask_psql_meta_commands(strip_copy_data(text)));
+        if (error) return std::move(*error);
     }
-    auto [formatted, warnings] = collect_warnings([&] { return format_script_checked(text, options); });
+    auto [formatted, warnings] = collect_warnings([&] { return format_statements(text, statements, options); });
     // A warning shows the statement it keeps; a password or connection
     // string in it stays in the output alone.
     for (Warning& warning : warnings) warning.message = mask_secrets(warning.message);
@@ -129,11 +157,9 @@ bool parses_in_chunks(std::string_view text, const std::vector<std::string_view>
     return true;
 }
 
-}  // namespace
-
-std::optional<ValidationError> validate_sql(std::string_view text) {
+std::optional<ValidationError> validate_statements(std::string_view text,
+                                                   const std::vector<std::string_view>& statements) {
     if (is_unicode_blank(text)) return std::nullopt;
-    const std::vector<std::string_view> statements = split_statements(text);
     if (!parses_in_chunks(text, statements)) {
         // The whole text gives the parser's own message.
         auto outcome = pg::parse(text);
@@ -148,6 +174,12 @@ std::optional<ValidationError> validate_sql(std::string_view text) {
         }
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ValidationError> validate_sql(std::string_view text) {
+    return validate_statements(text, split_statements(text));
 }
 
 std::string strip_copy_data(std::string_view text) {
@@ -600,9 +632,11 @@ std::string format_statement(std::string_view command, const FormatOptions& opti
                             is_copy_from_stdin(command));
 }
 
-std::string format_script_checked(std::string_view text, const FormatOptions& options) {
+namespace {
+
+std::string format_statements(std::string_view text, const std::vector<std::string_view>& statements,
+                              const FormatOptions& options) {
     Driver driver{options, {}};
-    const std::vector<std::string_view> statements = split_statements(text);
     std::size_t index = 0;
     for (std::size_t i = 0; i < statements.size(); ++i) {
         const std::string_view statement = statements[i];
@@ -625,6 +659,11 @@ std::string format_script_checked(std::string_view text, const FormatOptions& op
             source = stripped;
         }
         const std::string prepared = prenormalize_statements(source, options);
+        if (prepared == source && source == statement) {
+            // A statement of the split, unchanged, splits into itself.
+            driver.add_statement(index++, prepared, prepared, Kept::No);
+            continue;
+        }
         const std::vector<std::string_view> pieces = split_statements(prepared);
         for (const auto piece : pieces) {
             const bool as_written = pieces.size() != 1 || prepared == source;
@@ -632,6 +671,12 @@ std::string format_script_checked(std::string_view text, const FormatOptions& op
         }
     }
     return join_pieces(driver.pieces, driver.open_end);
+}
+
+}  // namespace
+
+std::string format_script_checked(std::string_view text, const FormatOptions& options) {
+    return format_statements(text, split_statements(text), options);
 }
 
 ParseCheck parse_check(std::string_view text) {
