@@ -84,8 +84,6 @@ std::vector<LeadingWord> leading_words(std::string_view text, std::size_t n) {
     return words;
 }
 
-bool is_routine_definition(std::string_view text) { return routine_head(leading_words(text, 4)); }
-
 namespace {
 
 // Where the first code token begins: past white space and comments, read as
@@ -106,13 +104,22 @@ std::size_t first_code_position(std::string_view text) {
     return pos;
 }
 
+// Whether the first code token may be the word given (in lower case): only
+// a word that begins with it, or a quoted name, can spell it. Most
+// statements are told apart by their first bytes, without reading tokens.
+bool may_begin_with_word(std::string_view text, std::string_view word) {
+    const std::size_t code = first_code_position(text);
+    return code < text.size() && (text[code] == '"' || ascii_iequals(text.substr(code, word.size()), word));
+}
+
 }  // namespace
 
+bool is_routine_definition(std::string_view text) {
+    return may_begin_with_word(text, "create") && routine_head(leading_words(text, 4));
+}
+
 bool is_copy_from_stdin(std::string_view text) {
-    // Only a word or a quoted name can spell COPY: most statements are told
-    // apart by their first byte, without reading any tokens.
-    const std::size_t code = first_code_position(text);
-    if (code >= text.size() || (ascii_lower(text[code]) != 'c' && text[code] != '"')) return false;
+    if (!may_begin_with_word(text, "copy")) return false;
     const auto first = leading_words(text, 1);
     if (first.empty() || first[0].word != "copy") return false;
     std::vector<Token> tokens = tokenize(text);
