@@ -33,10 +33,20 @@ std::string_view trim_ascii_end(std::string_view text) {
 
 namespace {
 
+// What validation learned of the statements of the split when each parsed
+// on its own: the routine and DO bodies of those that have any, by index.
+// The re-parse check of a statement that formatting changed needs them for
+// the statement as written, which then is not parsed a second time.
+struct ValidatedBodies {
+    bool known = false;
+    std::vector<std::pair<std::size_t, pg::RoutineBodies>> with_bodies;
+};
+
 std::optional<ValidationError> validate_statements(std::string_view text,
-                                                   const std::vector<std::string_view>& statements);
+                                                   const std::vector<std::string_view>& statements,
+                                                   ValidatedBodies* validated);
 std::string format_statements(std::string_view text, const std::vector<std::string_view>& statements,
-                              const FormatOptions& options);
+                              const FormatOptions& options, const ValidatedBodies& validated);
 
 // The text the parser judges when nothing in it is COPY data or a psql
 // command: the statements as they stand, which run on from the start of the
@@ -57,15 +67,17 @@ std::optional<std::string_view> unmasked_sql(std::string_view text, const std::v
 FormatResult format_sql(std::string_view text, const FormatOptions& options) {
     if (text.starts_with(BOM)) text.remove_prefix(BOM.size());
     const std::vector<std::string_view> statements = split_statements(text);
+    ValidatedBodies validated;
     if (!options.no_validate) {
         // COPY data and psql commands are not SQL: the parser only sees the
         // rest. Without them the statements already split serve as they are.
         const auto sql = unmasked_sql(text, statements);
-        auto error = sql ? validate_statements(*sql, statements)
+        auto error = sql ? validate_statements(*sql, statements, &validated)
                          : validate_sql(mask_psql_meta_commands(strip_copy_data(text)));
         if (error) return std::move(*error);
     }
-    auto [formatted, warnings] = collect_warnings([&] { return format_statements(text, statements, options); });
+    auto [formatted, warnings] =
+        collect_warnings([&] { return format_statements(text, statements, options, validated); });
     // A warning shows the statement it keeps; a password or connection
     // string in it stays in the output alone.
     for (Warning& warning : warnings) warning.message = mask_secrets(warning.message);
@@ -157,10 +169,29 @@ bool parses_in_chunks(std::string_view text, const std::vector<std::string_view>
     return true;
 }
 
+// Parses each statement on its own and keeps what validated needs; false
+// when one does not parse.
+bool parses_one_by_one(const std::vector<std::string_view>& statements, ValidatedBodies& validated) {
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+        auto bodies = pg::parse_bodies(statements[i]);
+        if (!bodies) {
+            validated = ValidatedBodies{};
+            return false;
+        }
+        if (bodies->has_plpgsql || !bodies->sql_bodies.empty()) validated.with_bodies.emplace_back(i, std::move(*bodies));
+    }
+    validated.known = true;
+    return true;
+}
+
+// validated: when given, the statements are parsed one by one and what was
+// learned of them is kept there (the text is then exactly the statements).
 std::optional<ValidationError> validate_statements(std::string_view text,
-                                                   const std::vector<std::string_view>& statements) {
+                                                   const std::vector<std::string_view>& statements,
+                                                   ValidatedBodies* validated) {
     if (is_unicode_blank(text)) return std::nullopt;
-    if (!parses_in_chunks(text, statements)) {
+    const bool parses = validated ? parses_one_by_one(statements, *validated) : parses_in_chunks(text, statements);
+    if (!parses) {
         // The whole text gives the parser's own message.
         auto outcome = pg::parse(text);
         if (!outcome.parses) return ValidationError{std::move(outcome.error), true};
@@ -179,7 +210,7 @@ std::optional<ValidationError> validate_statements(std::string_view text,
 }  // namespace
 
 std::optional<ValidationError> validate_sql(std::string_view text) {
-    return validate_statements(text, split_statements(text));
+    return validate_statements(text, split_statements(text), nullptr);
 }
 
 std::string strip_copy_data(std::string_view text) {
@@ -382,13 +413,18 @@ struct Driver {
 
     // written: the statement as the script holds it, before the rewrites
     // that prepared s (the same view when they changed nothing).
-    void add_statement(std::size_t index, std::string_view s, std::string_view written, Kept kept);
+    // written_bodies: what the parser found in the statement as written,
+    // when validation already parsed it.
+    void add_statement(std::size_t index, std::string_view s, std::string_view written, Kept kept,
+                       const pg::RoutineBodies* written_bodies = nullptr);
     // before_data: COPY data follows the command.
-    std::string format_command(std::string_view command, std::string_view written, bool before_data);
+    std::string format_command(std::string_view command, std::string_view written, bool before_data,
+                               const pg::RoutineBodies* written_bodies);
     bool formats_to_itself(std::string_view formatted) const;
 };
 
-void Driver::add_statement(std::size_t index, std::string_view s, std::string_view written, Kept kept) {
+void Driver::add_statement(std::size_t index, std::string_view s, std::string_view written, Kept kept,
+                           const pg::RoutineBodies* written_bodies) {
     // 1. Leading comments.
     std::vector<LeadingComment> comments;
     std::size_t code_newlines = 0;
@@ -450,7 +486,7 @@ void Driver::add_statement(std::size_t index, std::string_view s, std::string_vi
         if (written.data() != s.data()) {
             written_command = command_of(written.substr(leading_comments(written)));
         }
-        statement_text = format_command(command, written_command, !data.empty());
+        statement_text = format_command(command, written_command, !data.empty(), written_bodies);
         statement_text.append(data);
     }
 
@@ -515,7 +551,8 @@ bool Driver::formats_to_itself(std::string_view formatted) const {
     return second == formatted;
 }
 
-std::string Driver::format_command(std::string_view command, std::string_view written, bool before_data) {
+std::string Driver::format_command(std::string_view command, std::string_view written, bool before_data,
+                                   const pg::RoutineBodies* written_bodies) {
     if (has_backslash_in_code(command)) return dispatch_statement(command, options, true);
     auto [formatted, warnings] = collect_warnings([&] { return format_statement(command, options); });
     // Text that formatting left as written parses exactly as it did before,
@@ -529,7 +566,7 @@ std::string Driver::format_command(std::string_view command, std::string_view wr
     if (before_data && !ends_on_first_semicolon_line(formatted)) return keep_statement(written);
     // The statement as written is what the parser judges: the rewrites that
     // prepared it need not parse on their own (a cast in FROM).
-    const ParseCheck in = parse_check(written);
+    const ParseCheck in = written_bodies ? body_check(written, *written_bodies) : parse_check(written);
     if (!in.parses) {
         // Without validation the parser cannot vouch for how the formatters
         // read the statement: their text is taken only when it holds every
@@ -635,9 +672,11 @@ std::string format_statement(std::string_view command, const FormatOptions& opti
 namespace {
 
 std::string format_statements(std::string_view text, const std::vector<std::string_view>& statements,
-                              const FormatOptions& options) {
+                              const FormatOptions& options, const ValidatedBodies& validated) {
     Driver driver{options, {}};
     std::size_t index = 0;
+    const pg::RoutineBodies no_bodies;
+    auto next_bodies = validated.with_bodies.begin();
     for (std::size_t i = 0; i < statements.size(); ++i) {
         const std::string_view statement = statements[i];
         // Only the last statement can run open: what opens runs to the end.
@@ -660,8 +699,15 @@ std::string format_statements(std::string_view text, const std::vector<std::stri
         }
         const std::string prepared = prenormalize_statements(source, options);
         if (prepared == source && source == statement) {
-            // A statement of the split, unchanged, splits into itself.
-            driver.add_statement(index++, prepared, prepared, Kept::No);
+            // A statement of the split, unchanged, splits into itself, and
+            // validation may have parsed it as it stands.
+            const pg::RoutineBodies* bodies = nullptr;
+            if (validated.known) {
+                while (next_bodies != validated.with_bodies.end() && next_bodies->first < i) ++next_bodies;
+                const bool found = next_bodies != validated.with_bodies.end() && next_bodies->first == i;
+                bodies = found ? &next_bodies->second : &no_bodies;
+            }
+            driver.add_statement(index++, prepared, prepared, Kept::No, bodies);
             continue;
         }
         const std::vector<std::string_view> pieces = split_statements(prepared);
@@ -676,17 +722,21 @@ std::string format_statements(std::string_view text, const std::vector<std::stri
 }  // namespace
 
 std::string format_script_checked(std::string_view text, const FormatOptions& options) {
-    return format_statements(text, split_statements(text), options);
+    return format_statements(text, split_statements(text), options, ValidatedBodies{});
 }
 
 ParseCheck parse_check(std::string_view text) {
     const auto bodies = pg::parse_bodies(text);
     if (!bodies) return ParseCheck{false, BodyCheck::Absent, BodyCheck::Absent};
+    return body_check(text, *bodies);
+}
+
+ParseCheck body_check(std::string_view text, const pg::RoutineBodies& bodies) {
     ParseCheck check{true, BodyCheck::Absent, BodyCheck::Absent};
-    if (bodies->has_plpgsql) check.plpgsql_bodies = pg::plpgsql_parses(text) ? BodyCheck::Valid : BodyCheck::Invalid;
-    if (!bodies->sql_bodies.empty()) {
+    if (bodies.has_plpgsql) check.plpgsql_bodies = pg::plpgsql_parses(text) ? BodyCheck::Valid : BodyCheck::Invalid;
+    if (!bodies.sql_bodies.empty()) {
         check.sql_bodies = BodyCheck::Valid;
-        for (const auto& body : bodies->sql_bodies) {
+        for (const auto& body : bodies.sql_bodies) {
             if (!pg::parse(body).parses) {
                 check.sql_bodies = BodyCheck::Invalid;
                 break;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "braxwell/braxwell.hpp"
+#include "pg/pg_parser.hpp"
 #include "text/comments.hpp"
 
 namespace braxwell {
@@ -28,6 +29,8 @@ struct ParseCheck {
 };
 
 ParseCheck parse_check(std::string_view text);
+// The same for a text that parses, from the bodies its parse found.
+ParseCheck body_check(std::string_view text, const pg::RoutineBodies& bodies);
 
 // Where the tokens w of written end among the tokens f of formatted when
 // they stand there one for one and in order from index from; a type after
