@@ -222,12 +222,12 @@ void walk(std::string_view text, RunCache& runs, Code code) {
 
 }  // namespace
 
-std::optional<Segment> scan_segment(std::string_view text, std::size_t pos) {
+std::optional<Segment> scan_segment_at(std::string_view text, std::size_t pos) {
     RunCache runs;
     return scan_at(text, pos, runs);
 }
 
-std::optional<Segment> scan_segment(std::string_view text, std::size_t pos, RunCache& cache) {
+std::optional<Segment> scan_segment_at(std::string_view text, std::size_t pos, RunCache& cache) {
     return scan_at(text, pos, cache);
 }
 
