@@ -33,20 +33,24 @@ std::string_view trim_ascii_end(std::string_view text) {
 
 namespace {
 
-// What validation learned of the statements of the split when each parsed
-// on its own: the routine and DO bodies of those that have any, by index.
-// The re-parse check of a statement that formatting changed needs them for
-// the statement as written, which then is not parsed a second time.
+// What validation learned when every statement of the text it judged
+// parsed on its own: those statements, and the routine and DO bodies of the
+// ones that have any, by index. The re-parse check of a statement that
+// formatting changed needs them for the statement as written, which then is
+// not parsed a second time when validation parsed the same text.
 struct ValidatedBodies {
     bool known = false;
+    std::vector<std::string_view> statements;
     std::vector<std::pair<std::size_t, pg::RoutineBodies>> with_bodies;
 };
 
 std::optional<ValidationError> validate_statements(std::string_view text,
                                                    const std::vector<std::string_view>& statements,
-                                                   ValidatedBodies* validated);
+                                                   ValidatedBodies& validated);
 std::string format_statements(std::string_view text, const std::vector<std::string_view>& statements,
                               const FormatOptions& options, const ValidatedBodies& validated);
+// The text without COPY data, from its statements.
+std::string strip_copy_data(std::string_view text, const std::vector<std::string_view>& statements);
 
 // The text the parser judges when nothing in it is COPY data or a psql
 // command: the statements as they stand, which run on from the start of the
@@ -68,12 +72,19 @@ FormatResult format_sql(std::string_view text, const FormatOptions& options) {
     if (text.starts_with(BOM)) text.remove_prefix(BOM.size());
     const std::vector<std::string_view> statements = split_statements(text);
     ValidatedBodies validated;
+    // The text the parser judges when COPY data or psql commands were taken
+    // out: validated refers to it while the statements are formatted.
+    std::string masked;
     if (!options.no_validate) {
         // COPY data and psql commands are not SQL: the parser only sees the
         // rest. Without them the statements already split serve as they are.
-        const auto sql = unmasked_sql(text, statements);
-        auto error = sql ? validate_statements(*sql, statements, &validated)
-                         : validate_sql(mask_psql_meta_commands(strip_copy_data(text)));
+        std::optional<ValidationError> error;
+        if (const auto sql = unmasked_sql(text, statements)) {
+            error = validate_statements(*sql, statements, validated);
+        } else {
+            masked = mask_psql_meta_commands(strip_copy_data(text, statements));
+            error = validate_statements(masked, split_statements(masked), validated);
+        }
         if (error) return std::move(*error);
     }
     auto [formatted, warnings] =
@@ -141,37 +152,16 @@ std::string display_validation_error(const ValidationError& error) {
 
 namespace {
 
-// Parsing a large script in one piece makes the parser build one huge tree;
-// parsing it in runs of whole statements gives the same verdict with a
-// working set that stays in cache. Each run ends with a ";" where the
-// parser's lexer is back at the top level (otherwise that run fails to parse
-// and the whole text is parsed after all), and valid statement lists joined
-// at ";" form a valid list, so runs that all parse mean the text parses.
-bool parses_in_chunks(std::string_view text, const std::vector<std::string_view>& statements) {
-    constexpr std::size_t CHUNK_BYTES = 64 * 1024;
-    if (text.size() <= CHUNK_BYTES) return pg::parse(text).parses;
-    std::size_t start = 0;
-    std::size_t next = 0;
-    while (start < text.size()) {
-        std::size_t end = text.size();
-        for (; next < statements.size(); ++next) {
-            const auto statement_end =
-                static_cast<std::size_t>(statements[next].data() - text.data()) + statements[next].size();
-            if (statement_end - start >= CHUNK_BYTES) {
-                end = statement_end;
-                ++next;
-                break;
-            }
-        }
-        if (!pg::parse(text.substr(start, end - start)).parses) return false;
-        start = end;
-    }
-    return true;
-}
-
+// Each statement is parsed on its own: a large script parsed in one piece
+// makes the parser build one huge tree, while statements keep the working
+// set in cache. Each ends with a ";" where the parser's lexer is back at the
+// top level (otherwise it fails to parse and the whole text is parsed after
+// all), and valid statement lists joined at ";" form a valid list, so
+// statements that all parse mean the text parses.
 // Parses each statement on its own and keeps what validated needs; false
 // when one does not parse.
 bool parses_one_by_one(const std::vector<std::string_view>& statements, ValidatedBodies& validated) {
+    validated.statements = statements;
     for (std::size_t i = 0; i < statements.size(); ++i) {
         auto bodies = pg::parse_bodies(statements[i]);
         if (!bodies) {
@@ -184,14 +174,11 @@ bool parses_one_by_one(const std::vector<std::string_view>& statements, Validate
     return true;
 }
 
-// validated: when given, the statements are parsed one by one and what was
-// learned of them is kept there (the text is then exactly the statements).
 std::optional<ValidationError> validate_statements(std::string_view text,
                                                    const std::vector<std::string_view>& statements,
-                                                   ValidatedBodies* validated) {
+                                                   ValidatedBodies& validated) {
     if (is_unicode_blank(text)) return std::nullopt;
-    const bool parses = validated ? parses_one_by_one(statements, *validated) : parses_in_chunks(text, statements);
-    if (!parses) {
+    if (!parses_one_by_one(statements, validated)) {
         // The whole text gives the parser's own message.
         auto outcome = pg::parse(text);
         if (!outcome.parses) return ValidationError{std::move(outcome.error), true};
@@ -210,13 +197,16 @@ std::optional<ValidationError> validate_statements(std::string_view text,
 }  // namespace
 
 std::optional<ValidationError> validate_sql(std::string_view text) {
-    return validate_statements(text, split_statements(text), nullptr);
+    ValidatedBodies ignored;
+    return validate_statements(text, split_statements(text), ignored);
 }
 
-std::string strip_copy_data(std::string_view text) {
+namespace {
+
+std::string strip_copy_data(std::string_view text, const std::vector<std::string_view>& statements) {
     std::string out;
     out.reserve(text.size());
-    for (const auto statement : split_statements(text)) {
+    for (const auto statement : statements) {
         if (const auto parts = split_copy_data(statement)) {
             // The statement's leading white space and comments stay with it.
             const std::size_t command_start = static_cast<std::size_t>(parts->first.data() - statement.data());
@@ -228,6 +218,10 @@ std::string strip_copy_data(std::string_view text) {
     }
     return out;
 }
+
+}  // namespace
+
+std::string strip_copy_data(std::string_view text) { return strip_copy_data(text, split_statements(text)); }
 
 std::string mask_psql_meta_commands(std::string_view text) {
     // A psql command begins with a backslash: without one nothing changes.
@@ -676,7 +670,23 @@ std::string format_statements(std::string_view text, const std::vector<std::stri
     Driver driver{options, {}};
     std::size_t index = 0;
     const pg::RoutineBodies no_bodies;
-    auto next_bodies = validated.with_bodies.begin();
+    // Both lists follow the text: the statement validation parsed with the
+    // same text as this one, if any, stands a few places ahead at most
+    // (psql commands and COPY data split or join statements there).
+    std::size_t next_validated = 0;
+    const auto validated_bodies = [&](std::string_view statement) -> const pg::RoutineBodies* {
+        constexpr std::size_t LOOKAHEAD = 4;
+        if (!validated.known) return nullptr;
+        const std::size_t last = std::min(validated.statements.size(), next_validated + LOOKAHEAD);
+        for (std::size_t j = next_validated; j < last; ++j) {
+            if (validated.statements[j] != statement) continue;
+            next_validated = j + 1;
+            const auto found = std::lower_bound(validated.with_bodies.begin(), validated.with_bodies.end(), j,
+                                                [](const auto& entry, std::size_t k) { return entry.first < k; });
+            return found != validated.with_bodies.end() && found->first == j ? &found->second : &no_bodies;
+        }
+        return nullptr;
+    };
     for (std::size_t i = 0; i < statements.size(); ++i) {
         const std::string_view statement = statements[i];
         // Only the last statement can run open: what opens runs to the end.
@@ -701,13 +711,7 @@ std::string format_statements(std::string_view text, const std::vector<std::stri
         if (prepared == source && source == statement) {
             // A statement of the split, unchanged, splits into itself, and
             // validation may have parsed it as it stands.
-            const pg::RoutineBodies* bodies = nullptr;
-            if (validated.known) {
-                while (next_bodies != validated.with_bodies.end() && next_bodies->first < i) ++next_bodies;
-                const bool found = next_bodies != validated.with_bodies.end() && next_bodies->first == i;
-                bodies = found ? &next_bodies->second : &no_bodies;
-            }
-            driver.add_statement(index++, prepared, prepared, Kept::No, bodies);
+            driver.add_statement(index++, prepared, prepared, Kept::No, validated_bodies(statement));
             continue;
         }
         const std::vector<std::string_view> pieces = split_statements(prepared);
