@@ -284,6 +284,9 @@ std::string normalized_head(std::string_view text) {
     std::string raw;
     raw.reserve(text.size());
     RunCache runs;
+    // ASCII is folded as it is copied (folding never changes what counts as
+    // a cased letter); only other characters need the Unicode fold after.
+    bool ascii = true;
     std::size_t pos = 0;
     while (pos < text.size()) {
         if (const auto segment = scan_segment(text, pos, runs)) {
@@ -293,8 +296,9 @@ std::string normalized_head(std::string_view text) {
         }
         const unsigned char byte = static_cast<unsigned char>(text[pos]);
         if (byte < 0x80) {
-            raw += static_cast<char>(byte);
+            raw += ascii_lower(static_cast<char>(byte));
         } else if ((byte & 0xC0) != 0x80) {
+            ascii = false;
             // Copy the whole character that starts here; its continuation
             // bytes are passed over one by one below.
             std::size_t next = pos;
@@ -303,7 +307,7 @@ std::string normalized_head(std::string_view text) {
         }
         ++pos;
     }
-    return collapse_unicode_whitespace(to_lower_unicode(raw));
+    return collapse_unicode_whitespace(ascii ? raw : to_lower_unicode(raw));
 }
 
 std::optional<std::string_view> statement_keyword(std::string_view head) {
