@@ -238,7 +238,12 @@ std::string mask_psql_meta_commands(std::string_view text) {
             const auto line_end = text.find('\n', pos);
             pos = line_end == std::string_view::npos ? text.size() : line_end;
         } else {
-            out += text[pos++];
+            // Plain code up to the next byte that may begin something else
+            // is copied in one piece.
+            std::size_t end = pos + 1;
+            while (end < text.size() && text[end] != '\\' && !may_begin_segment(text[end])) ++end;
+            out.append(text.substr(pos, end - pos));
+            pos = end;
         }
     }
     return out;

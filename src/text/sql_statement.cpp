@@ -201,6 +201,11 @@ std::vector<std::string_view> split_statements(std::string_view script) {
             continue;
         }
         const char c = script[pos];
+        // White space begins nothing here.
+        if (is_ascii_space(c)) {
+            ++pos;
+            continue;
+        }
         if (c == '\\') {
             // A psql command runs to the end of its line, and takes the SQL
             // before it on that line along.
