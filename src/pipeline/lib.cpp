@@ -40,7 +40,7 @@ namespace {
 // not parsed a second time when validation parsed the same text.
 struct ValidatedBodies {
     bool known = false;
-    std::vector<std::string_view> statements;
+    const std::vector<std::string_view>* statements = nullptr;
     std::vector<std::pair<std::size_t, pg::RoutineBodies>> with_bodies;
 };
 
@@ -75,6 +75,7 @@ FormatResult format_sql(std::string_view text, const FormatOptions& options) {
     // The text the parser judges when COPY data or psql commands were taken
     // out: validated refers to it while the statements are formatted.
     std::string masked;
+    std::vector<std::string_view> masked_statements;
     if (!options.no_validate) {
         // COPY data and psql commands are not SQL: the parser only sees the
         // rest. Without them the statements already split serve as they are.
@@ -83,7 +84,8 @@ FormatResult format_sql(std::string_view text, const FormatOptions& options) {
             error = validate_statements(*sql, statements, validated);
         } else {
             masked = mask_psql_meta_commands(strip_copy_data(text, statements));
-            error = validate_statements(masked, split_statements(masked), validated);
+            masked_statements = split_statements(masked);
+            error = validate_statements(masked, masked_statements, validated);
         }
         if (error) return std::move(*error);
     }
@@ -152,16 +154,15 @@ std::string display_validation_error(const ValidationError& error) {
 
 namespace {
 
-// Each statement is parsed on its own: a large script parsed in one piece
-// makes the parser build one huge tree, while statements keep the working
-// set in cache. Each ends with a ";" where the parser's lexer is back at the
-// top level (otherwise it fails to parse and the whole text is parsed after
+// Parses each statement on its own and keeps what validated needs; false
+// when one does not parse. A large script parsed in one piece makes the
+// parser build one huge tree, while statements keep the working set in
+// cache. Each ends with a ";" where the parser's lexer is back at the top
+// level (otherwise it fails to parse and the whole text is parsed after
 // all), and valid statement lists joined at ";" form a valid list, so
 // statements that all parse mean the text parses.
-// Parses each statement on its own and keeps what validated needs; false
-// when one does not parse.
 bool parses_one_by_one(const std::vector<std::string_view>& statements, ValidatedBodies& validated) {
-    validated.statements = statements;
+    validated.statements = &statements;
     for (std::size_t i = 0; i < statements.size(); ++i) {
         auto bodies = pg::parse_bodies(statements[i]);
         if (!bodies) {
@@ -682,9 +683,10 @@ std::string format_statements(std::string_view text, const std::vector<std::stri
     const auto validated_bodies = [&](std::string_view statement) -> const pg::RoutineBodies* {
         constexpr std::size_t LOOKAHEAD = 4;
         if (!validated.known) return nullptr;
-        const std::size_t last = std::min(validated.statements.size(), next_validated + LOOKAHEAD);
+        const std::vector<std::string_view>& parsed = *validated.statements;
+        const std::size_t last = std::min(parsed.size(), next_validated + LOOKAHEAD);
         for (std::size_t j = next_validated; j < last; ++j) {
-            if (validated.statements[j] != statement) continue;
+            if (parsed[j] != statement) continue;
             next_validated = j + 1;
             const auto found = std::lower_bound(validated.with_bodies.begin(), validated.with_bodies.end(), j,
                                                 [](const auto& entry, std::size_t k) { return entry.first < k; });
