@@ -169,7 +169,8 @@ bool parses_one_by_one(const std::vector<std::string_view>& statements, Validate
             validated = ValidatedBodies{};
             return false;
         }
-        if (bodies->has_plpgsql || !bodies->sql_bodies.empty()) validated.with_bodies.emplace_back(i, std::move(*bodies));
+        if (bodies->has_plpgsql || !bodies->sql_bodies.empty())
+            validated.with_bodies.emplace_back(i, std::move(*bodies));
     }
     validated.known = true;
     return true;
