@@ -251,6 +251,37 @@ TEST(Driver, InvalidOutputFallsBackToTheCommand) {
     EXPECT_FALSE(braxwell::parse_check("select from where").parses);
 }
 
+TEST(Driver, StatementsComeOutAlikeWhateverValidationTakesOut) {
+    // Validation parses the statements as they stand, or after taking psql
+    // commands and COPY data out, and the re-parse check of a changed
+    // statement reuses what it found there. Either way each statement comes
+    // out the same, with the same warnings: a routine whose body does not
+    // parse as written may stay so, one whose body parses must still parse.
+    const std::string statements =
+        "create function f() returns int language plpgsql as $$ begin retur 1; end $$;\n"
+        "CREATE FUNCTION g() RETURNS int LANGUAGE sql AS 'select 1';\n"
+        "do $$ begin null; end $$;\n"
+        "select 1 from t where a=1;\n";
+    const auto formatted = [](const std::string& text) {
+        auto result = braxwell::format_sql(text, {});
+        EXPECT_TRUE(std::holds_alternative<braxwell::FormatOutput>(result)) << text;
+        auto* output = std::get_if<braxwell::FormatOutput>(&result);
+        return output ? *output : braxwell::FormatOutput{};
+    };
+    const auto messages = [](const braxwell::FormatOutput& output) {
+        std::vector<std::string> all;
+        for (const auto& warning : output.warnings) all.push_back(warning.message);
+        return all;
+    };
+    const auto alone = formatted(statements);
+    EXPECT_NE(alone.text, statements);
+    for (const std::string before : {"\\echo loading\n", "copy t from stdin;\n1\n\\.\n"}) {
+        const auto after = formatted(before + statements);
+        EXPECT_TRUE(after.text.ends_with(alone.text)) << after.text;
+        EXPECT_EQ(messages(after), messages(alone)) << before;
+    }
+}
+
 TEST(ParseCheck, ReadsRoutineBodies) {
     using braxwell::BodyCheck;
     const auto plpgsql =

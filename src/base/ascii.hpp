@@ -1,6 +1,7 @@
 // ASCII case folding: SQL folds unquoted names and keywords in ASCII only.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,13 @@ inline bool ascii_iequals(std::string_view a, std::string_view b) {
         if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
     }
     return true;
+}
+
+// Whether needle stands anywhere in text, ASCII letters folded on both sides.
+inline bool ascii_icontains(std::string_view text, std::string_view needle) {
+    return std::search(text.begin(), text.end(), needle.begin(), needle.end(),
+                       [](char a, char b) { return ascii_lower(a) == ascii_lower(b); }) != text.end() ||
+           needle.empty();
 }
 
 }  // namespace braxwell

@@ -1,5 +1,7 @@
 #include "base/unicode.hpp"
 
+#include "base/ascii.hpp"
+
 #include <algorithm>
 
 namespace braxwell {
@@ -165,9 +167,18 @@ std::vector<std::string_view> split_unicode_whitespace(std::string_view text) {
 std::string collapse_unicode_whitespace(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (const auto piece : split_unicode_whitespace(text)) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t n = space_at(text, pos);
+        if (n > 0) {
+            pos += n;
+            continue;
+        }
+        std::size_t end = pos + 1;
+        while (end < text.size() && space_at(text, end) == 0) ++end;
         if (!out.empty()) out += ' ';
-        out += piece;
+        out.append(text.substr(pos, end - pos));
+        pos = end;
     }
     return out;
 }
@@ -229,10 +240,14 @@ std::string to_lower_unicode(std::string_view text) {
     out.reserve(text.size());
     std::size_t pos = 0;
     while (pos < text.size()) {
-        const unsigned char b = static_cast<unsigned char>(text[pos]);
-        if (b < 0x80) {
-            out += static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
-            ++pos;
+        if (static_cast<unsigned char>(text[pos]) < 0x80) {
+            // A run of ASCII is copied whole and folded in place.
+            std::size_t end = pos + 1;
+            while (end < text.size() && static_cast<unsigned char>(text[end]) < 0x80) ++end;
+            const std::size_t from = out.size();
+            out.append(text.substr(pos, end - pos));
+            for (std::size_t i = from; i < out.size(); ++i) out[i] = ascii_lower(out[i]);
+            pos = end;
             continue;
         }
         const std::size_t start = pos;

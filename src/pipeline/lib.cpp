@@ -32,13 +32,66 @@ std::string_view trim_ascii_end(std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+// What validation learned when every statement of the text it judged
+// parsed on its own: those statements, and the routine and DO bodies of the
+// ones that have any, by index. The re-parse check of a statement that
+// formatting changed needs them for the statement as written, which then is
+// not parsed a second time when validation parsed the same text.
+struct ValidatedBodies {
+    bool known = false;
+    const std::vector<std::string_view>* statements = nullptr;
+    std::vector<std::pair<std::size_t, pg::RoutineBodies>> with_bodies;
+};
+
+std::optional<ValidationError> validate_statements(std::string_view text,
+                                                   const std::vector<std::string_view>& statements,
+                                                   ValidatedBodies& validated);
+std::string format_statements(std::string_view text, const std::vector<std::string_view>& statements,
+                              const FormatOptions& options, const ValidatedBodies& validated);
+// The text without COPY data, from its statements.
+std::string strip_copy_data(std::string_view text, const std::vector<std::string_view>& statements);
+
+// The text the parser judges when nothing in it is COPY data or a psql
+// command: the statements as they stand, which run on from the start of the
+// text to the end of the last one (white space after it is no statement).
+// Nothing when something must be taken out first.
+std::optional<std::string_view> unmasked_sql(std::string_view text, const std::vector<std::string_view>& statements) {
+    if (text.find('\\') != std::string_view::npos) return std::nullopt;
+    std::size_t end = 0;
+    for (const auto statement : statements) {
+        if (statement.data() != text.data() + end || split_copy_data(statement)) return std::nullopt;
+        end += statement.size();
+    }
+    return text.substr(0, end);
+}
+
+}  // namespace
+
 FormatResult format_sql(std::string_view text, const FormatOptions& options) {
     if (text.starts_with(BOM)) text.remove_prefix(BOM.size());
+    const std::vector<std::string_view> statements = split_statements(text);
+    ValidatedBodies validated;
+    // The text the parser judges when COPY data or psql commands were taken
+    // out: validated refers to it while the statements are formatted.
+    std::string masked;
+    std::vector<std::string_view> masked_statements;
     if (!options.no_validate) {
-        // COPY data and psql commands are not SQL: the parser only sees the rest.
-        if (auto error = validate_sql(mask_psql_meta_commands(strip_copy_data(text)))) return std::move(*error);
+        // COPY data and psql commands are not SQL: the parser only sees the
+        // rest. Without them the statements already split serve as they are.
+        std::optional<ValidationError> error;
+        if (const auto sql = unmasked_sql(text, statements)) {
+            error = validate_statements(*sql, statements, validated);
+        } else {
+            masked = mask_psql_meta_commands(strip_copy_data(text, statements));
+            masked_statements = split_statements(masked);
+            error = validate_statements(masked, masked_statements, validated);
+        }
+        if (error) return std::move(*error);
     }
-    auto [formatted, warnings] = collect_warnings([&] { return format_script_checked(text, options); });
+    auto [formatted, warnings] =
+        collect_warnings([&] { return format_statements(text, statements, options, validated); });
     // A warning shows the statement it keeps; a password or connection
     // string in it stays in the output alone.
     for (Warning& warning : warnings) warning.message = mask_secrets(warning.message);
@@ -102,7 +155,7 @@ std::string display_validation_error(const ValidationError& error) {
 
 namespace {
 
-// The size of the runs a large text is parsed and formatted in.
+// The size of the runs a large statement is parsed and formatted in.
 constexpr std::size_t ROW_RUN_BYTES = 64 * 1024;
 
 // The statement with only the rows of one body.
@@ -127,43 +180,42 @@ bool values_rows_parse(const ValuesRows& rows) {
     return true;
 }
 
-// Parsing a large script in one piece makes the parser build one huge tree;
-// parsing it in runs of whole statements gives the same verdict with a
-// working set that stays in cache. Each run ends with a ";" where the
-// parser's lexer is back at the top level (otherwise that run fails to parse
-// and the whole text is parsed after all), and valid statement lists joined
-// at ";" form a valid list, so runs that all parse mean the text parses.
-// A single INSERT larger than a run is parsed in runs of its VALUES rows the
-// same way (see values_rows_parse).
-bool parses_in_chunks(std::string_view text, const std::vector<std::string_view>& statements) {
-    if (text.size() <= ROW_RUN_BYTES) return pg::parse(text).parses;
-    std::size_t start = 0;  // the first byte not yet parsed
-    const auto parse_to = [&](std::size_t end) {
-        const bool parses = end <= start || pg::parse(text.substr(start, end - start)).parses;
-        start = std::max(start, end);
-        return parses;
-    };
-    for (const auto statement : statements) {
-        const auto statement_start = static_cast<std::size_t>(statement.data() - text.data());
-        const std::size_t statement_end = statement_start + statement.size();
-        if (statement.size() > ROW_RUN_BYTES) {
-            if (const auto rows = split_values_rows(statement, ROW_RUN_BYTES)) {
-                if (!parse_to(statement_start) || !values_rows_parse(*rows)) return false;
-                start = statement_end;
-                continue;
+// Parses each statement on its own and keeps what validated needs; false
+// when one does not parse. A large script parsed in one piece makes the
+// parser build one huge tree, while statements keep the working set in
+// cache. Each ends with a ";" where the parser's lexer is back at the top
+// level (otherwise it fails to parse and the whole text is parsed after
+// all), and valid statement lists joined at ";" form a valid list, so
+// statements that all parse mean the text parses. An INSERT larger than a
+// run is parsed in runs of its VALUES rows the same way (values_rows_parse);
+// it has no routine bodies to keep.
+bool parses_one_by_one(const std::vector<std::string_view>& statements, ValidatedBodies& validated) {
+    validated.statements = &statements;
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+        if (statements[i].size() > ROW_RUN_BYTES) {
+            if (const auto rows = split_values_rows(statements[i], ROW_RUN_BYTES)) {
+                if (values_rows_parse(*rows)) continue;
+                validated = ValidatedBodies{};
+                return false;
             }
         }
-        if (statement_end - start >= ROW_RUN_BYTES && !parse_to(statement_end)) return false;
+        auto bodies = pg::parse_bodies(statements[i]);
+        if (!bodies) {
+            validated = ValidatedBodies{};
+            return false;
+        }
+        if (bodies->has_plpgsql || !bodies->sql_bodies.empty())
+            validated.with_bodies.emplace_back(i, std::move(*bodies));
     }
-    return parse_to(text.size());
+    validated.known = true;
+    return true;
 }
 
-}  // namespace
-
-std::optional<ValidationError> validate_sql(std::string_view text) {
+std::optional<ValidationError> validate_statements(std::string_view text,
+                                                   const std::vector<std::string_view>& statements,
+                                                   ValidatedBodies& validated) {
     if (is_unicode_blank(text)) return std::nullopt;
-    const std::vector<std::string_view> statements = split_statements(text);
-    if (!parses_in_chunks(text, statements)) {
+    if (!parses_one_by_one(statements, validated)) {
         // The whole text gives the parser's own message.
         auto outcome = pg::parse(text);
         if (!outcome.parses) return ValidationError{std::move(outcome.error), true};
@@ -179,10 +231,19 @@ std::optional<ValidationError> validate_sql(std::string_view text) {
     return std::nullopt;
 }
 
-std::string strip_copy_data(std::string_view text) {
+}  // namespace
+
+std::optional<ValidationError> validate_sql(std::string_view text) {
+    ValidatedBodies ignored;
+    return validate_statements(text, split_statements(text), ignored);
+}
+
+namespace {
+
+std::string strip_copy_data(std::string_view text, const std::vector<std::string_view>& statements) {
     std::string out;
     out.reserve(text.size());
-    for (const auto statement : split_statements(text)) {
+    for (const auto statement : statements) {
         if (const auto parts = split_copy_data(statement)) {
             // The statement's leading white space and comments stay with it.
             const std::size_t command_start = static_cast<std::size_t>(parts->first.data() - statement.data());
@@ -195,7 +256,13 @@ std::string strip_copy_data(std::string_view text) {
     return out;
 }
 
+}  // namespace
+
+std::string strip_copy_data(std::string_view text) { return strip_copy_data(text, split_statements(text)); }
+
 std::string mask_psql_meta_commands(std::string_view text) {
+    // A psql command begins with a backslash: without one nothing changes.
+    if (text.find('\\') == std::string_view::npos) return std::string(text);
     std::string out;
     out.reserve(text.size());
     std::size_t pos = 0;
@@ -208,7 +275,12 @@ std::string mask_psql_meta_commands(std::string_view text) {
             const auto line_end = text.find('\n', pos);
             pos = line_end == std::string_view::npos ? text.size() : line_end;
         } else {
-            out += text[pos++];
+            // Plain code up to the next byte that may begin something else
+            // is copied in one piece.
+            std::size_t end = pos + 1;
+            while (end < text.size() && text[end] != '\\' && !may_begin_segment(text[end])) ++end;
+            out.append(text.substr(pos, end - pos));
+            pos = end;
         }
     }
     return out;
@@ -377,17 +449,21 @@ struct Driver {
 
     // written: the statement as the script holds it, before the rewrites
     // that prepared s (the same view when they changed nothing).
+    // written_bodies: what the parser found in the statement as written,
+    // when validation already parsed it.
     // formatted: the statement's code already formatted (format_in_row_runs).
     void add_statement(std::size_t index, std::string_view s, std::string_view written, Kept kept,
+                       const pg::RoutineBodies* written_bodies = nullptr,
                        std::optional<std::string> formatted = std::nullopt);
     // before_data: COPY data follows the command.
-    std::string format_command(std::string_view command, std::string_view written, bool before_data);
+    std::string format_command(std::string_view command, std::string_view written, bool before_data,
+                               const pg::RoutineBodies* written_bodies);
     std::optional<std::string> format_in_row_runs(std::string_view code);
     bool formats_to_itself(std::string_view formatted) const;
 };
 
 void Driver::add_statement(std::size_t index, std::string_view s, std::string_view written, Kept kept,
-                           std::optional<std::string> formatted) {
+                           const pg::RoutineBodies* written_bodies, std::optional<std::string> formatted) {
     // 1. Leading comments.
     std::vector<LeadingComment> comments;
     std::size_t code_newlines = 0;
@@ -451,7 +527,7 @@ void Driver::add_statement(std::size_t index, std::string_view s, std::string_vi
         if (written.data() != s.data()) {
             written_command = command_of(written.substr(leading_comments(written)));
         }
-        statement_text = format_command(command, written_command, !data.empty());
+        statement_text = format_command(command, written_command, !data.empty(), written_bodies);
         statement_text.append(data);
     }
 
@@ -520,7 +596,8 @@ bool Driver::formats_to_itself(std::string_view formatted) const {
     return second == formatted;
 }
 
-std::string Driver::format_command(std::string_view command, std::string_view written, bool before_data) {
+std::string Driver::format_command(std::string_view command, std::string_view written, bool before_data,
+                                   const pg::RoutineBodies* written_bodies) {
     if (has_backslash_in_code(command)) return dispatch_statement(command, options, true);
     auto [formatted, warnings] = collect_warnings([&] { return format_statement(command, options); });
     // Text that formatting left as written parses exactly as it did before,
@@ -534,10 +611,15 @@ std::string Driver::format_command(std::string_view command, std::string_view wr
     if (before_data && !ends_on_first_semicolon_line(formatted)) return keep_statement(written);
     // The statement as written is what the parser judges: the rewrites that
     // prepared it need not parse on their own (a cast in FROM).
-    // The bodies of the statement as written are read only when the
+    // The bodies of the statement as written are judged only when the
     // formatted ones fail: the verdict on valid output does not need them.
-    const auto in = pg::parse_bodies(written);
-    if (!in) {
+    std::optional<pg::RoutineBodies> parsed;
+    const pg::RoutineBodies* in = written_bodies;
+    if (in == nullptr) {
+        parsed = pg::parse_bodies(written);
+        if (parsed) in = &*parsed;
+    }
+    if (in == nullptr) {
         // Without validation the parser cannot vouch for how the formatters
         // read the statement: their text is taken only when it holds every
         // token and comment of the statement and formats to itself.
@@ -582,7 +664,7 @@ std::optional<std::string> Driver::format_in_row_runs(std::string_view code) {
         if (options.no_validate && !pg::parse(run).parses) return std::nullopt;
         const std::string prepared = prenormalize_statements(run, options);
         if (split_statements(prepared).size() != 1) return std::nullopt;
-        auto [formatted, warnings] = collect_warnings([&] { return format_command(prepared, run, false); });
+        auto [formatted, warnings] = collect_warnings([&] { return format_command(prepared, run, false, nullptr); });
         if (!warnings.empty()) return std::nullopt;
         const auto laid = split_values_rows(formatted, 0);
         // A run before the last ends where its rows end (the ";" that
@@ -691,10 +773,31 @@ std::string format_statement(std::string_view command, const FormatOptions& opti
                             is_copy_from_stdin(command));
 }
 
-std::string format_script_checked(std::string_view text, const FormatOptions& options) {
+namespace {
+
+std::string format_statements(std::string_view text, const std::vector<std::string_view>& statements,
+                              const FormatOptions& options, const ValidatedBodies& validated) {
     Driver driver{options, {}};
-    const std::vector<std::string_view> statements = split_statements(text);
     std::size_t index = 0;
+    const pg::RoutineBodies no_bodies;
+    // Both lists follow the text: the statement validation parsed with the
+    // same text as this one, if any, stands a few places ahead at most
+    // (psql commands and COPY data split or join statements there).
+    std::size_t next_validated = 0;
+    const auto validated_bodies = [&](std::string_view statement) -> const pg::RoutineBodies* {
+        constexpr std::size_t LOOKAHEAD = 4;
+        if (!validated.known) return nullptr;
+        const std::vector<std::string_view>& parsed = *validated.statements;
+        const std::size_t last = std::min(parsed.size(), next_validated + LOOKAHEAD);
+        for (std::size_t j = next_validated; j < last; ++j) {
+            if (parsed[j] != statement) continue;
+            next_validated = j + 1;
+            const auto found = std::lower_bound(validated.with_bodies.begin(), validated.with_bodies.end(), j,
+                                                [](const auto& entry, std::size_t k) { return entry.first < k; });
+            return found != validated.with_bodies.end() && found->first == j ? &found->second : &no_bodies;
+        }
+        return nullptr;
+    };
     for (std::size_t i = 0; i < statements.size(); ++i) {
         const std::string_view statement = statements[i];
         // Only the last statement can run open: what opens runs to the end.
@@ -719,12 +822,18 @@ std::string format_script_checked(std::string_view text, const FormatOptions& op
             const std::string_view code = source.substr(leading_comments(source));
             if (!has_backslash_in_code(code) && !split_copy_data(code)) {
                 if (auto formatted = driver.format_in_row_runs(code)) {
-                    driver.add_statement(index++, source, source, Kept::No, std::move(formatted));
+                    driver.add_statement(index++, source, source, Kept::No, nullptr, std::move(formatted));
                     continue;
                 }
             }
         }
         const std::string prepared = prenormalize_statements(source, options);
+        if (prepared == source && source == statement) {
+            // A statement of the split, unchanged, splits into itself, and
+            // validation may have parsed it as it stands.
+            driver.add_statement(index++, prepared, prepared, Kept::No, validated_bodies(statement));
+            continue;
+        }
         const std::vector<std::string_view> pieces = split_statements(prepared);
         for (const auto piece : pieces) {
             const bool as_written = pieces.size() != 1 || prepared == source;
@@ -732,6 +841,12 @@ std::string format_script_checked(std::string_view text, const FormatOptions& op
         }
     }
     return join_pieces(driver.pieces, driver.open_end);
+}
+
+}  // namespace
+
+std::string format_script_checked(std::string_view text, const FormatOptions& options) {
+    return format_statements(text, split_statements(text), options, ValidatedBodies{});
 }
 
 BodyCheck plpgsql_check(std::string_view text, const pg::RoutineBodies& bodies) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "base/ascii.hpp"
 #include "base/report.hpp"
 #include "base/unicode.hpp"
 #include "braxwell/braxwell.hpp"
@@ -35,6 +36,9 @@ std::size_t skip_unicode_space(std::string_view text, std::size_t pos) {
 }  // namespace
 
 std::optional<TableModifiers> create_table_modifiers(std::string_view text) {
+    // Only ASCII letters fold to the letters of CREATE: any other statement
+    // is told apart before the whole text is folded.
+    if (!ascii_iequals(text.substr(skip_unicode_space(text, 0), 6), "create")) return std::nullopt;
     const std::string lower = to_lower_unicode(text);
     const std::string_view s(lower);
     std::size_t pos = skip_unicode_space(s, 0);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ascii.hpp"
 #include "text/sql_statement.hpp"
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"
@@ -136,6 +137,8 @@ bool has_duplicate_body(std::string_view text) {
 }
 
 std::vector<Range> begin_atomic_spans(std::string_view text) {
+    // A body begins at the word ATOMIC: without it there is nothing to read.
+    if (!ascii_icontains(text, "atomic")) return {};
     const std::vector<Token> tokens = tokenize(text);
     const RoutineTokens t{text, code_token_refs(tokens)};
     std::vector<Range> spans;

@@ -222,12 +222,12 @@ void walk(std::string_view text, RunCache& runs, Code code) {
 
 }  // namespace
 
-std::optional<Segment> scan_segment(std::string_view text, std::size_t pos) {
+std::optional<Segment> scan_segment_at(std::string_view text, std::size_t pos) {
     RunCache runs;
     return scan_at(text, pos, runs);
 }
 
-std::optional<Segment> scan_segment(std::string_view text, std::size_t pos, RunCache& cache) {
+std::optional<Segment> scan_segment_at(std::string_view text, std::size_t pos, RunCache& cache) {
     return scan_at(text, pos, cache);
 }
 
@@ -399,6 +399,8 @@ std::string collapse_whitespace(std::string_view text) {
 }
 
 bool has_backslash_in_code(std::string_view text) {
+    // Most statements hold no backslash at all: no walk is needed for them.
+    if (text.find('\\') == std::string_view::npos) return false;
     bool found = false;
     RunCache runs;
     walk(text, runs, [&](std::size_t pos, std::int64_t) {

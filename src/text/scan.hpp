@@ -27,7 +27,16 @@ struct Range {
     bool operator==(const Range&) const = default;
 };
 
-std::optional<Segment> scan_segment(std::string_view text, std::size_t pos);
+// Whether a literal, quoted name, dollar quote or comment can begin with
+// this byte. Byte-by-byte walks ask it first: most bytes begin none, and
+// the answer for them needs no call.
+inline bool may_begin_segment(char c) { return c == '"' || c == '\'' || c == '$' || c == '-' || c == '/'; }
+
+std::optional<Segment> scan_segment_at(std::string_view text, std::size_t pos);
+inline std::optional<Segment> scan_segment(std::string_view text, std::size_t pos) {
+    if (pos < text.size() && !may_begin_segment(text[pos])) return std::nullopt;
+    return scan_segment_at(text, pos);
+}
 
 // A (nestable) block comment continued from i with `depth` comments open
 // (updated as it goes): the offset just past the comment that closes the
@@ -58,7 +67,11 @@ struct RunCache {
     // runs back into it (the "$" that closes a dollar quote is no name).
     std::size_t floor = 0;
 };
-std::optional<Segment> scan_segment(std::string_view text, std::size_t pos, RunCache& cache);
+std::optional<Segment> scan_segment_at(std::string_view text, std::size_t pos, RunCache& cache);
+inline std::optional<Segment> scan_segment(std::string_view text, std::size_t pos, RunCache& cache) {
+    if (pos < text.size() && !may_begin_segment(text[pos])) return std::nullopt;
+    return scan_segment_at(text, pos, cache);
+}
 std::optional<Range> word_at(std::string_view text, std::size_t pos, RunCache& cache);
 std::optional<std::size_t> match_keyword_at(std::string_view text, std::size_t pos, std::string_view keyword,
                                             RunCache& cache);

@@ -6,6 +6,7 @@
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 
@@ -83,7 +84,39 @@ std::vector<LeadingWord> leading_words(std::string_view text, std::size_t n) {
     return words;
 }
 
-bool is_routine_definition(std::string_view text) { return routine_head(leading_words(text, 4)); }
+namespace {
+
+// Where the first code token begins: past white space and comments, read as
+// the tokenizer reads them (a comment that nothing closes ends the text).
+std::size_t first_code_position(std::string_view text) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const char c = text[pos];
+        if (is_ascii_space(c)) {
+            ++pos;
+            continue;
+        }
+        const char next = pos + 1 < text.size() ? text[pos + 1] : '\0';
+        if (!((c == '-' && next == '-') || (c == '/' && next == '*'))) break;
+        const auto segment = scan_segment(text, pos);
+        pos = segment ? std::max(segment->end, pos + 2) : text.size();
+    }
+    return pos;
+}
+
+// Whether the first code token may be the word given (in lower case): only
+// a word that begins with it, or a quoted name, can spell it. Most
+// statements are told apart by their first bytes, without reading tokens.
+bool may_begin_with_word(std::string_view text, std::string_view word) {
+    const std::size_t code = first_code_position(text);
+    return code < text.size() && (text[code] == '"' || ascii_iequals(text.substr(code, word.size()), word));
+}
+
+}  // namespace
+
+bool is_routine_definition(std::string_view text) {
+    return may_begin_with_word(text, "create") && routine_head(leading_words(text, 4));
+}
 
 namespace {
 
@@ -131,6 +164,7 @@ std::optional<std::size_t> first_semicolon_end(std::string_view text) {
 }  // namespace
 
 bool is_copy_from_stdin(std::string_view text) {
+    if (!may_begin_with_word(text, "copy")) return false;
     const auto first = leading_words(text, 1);
     if (first.empty() || first[0].word != "copy") return false;
     // The command up to its ";" decides; only text that goes on after that
@@ -191,6 +225,11 @@ std::vector<std::string_view> split_statements(std::string_view script) {
             continue;
         }
         const char c = script[pos];
+        // White space begins nothing here.
+        if (is_ascii_space(c)) {
+            ++pos;
+            continue;
+        }
         if (c == '\\') {
             // A psql command runs to the end of its line, and takes the SQL
             // before it on that line along.
@@ -273,15 +312,22 @@ std::optional<std::string_view> leading_keyword(std::string_view head, std::init
 std::string normalized_head(std::string_view text) {
     std::string raw;
     raw.reserve(text.size());
+    RunCache runs;
+    // ASCII is folded as it is copied (folding never changes what counts as
+    // a cased letter); only other characters need the Unicode fold after.
+    bool ascii = true;
     std::size_t pos = 0;
     while (pos < text.size()) {
-        if (const auto segment = scan_segment(text, pos)) {
+        if (const auto segment = scan_segment(text, pos, runs)) {
             raw += " _ ";
             pos = segment->end;
             continue;
         }
         const unsigned char byte = static_cast<unsigned char>(text[pos]);
-        if ((byte & 0xC0) != 0x80) {
+        if (byte < 0x80) {
+            raw += ascii_lower(static_cast<char>(byte));
+        } else if ((byte & 0xC0) != 0x80) {
+            ascii = false;
             // Copy the whole character that starts here; its continuation
             // bytes are passed over one by one below.
             std::size_t next = pos;
@@ -290,7 +336,7 @@ std::string normalized_head(std::string_view text) {
         }
         ++pos;
     }
-    return collapse_unicode_whitespace(to_lower_unicode(raw));
+    return collapse_unicode_whitespace(ascii ? raw : to_lower_unicode(raw));
 }
 
 std::optional<std::string_view> statement_keyword(std::string_view head) {

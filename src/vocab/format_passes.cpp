@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "base/ascii.hpp"
 #include "base/unicode.hpp"
 #include "text/scan.hpp"
 #include "text/token.hpp"
@@ -85,6 +86,9 @@ std::optional<std::string> regclass_name(std::string_view content) {
 }  // namespace
 
 std::string run_format_passes(std::string_view text) {
+    // Only a literal cast to regclass is rewritten: without the word there
+    // is nothing to look for.
+    if (!ascii_icontains(text, "regclass")) return std::string(text);
     std::string out;
     std::size_t copied = 0;
     bool rewritten = false;
