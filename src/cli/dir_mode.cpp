@@ -1,7 +1,6 @@
 // Directory mode: every .sql file under a tree formatted in place, or checked,
 // by a pool of threads that take the next file from a shared index.
 #include <fts.h>
-#include <malloc.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -245,14 +244,6 @@ int run_directory_mode(const std::string& dir, bool check, const braxwell::Forma
     // middle of a rewrite; failed writes of messages are reported instead.
     ::signal(SIGPIPE, SIG_IGN);
     if (!check) remove_temporaries_on_signals();
-
-    // Each file's texts and parse trees are allocated and freed again by
-    // every worker. Left to its defaults, the allocator hands that memory
-    // back to the system after each file (madvise, munmap), and every such
-    // return stops all the other cores for a TLB flush; keeping it in the
-    // process more than halves the system time of a run on many cores.
-    ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
 
     const Collection c = collect_sql_files(dir);
     std::vector<Outcome> outcomes(c.files.size(), Outcome::Failed);

@@ -1,6 +1,7 @@
 // The brax command: formats SQL from standard input or a file to standard
 // output, checks whether inputs are formatted, rewrites files in place, or
 // works through a directory tree; it also writes its own manual page.
+#include <malloc.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -275,6 +276,14 @@ int main(int argc, char** argv) {
     // A file size limit makes an oversized write fail with an error (and the
     // old text is put back) instead of killing the process half way.
     ::signal(SIGXFSZ, SIG_IGN);
+    // Every statement's texts and parse trees, and the parser's own memory
+    // for each check, are allocated and freed again. Left to its defaults,
+    // the allocator hands that memory back to the system each time (brk,
+    // madvise, munmap): a system call and a TLB flush per parse, which in
+    // directory mode also stops all the other cores. Keeping it in the
+    // process costs no peak memory, since it was in use just before.
+    ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
     try {
         return run(argc, argv);
     } catch (const std::bad_alloc&) {
