@@ -16,12 +16,14 @@
 namespace braxwell::ir {
 
 std::optional<std::vector<SetOperand>> split_set_operations(std::span<const TreeItem> items) {
-    // Most queries have no set operator; they are not copied into an operand.
     if (!holds_top_level_set_operator(items)) return std::nullopt;
     std::vector<SetOperand> operands(1);
+    // Where the last operand's items begin.
+    std::size_t start = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const TreeItem& item = items[i];
         if (is_word(item, "union") || is_word(item, "intersect") || is_word(item, "except")) {
+            operands.back().items = items.subspan(start, i - start);
             SetOperand next;
             next.op = item.atom.text;
             if (is_word(item_at(items, i + 1), "all") || is_word(item_at(items, i + 1), "distinct")) {
@@ -29,11 +31,11 @@ std::optional<std::vector<SetOperand>> split_set_operations(std::span<const Tree
                 next.op += items[++i].atom.text;
             }
             operands.push_back(std::move(next));
-            continue;
+            start = i + 1;
         }
-        operands.back().items.push_back(item);
     }
     if (operands.size() == 1) return std::nullopt;
+    operands.back().items = items.subspan(start);
     return operands;
 }
 
