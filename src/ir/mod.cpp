@@ -364,6 +364,9 @@ bool is_punct(const TreeItem& item, char c) {
 std::vector<TreeItem> parse_tree(std::string_view text) {
     std::vector<Token> tokens = tokenize(text);
     strip_whitespace_tokens(tokens);
+    // The tokens live on beside the whole tree while it is built; without
+    // the white space they need about half the room.
+    tokens.shrink_to_fit();
     for (const std::size_t index : collect_keyword_names(tokens)) {
         Token& token = tokens[index];
         if (token.kind != TokenKind::Keyword) continue;
