@@ -20,9 +20,10 @@ std::vector<TreeItem> clause_items(std::string_view keyword, std::string_view sq
 }
 
 std::string from_clause(std::string_view sql, std::string_view keyword = "from") {
+    const std::vector<TreeItem> items = clause_items(keyword, sql);
     Clause clause;
     clause.keyword = std::string(keyword);
-    clause.items = clause_items(keyword, sql);
+    clause.items = items;
     clause.indent = 1;
     return format_from_clause(clause);
 }
@@ -171,9 +172,10 @@ TEST(FromClauseTest, DeepBracketsDoNotExhaustTheStack) {
 }
 
 std::string fetch(std::string_view sql) {
+    const std::vector<TreeItem> items = clause_items("fetch", sql);
     Clause clause;
     clause.keyword = "fetch";
-    clause.items = clause_items("fetch", sql);
+    clause.items = items;
     clause.indent = 1;
     return format_fetch_clause(clause);
 }

@@ -135,9 +135,11 @@ TEST(QueryHelpersTest, FormatItemListLayouts) {
 }
 
 TEST(QueryHelpersTest, FormatClauseJoinsCommaParts) {
-    Clause select{"select", parse_tree("a, b + 1 as c"), 0};
+    const std::vector<TreeItem> select_items = parse_tree("a, b + 1 as c");
+    const Clause select{"select", select_items, 0};
     EXPECT_EQ(format_clause(select, true), "select\t\t\t\"a\",\n\t\t\t\"b\" + 1 \"c\"");
-    Clause from{"from", parse_tree("t"), 1};
+    const std::vector<TreeItem> from_items = parse_tree("t");
+    const Clause from{"from", from_items, 1};
     EXPECT_EQ(format_clause(from, false), "\tfrom\t\t\"t\"");
     // No items: the keyword alone, without padding.
     EXPECT_EQ(format_clause(Clause{"select", {}, 0}, true), "select");

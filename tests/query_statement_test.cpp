@@ -19,10 +19,10 @@ namespace {
 // "keyword [items] indent" for each clause, the items on one line.
 std::vector<std::string> clause_texts(std::string_view sql) {
     const std::vector<TreeItem> items = parse_tree(sql);
-    const auto clauses = split_statement_clauses(items);
-    if (!clauses) return {"(none)"};
+    const auto split = split_statement_clauses(items);
+    if (!split) return {"(none)"};
     std::vector<std::string> out;
-    for (const Clause& c : *clauses) {
+    for (const Clause& c : split->clauses) {
         out.push_back(c.keyword + " [" + render_plain_items(c.items) + "] " + std::to_string(c.indent));
     }
     return out;

@@ -23,7 +23,8 @@ namespace braxwell::ir {
 struct Clause {
     // One to four lower-case words ("select", "order by", "for no key update").
     std::string keyword;
-    std::vector<TreeItem> items;
+    // A run of the statement's items; whoever makes the clause keeps them alive.
+    std::span<const TreeItem> items;
     // The TABs before the keyword.
     std::uint8_t indent = 0;
 };

@@ -4,6 +4,7 @@
 // FILTER, WITHIN GROUP), and the entry points. Every path by which the
 // parser recurses as the input nests stays within this file; the infix forms
 // are read in expr_operators.cpp.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -75,6 +76,10 @@ std::optional<std::vector<Expr>> parse_expressions_in(std::span<const TreeItem> 
 
 std::optional<std::vector<Expr>> parse_expression_list_in(std::span<const TreeItem> items, ParseState& state) {
     std::optional<std::vector<Expr>> result(std::in_place);
+    // One element per part, reserved so that a long list is not reallocated
+    // (and held up to three times over) while it grows.
+    result->reserve(1 + static_cast<std::size_t>(std::count_if(
+                            items.begin(), items.end(), [](const TreeItem& item) { return is_punct(item, ','); })));
     const bool read = for_each_comma_part(items, [&](std::span<const TreeItem> run) {
         std::optional<std::vector<Expr>> part = parse_expressions_in(run, state);
         if (!part) return false;

@@ -212,7 +212,7 @@ std::string render_case(const CaseExpr& c, std::uint32_t depth) {
 // shifted to the call's depth.
 std::string render_aggregate_order_by(std::span<const TreeItem> items, std::uint32_t depth) {
     const std::span<const TreeItem> values = items.size() >= 2 ? items.subspan(2) : std::span<const TreeItem>();
-    Clause clause{"order by", std::vector<TreeItem>(values.begin(), values.end()), 1};
+    const Clause clause{"order by", values, 1};
     return indent_with_tabs(format_clause(clause, false), depth);
 }
 

@@ -276,7 +276,7 @@ bool has_uppercase(std::string_view text) {
 // --- TreeItem --------------------------------------------------------------
 
 TreeItem::TreeItem(const TreeItem& other)
-    : kind(other.kind), atom(other.atom), style(other.style), text(other.text), open(other.open) {
+    : kind(other.kind), style(other.style), open(other.open), atom(other.atom), text(other.text) {
     copy_children(*this, other);
 }
 
@@ -364,6 +364,9 @@ bool is_punct(const TreeItem& item, char c) {
 std::vector<TreeItem> parse_tree(std::string_view text) {
     std::vector<Token> tokens = tokenize(text);
     strip_whitespace_tokens(tokens);
+    // The tokens live on beside the whole tree while it is built; without
+    // the white space they need about half the room.
+    tokens.shrink_to_fit();
     for (const std::size_t index : collect_keyword_names(tokens)) {
         Token& token = tokens[index];
         if (token.kind != TokenKind::Keyword) continue;
@@ -374,7 +377,41 @@ std::vector<TreeItem> parse_tree(std::string_view text) {
     return build_tree(tokens, cursor, std::nullopt);
 }
 
+namespace {
+
+// How many items each level of build_tree will hold at most, in the order the
+// levels open (the caller's level first): every token but a bracket that
+// opens or closes a group is one item, and a group is one item of the level
+// around it. Reserving these keeps a long list from being reallocated while
+// it grows, which for one huge statement would hold the list up to three
+// times over.
+std::vector<std::size_t> level_item_bounds(std::span<const Token> tokens, std::size_t cursor,
+                                           std::optional<char> terminator) {
+    std::vector<std::size_t> bounds{0};
+    // Per open level: its index in bounds and its closer.
+    std::vector<std::pair<std::size_t, std::optional<char>>> open{{0, terminator}};
+    for (; cursor < tokens.size(); ++cursor) {
+        const Token& token = tokens[cursor];
+        const char c = token.kind == TokenKind::Punct && token.text.size() == 1 ? token.text[0] : '\0';
+        if ((c == ')' || c == ']') && open.back().second == c) {
+            if (open.size() == 1) break;
+            open.pop_back();
+            continue;
+        }
+        ++bounds[open.back().first];
+        if (c == '(' || c == '[') {
+            open.emplace_back(bounds.size(), c == '(' ? ')' : ']');
+            bounds.push_back(0);
+        }
+    }
+    return bounds;
+}
+
+}  // namespace
+
 std::vector<TreeItem> build_tree(std::span<const Token> tokens, std::size_t& cursor, std::optional<char> terminator) {
+    const std::vector<std::size_t> bounds = level_item_bounds(tokens, cursor, terminator);
+    std::size_t opened = 0;
     struct Level {
         std::vector<TreeItem> items;
         char open = 0;
@@ -383,6 +420,7 @@ std::vector<TreeItem> build_tree(std::span<const Token> tokens, std::size_t& cur
     // The levels of the groups still open; the first is the caller's level.
     std::vector<Level> levels;
     levels.push_back(Level{{}, 0, terminator});
+    levels.back().items.reserve(bounds[0]);
     const auto close_group = [&levels] {
         Level done = std::move(levels.back());
         levels.pop_back();
@@ -443,6 +481,7 @@ std::vector<TreeItem> build_tree(std::span<const Token> tokens, std::size_t& cur
                 const char c = token.text[0];
                 if (c == '(' || c == '[') {
                     levels.push_back(Level{{}, c, c == '(' ? ')' : ']'});
+                    levels.back().items.reserve(bounds[++opened]);
                 } else if ((c == ')' || c == ']') && levels.back().closer == c) {
                     if (levels.size() == 1) return std::move(levels.back().items);
                     close_group();

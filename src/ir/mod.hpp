@@ -48,11 +48,12 @@ enum class ItemKind : std::uint8_t { Atom, Text, Group };
 // One element of a token tree. Only the fields of its kind are meaningful;
 // the others stay empty.
 struct TreeItem {
+    // The one-byte fields stand together so that they share one word.
     ItemKind kind = ItemKind::Atom;
-    Atom atom;                                   // Atom
     TextStyle style = TextStyle::StringLiteral;  // Text
-    std::string text;                            // Text, verbatim
     char open = '(';                             // Group: "(" or "["; the closer is not stored
+    Atom atom;                                   // Atom
+    std::string text;                            // Text, verbatim
     std::vector<TreeItem> children;              // Group
 
     TreeItem() = default;

@@ -83,9 +83,9 @@ std::optional<std::vector<std::string>> format_statistics_kinds(Refs tokens) {
 }
 
 std::optional<std::string> format_statistics_from_clause(std::string_view text) {
-    std::vector<ir::TreeItem> items = ir::parse_tree(text);
+    const std::vector<ir::TreeItem> items = ir::parse_tree(text);
     if (items.empty() || ir::holds_stray_default_values(items)) return std::nullopt;
-    return ir::format_from_clause(ir::Clause{"from", std::move(items), 1});
+    return ir::format_from_clause(ir::Clause{"from", items, 1});
 }
 
 std::optional<std::string> format_create_statistics(std::string_view text, const FormatOptions& /*options*/) {

@@ -86,7 +86,7 @@ std::string format_window_clause(const Clause& clause) {
 }
 
 std::string format_insert_into_clause(const Clause& clause) {
-    const std::vector<TreeItem>& items = clause.items;
+    const std::span<const TreeItem> items = clause.items;
     const auto group =
         std::find_if(items.begin(), items.end(), [](const TreeItem& item) { return is_group(item, '('); });
     std::string out = clause_keyword_cell("insert into", clause.indent);
@@ -214,29 +214,31 @@ std::optional<std::pair<std::string, std::size_t>> clause_keyword_at(std::span<c
     return std::nullopt;
 }
 
-std::optional<std::vector<Clause>> split_statement_clauses(std::span<const TreeItem> items) {
+std::optional<StatementClauses> split_statement_clauses(std::span<const TreeItem> items) {
     std::vector<Clause> clauses;
+    // Every clause's items run from just past its keyword to the next keyword.
+    const auto open_clause = [&clauses, items](Clause clause, std::size_t items_start) {
+        clause.items = items.subspan(std::min(items_start, items.size()), 0);
+        clauses.push_back(std::move(clause));
+    };
     std::size_t i = 0;
     while (i < items.size()) {
         const TreeItem& item = items[i];
         if (is_word(item, "on") && is_word(item_at(items, i + 1), "conflict")) {
             std::size_t end = i + 2;
             while (end < items.size() && !is_word(items[end], "returning")) ++end;
-            clauses.push_back(Clause{"on conflict",
-                                     std::vector<TreeItem>(items.begin() + static_cast<std::ptrdiff_t>(i + 2),
-                                                           items.begin() + static_cast<std::ptrdiff_t>(end)),
-                                     1});
+            clauses.push_back(Clause{"on conflict", items.subspan(i + 2, end - (i + 2)), 1});
             i = end;
             continue;
         }
         if (is_word(item, "using") && !clauses.empty() && clauses.front().keyword == "delete from") {
-            clauses.push_back(Clause{"using", {}, 1});
+            open_clause(Clause{"using", {}, 1}, i + 1);
             ++i;
             continue;
         }
         if (auto keyword = clause_keyword_at(items, i)) {
             const std::uint8_t indent = clause_indent(keyword->first, clauses);
-            clauses.push_back(Clause{std::move(keyword->first), {}, indent});
+            open_clause(Clause{std::move(keyword->first), {}, indent}, i + keyword->second);
             i += keyword->second;
             continue;
         }
@@ -247,10 +249,14 @@ std::optional<std::vector<Clause>> split_statement_clauses(std::span<const TreeI
             std::vector<TreeItem> unwrapped(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(i));
             unwrapped.insert(unwrapped.end(), item.children.begin(), item.children.end());
             unwrapped.insert(unwrapped.end(), items.begin() + static_cast<std::ptrdiff_t>(i + 1), items.end());
-            return split_statement_clauses(unwrapped);
+            std::optional<StatementClauses> split = split_statement_clauses(unwrapped);
+            // Moving the vector keeps its elements where the clauses point.
+            if (split) split->unwrapped = std::move(unwrapped);
+            return split;
         }
         if (clauses.empty()) return std::nullopt;
-        clauses.back().items.push_back(item);
+        Clause& last = clauses.back();
+        last.items = std::span<const TreeItem>(last.items.data(), last.items.size() + 1);
         ++i;
     }
     if (clauses.empty()) return std::nullopt;
@@ -262,7 +268,7 @@ std::optional<std::vector<Clause>> split_statement_clauses(std::span<const TreeI
         }
     }
     if (!is_lead_clause_keyword(clauses.front().keyword) && clauses.front().keyword != "values") return std::nullopt;
-    return clauses;
+    return StatementClauses{std::move(clauses), {}};
 }
 
 // --- Rendering clauses --------------------------------------------------------------

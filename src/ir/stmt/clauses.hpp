@@ -15,6 +15,12 @@ namespace braxwell::ir {
 // (only the INTO of SELECT ... INTO moves up behind the select list).
 // Nothing when the statement does not begin with a clause keyword, or its
 // first clause is no lead clause and no VALUES.
-std::optional<std::vector<Clause>> split_statement_clauses(std::span<const TreeItem> items);
+struct StatementClauses {
+    std::vector<Clause> clauses;
+    // The items the clauses point into when they are not the caller's: an
+    // INSERT INTO t (SELECT ...) is cut with the query's brackets taken away.
+    std::vector<TreeItem> unwrapped;
+};
+std::optional<StatementClauses> split_statement_clauses(std::span<const TreeItem> items);
 
 }  // namespace braxwell::ir

@@ -160,11 +160,11 @@ std::optional<std::string> format_insert_with_query(std::span<const TreeItem> qu
                                                     std::span<const TreeItem> tail) {
     const std::optional<std::string> query_text = format_query(query);
     if (!query_text || source_start > statement.size()) return std::nullopt;
-    const std::optional<std::vector<Clause>> head = split_statement_clauses(statement.first(source_start));
+    const std::optional<StatementClauses> split = split_statement_clauses(statement.first(source_start));
     // Everything before the source belongs in the one INSERT INTO clause;
     // should the cut find a second clause there, writing only the first
     // would lose its items.
-    if (!head || head->size() != 1) return std::nullopt;
+    if (!split || split->clauses.size() != 1) return std::nullopt;
 
     std::vector<Clause> tail_clauses;
     std::size_t next = 0;
@@ -180,7 +180,7 @@ std::optional<std::string> format_insert_with_query(std::span<const TreeItem> qu
             Clause{"returning", {tail.begin() + static_cast<std::ptrdiff_t>(next) + 1, tail.end()}, 1});
     }
 
-    std::optional<std::string> out = render_clause(head->front());
+    std::optional<std::string> out = render_clause(split->clauses.front());
     if (!out) return std::nullopt;
     *out += "\n\t\t\t(\n";
     *out += indent_block(*query_text, "\t\t\t\t");

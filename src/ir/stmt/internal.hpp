@@ -45,7 +45,8 @@ std::string format_column_list(std::span<const TreeItem> items);
 // previous operand ("union all", ...; empty for the first) and its items.
 struct SetOperand {
     std::string op;
-    std::vector<TreeItem> items;
+    // A run of the items the operands were cut from.
+    std::span<const TreeItem> items;
 };
 // The operands of the top-level set operators in order; nothing when the
 // items hold none.

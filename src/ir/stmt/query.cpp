@@ -43,9 +43,9 @@ std::optional<std::string> format_query_unguarded(std::span<const TreeItem> item
     if (items.size() >= 2 && is_group(first, '(') && is_query_start(first.children)) {
         return format_set_operand(items);
     }
-    const auto clauses = split_statement_clauses(items);
-    if (!clauses || clauses->empty()) return std::nullopt;
-    return render_statement_clauses(*clauses, true);
+    const auto split = split_statement_clauses(items);
+    if (!split || split->clauses.empty()) return std::nullopt;
+    return render_statement_clauses(split->clauses, true);
 }
 
 // The layout run as a query at its nesting level. A query nested past the

@@ -1,5 +1,6 @@
 // UNION, INTERSECT and EXCEPT: the operands in order with each operator on a
 // line of its own between them.
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -16,12 +17,14 @@
 namespace braxwell::ir {
 
 std::optional<std::vector<SetOperand>> split_set_operations(std::span<const TreeItem> items) {
-    // Most queries have no set operator; they are not copied into an operand.
     if (!holds_top_level_set_operator(items)) return std::nullopt;
     std::vector<SetOperand> operands(1);
+    // Where the last operand's items begin.
+    std::size_t start = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const TreeItem& item = items[i];
         if (is_word(item, "union") || is_word(item, "intersect") || is_word(item, "except")) {
+            operands.back().items = items.subspan(start, i - start);
             SetOperand next;
             next.op = item.atom.text;
             if (is_word(item_at(items, i + 1), "all") || is_word(item_at(items, i + 1), "distinct")) {
@@ -29,11 +32,11 @@ std::optional<std::vector<SetOperand>> split_set_operations(std::span<const Tree
                 next.op += items[++i].atom.text;
             }
             operands.push_back(std::move(next));
-            continue;
+            start = i + 1;
         }
-        operands.back().items.push_back(item);
     }
     if (operands.size() == 1) return std::nullopt;
+    operands.back().items = items.subspan(start);
     return operands;
 }
 
@@ -54,11 +57,14 @@ std::optional<std::string> format_set_operand(std::span<const TreeItem> items) {
         std::size_t i = 0;
         while (i < rest.size()) {
             if (auto keyword = clause_keyword_at(rest, i)) {
-                clauses.push_back(Clause{std::move(keyword->first), {}, 1});
                 i += keyword->second;
+                clauses.push_back(Clause{std::move(keyword->first), rest.subspan(std::min(i, rest.size()), 0), 1});
                 continue;
             }
-            clauses.back().items.push_back(rest[i++]);
+            // The items after a keyword run up to the next one.
+            Clause& last = clauses.back();
+            last.items = std::span<const TreeItem>(last.items.data(), last.items.size() + 1);
+            ++i;
         }
         for (const Clause& clause : clauses) {
             std::optional<std::string> text = render_clause(clause);
@@ -68,9 +74,9 @@ std::optional<std::string> format_set_operand(std::span<const TreeItem> items) {
         }
         return out;
     }
-    const auto clauses = split_statement_clauses(items);
-    if (!clauses || clauses->empty()) return std::nullopt;
-    return render_statement_clauses(*clauses, true);
+    const auto split = split_statement_clauses(items);
+    if (!split || split->clauses.empty()) return std::nullopt;
+    return render_statement_clauses(split->clauses, true);
 }
 
 std::optional<std::string> format_set_operation_layout(std::span<const TreeItem> items,
@@ -81,8 +87,8 @@ std::optional<std::string> format_set_operation_layout(std::span<const TreeItem>
         if (operand.items.empty()) return std::nullopt;
         std::optional<std::string> text;
         if (insert) {
-            if (const auto clauses = split_statement_clauses(operand.items); clauses && !clauses->empty()) {
-                text = render_statement_clauses(*clauses, false);
+            if (const auto split = split_statement_clauses(operand.items); split && !split->clauses.empty()) {
+                text = render_statement_clauses(split->clauses, false);
             }
         } else {
             text = format_set_operand(operand.items);
