@@ -7,9 +7,11 @@
 #include <variant>
 #include <vector>
 
+#include "base/limits.hpp"
 #include "base/report.hpp"
 #include "pg/pg_parser.hpp"
 #include "pipeline/lib.hpp"
+#include "plpgsql/plpgsql.hpp"
 #include "test_support.hpp"
 
 using braxwell::FormatOptions;
@@ -280,6 +282,47 @@ TEST(Driver, StatementsComeOutAlikeWhateverValidationTakesOut) {
         EXPECT_TRUE(after.text.ends_with(alone.text)) << after.text;
         EXPECT_EQ(messages(after), messages(alone)) << before;
     }
+}
+
+TEST(Driver, BodiesCheckedByTheWholeParseComeOutAsIfCheckedAlone) {
+    // With validation on, a PL/pgSQL body skips its own check while the
+    // driver formats the statement, and the statement is formatted again
+    // with the check when the parse of the whole result does not vouch for
+    // its bodies. Either way it comes out as the checked formatting gives it.
+    const std::string routines[] = {
+        // Parses in its routine.
+        "create function f(n int) returns int language plpgsql as $$ begin n := n+1; return n; end $$;",
+        // Parses as a trigger's body, not in its own routine.
+        "create function f() returns int language plpgsql as $$ begin new.a := 1; return 1; end $$;",
+        // Parses nowhere.
+        "create function f() returns int language plpgsql as $$ begin retur 1; end $$;",
+        "do $$ begin   return 1; end $$;",
+        "do $$ begin if a then null; end if; end $$;",
+    };
+    for (const std::string& routine : routines) {
+        auto [checked, checked_warnings] =
+            braxwell::collect_warnings([&] { return braxwell::format_statement(routine, {}); });
+        auto result = braxwell::format_sql(routine, {});
+        ASSERT_TRUE(std::holds_alternative<braxwell::FormatOutput>(result)) << routine;
+        const auto& output = std::get<braxwell::FormatOutput>(result);
+        EXPECT_EQ(output.text, checked + "\n") << routine;
+        EXPECT_EQ(output.warnings.size(), checked_warnings.size()) << routine;
+    }
+    // The check is skipped, and counted, only for the outermost body, and
+    // only while the driver asks for it.
+    const std::string body = "begin   null; end";
+    {
+        const braxwell::DeferredBodyChecks defer;
+        EXPECT_NE(braxwell::format_plpgsql_body(body), body);
+        EXPECT_EQ(defer.skipped(), 1U);
+        {
+            const braxwell::NestingGuard outer(braxwell::Nesting::Body);
+            const braxwell::NestingGuard inner(braxwell::Nesting::Body);
+            EXPECT_FALSE(braxwell::defer_body_check());
+        }
+        EXPECT_EQ(defer.skipped(), 1U);
+    }
+    EXPECT_FALSE(braxwell::defer_body_check());
 }
 
 TEST(ParseCheck, ReadsRoutineBodies) {

@@ -62,9 +62,13 @@ inline constexpr std::array<std::uint32_t, 8> NESTING_LIMITS = {
 
 // The levels entered on this thread, and for each kind whether a level past
 // its limit was met (the query layout uses it to decline as a whole).
+// The PL/pgSQL body checks left to the caller that formats a whole
+// statement: see DeferredBodyChecks.
 struct NestingState {
     std::array<std::uint32_t, NESTING_LIMITS.size()> depth{};
     std::array<bool, NESTING_LIMITS.size()> overflowed{};
+    bool body_checks_deferred = false;
+    std::uint32_t deferred_body_checks = 0;
 };
 
 inline thread_local NestingState nesting_state;
@@ -94,5 +98,38 @@ struct NestingGuard {
 private:
     Nesting kind_;
 };
+
+// While one lives, a PL/pgSQL body skips its own parse check (as the body
+// of a trigger function) and counts it instead: the caller parses the whole
+// formatted statement, bodies included, in their own routine, and formats
+// it again with every check made unless that parse vouches for it.
+struct DeferredBodyChecks {
+    DeferredBodyChecks() : saved_(nesting_state.body_checks_deferred), count_(nesting_state.deferred_body_checks) {
+        nesting_state.body_checks_deferred = true;
+        nesting_state.deferred_body_checks = 0;
+    }
+    ~DeferredBodyChecks() {
+        nesting_state.body_checks_deferred = saved_;
+        nesting_state.deferred_body_checks = count_;
+    }
+    DeferredBodyChecks(const DeferredBodyChecks&) = delete;
+    DeferredBodyChecks& operator=(const DeferredBodyChecks&) = delete;
+
+    // The checks skipped since this began.
+    std::uint32_t skipped() const { return nesting_state.deferred_body_checks; }
+
+private:
+    bool saved_;
+    std::uint32_t count_;
+};
+
+// Whether a body's own check is left to the caller; counts it when it is.
+// Only the outermost body is: the parse of the whole statement does not
+// reach into bodies that a body's own statements hold.
+inline bool defer_body_check() {
+    if (!nesting_state.body_checks_deferred || nesting_depth(Nesting::Body) != 1) return false;
+    ++nesting_state.deferred_body_checks;
+    return true;
+}
 
 }  // namespace braxwell

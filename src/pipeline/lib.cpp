@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "base/ascii.hpp"
+#include "base/limits.hpp"
 #include "base/report.hpp"
 #include "base/unicode.hpp"
 #include "pg/pg_parser.hpp"
@@ -599,7 +601,23 @@ bool Driver::formats_to_itself(std::string_view formatted) const {
 std::string Driver::format_command(std::string_view command, std::string_view written, bool before_data,
                                    const pg::RoutineBodies* written_bodies) {
     if (has_backslash_in_code(command)) return dispatch_statement(command, options, true);
-    auto [formatted, warnings] = collect_warnings([&] { return format_statement(command, options); });
+    // With validation on, a PL/pgSQL body is first formatted without its own
+    // check: the check below parses the whole formatted statement, bodies
+    // included, in their own routine. Only when that parse does not vouch
+    // for them is the statement formatted again with every check made, so
+    // that a body whose formatting fails is kept as written on its own.
+    std::uint32_t deferred = 0;
+    auto [formatted, warnings] = collect_warnings([&] {
+        if (options.no_validate) return format_statement(command, options);
+        const DeferredBodyChecks defer;
+        std::string text = format_statement(command, options);
+        deferred = defer.skipped();
+        return text;
+    });
+    const auto format_checked = [&] {
+        deferred = 0;
+        std::tie(formatted, warnings) = collect_warnings([&] { return format_statement(command, options); });
+    };
     // Text that formatting left as written parses exactly as it did before,
     // so only changed text is checked.
     if (formatted == written) {
@@ -620,17 +638,26 @@ std::string Driver::format_command(std::string_view command, std::string_view wr
         if (parsed) in = &*parsed;
     }
     if (in == nullptr) {
+        if (deferred > 0) format_checked();
         // Without validation the parser cannot vouch for how the formatters
         // read the statement: their text is taken only when it holds every
         // token and comment of the statement and formats to itself.
-        if (keeps_every_token(written, formatted) && keeps_every_comment(written, formatted) &&
-            formats_to_itself(formatted)) {
+        if (formatted != written && !(keeps_every_token(written, formatted) &&
+                                      keeps_every_comment(written, formatted) && formats_to_itself(formatted))) {
+            return keep_statement(written);
+        }
+        record_warnings(std::move(warnings));
+        return std::move(formatted);
+    }
+    ParseCheck out = parse_check(formatted);
+    if (deferred > 0 && !(out.parses && out.plpgsql_bodies == BodyCheck::Valid)) {
+        format_checked();
+        if (formatted == written) {
             record_warnings(std::move(warnings));
             return std::move(formatted);
         }
-        return keep_statement(written);
+        out = parse_check(formatted);
     }
-    const ParseCheck out = parse_check(formatted);
     const bool keep = out.parses &&
                       (out.plpgsql_bodies == BodyCheck::Valid || plpgsql_check(written, *in) != BodyCheck::Valid) &&
                       (out.sql_bodies == BodyCheck::Valid || sql_check(*in) != BodyCheck::Valid);

@@ -54,7 +54,7 @@ std::string format_plpgsql_body(std::string_view body) {
     const NestingGuard guard(Nesting::Body);
     auto [formatted, warnings] = collect_warnings([&] { return laid_out_body(normalize_cast_types(body)); });
     if (!formatted) return keep();
-    if (*formatted != body && !as_valid_as(*formatted, body)) return keep();
+    if (*formatted != body && !defer_body_check() && !as_valid_as(*formatted, body)) return keep();
     record_warnings(std::move(warnings));
     return std::move(*formatted);
 }
