@@ -1,7 +1,8 @@
 // Formatting throughput (MB/s) of brax, one thread pinned to one core, on the
 // SQL corpus and on generated query-heavy, CREATE TABLE-heavy, PL/pgSQL-heavy
 // and mixed scripts, each beside libpg_query's own parse of the same text to
-// JSON; a table at the end gives the ratio of the two times per script, and
+// JSON; a table at the end gives the ratio of the two times per script (both
+// passes run in turn on the same text, so that both see the same machine), and
 // the MB/s of 1, 10 and 100 copies of one block of statements (a time that
 // grows faster than the text shows as falling MB/s). Absolute figures vary
 // between machines; the ratios hold. Run: build/bench/brax_bench
@@ -10,6 +11,7 @@
 #include <pg_query.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -175,26 +177,65 @@ const std::vector<std::string>& routine_statements() {
 // libpg_query's parse of the same text to its JSON trees: the statements and,
 // in the PL/pgSQL-heavy script, the routines' bodies too (brax parses both).
 // The bodies go to libpg_query one routine at a time, as brax gives them:
-// its body parse of a whole script grows faster than the script.
-void BM_PgQueryJson(benchmark::State& state, Script which) {
+// its body parse of a whole script grows faster than the script. False when
+// libpg_query rejects the text.
+bool pg_query_pass(Script which) {
     const std::string& script = script_text(which);
     static const std::vector<std::string> none;
     const std::vector<std::string>& routines = which == Script::Plpgsql ? routine_statements() : none;
+    PgQueryParseResult result = pg_query_parse(script.c_str());
+    bool failed = result.error != nullptr;
+    pg_query_free_parse_result(result);
+    for (const std::string& routine : routines) {
+        PgQueryPlpgsqlParseResult body_result = pg_query_parse_plpgsql(routine.c_str());
+        failed = failed || body_result.error != nullptr;
+        pg_query_free_plpgsql_parse_result(body_result);
+    }
+    return !failed;
+}
+
+void BM_PgQueryJson(benchmark::State& state, Script which) {
+    const std::string& script = script_text(which);
     for (auto _ : state) {
-        PgQueryParseResult result = pg_query_parse(script.c_str());
-        bool failed = result.error != nullptr;
-        pg_query_free_parse_result(result);
-        for (const std::string& routine : routines) {
-            PgQueryPlpgsqlParseResult body_result = pg_query_parse_plpgsql(routine.c_str());
-            failed = failed || body_result.error != nullptr;
-            pg_query_free_plpgsql_parse_result(body_result);
-        }
-        if (failed) {
+        if (!pg_query_pass(which)) {
             state.SkipWithError("libpg_query rejects the text");
             return;
         }
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(script.size()));
+}
+
+// The two passes in turn on the same text, each timed on its own, so that
+// both see the same state of the machine: a neighbour that slows the core
+// for a while slows both, and their ratio holds where two runs a few seconds
+// apart can differ by half. Reports brax's time over libpg_query's.
+void BM_Ratio(benchmark::State& state, Script which) {
+    const std::string& script = script_text(which);
+    if (script.empty()) {
+        state.SkipWithError("no SQL text (corpus directory missing)");
+        return;
+    }
+    const braxwell::FormatOptions options;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration brax{};
+    Clock::duration pg{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        if (!pg_query_pass(which)) {
+            state.SkipWithError("libpg_query rejects the text");
+            return;
+        }
+        const auto middle = Clock::now();
+        auto result = braxwell::format_sql(script, options);
+        benchmark::DoNotOptimize(result);
+        brax += Clock::now() - middle;
+        pg += middle - start;
+        if (!std::holds_alternative<braxwell::FormatOutput>(result)) {
+            state.SkipWithError("brax rejects the text");
+            return;
+        }
+    }
+    state.counters["ratio"] = std::chrono::duration<double>(brax).count() / std::chrono::duration<double>(pg).count();
 }
 
 void BM_Copies(benchmark::State& state) {
@@ -204,14 +245,17 @@ void BM_Copies(benchmark::State& state) {
 
 // Keeps the console output and notes each run's MB/s for the summary.
 struct Rates {
-    std::vector<std::pair<std::string, double>> runs;  // benchmark name, bytes per second
+    std::vector<std::pair<std::string, double>> runs;    // benchmark name, bytes per second
+    std::vector<std::pair<std::string, double>> ratios;  // benchmark name, brax's time over libpg_query's
 
-    double find(const std::string& name) const {
-        for (const auto& [run, rate] : runs) {
-            if (run == name) return rate;
+    static double find_in(const std::vector<std::pair<std::string, double>>& list, const std::string& name) {
+        for (const auto& [run, value] : list) {
+            if (run == name) return value;
         }
         return 0;
     }
+    double find(const std::string& name) const { return find_in(runs, name); }
+    double ratio(const std::string& name) const { return find_in(ratios, name); }
 };
 
 class RateReporter : public benchmark::ConsoleReporter {
@@ -219,10 +263,14 @@ public:
     explicit RateReporter(Rates& rates) : rates_(rates) {}
     void ReportRuns(const std::vector<Run>& reports) override {
         for (const Run& run : reports) {
-            const auto rate = run.counters.find("bytes_per_second");
-            if (run.error_occurred || run.run_type != Run::RT_Iteration || rate == run.counters.end()) continue;
             const std::string& args = run.run_name.args;
-            rates_.runs.emplace_back(run.run_name.function_name + (args.empty() ? "" : "/" + args), rate->second.value);
+            const std::string name = run.run_name.function_name + (args.empty() ? "" : "/" + args);
+            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+            if (const auto ratio = run.counters.find("ratio"); ratio != run.counters.end()) {
+                rates_.ratios.emplace_back(name, ratio->second.value);
+            }
+            const auto rate = run.counters.find("bytes_per_second");
+            if (rate != run.counters.end()) rates_.runs.emplace_back(name, rate->second.value);
         }
         ConsoleReporter::ReportRuns(reports);
     }
@@ -232,12 +280,19 @@ private:
 };
 
 void print_summary(const Rates& rates) {
-    std::printf("\n%-14s %12s %16s %10s\n", "script", "brax MB/s", "libpg_query MB/s", "time ratio");
+    // The time ratio of the runs in turn is the one to go by; the ratio of
+    // the two MB/s figures is shown beside it.
+    std::printf("\n%-14s %12s %16s %10s %12s\n", "script", "brax MB/s", "libpg_query MB/s", "time ratio", "(of MB/s)");
     for (const char* name : {"corpus", "queries", "create_tables", "plpgsql", "mixed"}) {
         const double brax = rates.find(std::string("BM_Brax/") + name);
         const double pg = rates.find(std::string("BM_PgQueryJson/") + name);
+        const double in_turn = rates.ratio(std::string("BM_Ratio/") + name);
         if (brax <= 0 || pg <= 0) continue;
-        std::printf("%-14s %12.2f %16.2f %9.2fx\n", name, brax / 1e6, pg / 1e6, pg / brax);
+        if (in_turn > 0) {
+            std::printf("%-14s %12.2f %16.2f %9.2fx %11.2fx\n", name, brax / 1e6, pg / 1e6, in_turn, pg / brax);
+        } else {
+            std::printf("%-14s %12.2f %16.2f %10s %11.2fx\n", name, brax / 1e6, pg / 1e6, "-", pg / brax);
+        }
     }
     const double one = rates.find("BM_Copies/1");
     if (one > 0) {
@@ -261,6 +316,11 @@ BENCHMARK_CAPTURE(BM_Brax, plpgsql, Script::Plpgsql)->Unit(benchmark::kMilliseco
 BENCHMARK_CAPTURE(BM_PgQueryJson, plpgsql, Script::Plpgsql)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_Brax, mixed, Script::Mixed)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_PgQueryJson, mixed, Script::Mixed)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_Ratio, corpus, Script::Corpus)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_Ratio, queries, Script::Queries)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_Ratio, create_tables, Script::CreateTables)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_Ratio, plpgsql, Script::Plpgsql)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_Ratio, mixed, Script::Mixed)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Copies)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv) {
