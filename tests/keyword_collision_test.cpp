@@ -62,6 +62,42 @@ TEST(KeywordCollision, LeavesOtherNamesAsWritten) {
     }
 }
 
+TEST(KeywordCollision, NamesAreLookedForOnlyWhereOneCanStand) {
+    // Words that stand where no rewritten name can (statement heads that
+    // name objects by name lists, a type after "::", a part of a qualified
+    // name, a function called where an expression begins) need no parse;
+    // the same words where a table, CTE or column is named are quoted.
+    const std::pair<const char*, const char*> statements[] = {
+        {"drop table date, value", "drop table date, value"},
+        {"comment on column value.date is 'x'", "comment on column value.date is 'x'"},
+        {"alter function date(value) owner to comment", "alter function date(value) owner to comment"},
+        {"create function f(a text) returns text language sql as 'select value'",
+         "create function f(a text) returns text language sql as 'select value'"},
+        {"create function f(a int default value) returns int language sql as 'select 1'",
+         R"(create function f(a int default "value") returns int language sql as 'select 1')"},
+        {"create function f(a int = value) returns int language sql as 'select 1'",
+         R"(create function f(a int = "value") returns int language sql as 'select 1')"},
+        {"create function f() returns int language sql return value",
+         R"(create function f() returns int language sql return "value")"},
+        {"grant select on value to x", R"(grant select on "value" to x)"},
+        {"select value::text, t.date, now(), coalesce(a, b) from t order by value",
+         R"(select "value"::text, t.date, now(), coalesce(a, b) from t order by "value")"},
+        {"insert into value (a) values (1)", R"(insert into "value" (a) values (1))"},
+        {"with date (a) as (select 1) select * from date", R"(with "date" (a) as (select 1) select * from "date")"},
+        {"create table value (a int)", R"(create table "value" (a int))"},
+    };
+    for (const auto& [input, expected] : statements) EXPECT_EQ(quote(input), expected) << input;
+    const std::pair<const char*, const char*> expressions[] = {
+        {"now() + value", R"(now() + "value")"},
+        {"x::text || t.date", "x::text || t.date"},
+        // PL/pgSQL's INTO STRICT is no SQL, read either way.
+        {"select value into strict v from t", "select value into strict v from t"},
+    };
+    for (const auto& [input, expected] : expressions) {
+        EXPECT_EQ(quote_keyword_column_names_in_expression(input), expected) << input;
+    }
+}
+
 TEST(KeywordCollision, DomainKeepsOnlyItsValuePlaceholderBare) {
     EXPECT_EQ(quote("create domain d as date default date check (value > date)"),
               R"(create domain d as date default "date" check (value > "date"))");

@@ -42,38 +42,101 @@ bool is_quotable_keyword(std::string_view lower_name) {
     return category != KeywordCategory::TypeFuncName && category != KeywordCategory::Reserved;
 }
 
+// The code token before a word, as far as the checks below need it.
+struct Before {
+    enum class Kind : std::uint8_t { Nothing, Word, Punct, Other } kind = Kind::Nothing;
+    char punct = 0;
+    bool double_colon = false;  // the punctuation is the second ":" of "::"
+    std::size_t length = 0;
+    char word[LONGEST_KEYWORD] = {};  // a word of at most LONGEST_KEYWORD bytes, in lower case
+
+    bool is_word(std::string_view w) const { return kind == Kind::Word && std::string_view(word, length) == w; }
+};
+
+// Words after which a name followed by "(" calls a function: only an
+// expression goes on there, and a function's name is no name the quoting
+// rewrites (those are followed by "(" only where a table or CTE is named).
+bool begins_expression(const Before& before) {
+    switch (before.kind) {
+        case Before::Kind::Nothing:
+            return true;
+        case Before::Kind::Punct:
+            return std::string_view("(=+-*/%^<>|[").find(before.punct) != std::string_view::npos;
+        case Before::Kind::Word: {
+            static constexpr std::string_view WORDS[] = {"select", "then",  "else",   "when",   "and",       "or",
+                                                         "not",    "where", "having", "return", "returning", "case"};
+            const std::string_view word(before.word, before.length);
+            return std::find(std::begin(WORDS), std::end(WORDS), word) != std::end(WORDS);
+        }
+        case Before::Kind::Other:
+            break;
+    }
+    return false;
+}
+
+// Whether a quotable word can be none of the names the quoting rewrites by
+// what stands around it: a type name after "::", a name after "." (a part
+// of a qualified name, never an unqualified one), a function called where
+// an expression begins, the BY of ORDER BY and GROUP BY.
+bool cannot_be_name(const Before& before, std::string_view word, std::string_view text, std::size_t end) {
+    if (before.kind == Before::Kind::Punct && (before.double_colon || before.punct == '.')) return true;
+    if (word == "by" && (before.is_word("order") || before.is_word("group"))) return true;
+    std::size_t next = end;
+    while (next < text.size() && is_ascii_space(text[next])) ++next;
+    return next < text.size() && text[next] == '(' && begins_expression(before);
+}
+
 // Whether text holds, beginning before limit, a whole word in plain code
 // (outside literals, quoted names and comments, and not directly after a
-// double quote) that is a quotable keyword other than excluded. Every name
-// the quoting rewrites is such a word: the parser places it where a bare
-// word begins. When there is none the parse can be skipped without
-// changing the result.
+// double quote) that is a quotable keyword other than excluded and that
+// may stand as a name where it is (see cannot_be_name). Every name the
+// quoting rewrites is such a word: the parser places it where a bare word
+// begins. When there is none the parse can be skipped without changing
+// the result.
 bool may_hold_colliding_name(std::string_view text, std::size_t limit, std::optional<std::string_view> excluded) {
     const std::size_t end = std::min(limit, text.size());
     RunCache runs;
+    Before before;
     std::size_t i = 0;
     while (i < end) {
         if (const auto segment = scan_segment(text, i, runs)) {
+            const SegmentKind kind = segment->kind;
+            if (kind != SegmentKind::LineComment && kind != SegmentKind::BlockComment)
+                before = Before{Before::Kind::Other};
             i = std::max(segment->end, i + 1);
             continue;
         }
-        if (!is_name_byte(static_cast<unsigned char>(text[i]))) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (!is_name_byte(c)) {
+            if (!is_ascii_space(static_cast<char>(c))) {
+                const bool double_colon = c == ':' && before.kind == Before::Kind::Punct && before.punct == ':' &&
+                                          !before.double_colon && i > 0 && text[i - 1] == ':';
+                before = Before{Before::Kind::Punct, static_cast<char>(c), double_colon};
+            }
             ++i;
             continue;
         }
         const std::size_t start = i;
         while (i < text.size() && is_name_byte(static_cast<unsigned char>(text[i]))) ++i;
         const std::size_t length = i - start;
-        if (length > LONGEST_KEYWORD || (start > 0 && text[start - 1] == '"')) continue;
-        char folded[LONGEST_KEYWORD];
+        if (length > LONGEST_KEYWORD || (start > 0 && text[start - 1] == '"')) {
+            before = Before{Before::Kind::Other};
+            continue;
+        }
+        Before word_before{Before::Kind::Word};
+        word_before.length = length;
         bool ascii = true;
         for (std::size_t k = 0; k < length; ++k) {
-            const char c = text[start + k];
-            if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
-            folded[k] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+            const char ch = text[start + k];
+            if (static_cast<unsigned char>(ch) >= 0x80) ascii = false;
+            word_before.word[k] = (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
         }
-        const std::string_view word(folded, length);
-        if (ascii && (!excluded || word != *excluded) && is_quotable_keyword(word)) return true;
+        const std::string_view word(word_before.word, length);
+        if (ascii && (!excluded || word != *excluded) && is_quotable_keyword(word) &&
+            !cannot_be_name(before, word, text, i)) {
+            return true;
+        }
+        before = word_before;
     }
     return false;
 }
@@ -429,9 +492,70 @@ QuoteResult quote_names(std::string_view text, std::string_view prefix, std::siz
 
 }  // namespace
 
+namespace {
+
+// Whether the parameter list of a routine definition (its first bracket)
+// holds a default value, the only expressions of its header.
+bool has_parameter_default(std::string_view text) {
+    RunCache runs;
+    std::size_t depth = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        if (const auto segment = scan_segment(text, i, runs)) {
+            i = std::max(segment->end, i + 1);
+            continue;
+        }
+        const char c = text[i];
+        if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            if (depth <= 1) return false;
+            --depth;
+        } else if (depth > 0 && c == '=') {
+            return true;
+        } else if (depth > 0 && (c == 'd' || c == 'D') &&
+                   (i == 0 || !is_name_byte(static_cast<unsigned char>(text[i - 1]))) &&
+                   match_keyword_at(text, i, "default")) {
+            return true;
+        } else if (c == ';') {
+            return false;
+        }
+        ++i;
+    }
+    return false;
+}
+
+// Statements whose parse tree holds none of the names the quoting rewrites,
+// told by their first words: DROP and COMMENT ON name their objects with
+// plain name lists, ALTER of a routine, aggregate or operator names it with
+// its argument types, and a routine definition holds expressions only in
+// its parameter defaults and its SQL-standard body.
+bool names_nothing_to_quote(std::string_view text) {
+    const std::vector<LeadingWord> words = leading_words(text, 2);
+    const auto word = [&](std::size_t i) -> std::string_view {
+        return i < words.size() ? std::string_view(words[i].word) : std::string_view();
+    };
+    if (word(0) == "drop" || (word(0) == "comment" && word(1) == "on")) return true;
+    if (word(0) == "alter") {
+        static constexpr std::string_view OBJECTS[] = {"function", "procedure", "routine", "aggregate", "operator"};
+        return std::find(std::begin(OBJECTS), std::end(OBJECTS), word(1)) != std::end(OBJECTS);
+    }
+    return is_routine_definition(text) && !has_parameter_default(text) &&
+           !find_top_level_phrase(text, "begin atomic") && !find_top_level_phrase(text, "return");
+}
+
+// Whether the text holds more than one statement: the checks by first
+// words speak for the first only.
+bool holds_several_statements(std::string_view text) {
+    const std::string_view body = statement_body(text);
+    return !delimiter_positions(body, ";").empty();
+}
+
+}  // namespace
+
 std::string quote_keyword_column_names(std::string_view text, std::string_view prefix, std::size_t limit,
                                        std::optional<std::string_view> excluded) {
     if (!may_hold_colliding_name(text, limit, excluded)) return std::string(text);
+    if (prefix.empty() && names_nothing_to_quote(text) && !holds_several_statements(text)) return std::string(text);
     return quote_names(text, prefix, limit, excluded).text;
 }
 
@@ -462,6 +586,10 @@ std::string quote_keyword_column_names_in_expression(std::string_view text) {
     if (may_start_statement(t)) {
         QuoteResult result = quote_names(t, "", t.size(), excluded);
         if (result.parsed) return std::move(result.text);
+        // No target list begins with SELECT or WITH: read so, the text
+        // would fail again.
+        const std::vector<LeadingWord> first = leading_words(t, 1);
+        if (!first.empty() && (first[0].word == "select" || first[0].word == "with")) return std::move(result.text);
     }
     // Not a statement: read it as the target list of a SELECT.
     return quote_names(t, "select ", t.size(), excluded).text;
