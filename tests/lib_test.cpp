@@ -325,6 +325,39 @@ TEST(Driver, BodiesCheckedByTheWholeParseComeOutAsIfCheckedAlone) {
     EXPECT_FALSE(braxwell::defer_body_check());
 }
 
+TEST(ParseCheck, CompilesBodiesOnItsOwnParseAsLibpgQueryDoes) {
+    // The re-parse check compiles PL/pgSQL bodies on the parse tree it
+    // already has; its verdict must be libpg_query's own, which reads a
+    // routine's header in its particular way.
+    const std::pair<const char*, bool> cases[] = {
+        {"create function f(int) returns int language plpgsql as $$begin $1 := 1; return 1; end$$", true},
+        {"create function f(int) returns int language plpgsql as $$begin $2 := 1; return 1; end$$", false},
+        {"create function s.f(a int) returns int language plpgsql as $$begin s.a := 1; return 1; end$$", true},
+        {"create function s.f(a int) returns int language plpgsql as $$begin f.a := 1; return 1; end$$", false},
+        {"create function f() returns trigger language plpgsql as $$begin new.a := 1; return new; end$$", true},
+        {"create function f() returns trigger language plpgsql as $$begin tg_op := 'x'; end$$", false},
+        {"create function f() returns int language plpgsql as $$begin new.a := 1; end$$", false},
+        {"create function f() returns setof int language plpgsql as $$begin return next 1; end$$", true},
+        {"create function f() returns int language plpgsql as $$begin return next 1; end$$", false},
+        {"create function f() returns setof int language plpgsql as $$begin return next; end$$", false},
+        {"create function f(out a int) returns setof int language plpgsql as $$begin return next; end$$", true},
+        {"create function f() returns table(a int) language plpgsql as $$begin return next 1; end$$", false},
+        {"create function f() returns table(a int) language plpgsql as $$begin a := 1; return next; end$$", true},
+        {"create function f() returns int language plpgsql as $$begin perform 1 +; end$$", false},
+        {"create function f() returns int language sql language plpgsql as $$begin retur 1; end$$", false},
+        {"create function f() returns int language 'PLPGSQL' as $$begin retur 1; end$$", true},
+        {"create function f() returns int language plpgsql as 'begin retur 1; end', 'begin return 1; end'", true},
+        {"do $$begin return 1; end$$", true},
+        {"do $$begin exit; end$$", false},
+    };
+    for (const auto& [text, compiles] : cases) {
+        const auto bodies = braxwell::pg::parse_bodies(text, true);
+        ASSERT_TRUE(bodies) << text;
+        EXPECT_EQ(bodies->has_plpgsql && bodies->plpgsql_compiles, compiles) << text;
+        EXPECT_EQ(braxwell::pg::plpgsql_parses(text), compiles) << text;
+    }
+}
+
 TEST(ParseCheck, ReadsRoutineBodies) {
     using braxwell::BodyCheck;
     const auto plpgsql =

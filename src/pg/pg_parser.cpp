@@ -38,13 +38,14 @@ ParseOutcome parse(std::string_view text) {
     return outcome;
 }
 
-std::optional<RoutineBodies> parse_bodies(std::string_view text) {
+std::optional<RoutineBodies> parse_bodies(std::string_view text, bool compile_plpgsql) {
     if (nul_position(text)) return std::nullopt;
     const std::string input(text);
     RoutineBodies result;
-    BraxBodies bodies{0, &result.sql_bodies, &add_sql_body};
+    BraxBodies bodies{0, &result.sql_bodies, &add_sql_body, compile_plpgsql ? 1 : 0, 0};
     if (brax_pg_parse(input.c_str(), nullptr, &bodies) != 0) return std::nullopt;
     result.has_plpgsql = bodies.has_plpgsql != 0;
+    result.plpgsql_compiles = result.has_plpgsql && compile_plpgsql && bodies.plpgsql_compiles != 0;
     return result;
 }
 

@@ -17,6 +17,9 @@ std::optional<std::size_t> nul_position(std::string_view text);
 struct RoutineBodies {
     bool has_plpgsql = false;             // a PL/pgSQL routine with an AS string, or a PL/pgSQL DO block
     std::vector<std::string> sql_bodies;  // AS strings of SQL-language routines
+    // Asked for with has_plpgsql: whether the PL/pgSQL bodies compiled in
+    // the same parse. Only a yes is final; see parse_bodies.
+    bool plpgsql_compiles = false;
 };
 
 struct ParseOutcome {
@@ -29,8 +32,10 @@ struct ParseOutcome {
 // Parses the text; only acceptance and the error are reported.
 ParseOutcome parse(std::string_view text);
 // Parses the text and reads its routine and DO bodies; nothing when it does
-// not parse.
-std::optional<RoutineBodies> parse_bodies(std::string_view text);
+// not parse. With compile_plpgsql the PL/pgSQL bodies are compiled on the
+// same parse tree, as plpgsql_parses compiles them but without its JSON
+// output: a yes agrees with plpgsql_parses, a no is to be confirmed by it.
+std::optional<RoutineBodies> parse_bodies(std::string_view text, bool compile_plpgsql = false);
 // The PL/pgSQL parse of every routine and DO body in the text.
 bool plpgsql_parses(std::string_view text);
 // The PL/pgSQL parser's error for one body, read as the body of a trigger

@@ -13,6 +13,10 @@
 #include "pg_query_internal.h"
 #include "nodes/parsenodes.h"
 #include "common/keywords.h"
+#include "catalog/pg_proc_d.h"
+#include "catalog/pg_type_d.h"
+#include "utils/memutils.h"
+#include "plpgsql.h"
 // clang-format on
 
 static char* copy_text(const char* text) {
@@ -79,6 +83,152 @@ static int as_strings(List* options, const char** first) {
     return n;
 }
 
+/* The last value of the option named, as libpg_query's PL/pgSQL parse reads
+ * it (a String, or the last String of a List); NULL when there is none. */
+static const char* last_option_string(List* options, const char* name) {
+    const char* found = NULL;
+    ListCell* lc;
+    foreach (lc, options) {
+        Node* node = lfirst(lc);
+        if (node == NULL || !IsA(node, DefElem)) continue;
+        DefElem* def = (DefElem*)node;
+        if (def->defname == NULL || strcmp(def->defname, name) != 0 || def->arg == NULL) continue;
+        if (IsA(def->arg, String)) {
+            found = strVal(def->arg);
+        } else if (IsA(def->arg, List)) {
+            ListCell* item;
+            foreach (item, (List*)def->arg) {
+                Node* value = lfirst(item);
+                if (value != NULL && IsA(value, String)) found = strVal(value);
+            }
+        }
+    }
+    return found;
+}
+
+/* The compile step of libpg_query's PL/pgSQL parse for one CREATE FUNCTION
+ * or PROCEDURE, without its JSON output: the routine's parameters (named or
+ * not, each also as $n), FOUND, and NEW and OLD when it returns trigger, in
+ * a namespace named after the first part of its name; the body is then read
+ * by the PL/pgSQL grammar, which raises its errors. */
+static void compile_routine(CreateFunctionStmt* stmt, const char* source) {
+    ListCell* lc;
+    int is_trigger = 0;
+    int is_setof = 0;
+    int index = 0;
+    int output = -1;
+    char* name = strVal(linitial(stmt->funcname));
+    if (stmt->returnType != NULL) {
+        foreach (lc, stmt->returnType->names) {
+            Node* part = lfirst(lc);
+            if (part != NULL && IsA(part, String) && strcmp(strVal(part), "trigger") == 0) is_trigger = 1;
+        }
+        is_setof = stmt->returnType->setof;
+    }
+    plpgsql_scanner_init(source);
+    plpgsql_error_funcname = name;
+    plpgsql_check_syntax = true;
+    PLpgSQL_function* function = (PLpgSQL_function*)palloc0(sizeof(PLpgSQL_function));
+    plpgsql_curr_compile = function;
+    MemoryContext func_cxt = AllocSetContextCreate(CurrentMemoryContext, "brax PL/pgSQL check", ALLOCSET_DEFAULT_SIZES);
+    plpgsql_compile_tmp_cxt = MemoryContextSwitchTo(func_cxt);
+    function->fn_signature = pstrdup(name);
+    function->fn_is_trigger = PLPGSQL_NOT_TRIGGER;
+    function->fn_input_collation = InvalidOid;
+    function->fn_cxt = func_cxt;
+    function->resolve_option = PLPGSQL_RESOLVE_VARIABLE;
+    function->print_strict_params = false;
+    function->extra_warnings = 0;
+    function->extra_errors = 0;
+    plpgsql_ns_init();
+    plpgsql_ns_push(name, PLPGSQL_LABEL_BLOCK);
+    plpgsql_DumpExecTree = false;
+    plpgsql_start_datums();
+    foreach (lc, stmt->parameters) {
+        FunctionParameter* param = (FunctionParameter*)lfirst(lc);
+        char position[32];
+        snprintf(position, sizeof position, "$%d", ++index);
+        PLpgSQL_type* type = plpgsql_build_datatype(UNKNOWNOID, -1, InvalidOid, NULL);
+        PLpgSQL_variable* variable = plpgsql_build_variable(param->name ? param->name : position, 0, type, false);
+        PLpgSQL_nsitem_type kind = variable->dtype == PLPGSQL_DTYPE_VAR ? PLPGSQL_NSTYPE_VAR : PLPGSQL_NSTYPE_REC;
+        plpgsql_ns_additem(kind, variable->dno, position);
+        if (param->name != NULL) plpgsql_ns_additem(kind, variable->dno, param->name);
+        /* RETURN NEXT takes no value when the routine has output columns. */
+        if (param->mode == FUNC_PARAM_OUT || param->mode == FUNC_PARAM_INOUT || param->mode == FUNC_PARAM_TABLE) {
+            output = variable->dno;
+        }
+    }
+    function->out_param_varno = output;
+    function->fn_rettype = VOIDOID;
+    function->fn_retset = is_setof;
+    function->fn_retistuple = false;
+    function->fn_retisdomain = false;
+    function->fn_prokind = PROKIND_FUNCTION;
+    function->fn_retbyval = true;
+    function->fn_rettyplen = sizeof(int32);
+    function->fn_readonly = false;
+    PLpgSQL_variable* found =
+        plpgsql_build_variable("found", 0, plpgsql_build_datatype(BOOLOID, -1, InvalidOid, NULL), true);
+    function->found_varno = found->dno;
+    if (is_trigger) {
+        function->new_varno = plpgsql_build_record("new", 0, NULL, RECORDOID, true)->dno;
+        function->old_varno = plpgsql_build_record("old", 0, NULL, RECORDOID, true)->dno;
+    }
+    if (plpgsql_yyparse() != 0) elog(ERROR, "plpgsql parser returned an error");
+    plpgsql_scanner_finish();
+    plpgsql_error_funcname = NULL;
+    plpgsql_check_syntax = false;
+    MemoryContextSwitchTo(plpgsql_compile_tmp_cxt);
+    plpgsql_compile_tmp_cxt = NULL;
+}
+
+/* 1 when every PL/pgSQL routine and DO body of the statements compiles, as
+ * libpg_query's PL/pgSQL parse chooses and compiles them: the last LANGUAGE
+ * given (PL/pgSQL when there is none), compared as written, and the last AS
+ * string. A body it would read without any AS string is skipped. */
+static int plpgsql_bodies_compile(List* tree) {
+    volatile int ok = 1;
+    MemoryContext context = CurrentMemoryContext;
+    ErrorContextCallback* error_context = error_context_stack;
+    PG_TRY();
+    {
+        ListCell* lc;
+        foreach (lc, tree) {
+            RawStmt* raw = (RawStmt*)lfirst(lc);
+            if (raw == NULL || raw->stmt == NULL) continue;
+            if (IsA(raw->stmt, CreateFunctionStmt)) {
+                CreateFunctionStmt* stmt = (CreateFunctionStmt*)raw->stmt;
+                const char* language = last_option_string(stmt->options, "language");
+                const char* source = last_option_string(stmt->options, "as");
+                if (language != NULL && strcmp(language, "plpgsql") != 0) continue;
+                if (source == NULL || stmt->funcname == NIL) continue;
+                compile_routine(stmt, source);
+            } else if (IsA(raw->stmt, DoStmt)) {
+                DoStmt* stmt = (DoStmt*)raw->stmt;
+                const char* language = last_option_string(stmt->args, "language");
+                const char* source = last_option_string(stmt->args, "as");
+                if (language != NULL && strcmp(language, "plpgsql") != 0) continue;
+                if (source == NULL) continue;
+                plpgsql_compile_inline((char*)source);
+            }
+        }
+    }
+    PG_CATCH();
+    {
+        ok = 0;
+        MemoryContextSwitchTo(context);
+        error_context_stack = error_context;
+        FlushErrorState();
+        plpgsql_curr_compile = NULL;
+        plpgsql_error_funcname = NULL;
+        plpgsql_check_syntax = false;
+        plpgsql_compile_tmp_cxt = NULL;
+    }
+    PG_END_TRY();
+    MemoryContextSwitchTo(context);
+    return ok;
+}
+
 int brax_pg_parse(const char* input, char** error_message, BraxBodies* bodies) {
     int status = 0;
     MemoryContext ctx = pg_query_enter_memory_context();
@@ -127,6 +277,8 @@ int brax_pg_parse(const char* input, char** error_message, BraxBodies* bodies) {
             }
         }
         bodies->has_plpgsql = plpgsql_with_body > 0 && plpgsql_without_body == 0;
+        if (bodies->compile_plpgsql && bodies->has_plpgsql)
+            bodies->plpgsql_compiles = plpgsql_bodies_compile(result.tree);
     }
     pg_query_exit_memory_context(ctx);
     return status;

@@ -10,6 +10,11 @@ typedef struct BraxBodies {
     int has_plpgsql;
     void* context;
     void (*add_sql_body)(void* context, const char* body);
+    /* When set and has_plpgsql comes out set, the PL/pgSQL routine and DO
+     * bodies are compiled as libpg_query's PL/pgSQL parse compiles them, and
+     * plpgsql_compiles tells whether they all did. */
+    int compile_plpgsql;
+    int plpgsql_compiles;
 } BraxBodies;
 
 /* 0 when the input parses. Otherwise 1, and *error_message (when not NULL)

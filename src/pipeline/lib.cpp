@@ -890,9 +890,13 @@ BodyCheck sql_check(const pg::RoutineBodies& bodies) {
 }
 
 ParseCheck parse_check(std::string_view text) {
-    const auto bodies = pg::parse_bodies(text);
+    // The PL/pgSQL bodies are compiled on the same parse; only a body that
+    // fails there is read again by libpg_query's own PL/pgSQL parse, whose
+    // verdict on failure is the one that counts.
+    const auto bodies = pg::parse_bodies(text, true);
     if (!bodies) return ParseCheck{false, BodyCheck::Absent, BodyCheck::Absent};
-    return ParseCheck{true, plpgsql_check(text, *bodies), sql_check(*bodies)};
+    const BodyCheck plpgsql = bodies->plpgsql_compiles ? BodyCheck::Valid : plpgsql_check(text, *bodies);
+    return ParseCheck{true, plpgsql, sql_check(*bodies)};
 }
 
 }  // namespace braxwell
