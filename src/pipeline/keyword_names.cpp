@@ -494,42 +494,48 @@ QuoteResult quote_names(std::string_view text, std::string_view prefix, std::siz
 
 namespace {
 
-// Whether the parameter list of a routine definition (its first bracket)
-// holds a default value, the only expressions of its header.
-bool has_parameter_default(std::string_view text) {
+// The default values in the parameter list of a routine definition (its
+// first bracket): from after each DEFAULT or "=" to the "," or ")" that ends
+// the parameter. They are the only expressions of its header.
+std::vector<Range> parameter_defaults(std::string_view text) {
+    std::vector<Range> spans;
     RunCache runs;
     std::size_t depth = 0;
+    constexpr std::size_t NONE = std::string_view::npos;
+    std::size_t open = NONE;  // where the default being read begins
     for (std::size_t i = 0; i < text.size();) {
         if (const auto segment = scan_segment(text, i, runs)) {
             i = std::max(segment->end, i + 1);
             continue;
         }
         const char c = text[i];
+        std::size_t next = i + 1;
+        if (c == ';') break;
         if (c == '(') {
             ++depth;
-        } else if (c == ')') {
-            if (depth <= 1) return false;
-            --depth;
-        } else if (depth > 0 && c == '=') {
-            return true;
-        } else if (depth > 0 && (c == 'd' || c == 'D') &&
-                   (i == 0 || !is_name_byte(static_cast<unsigned char>(text[i - 1]))) &&
-                   match_keyword_at(text, i, "default")) {
-            return true;
-        } else if (c == ';') {
-            return false;
+        } else if (c == ')' || (c == ',' && depth == 1)) {
+            if (depth == 1 && open != NONE) spans.push_back(Range{open, i});
+            if (depth == 1) open = NONE;
+            if (c == ')' && depth <= 1) break;
+            if (c == ')') --depth;
+        } else if (depth == 1 && open == NONE) {
+            if (c == '=') {
+                open = next;
+            } else if ((c == 'd' || c == 'D') && (i == 0 || !is_name_byte(static_cast<unsigned char>(text[i - 1])))) {
+                if (const auto word_end = match_keyword_at(text, i, "default")) open = next = *word_end;
+            }
         }
-        ++i;
+        i = next;
     }
-    return false;
+    return spans;
 }
 
 // Statements whose parse tree holds none of the names the quoting rewrites,
 // told by their first words: DROP and COMMENT ON name their objects with
 // plain name lists, ALTER of a routine, aggregate or operator names it with
 // its argument types, and a routine definition holds expressions only in
-// its parameter defaults and its SQL-standard body.
-bool names_nothing_to_quote(std::string_view text) {
+// its parameter defaults (looked at on their own) and its SQL-standard body.
+bool names_nothing_to_quote(std::string_view text, std::size_t limit, std::optional<std::string_view> excluded) {
     const std::vector<LeadingWord> words = leading_words(text, 2);
     const auto word = [&](std::size_t i) -> std::string_view {
         return i < words.size() ? std::string_view(words[i].word) : std::string_view();
@@ -539,8 +545,15 @@ bool names_nothing_to_quote(std::string_view text) {
         static constexpr std::string_view OBJECTS[] = {"function", "procedure", "routine", "aggregate", "operator"};
         return std::find(std::begin(OBJECTS), std::end(OBJECTS), word(1)) != std::end(OBJECTS);
     }
-    return is_routine_definition(text) && !has_parameter_default(text) &&
-           !find_top_level_phrase(text, "begin atomic") && !find_top_level_phrase(text, "return");
+    if (!is_routine_definition(text) || find_top_level_phrase(text, "begin atomic") ||
+        find_top_level_phrase(text, "return")) {
+        return false;
+    }
+    const std::vector<Range> defaults = parameter_defaults(text);
+    return std::none_of(defaults.begin(), defaults.end(), [&](const Range& span) {
+        return span.start < limit &&
+               may_hold_colliding_name(text.substr(span.start, span.end - span.start), limit - span.start, excluded);
+    });
 }
 
 // Whether the text holds more than one statement: the checks by first
@@ -555,7 +568,9 @@ bool holds_several_statements(std::string_view text) {
 std::string quote_keyword_column_names(std::string_view text, std::string_view prefix, std::size_t limit,
                                        std::optional<std::string_view> excluded) {
     if (!may_hold_colliding_name(text, limit, excluded)) return std::string(text);
-    if (prefix.empty() && names_nothing_to_quote(text) && !holds_several_statements(text)) return std::string(text);
+    if (prefix.empty() && names_nothing_to_quote(text, limit, excluded) && !holds_several_statements(text)) {
+        return std::string(text);
+    }
     return quote_names(text, prefix, limit, excluded).text;
 }
 
