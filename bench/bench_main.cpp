@@ -2,12 +2,13 @@
 // SQL corpus and on generated query-heavy, CREATE TABLE-heavy, PL/pgSQL-heavy
 // and mixed scripts, each beside libpg_query's own parse of the same text to
 // JSON; a table at the end gives the ratio of the two times per script (both
-// passes run in turn on the same text, so that both see the same machine), and
+// passes run in turn on the same text, the fastest run of each), and
 // the MB/s of 1, 10 and 100 copies of one block of statements (a time that
 // grows faster than the text shows as falling MB/s). Absolute figures vary
 // between machines; the ratios hold. Run: build/bench/brax_bench
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <pg_query.h>
 
 #include <algorithm>
@@ -206,9 +207,10 @@ void BM_PgQueryJson(benchmark::State& state, Script which) {
 }
 
 // The two passes in turn on the same text, each timed on its own, so that
-// both see the same state of the machine: a neighbour that slows the core
-// for a while slows both, and their ratio holds where two runs a few seconds
-// apart can differ by half. Reports brax's time over libpg_query's.
+// both see the same state of the machine; the ratio is that of the fastest
+// run of each, which a neighbour that slows the core for a while leaves
+// alone, where two runs a few seconds apart can differ by half. Reports
+// brax's time over libpg_query's.
 void BM_Ratio(benchmark::State& state, Script which) {
     const std::string& script = script_text(which);
     if (script.empty()) {
@@ -217,8 +219,8 @@ void BM_Ratio(benchmark::State& state, Script which) {
     }
     const braxwell::FormatOptions options;
     using Clock = std::chrono::steady_clock;
-    Clock::duration brax{};
-    Clock::duration pg{};
+    Clock::duration brax = Clock::duration::max();
+    Clock::duration pg = Clock::duration::max();
     for (auto _ : state) {
         const auto start = Clock::now();
         if (!pg_query_pass(which)) {
@@ -228,8 +230,8 @@ void BM_Ratio(benchmark::State& state, Script which) {
         const auto middle = Clock::now();
         auto result = braxwell::format_sql(script, options);
         benchmark::DoNotOptimize(result);
-        brax += Clock::now() - middle;
-        pg += middle - start;
+        brax = std::min(brax, Clock::now() - middle);
+        pg = std::min(pg, middle - start);
         if (!std::holds_alternative<braxwell::FormatOutput>(result)) {
             state.SkipWithError("brax rejects the text");
             return;
@@ -316,15 +318,21 @@ BENCHMARK_CAPTURE(BM_Brax, plpgsql, Script::Plpgsql)->Unit(benchmark::kMilliseco
 BENCHMARK_CAPTURE(BM_PgQueryJson, plpgsql, Script::Plpgsql)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_Brax, mixed, Script::Mixed)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_PgQueryJson, mixed, Script::Mixed)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(BM_Ratio, corpus, Script::Corpus)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(BM_Ratio, queries, Script::Queries)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(BM_Ratio, create_tables, Script::CreateTables)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(BM_Ratio, plpgsql, Script::Plpgsql)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(BM_Ratio, mixed, Script::Mixed)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Ratios come from the fastest of several runs in turn.
+BENCHMARK_CAPTURE(BM_Ratio, corpus, Script::Corpus)->Unit(benchmark::kMillisecond)->Iterations(16);
+BENCHMARK_CAPTURE(BM_Ratio, queries, Script::Queries)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_Ratio, create_tables, Script::CreateTables)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_Ratio, plpgsql, Script::Plpgsql)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_Ratio, mixed, Script::Mixed)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Copies)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv) {
     brax_bench::pin_to_one_core();
+    // The allocator settings of the brax command line (src/cli/main.cpp):
+    // freed memory stays in the process, so that neither side of a run in
+    // turn finds the other's freed pages handed back to the system.
+    ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     Rates rates;
