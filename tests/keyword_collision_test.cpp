@@ -89,6 +89,11 @@ TEST(KeywordCollision, NamesAreLookedForOnlyWhereOneCanStand) {
         {"insert into value (a) values (1)", R"(insert into "value" (a) values (1))"},
         {"with date (a) as (select 1) select * from date", R"(with "date" (a) as (select 1) select * from "date")"},
         {"create table value (a int)", R"(create table "value" (a int))"},
+        {"create unlogged table if not exists t (id bigint primary key, position text default now())",
+         "create unlogged table if not exists t (id bigint primary key, position text default now())"},
+        {"create table if not exists value (a int)", R"(create table if not exists "value" (a int))"},
+        {"create table if (a int)", R"(create table "if" (a int))"},
+        {"select a value from t where b = value", R"(select a value from t where b = "value")"},
     };
     for (const auto& [input, expected] : statements) EXPECT_EQ(quote(input), expected) << input;
     const std::pair<const char*, const char*> expressions[] = {

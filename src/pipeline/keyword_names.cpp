@@ -47,6 +47,7 @@ struct Before {
     enum class Kind : std::uint8_t { Nothing, Word, Punct, Other } kind = Kind::Nothing;
     char punct = 0;
     bool double_colon = false;  // the punctuation is the second ":" of "::"
+    bool plain_name = false;    // a word that PostgreSQL reads as a name only (no keyword, number or parameter)
     std::size_t length = 0;
     char word[LONGEST_KEYWORD] = {};  // a word of at most LONGEST_KEYWORD bytes, in lower case
 
@@ -75,14 +76,29 @@ bool begins_expression(const Before& before) {
 }
 
 // Whether a quotable word can be none of the names the quoting rewrites by
-// what stands around it: a type name after "::", a name after "." (a part
-// of a qualified name, never an unqualified one), a function called where
-// an expression begins, the BY of ORDER BY and GROUP BY.
+// what stands around it:
+// - a type name after "::", a name after "." (a part of a qualified name,
+//   never an unqualified one);
+// - a word right after a plain name: no column, table or CTE name follows
+//   a name directly (what does is a type, an alias, an object's name or a
+//   keyword), and right after CREATE, ALTER or DROP (a keyword, or an alias
+//   where those words are names themselves);
+// - a function called where an expression begins;
+// - the BY of ORDER BY and GROUP BY, the KEY of PRIMARY KEY and FOREIGN
+//   KEY, the IF of TABLE IF [NOT] EXISTS.
 bool cannot_be_name(const Before& before, std::string_view word, std::string_view text, std::size_t end) {
     if (before.kind == Before::Kind::Punct && (before.double_colon || before.punct == '.')) return true;
+    if (before.plain_name || before.is_word("create") || before.is_word("alter") || before.is_word("drop")) {
+        return true;
+    }
     if (word == "by" && (before.is_word("order") || before.is_word("group"))) return true;
+    if (word == "key" && (before.is_word("primary") || before.is_word("foreign"))) return true;
     std::size_t next = end;
     while (next < text.size() && is_ascii_space(text[next])) ++next;
+    if (word == "if" &&
+        (before.is_word("table") || before.is_word("index") || before.is_word("view") || before.is_word("sequence"))) {
+        if (match_keyword_at(text, next, "not") || match_keyword_at(text, next, "exists")) return true;
+    }
     return next < text.size() && text[next] == '(' && begins_expression(before);
 }
 
@@ -119,8 +135,16 @@ bool may_hold_colliding_name(std::string_view text, std::size_t limit, std::opti
         const std::size_t start = i;
         while (i < text.size() && is_name_byte(static_cast<unsigned char>(text[i]))) ++i;
         const std::size_t length = i - start;
-        if (length > LONGEST_KEYWORD || (start > 0 && text[start - 1] == '"')) {
+        const auto first = static_cast<unsigned char>(text[start]);
+        const bool name_start = first != '$' && !(first >= '0' && first <= '9');
+        if (start > 0 && text[start - 1] == '"') {
             before = Before{Before::Kind::Other};
+            continue;
+        }
+        if (length > LONGEST_KEYWORD) {
+            // Longer than any keyword: a name, or a number.
+            before = Before{Before::Kind::Other};
+            before.plain_name = name_start;
             continue;
         }
         Before word_before{Before::Kind::Word};
@@ -136,6 +160,7 @@ bool may_hold_colliding_name(std::string_view text, std::size_t limit, std::opti
             !cannot_be_name(before, word, text, i)) {
             return true;
         }
+        word_before.plain_name = name_start && pg::keyword_kind(word) == 0;
         before = word_before;
     }
     return false;
