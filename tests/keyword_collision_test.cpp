@@ -93,6 +93,14 @@ TEST(KeywordCollision, NamesAreLookedForOnlyWhereOneCanStand) {
          "create unlogged table if not exists t (id bigint primary key, position text default now())"},
         {"create table if not exists value (a int)", R"(create table if not exists "value" (a int))"},
         {"create table if (a int)", R"(create table "if" (a int))"},
+        {"create table p partition of t for values in (1)", "create table p partition of t for values in (1)"},
+        {"alter table t attach partition value for values in (1)",
+         R"(alter table t attach partition "value" for values in (1))"},
+        {"create table t (name text, id integer generated always as identity, r int references s on delete cascade) "
+         "partition by range (id)",
+         "create table t (name text, id integer generated always as identity, r int references s on delete cascade) "
+         "partition by range (id)"},
+        {"select 1 from t join s on delete = 1", R"(select 1 from t join s on "delete" = 1)"},
         {"select a value from t where b = value", R"(select a value from t where b = "value")"},
     };
     for (const auto& [input, expected] : statements) EXPECT_EQ(quote(input), expected) << input;

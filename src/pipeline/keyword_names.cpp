@@ -50,9 +50,33 @@ struct Before {
     bool plain_name = false;    // a word that PostgreSQL reads as a name only (no keyword, number or parameter)
     std::size_t length = 0;
     char word[LONGEST_KEYWORD] = {};  // a word of at most LONGEST_KEYWORD bytes, in lower case
+    // The word right before that word, when there is one of at most
+    // LONGEST_KEYWORD bytes, in lower case.
+    std::size_t earlier_length = 0;
+    char earlier[LONGEST_KEYWORD] = {};
 
     bool is_word(std::string_view w) const { return kind == Kind::Word && std::string_view(word, length) == w; }
+    bool follows(std::string_view w) const {
+        return kind == Kind::Word && std::string_view(earlier, earlier_length) == w;
+    }
 };
+
+// Type names that PostgreSQL keeps as keywords: a column's type in a column
+// definition, after which its constraints follow.
+bool is_type_keyword(std::string_view word) {
+    static constexpr std::string_view TYPES[] = {"bigint",   "bit",     "boolean",   "char",      "character",
+                                                 "dec",      "decimal", "float",     "int",       "integer",
+                                                 "interval", "nchar",   "numeric",   "precision", "real",
+                                                 "smallint", "time",    "timestamp", "varchar",   "varying"};
+    return std::find(std::begin(TYPES), std::end(TYPES), word) != std::end(TYPES);
+}
+
+// Keywords that also serve as column names and introduce nothing that names
+// a column or table: after them, as after a plain name, none can follow.
+bool is_name_like_keyword(std::string_view word) {
+    static constexpr std::string_view WORDS[] = {"name", "position", "level", "data", "comment"};
+    return std::find(std::begin(WORDS), std::end(WORDS), word) != std::end(WORDS);
+}
 
 // Words after which a name followed by "(" calls a function: only an
 // expression goes on there, and a function's name is no name the quoting
@@ -64,8 +88,9 @@ bool begins_expression(const Before& before) {
         case Before::Kind::Punct:
             return std::string_view("(=+-*/%^<>|[").find(before.punct) != std::string_view::npos;
         case Before::Kind::Word: {
-            static constexpr std::string_view WORDS[] = {"select", "then",  "else",   "when",   "and",       "or",
-                                                         "not",    "where", "having", "return", "returning", "case"};
+            static constexpr std::string_view WORDS[] = {"select",    "then", "else",   "when",   "and",
+                                                         "or",        "not",  "where",  "having", "return",
+                                                         "returning", "case", "default"};
             const std::string_view word(before.word, before.length);
             return std::find(std::begin(WORDS), std::end(WORDS), word) != std::end(WORDS);
         }
@@ -91,13 +116,30 @@ bool cannot_be_name(const Before& before, std::string_view word, std::string_vie
     if (before.plain_name || before.is_word("create") || before.is_word("alter") || before.is_word("drop")) {
         return true;
     }
+    if (before.kind == Before::Kind::Word) {
+        const std::string_view previous(before.word, before.length);
+        if (is_type_keyword(previous) || is_name_like_keyword(previous)) return true;
+    }
     if (word == "by" && (before.is_word("order") || before.is_word("group"))) return true;
     if (word == "key" && (before.is_word("primary") || before.is_word("foreign"))) return true;
+    if (word == "exists" && before.is_word("not") && before.follows("if")) return true;
+    // PARTITION OF in a table definition; ATTACH and DETACH PARTITION name
+    // the partition instead.
+    if (word == "of" && before.is_word("partition") && !before.follows("attach") && !before.follows("detach")) {
+        return true;
+    }
     std::size_t next = end;
     while (next < text.size() && is_ascii_space(text[next])) ++next;
     if (word == "if" &&
         (before.is_word("table") || before.is_word("index") || before.is_word("view") || before.is_word("sequence"))) {
         if (match_keyword_at(text, next, "not") || match_keyword_at(text, next, "exists")) return true;
+    }
+    if (word == "partition" && match_keyword_at(text, next, "by")) return true;
+    // The referential actions of a foreign key.
+    if ((word == "delete" || word == "update") && before.is_word("on")) {
+        for (const std::string_view action : {"cascade", "set", "restrict", "no"}) {
+            if (match_keyword_at(text, next, action)) return true;
+        }
     }
     return next < text.size() && text[next] == '(' && begins_expression(before);
 }
@@ -161,6 +203,10 @@ bool may_hold_colliding_name(std::string_view text, std::size_t limit, std::opti
             return true;
         }
         word_before.plain_name = name_start && pg::keyword_kind(word) == 0;
+        if (before.kind == Before::Kind::Word) {
+            word_before.earlier_length = before.length;
+            std::copy_n(before.word, before.length, word_before.earlier);
+        }
         before = word_before;
     }
     return false;

@@ -607,7 +607,9 @@ std::string Driver::format_command(std::string_view command, std::string_view wr
     // for them is the statement formatted again with every check made, so
     // that a body whose formatting fails is kept as written on its own.
     std::uint32_t deferred = 0;
-    auto [formatted, warnings] = collect_warnings([&] {
+    std::string formatted;
+    std::vector<Warning> warnings;
+    std::tie(formatted, warnings) = collect_warnings([&] {
         if (options.no_validate) return format_statement(command, options);
         const DeferredBodyChecks defer;
         std::string text = format_statement(command, options);
@@ -622,7 +624,7 @@ std::string Driver::format_command(std::string_view command, std::string_view wr
     // so only changed text is checked.
     if (formatted == written) {
         record_warnings(std::move(warnings));
-        return std::move(formatted);
+        return formatted;
     }
     // Data is read from the line after the command's first ";": a comment
     // put on a line of its own after it would become data.
@@ -647,14 +649,14 @@ std::string Driver::format_command(std::string_view command, std::string_view wr
             return keep_statement(written);
         }
         record_warnings(std::move(warnings));
-        return std::move(formatted);
+        return formatted;
     }
     ParseCheck out = parse_check(formatted);
     if (deferred > 0 && !(out.parses && out.plpgsql_bodies == BodyCheck::Valid)) {
         format_checked();
         if (formatted == written) {
             record_warnings(std::move(warnings));
-            return std::move(formatted);
+            return formatted;
         }
         out = parse_check(formatted);
     }
@@ -663,7 +665,7 @@ std::string Driver::format_command(std::string_view command, std::string_view wr
                       (out.sql_bodies == BodyCheck::Valid || sql_check(*in) != BodyCheck::Valid);
     if (keep) {
         record_warnings(std::move(warnings));
-        return std::move(formatted);
+        return formatted;
     }
     const std::string_view fallback = trim_unicode(written);
     record_warning(WarningKind::InvalidOutput, fallback);
