@@ -245,19 +245,18 @@ void BM_Copies(benchmark::State& state) {
     format_each_iteration(state, script);
 }
 
-// Keeps the console output and notes each run's MB/s for the summary.
+// Keeps the console output and notes each run's MB/s (or ratio) for the summary.
 struct Rates {
-    std::vector<std::pair<std::string, double>> runs;    // benchmark name, bytes per second
-    std::vector<std::pair<std::string, double>> ratios;  // benchmark name, brax's time over libpg_query's
+    // Benchmark name, and bytes per second (BM_Ratio: brax's time over
+    // libpg_query's).
+    std::vector<std::pair<std::string, double>> runs;
 
-    static double find_in(const std::vector<std::pair<std::string, double>>& list, const std::string& name) {
-        for (const auto& [run, value] : list) {
+    double find(const std::string& name) const {
+        for (const auto& [run, value] : runs) {
             if (run == name) return value;
         }
         return 0;
     }
-    double find(const std::string& name) const { return find_in(runs, name); }
-    double ratio(const std::string& name) const { return find_in(ratios, name); }
 };
 
 class RateReporter : public benchmark::ConsoleReporter {
@@ -268,11 +267,10 @@ public:
             const std::string& args = run.run_name.args;
             const std::string name = run.run_name.function_name + (args.empty() ? "" : "/" + args);
             if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-            if (const auto ratio = run.counters.find("ratio"); ratio != run.counters.end()) {
-                rates_.ratios.emplace_back(name, ratio->second.value);
+            for (const char* counter : {"bytes_per_second", "ratio"}) {
+                const auto value = run.counters.find(counter);
+                if (value != run.counters.end()) rates_.runs.emplace_back(name, value->second.value);
             }
-            const auto rate = run.counters.find("bytes_per_second");
-            if (rate != run.counters.end()) rates_.runs.emplace_back(name, rate->second.value);
         }
         ConsoleReporter::ReportRuns(reports);
     }
@@ -288,7 +286,7 @@ void print_summary(const Rates& rates) {
     for (const char* name : {"corpus", "queries", "create_tables", "plpgsql", "mixed"}) {
         const double brax = rates.find(std::string("BM_Brax/") + name);
         const double pg = rates.find(std::string("BM_PgQueryJson/") + name);
-        const double in_turn = rates.ratio(std::string("BM_Ratio/") + name);
+        const double in_turn = rates.find(std::string("BM_Ratio/") + name);
         if (brax <= 0 || pg <= 0) continue;
         if (in_turn > 0) {
             std::printf("%-14s %12.2f %16.2f %9.2fx %11.2fx\n", name, brax / 1e6, pg / 1e6, in_turn, pg / brax);

@@ -26,13 +26,15 @@ static char* copy_text(const char* text) {
     return copy;
 }
 
-/* The string values of an option argument: a String, or a List of them. */
-static int option_strings(Node* arg, const char** values, int max) {
+/* The string values of an option argument: a String, or a List of them.
+ * The first max go to values; the last, when last is not NULL, to *last. */
+static int option_strings(Node* arg, const char** values, int max, const char** last) {
     int n = 0;
     ListCell* lc;
     if (arg == NULL) return 0;
     if (IsA(arg, String)) {
         if (max > 0) values[n] = strVal(arg);
+        if (last != NULL) *last = strVal(arg);
         return 1;
     }
     if (IsA(arg, List)) {
@@ -40,6 +42,7 @@ static int option_strings(Node* arg, const char** values, int max) {
             Node* item = lfirst(lc);
             if (item != NULL && IsA(item, String)) {
                 if (n < max) values[n] = strVal(item);
+                if (last != NULL) *last = strVal(item);
                 n++;
             }
         }
@@ -56,7 +59,7 @@ static int routine_language(List* options, char* buf, size_t size) {
         if (node == NULL || !IsA(node, DefElem)) continue;
         DefElem* def = (DefElem*)node;
         if (def->defname == NULL || strcmp(def->defname, "language") != 0) continue;
-        if (option_strings(def->arg, &value, 1) == 0 || value == NULL) continue;
+        if (option_strings(def->arg, &value, 1, NULL) == 0 || value == NULL) continue;
         size_t i = 0;
         for (; value[i] != '\0' && i + 1 < size; i++) buf[i] = (char)tolower((unsigned char)value[i]);
         buf[i] = '\0';
@@ -76,7 +79,7 @@ static int as_strings(List* options, const char** first) {
         DefElem* def = (DefElem*)node;
         if (def->defname == NULL || strcmp(def->defname, "as") != 0) continue;
         const char* values[1] = {NULL};
-        int count = option_strings(def->arg, values, 1);
+        int count = option_strings(def->arg, values, 1, NULL);
         if (count > 0 && *first == NULL) *first = values[0];
         n += count;
     }
@@ -92,18 +95,18 @@ static const char* last_option_string(List* options, const char* name) {
         Node* node = lfirst(lc);
         if (node == NULL || !IsA(node, DefElem)) continue;
         DefElem* def = (DefElem*)node;
-        if (def->defname == NULL || strcmp(def->defname, name) != 0 || def->arg == NULL) continue;
-        if (IsA(def->arg, String)) {
-            found = strVal(def->arg);
-        } else if (IsA(def->arg, List)) {
-            ListCell* item;
-            foreach (item, (List*)def->arg) {
-                Node* value = lfirst(item);
-                if (value != NULL && IsA(value, String)) found = strVal(value);
-            }
-        }
+        if (def->defname != NULL && strcmp(def->defname, name) == 0) option_strings(def->arg, NULL, 0, &found);
     }
     return found;
+}
+
+/* The body that libpg_query's PL/pgSQL parse compiles for a routine's or DO
+ * block's options: the last AS string when the last LANGUAGE given, compared
+ * as written, is plpgsql or there is none; NULL otherwise. */
+static const char* plpgsql_source(List* options) {
+    const char* language = last_option_string(options, "language");
+    if (language != NULL && strcmp(language, "plpgsql") != 0) return NULL;
+    return last_option_string(options, "as");
 }
 
 /* The compile step of libpg_query's PL/pgSQL parse for one CREATE FUNCTION
@@ -183,9 +186,8 @@ static void compile_routine(CreateFunctionStmt* stmt, const char* source) {
 }
 
 /* 1 when every PL/pgSQL routine and DO body of the statements compiles, as
- * libpg_query's PL/pgSQL parse chooses and compiles them: the last LANGUAGE
- * given (PL/pgSQL when there is none), compared as written, and the last AS
- * string. A body it would read without any AS string is skipped. */
+ * libpg_query's PL/pgSQL parse chooses and compiles them (plpgsql_source). A
+ * body it would read without any AS string is skipped. */
 static int plpgsql_bodies_compile(List* tree) {
     volatile int ok = 1;
     MemoryContext context = CurrentMemoryContext;
@@ -198,18 +200,11 @@ static int plpgsql_bodies_compile(List* tree) {
             if (raw == NULL || raw->stmt == NULL) continue;
             if (IsA(raw->stmt, CreateFunctionStmt)) {
                 CreateFunctionStmt* stmt = (CreateFunctionStmt*)raw->stmt;
-                const char* language = last_option_string(stmt->options, "language");
-                const char* source = last_option_string(stmt->options, "as");
-                if (language != NULL && strcmp(language, "plpgsql") != 0) continue;
-                if (source == NULL || stmt->funcname == NIL) continue;
-                compile_routine(stmt, source);
+                const char* source = plpgsql_source(stmt->options);
+                if (source != NULL && stmt->funcname != NIL) compile_routine(stmt, source);
             } else if (IsA(raw->stmt, DoStmt)) {
-                DoStmt* stmt = (DoStmt*)raw->stmt;
-                const char* language = last_option_string(stmt->args, "language");
-                const char* source = last_option_string(stmt->args, "as");
-                if (language != NULL && strcmp(language, "plpgsql") != 0) continue;
-                if (source == NULL) continue;
-                plpgsql_compile_inline((char*)source);
+                const char* source = plpgsql_source(((DoStmt*)raw->stmt)->args);
+                if (source != NULL) plpgsql_compile_inline((char*)source);
             }
         }
     }

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "base/unicode.hpp"
+#include "base/words.hpp"
+#include "ir/expr.hpp"
 #include "pg/pg_parser.hpp"
 #include "text/scan.hpp"
 #include "text/sql_statement.hpp"
@@ -61,22 +63,19 @@ struct Before {
     }
 };
 
-// Type names that PostgreSQL keeps as keywords: a column's type in a column
-// definition, after which its constraints follow.
-bool is_type_keyword(std::string_view word) {
-    static constexpr std::string_view TYPES[] = {"bigint",   "bit",     "boolean",   "char",      "character",
-                                                 "dec",      "decimal", "float",     "int",       "integer",
-                                                 "interval", "nchar",   "numeric",   "precision", "real",
-                                                 "smallint", "time",    "timestamp", "varchar",   "varying"};
-    return std::find(std::begin(TYPES), std::end(TYPES), word) != std::end(TYPES);
+// Words after which, as after a plain name, no name that the quoting
+// rewrites can follow: type names (a column definition's type, then its
+// constraints; "precision" and "varying" end DOUBLE PRECISION and CHARACTER
+// VARYING), and keywords that also serve as column names and introduce
+// nothing that names a column or table.
+bool ends_name_or_type(std::string_view word) {
+    return ir::is_type_name_word(word) ||
+           is_one_of(word, {"precision", "varying", "name", "position", "level", "data", "comment"});
 }
 
-// Keywords that also serve as column names and introduce nothing that names
-// a column or table: after them, as after a plain name, none can follow.
-bool is_name_like_keyword(std::string_view word) {
-    static constexpr std::string_view WORDS[] = {"name", "position", "level", "data", "comment"};
-    return std::find(std::begin(WORDS), std::end(WORDS), word) != std::end(WORDS);
-}
+// The first words of a foreign key's referential actions: ON DELETE
+// CASCADE, ON UPDATE SET NULL and the like.
+constexpr std::array<std::string_view, 4> REFERENTIAL_ACTIONS = {"cascade", "set", "restrict", "no"};
 
 // Words after which a name followed by "(" calls a function: only an
 // expression goes on there, and a function's name is no name the quoting
@@ -87,13 +86,10 @@ bool begins_expression(const Before& before) {
             return true;
         case Before::Kind::Punct:
             return std::string_view("(=+-*/%^<>|[").find(before.punct) != std::string_view::npos;
-        case Before::Kind::Word: {
-            static constexpr std::string_view WORDS[] = {"select",    "then", "else",   "when",   "and",
-                                                         "or",        "not",  "where",  "having", "return",
-                                                         "returning", "case", "default"};
-            const std::string_view word(before.word, before.length);
-            return std::find(std::begin(WORDS), std::end(WORDS), word) != std::end(WORDS);
-        }
+        case Before::Kind::Word:
+            return is_one_of(std::string_view(before.word, before.length),
+                             {"select", "then", "else", "when", "and", "or", "not", "where", "having", "return",
+                              "returning", "case", "default"});
         case Before::Kind::Other:
             break;
     }
@@ -119,16 +115,16 @@ bool cannot_be_name(const Before& before, std::string_view word, std::string_vie
     if (before.plain_name || before.is_word("create") || before.is_word("alter") || before.is_word("drop")) {
         return true;
     }
-    if (before.kind == Before::Kind::Word) {
-        const std::string_view previous(before.word, before.length);
-        if (is_type_keyword(previous) || is_name_like_keyword(previous)) return true;
+    if (before.kind == Before::Kind::Word && ends_name_or_type(std::string_view(before.word, before.length))) {
+        return true;
     }
     if (word == "by" && (before.is_word("order") || before.is_word("group"))) return true;
     if (word == "key" && (before.is_word("primary") || before.is_word("foreign"))) return true;
     if (word == "exists" && before.is_word("not") && before.follows("if")) return true;
-    // PARTITION OF in a table definition; ATTACH and DETACH PARTITION name
-    // the partition instead.
-    if (word == "of" && before.is_word("partition") && !before.follows("attach") && !before.follows("detach")) {
+    // PARTITION OF and PARTITION BY in a table definition; ATTACH and
+    // DETACH PARTITION name the partition instead.
+    if ((word == "of" || word == "by") && before.is_word("partition") && !before.follows("attach") &&
+        !before.follows("detach")) {
         return true;
     }
     std::size_t next = end;
@@ -138,25 +134,20 @@ bool cannot_be_name(const Before& before, std::string_view word, std::string_vie
         if (match_keyword_at(text, next, "not") || match_keyword_at(text, next, "exists")) return true;
     }
     if (word == "partition" && match_keyword_at(text, next, "by")) return true;
-    if (word == "by" && before.is_word("partition") && !before.follows("attach") && !before.follows("detach")) {
-        return true;
-    }
     // GENERATED ALWAYS and GENERATED BY DEFAULT of an identity or generated
     // column.
     if ((word == "always" || word == "by") && before.is_word("generated")) return true;
     // The word before a string literal types it (interval '1 day').
     if (next < text.size() && text[next] == '\'') return true;
-    // ON DELETE CASCADE, ON UPDATE SET NULL and the like.
-    if ((before.is_word("delete") || before.is_word("update")) && before.follows("on")) {
-        for (const std::string_view action : {"cascade", "set", "restrict", "no"}) {
-            if (word == action) return true;
-        }
+    // ON DELETE and ON UPDATE before a referential action, and the action.
+    if ((before.is_word("delete") || before.is_word("update")) && before.follows("on") &&
+        is_one_of(word, REFERENTIAL_ACTIONS)) {
+        return true;
     }
-    // The referential actions of a foreign key.
-    if ((word == "delete" || word == "update") && before.is_word("on")) {
-        for (const std::string_view action : {"cascade", "set", "restrict", "no"}) {
-            if (match_keyword_at(text, next, action)) return true;
-        }
+    if ((word == "delete" || word == "update") && before.is_word("on") &&
+        std::any_of(REFERENTIAL_ACTIONS.begin(), REFERENTIAL_ACTIONS.end(),
+                    [&](std::string_view action) { return match_keyword_at(text, next, action).has_value(); })) {
+        return true;
     }
     return next < text.size() && text[next] == '(' && begins_expression(before);
 }
@@ -629,10 +620,7 @@ bool names_nothing_to_quote(std::string_view text, std::size_t limit, std::optio
         return i < words.size() ? std::string_view(words[i].word) : std::string_view();
     };
     if (word(0) == "drop" || (word(0) == "comment" && word(1) == "on")) return true;
-    if (word(0) == "alter") {
-        static constexpr std::string_view OBJECTS[] = {"function", "procedure", "routine", "aggregate", "operator"};
-        return std::find(std::begin(OBJECTS), std::end(OBJECTS), word(1)) != std::end(OBJECTS);
-    }
+    if (word(0) == "alter") return is_one_of(word(1), {"function", "procedure", "routine", "aggregate", "operator"});
     if (!is_routine_definition(text) || find_top_level_phrase(text, "begin atomic") ||
         find_top_level_phrase(text, "return")) {
         return false;

@@ -609,17 +609,17 @@ std::string Driver::format_command(std::string_view command, std::string_view wr
     std::uint32_t deferred = 0;
     std::string formatted;
     std::vector<Warning> warnings;
-    std::tie(formatted, warnings) = collect_warnings([&] {
-        if (options.no_validate) return format_statement(command, options);
-        const DeferredBodyChecks defer;
-        std::string text = format_statement(command, options);
-        deferred = defer.skipped();
-        return text;
-    });
-    const auto format_checked = [&] {
+    const auto format = [&](bool defer_body_checks) {
         deferred = 0;
-        std::tie(formatted, warnings) = collect_warnings([&] { return format_statement(command, options); });
+        std::tie(formatted, warnings) = collect_warnings([&] {
+            if (!defer_body_checks) return format_statement(command, options);
+            const DeferredBodyChecks defer;
+            std::string text = format_statement(command, options);
+            deferred = defer.skipped();
+            return text;
+        });
     };
+    format(!options.no_validate);
     // Text that formatting left as written parses exactly as it did before,
     // so only changed text is checked.
     if (formatted == written) {
@@ -640,7 +640,7 @@ std::string Driver::format_command(std::string_view command, std::string_view wr
         if (parsed) in = &*parsed;
     }
     if (in == nullptr) {
-        if (deferred > 0) format_checked();
+        if (deferred > 0) format(false);
         // Without validation the parser cannot vouch for how the formatters
         // read the statement: their text is taken only when it holds every
         // token and comment of the statement and formats to itself.
@@ -653,7 +653,7 @@ std::string Driver::format_command(std::string_view command, std::string_view wr
     }
     ParseCheck out = parse_check(formatted);
     if (deferred > 0 && !(out.parses && out.plpgsql_bodies == BodyCheck::Valid)) {
-        format_checked();
+        format(false);
         if (formatted == written) {
             record_warnings(std::move(warnings));
             return formatted;
