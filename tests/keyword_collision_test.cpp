@@ -46,6 +46,36 @@ TEST(KeywordCollision, QuotesNamesThatWouldReadAsKeywords) {
     }
 }
 
+// The names are read from the parse tree node by node: each case puts one
+// in a node kind of its own, among them kinds that hold their fields through
+// a base struct (CREATE FOREIGN TABLE) or that hold only lists of values
+// (partition bounds).
+TEST(KeywordCollision, FindsNamesInEveryKindOfNode) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"create table t partition of p for values from (date) to (100)",
+         R"(create table t partition of p for values from ("date") to (100))"},
+        {"create table t partition of p for values in (value)",
+         R"(create table t partition of p for values in ("value"))"},
+        {"create foreign table text (a int check (a > value)) server s",
+         R"(create foreign table "text" (a int check (a > "value")) server s)"},
+        {"create table t (a int default date, check (a < value))",
+         R"(create table t (a int default "date", check (a < "value")))"},
+        {"create index i on t ((lower(comment))) where value > 0",
+         R"(create index i on t ((lower("comment"))) where "value" > 0)"},
+        {"create policy p on t using (owner = current_user)", R"(create policy p on t using ("owner" = current_user))"},
+        {"select case when value then date else comment end from t",
+         R"(select case when "value" then "date" else "comment" end from t)"},
+        {"select sum(value) over (partition by date order by comment) from t",
+         R"(select sum("value") over (partition by "date" order by "comment") from t)"},
+        {"select 1 where exists (select 1 from text where value in (select date from t))",
+         R"(select 1 where exists (select 1 from "text" where "value" in (select "date" from t)))"},
+        {"alter table t add constraint c check (value > 0)", R"(alter table t add constraint c check ("value" > 0))"},
+        {"create trigger g before update on t for each row when (old.a is distinct from value) execute function f()",
+         R"(create trigger g before update on t for each row when (old.a is distinct from "value") execute function f())"},
+    };
+    for (const auto& [input, expected] : cases) EXPECT_EQ(quote(input), expected) << input;
+}
+
 TEST(KeywordCollision, LeavesOtherNamesAsWritten) {
     for (const char* text : {
              "select x as date from t",    // an alias of the target list
@@ -162,8 +192,8 @@ TEST(KeywordCollision, ExpressionFragments) {
 }
 
 TEST(KeywordCollision, DeepTreesNeitherCrashNorLoseNames) {
-    // A long operator chain nests one level per operator; libpg_query
-    // writes such a tree recursively.
+    // A long operator chain nests one level per operator: the parse tree
+    // is as deep as the chain is long.
     std::string chain = "select value";
     std::string expected = R"(select "value")";
     for (int i = 0; i < 80000; ++i) {

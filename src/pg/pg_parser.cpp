@@ -32,7 +32,7 @@ ParseOutcome parse(std::string_view text) {
     if (const auto nul = nul_position(text)) return {false, nul_error(*nul)};
     const std::string input(text);
     char* message = nullptr;
-    if (brax_pg_parse(input.c_str(), &message, nullptr) == 0) return {true, {}};
+    if (brax_pg_parse(input.c_str(), &message, nullptr, nullptr) == 0) return {true, {}};
     ParseOutcome outcome{false, std::string("Invalid statement: ") + (message ? message : "")};
     std::free(message);
     return outcome;
@@ -43,10 +43,37 @@ std::optional<RoutineBodies> parse_bodies(std::string_view text, bool compile_pl
     const std::string input(text);
     RoutineBodies result;
     BraxBodies bodies{0, &result.sql_bodies, &add_sql_body, compile_plpgsql ? 1 : 0, 0};
-    if (brax_pg_parse(input.c_str(), nullptr, &bodies) != 0) return std::nullopt;
+    if (brax_pg_parse(input.c_str(), nullptr, &bodies, nullptr) != 0) return std::nullopt;
     result.has_plpgsql = bodies.has_plpgsql != 0;
     result.plpgsql_compiles = result.has_plpgsql && compile_plpgsql && bodies.plpgsql_compiles != 0;
     return result;
+}
+
+TreeNames tree_names(std::string_view text, bool (*wanted)(std::string_view name)) {
+    TreeNames out;
+    if (nul_position(text)) return out;
+    const std::string input(text);
+    struct Sink {
+        TreeNames* out;
+        bool (*wanted)(std::string_view);
+        bool failed;
+    } sink{&out, wanted, false};
+    // Called from C: nothing may be thrown through the parser's frames.
+    BraxNames names{&sink,
+                    [](void* context, int location, const char* name) {
+                        auto* s = static_cast<Sink*>(context);
+                        const std::string_view n(name);
+                        try {
+                            if (s->wanted(n)) s->out->names.push_back(NameAt{location, std::string(n)});
+                        } catch (...) {
+                            s->failed = true;
+                        }
+                    },
+                    0};
+    if (brax_pg_parse(input.c_str(), nullptr, nullptr, &names) != 0) return out;
+    out.parses = true;
+    out.complete = names.complete != 0 && !sink.failed;
+    return out;
 }
 
 namespace {

@@ -224,7 +224,156 @@ static int plpgsql_bodies_compile(List* tree) {
     return ok;
 }
 
-int brax_pg_parse(const char* input, char** error_message, BraxBodies* bodies) {
+/* The walk over a parse tree for its names, with a stack of its own: a
+ * tree can nest as deep as the text is long (a chain of operators), which
+ * the parser builds without recursion. */
+enum {
+    WALK_IN_DOMAIN = 1,   /* inside CREATE or ALTER DOMAIN */
+    WALK_SET_COLUMNS = 2, /* a list whose ResTargets name the columns set */
+    WALK_SET_COLUMN = 4,  /* a ResTarget of such a list */
+};
+
+typedef struct WalkItem {
+    const Node* node;
+    int flags;
+} WalkItem;
+
+typedef struct Walk {
+    WalkItem* items;
+    size_t size;
+    size_t capacity;
+    int failed;
+} Walk;
+
+static void walk_push(Walk* w, const void* node, int flags) {
+    if (node == NULL || w->failed) return;
+    if (w->size == w->capacity) {
+        size_t capacity = w->capacity == 0 ? 64 : w->capacity * 2;
+        WalkItem* items = realloc(w->items, capacity * sizeof *items);
+        if (items == NULL) {
+            w->failed = 1;
+            return;
+        }
+        w->items = items;
+        w->capacity = capacity;
+    }
+    w->items[w->size].node = node;
+    w->items[w->size].flags = flags;
+    w->size++;
+}
+
+/* Pushes every member of the node that holds nodes; 0 for a node type that
+ * is not known. */
+static int walk_push_fields(Walk* w, const Node* node, int flags) {
+#define NODE_BEGIN(type) \
+    case T_##type: {     \
+        const type* n = (const type*)node;
+#define FIELD(type, member) walk_push(w, n->member, flags);
+#define NODE_END(type) \
+    (void)n;           \
+    return 1;          \
+    }
+    switch (nodeTag(node)) {
+#include "raw_fields.inc"
+        default:
+            return 0;
+    }
+#undef NODE_BEGIN
+#undef FIELD
+#undef NODE_END
+}
+
+/* Marks the list, pushed since from, as one whose ResTargets name columns. */
+static void walk_mark_set_columns(Walk* w, size_t from, const List* list) {
+    for (size_t i = from; i < w->size; i++) {
+        if (w->items[i].node == (const Node*)list) w->items[i].flags |= WALK_SET_COLUMNS;
+    }
+}
+
+static void walk_add(BraxNames* names, int location, const char* name) {
+    if (location >= 0 && name != NULL && name[0] != '\0') names->add(names->context, location, name);
+}
+
+static void walk_names(List* tree, BraxNames* names) {
+    Walk w = {NULL, 0, 0, 0};
+    int known = 1;
+    walk_push(&w, tree, 0);
+    while (w.size > 0 && known && !w.failed) {
+        const WalkItem item = w.items[--w.size];
+        const Node* node = item.node;
+        const int flags = item.flags & WALK_IN_DOMAIN;
+        const size_t from = w.size;
+        switch (nodeTag(node)) {
+            case T_List: {
+                const int element_flags = flags | ((item.flags & WALK_SET_COLUMNS) ? WALK_SET_COLUMN : 0);
+                const ListCell* lc;
+                foreach (lc, (const List*)node) walk_push(&w, lfirst(lc), element_flags);
+                break;
+            }
+            case T_IntList:
+            case T_OidList:
+            case T_XidList:
+            case T_TypeName:
+                break;
+            case T_ColumnRef: {
+                const ColumnRef* ref = (const ColumnRef*)node;
+                const Node* first = list_length(ref->fields) == 1 ? linitial(ref->fields) : NULL;
+                if (first != NULL && IsA(first, String) &&
+                    !((flags & WALK_IN_DOMAIN) && strcmp(strVal(first), "value") == 0)) {
+                    walk_add(names, ref->location, strVal(first));
+                }
+                break;
+            }
+            case T_RangeVar: {
+                const RangeVar* range = (const RangeVar*)node;
+                const int qualified = (range->schemaname != NULL && range->schemaname[0] != '\0') ||
+                                      (range->catalogname != NULL && range->catalogname[0] != '\0');
+                if (!qualified) walk_add(names, range->location, range->relname);
+                break;
+            }
+            case T_ResTarget:
+                if (item.flags & WALK_SET_COLUMN)
+                    walk_add(names, ((const ResTarget*)node)->location, ((const ResTarget*)node)->name);
+                known = walk_push_fields(&w, node, flags);
+                break;
+            case T_CommonTableExpr:
+                walk_add(names, ((const CommonTableExpr*)node)->location, ((const CommonTableExpr*)node)->ctename);
+                known = walk_push_fields(&w, node, flags);
+                break;
+            case T_PartitionElem:
+                walk_add(names, ((const PartitionElem*)node)->location, ((const PartitionElem*)node)->name);
+                known = walk_push_fields(&w, node, flags);
+                break;
+            case T_CreateDomainStmt:
+            case T_AlterDomainStmt:
+                known = walk_push_fields(&w, node, flags | WALK_IN_DOMAIN);
+                break;
+            case T_InsertStmt:
+                known = walk_push_fields(&w, node, flags);
+                walk_mark_set_columns(&w, from, ((const InsertStmt*)node)->cols);
+                break;
+            case T_UpdateStmt:
+                known = walk_push_fields(&w, node, flags);
+                walk_mark_set_columns(&w, from, ((const UpdateStmt*)node)->targetList);
+                break;
+            case T_MergeWhenClause:
+                known = walk_push_fields(&w, node, flags);
+                walk_mark_set_columns(&w, from, ((const MergeWhenClause*)node)->targetList);
+                break;
+            case T_OnConflictClause:
+                known = walk_push_fields(&w, node, flags);
+                walk_mark_set_columns(&w, from, ((const OnConflictClause*)node)->targetList);
+                break;
+            default:
+                known = walk_push_fields(&w, node, flags);
+                break;
+        }
+    }
+    names->complete = known && !w.failed;
+    free(w.items);
+}
+
+int brax_pg_parse(const char* input, char** error_message, BraxBodies* bodies, BraxNames* names) {
     int status = 0;
     MemoryContext ctx = pg_query_enter_memory_context();
     PgQueryInternalParsetreeAndError result = pg_query_raw_parse(input, 0);
@@ -275,6 +424,7 @@ int brax_pg_parse(const char* input, char** error_message, BraxBodies* bodies) {
         if (bodies->compile_plpgsql && bodies->has_plpgsql)
             bodies->plpgsql_compiles = plpgsql_bodies_compile(result.tree);
     }
+    if (status == 0 && names != NULL) walk_names(result.tree, names);
     pg_query_exit_memory_context(ctx);
     return status;
 }

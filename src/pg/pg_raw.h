@@ -17,10 +17,23 @@ typedef struct BraxBodies {
     int plpgsql_compiles;
 } BraxBodies;
 
+/* The single-word names by which a statement refers to a column, a table or
+ * a WITH query: a column reference of one name (other than VALUE in a
+ * domain's constraint), a column set by INSERT, UPDATE, MERGE or ON CONFLICT,
+ * an unqualified table name, a WITH query's name and a partition key column.
+ * Type names are not looked into. Each goes to add with its location, once
+ * per node; complete tells whether every node of the tree was read. */
+typedef struct BraxNames {
+    void* context;
+    void (*add)(void* context, int location, const char* name);
+    int complete;
+} BraxNames;
+
 /* 0 when the input parses. Otherwise 1, and *error_message (when not NULL)
  * receives the parser's message, to be released with free(). bodies, when not
- * NULL, receives the routine and DO bodies of an input that parses. */
-int brax_pg_parse(const char* input, char** error_message, BraxBodies* bodies);
+ * NULL, receives the routine and DO bodies of an input that parses; names,
+ * when not NULL, its names. */
+int brax_pg_parse(const char* input, char** error_message, BraxBodies* bodies, BraxNames* names);
 
 /* The category of a word in PostgreSQL's keyword list (0 unreserved, 1 column
  * name, 2 type or function name, 3 reserved), ASCII letters compared without

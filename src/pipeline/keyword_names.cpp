@@ -1,8 +1,6 @@
 #include "pipeline/keyword_names.hpp"
 #include "base/ascii.hpp"
 
-#include <rapidjson/reader.h>
-
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -21,15 +19,6 @@
 namespace braxwell {
 
 namespace {
-
-// A name as the parser holds it, with the byte offset where the parser says
-// it begins in the parsed text. The name points into the parse tree's buffer.
-struct Occurrence {
-    std::int64_t location = 0;
-    std::string_view name;
-
-    bool operator==(const Occurrence&) const = default;
-};
 
 bool is_name_byte(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
@@ -220,291 +209,6 @@ bool may_hold_colliding_name(std::string_view text, std::size_t limit, std::opti
     return false;
 }
 
-// The parse tree arrives as libpg_query's JSON: a node is an object with a
-// single member named after its message type (the only keys that begin
-// with an upper-case letter), other fields hold their message directly and
-// untyped. Fields left at zero, false or empty are omitted, so a missing
-// location is 0. The walk below reads it as a stream of events, keeping
-// one frame per open object or array; nothing recurses, so trees of any
-// depth are fine.
-
-enum class MessageType : std::uint8_t {
-    Untyped,  // a message held directly by its field
-    Other,
-    ColumnRef,
-    String,
-    ResTarget,
-    UpdateStmt,
-    MergeWhenClause,
-    InsertStmt,
-    CommonTableExpr,
-    PartitionElem,
-    RangeVar,
-    CreateDomainStmt,
-    AlterDomainStmt,
-};
-
-enum class FieldKey : std::uint8_t {
-    Other,
-    Sval,
-    Name,
-    Ctename,
-    Relname,
-    Schemaname,
-    Catalogname,
-    Location,
-    Fields,
-    TargetList,
-    Cols,
-    OnConflictClause,
-    Typmods,
-};
-
-MessageType message_type(std::string_view tag) {
-    static constexpr std::pair<std::string_view, MessageType> TYPES[] = {
-        {"ColumnRef", MessageType::ColumnRef},
-        {"String", MessageType::String},
-        {"ResTarget", MessageType::ResTarget},
-        {"UpdateStmt", MessageType::UpdateStmt},
-        {"MergeWhenClause", MessageType::MergeWhenClause},
-        {"InsertStmt", MessageType::InsertStmt},
-        {"CommonTableExpr", MessageType::CommonTableExpr},
-        {"PartitionElem", MessageType::PartitionElem},
-        {"RangeVar", MessageType::RangeVar},
-        {"CreateDomainStmt", MessageType::CreateDomainStmt},
-        {"AlterDomainStmt", MessageType::AlterDomainStmt},
-    };
-    for (const auto& [name, type] : TYPES) {
-        if (tag == name) return type;
-    }
-    return MessageType::Other;
-}
-
-FieldKey field_key(std::string_view key) {
-    static constexpr std::pair<std::string_view, FieldKey> KEYS[] = {
-        {"sval", FieldKey::Sval},
-        {"name", FieldKey::Name},
-        {"ctename", FieldKey::Ctename},
-        {"relname", FieldKey::Relname},
-        {"schemaname", FieldKey::Schemaname},
-        {"catalogname", FieldKey::Catalogname},
-        {"location", FieldKey::Location},
-        {"fields", FieldKey::Fields},
-        {"targetList", FieldKey::TargetList},
-        {"cols", FieldKey::Cols},
-        {"onConflictClause", FieldKey::OnConflictClause},
-        {"typmods", FieldKey::Typmods},
-    };
-    for (const auto& [name, field] : KEYS) {
-        if (key == name) return field;
-    }
-    return FieldKey::Other;
-}
-
-// What the elements of an array are to the message that holds it.
-enum class ListRole : std::uint8_t {
-    Other,
-    ColumnFields,  // the name parts of a ColumnRef
-    SetColumns,    // ResTargets that name columns being set or inserted into
-};
-
-struct Frame {
-    bool is_array = false;
-    bool is_node = false;  // an object {Type: message}
-    bool in_domain = false;
-    bool is_conflict_clause = false;  // the ON CONFLICT clause of an INSERT
-    bool has_relname = false;
-    bool qualified = false;  // a RangeVar with a schema or catalog
-    bool first_field_is_string = false;
-    MessageType type = MessageType::Untyped;  // of a message, or of the message a node holds
-    ListRole role = ListRole::Other;
-    FieldKey key = FieldKey::Other;  // the member being read
-    std::uint32_t elements = 0;      // of an array: those begun so far
-    std::uint32_t field_count = 0;   // of a ColumnRef
-    std::int64_t location = 0;
-    std::string_view name;  // sval, name or ctename
-    std::string_view relname;
-    std::string_view first_field;
-};
-
-struct TreeReader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeReader> {
-    std::vector<Frame> frames;
-    std::vector<Occurrence>* out = nullptr;
-    std::size_t skip_depth = 0;  // inside a skipped value (type modifiers)
-    bool skip_next = false;      // the next value is skipped
-
-    void record(std::int64_t location, std::string_view name) {
-        if (location >= 0 && !name.empty()) out->push_back({location, name});
-    }
-
-    // Called when a value begins; false when it is to be skipped.
-    bool begin_value() {
-        if (skip_depth > 0) return false;
-        if (skip_next) {
-            skip_next = false;
-            return false;
-        }
-        if (!frames.empty() && frames.back().is_array) ++frames.back().elements;
-        return true;
-    }
-
-    bool begin_container(bool is_array) {
-        if (!begin_value()) {
-            ++skip_depth;
-            return true;
-        }
-        Frame frame;
-        frame.is_array = is_array;
-        if (!frames.empty()) {
-            const Frame& parent = frames.back();
-            frame.in_domain = parent.in_domain;
-            if (is_array) {
-                const MessageType t = parent.type;
-                if (t == MessageType::ColumnRef && parent.key == FieldKey::Fields) {
-                    frame.role = ListRole::ColumnFields;
-                } else if (parent.key == FieldKey::TargetList &&
-                           (t == MessageType::UpdateStmt || t == MessageType::MergeWhenClause ||
-                            parent.is_conflict_clause)) {
-                    frame.role = ListRole::SetColumns;
-                } else if (t == MessageType::InsertStmt && parent.key == FieldKey::Cols) {
-                    frame.role = ListRole::SetColumns;
-                }
-            } else if (parent.is_node) {
-                frame.type = parent.type;
-                if (frame.type == MessageType::CreateDomainStmt || frame.type == MessageType::AlterDomainStmt) {
-                    frame.in_domain = true;
-                }
-            } else if (!parent.is_array && parent.type == MessageType::InsertStmt &&
-                       parent.key == FieldKey::OnConflictClause) {
-                frame.is_conflict_clause = true;
-            }
-        }
-        frames.push_back(frame);
-        return true;
-    }
-
-    bool end_container() {
-        if (skip_depth > 0) {
-            --skip_depth;
-            return true;
-        }
-        if (frames.empty()) return false;
-        const Frame frame = frames.back();
-        frames.pop_back();
-        if (frame.is_array) {
-            if (frame.role == ListRole::ColumnFields && !frames.empty()) frames.back().field_count = frame.elements;
-            return true;
-        }
-        if (!frame.is_node) end_message(frame);
-        return true;
-    }
-
-    // The array that holds the node whose message just ended, if any.
-    Frame* enclosing_list() {
-        if (frames.size() < 2 || !frames.back().is_node) return nullptr;
-        Frame& list = frames[frames.size() - 2];
-        return list.is_array ? &list : nullptr;
-    }
-
-    void end_message(const Frame& m) {
-        switch (m.type) {
-            case MessageType::ColumnRef:
-                // VALUE in a domain's constraint is the value being
-                // checked, not a column: it stays a keyword.
-                if (m.field_count == 1 && m.first_field_is_string && !(m.in_domain && m.first_field == "value")) {
-                    record(m.location, m.first_field);
-                }
-                break;
-            case MessageType::String:
-                if (Frame* list = enclosing_list();
-                    list && list->role == ListRole::ColumnFields && list->elements == 1) {
-                    Frame& column_ref = frames[frames.size() - 3];
-                    column_ref.first_field_is_string = true;
-                    column_ref.first_field = m.name;
-                }
-                break;
-            case MessageType::ResTarget:
-                if (Frame* list = enclosing_list(); list && list->role == ListRole::SetColumns) {
-                    record(m.location, m.name);
-                }
-                break;
-            case MessageType::CommonTableExpr:
-            case MessageType::PartitionElem:
-                record(m.location, m.name);
-                break;
-            default:
-                break;
-        }
-        // A table reference: a RangeVar, held as a node or directly by its
-        // statement (untyped then; its relname gives it away).
-        const bool range_var = m.type == MessageType::RangeVar || (m.type == MessageType::Untyped && m.has_relname);
-        if (range_var && !m.qualified) record(m.location, m.relname);
-    }
-
-    bool StartObject() { return begin_container(false); }
-    bool EndObject(rapidjson::SizeType) { return end_container(); }
-    bool StartArray() { return begin_container(true); }
-    bool EndArray(rapidjson::SizeType) { return end_container(); }
-
-    bool Key(const char* text, rapidjson::SizeType length, bool) {
-        if (skip_depth > 0 || frames.empty()) return true;
-        Frame& frame = frames.back();
-        const std::string_view key(text, length);
-        if (frame.type == MessageType::Untyped && !frame.is_node && length > 0 && text[0] >= 'A' && text[0] <= 'Z') {
-            frame.is_node = true;
-            frame.type = message_type(key);
-            return true;
-        }
-        frame.key = field_key(key);
-        // Type modifiers never name the statement's columns or tables.
-        if (frame.key == FieldKey::Typmods) skip_next = true;
-        return true;
-    }
-
-    bool String(const char* text, rapidjson::SizeType length, bool) {
-        if (!begin_value() || frames.empty()) return true;
-        Frame& frame = frames.back();
-        if (frame.is_array) return true;
-        const std::string_view value(text, length);
-        switch (frame.key) {
-            case FieldKey::Sval:
-            case FieldKey::Name:
-            case FieldKey::Ctename:
-                frame.name = value;
-                break;
-            case FieldKey::Relname:
-                frame.relname = value;
-                frame.has_relname = true;
-                break;
-            case FieldKey::Schemaname:
-            case FieldKey::Catalogname:
-                frame.qualified = frame.qualified || length > 0;
-                break;
-            default:
-                break;
-        }
-        return true;
-    }
-
-    bool integer(std::int64_t value) {
-        if (!begin_value() || frames.empty()) return true;
-        Frame& frame = frames.back();
-        if (!frame.is_array && frame.key == FieldKey::Location) frame.location = value;
-        return true;
-    }
-    bool Int(int value) { return integer(value); }
-    bool Uint(unsigned value) { return integer(value); }
-    bool Int64(std::int64_t value) { return integer(value); }
-    bool Uint64(std::uint64_t value) {
-        // Beyond any text's length: the occurrence is skipped.
-        return integer(value > static_cast<std::uint64_t>(INT64_MAX) ? -1 : static_cast<std::int64_t>(value));
-    }
-    bool Default() {
-        begin_value();
-        return true;
-    }
-};
-
 struct QuoteResult {
     std::string text;
     bool parsed = false;
@@ -516,31 +220,22 @@ QuoteResult quote_names(std::string_view text, std::string_view prefix, std::siz
     source.reserve(prefix.size() + text.size());
     source.append(prefix);
     source.append(text);
-    std::optional<std::string> json = pg::parse_json(source);
-    if (!json) return {std::string(text), false};
-
-    // Read in place: the names then point into the buffer.
-    std::vector<Occurrence> occurrences;
-    TreeReader reader;
-    reader.out = &occurrences;
-    reader.frames.reserve(64);
-    rapidjson::Reader parser;
-    rapidjson::InsituStringStream stream(json->data());
-    if (parser.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag>(stream, reader).IsError()) {
-        return {std::string(text), true};
-    }
-    std::sort(occurrences.begin(), occurrences.end(), [](const Occurrence& a, const Occurrence& b) {
+    // Only the names spelled like keywords that may be quoted are kept.
+    pg::TreeNames tree = pg::tree_names(source, is_quotable_keyword);
+    if (!tree.parses) return {std::string(text), false};
+    if (!tree.complete) return {std::string(text), true};
+    std::vector<pg::NameAt>& occurrences = tree.names;
+    std::sort(occurrences.begin(), occurrences.end(), [](const pg::NameAt& a, const pg::NameAt& b) {
         return a.location != b.location ? a.location < b.location : a.name < b.name;
     });
     occurrences.erase(std::unique(occurrences.begin(), occurrences.end()), occurrences.end());
-
     // A name is quoted only where it stands in the text as a whole bare word
     // spelled like the parser's name. Two such words never touch, so every
     // check can look at the original text and the edits go in one pass.
     std::string out;
     std::size_t copied = 0;
-    const auto prefix_size = static_cast<std::int64_t>(prefix.size());
-    for (const Occurrence& occurrence : occurrences) {
+    const auto prefix_size = static_cast<std::int32_t>(prefix.size());
+    for (const pg::NameAt& occurrence : occurrences) {
         if (occurrence.location < prefix_size) continue;
         const auto p = static_cast<std::size_t>(occurrence.location - prefix_size);
         const std::string_view name = occurrence.name;
@@ -554,7 +249,6 @@ QuoteResult quote_names(std::string_view text, std::string_view prefix, std::siz
         if (e < text.size() && is_name_byte(static_cast<unsigned char>(text[e]))) continue;
         if (!ascii_iequals(text.substr(p, name.size()), name)) continue;
         if (std::any_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) continue;
-        if (!is_quotable_keyword(name)) continue;
         if (out.empty()) out.reserve(text.size() + 16);
         out.append(text.substr(copied, p - copied));
         // A keyword is made of letters, digits and "_": its quoted form
