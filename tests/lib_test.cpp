@@ -284,6 +284,38 @@ TEST(Driver, StatementsComeOutAlikeWhateverValidationTakesOut) {
     }
 }
 
+TEST(Driver, KeywordNamesAreQuotedWhicheverParseReadsThem) {
+    // With validation on, the names spelled like keywords come from
+    // validation's parse of each statement; without it, and for an INSERT
+    // that validation parses in runs of its rows, the keyword-name pass
+    // parses on its own. The output is the same either way.
+    std::string rows;
+    for (int i = 0; i < 8000; ++i) rows += (i > 0 ? ",\n(" : "(") + std::to_string(i) + ", 1)";
+    const std::string script = "select date, value from t;\ninsert into t (id, x) values " + rows +
+                               " returning date;\nupdate t set comment = 1;\n\\echo x\nselect date from t;\n";
+    ASSERT_GT(rows.size(), std::size_t{64 * 1024});
+    const auto count = [](const std::string& text, std::string_view word) {
+        std::size_t n = 0;
+        for (auto at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+        return n;
+    };
+    std::string validated;
+    for (const bool no_validate : {false, true}) {
+        braxwell::FormatOptions options;
+        options.no_validate = no_validate;
+        const auto result = braxwell::format_sql(script, options);
+        const auto* output = std::get_if<braxwell::FormatOutput>(&result);
+        ASSERT_NE(output, nullptr);
+        EXPECT_EQ(count(output->text, "\"date\""), 3u) << no_validate;
+        EXPECT_EQ(count(output->text, "\"value\""), 1u) << no_validate;
+        EXPECT_EQ(count(output->text, "\"comment\""), 1u) << no_validate;
+        if (no_validate) {
+            EXPECT_EQ(output->text, validated);
+        }
+        validated = output->text;
+    }
+}
+
 TEST(Driver, BodiesCheckedByTheWholeParseComeOutAsIfCheckedAlone) {
     // With validation on, a PL/pgSQL body skips its own check while the
     // driver formats the statement, and the statement is formatted again

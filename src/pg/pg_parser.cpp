@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -38,12 +39,52 @@ ParseOutcome parse(std::string_view text) {
     return outcome;
 }
 
-std::optional<RoutineBodies> parse_bodies(std::string_view text, bool compile_plpgsql) {
-    if (nul_position(text)) return std::nullopt;
+namespace {
+
+// Receives the names of a parse tree from the C walk.
+struct NameSink {
+    TreeNames* out;
+    bool (*wanted)(std::string_view);
+    bool failed = false;
+
+    // Called from C: nothing may be thrown through the parser's frames.
+    static void add(void* context, int location, const char* name) {
+        auto* sink = static_cast<NameSink*>(context);
+        const std::string_view n(name);
+        try {
+            if (sink->wanted(n)) sink->out->names.push_back(NameAt{location, std::string(n)});
+        } catch (...) {
+            sink->failed = true;
+        }
+    }
+};
+
+// Parses the input; bodies and names, when given, are filled from the tree.
+bool parse_tree(std::string_view text, BraxBodies* bodies, TreeNames* names, bool (*wanted)(std::string_view)) {
+    if (nul_position(text)) return false;
     const std::string input(text);
+    NameSink sink{names, wanted};
+    BraxNames walk{&sink, &NameSink::add, 0};
+    if (brax_pg_parse(input.c_str(), nullptr, bodies, names != nullptr ? &walk : nullptr) != 0) return false;
+    if (names != nullptr) {
+        names->parses = true;
+        names->complete = walk.complete != 0 && !sink.failed;
+        std::vector<NameAt>& found = names->names;
+        std::sort(found.begin(), found.end(), [](const NameAt& a, const NameAt& b) {
+            return a.location != b.location ? a.location < b.location : a.name < b.name;
+        });
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<RoutineBodies> parse_bodies(std::string_view text, bool compile_plpgsql, TreeNames* names,
+                                          bool (*wanted)(std::string_view name)) {
     RoutineBodies result;
     BraxBodies bodies{0, &result.sql_bodies, &add_sql_body, compile_plpgsql ? 1 : 0, 0};
-    if (brax_pg_parse(input.c_str(), nullptr, &bodies, nullptr) != 0) return std::nullopt;
+    if (!parse_tree(text, &bodies, names, wanted)) return std::nullopt;
     result.has_plpgsql = bodies.has_plpgsql != 0;
     result.plpgsql_compiles = result.has_plpgsql && compile_plpgsql && bodies.plpgsql_compiles != 0;
     return result;
@@ -51,28 +92,7 @@ std::optional<RoutineBodies> parse_bodies(std::string_view text, bool compile_pl
 
 TreeNames tree_names(std::string_view text, bool (*wanted)(std::string_view name)) {
     TreeNames out;
-    if (nul_position(text)) return out;
-    const std::string input(text);
-    struct Sink {
-        TreeNames* out;
-        bool (*wanted)(std::string_view);
-        bool failed;
-    } sink{&out, wanted, false};
-    // Called from C: nothing may be thrown through the parser's frames.
-    BraxNames names{&sink,
-                    [](void* context, int location, const char* name) {
-                        auto* s = static_cast<Sink*>(context);
-                        const std::string_view n(name);
-                        try {
-                            if (s->wanted(n)) s->out->names.push_back(NameAt{location, std::string(n)});
-                        } catch (...) {
-                            s->failed = true;
-                        }
-                    },
-                    0};
-    if (brax_pg_parse(input.c_str(), nullptr, nullptr, &names) != 0) return out;
-    out.parses = true;
-    out.complete = names.complete != 0 && !sink.failed;
+    parse_tree(text, nullptr, &out, wanted);
     return out;
 }
 

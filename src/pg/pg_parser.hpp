@@ -31,11 +31,6 @@ struct ParseOutcome {
 
 // Parses the text; only acceptance and the error are reported.
 ParseOutcome parse(std::string_view text);
-// Parses the text and reads its routine and DO bodies; nothing when it does
-// not parse. With compile_plpgsql the PL/pgSQL bodies are compiled on the
-// same parse tree, as plpgsql_parses compiles them but without its JSON
-// output: a yes agrees with plpgsql_parses, a no is to be confirmed by it.
-std::optional<RoutineBodies> parse_bodies(std::string_view text, bool compile_plpgsql = false);
 struct NameAt {
     std::int32_t location = 0;  // in the text, in bytes
     std::string name;           // as the parser reads it (folded, quotes undone)
@@ -51,8 +46,15 @@ struct TreeNames {
 std::optional<std::string> parse_json(std::string_view text);
 // The single-word names by which the statements of a text refer to a
 // column, a table or a WITH query (see BraxNames in pg_raw.h), those that
-// wanted accepts, in no particular order.
+// wanted accepts, in the order of their locations.
 TreeNames tree_names(std::string_view text, bool (*wanted)(std::string_view name));
+// Parses the text and reads its routine and DO bodies; nothing when it does
+// not parse. With compile_plpgsql the PL/pgSQL bodies are compiled on the
+// same parse tree, as plpgsql_parses compiles them but without its JSON
+// output: a yes agrees with plpgsql_parses, a no is to be confirmed by it.
+// With names, the same parse also gives what tree_names gives.
+std::optional<RoutineBodies> parse_bodies(std::string_view text, bool compile_plpgsql = false,
+                                          TreeNames* names = nullptr, bool (*wanted)(std::string_view name) = nullptr);
 // The PL/pgSQL parse of every routine and DO body in the text.
 bool plpgsql_parses(std::string_view text);
 // The PL/pgSQL parser's error for one body, read as the body of a trigger

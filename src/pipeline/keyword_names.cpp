@@ -18,19 +18,19 @@
 
 namespace braxwell {
 
-namespace {
-
-bool is_name_byte(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
-           c >= 0x80;
-}
-
 // A word that the formatters take for a keyword but that PostgreSQL reads
 // as a name when it stands bare.
 bool is_quotable_keyword(std::string_view lower_name) {
     if (!is_lower_keyword(lower_name)) return false;
     const KeywordCategory category = keyword_category(lower_name);
     return category != KeywordCategory::TypeFuncName && category != KeywordCategory::Reserved;
+}
+
+namespace {
+
+bool is_name_byte(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
+           c >= 0x80;
 }
 
 // The code token before a word, as far as the checks below need it.
@@ -215,27 +215,25 @@ struct QuoteResult {
 };
 
 QuoteResult quote_names(std::string_view text, std::string_view prefix, std::size_t limit,
-                        std::optional<std::string_view> excluded) {
-    std::string source;
-    source.reserve(prefix.size() + text.size());
-    source.append(prefix);
-    source.append(text);
-    // Only the names spelled like keywords that may be quoted are kept.
-    pg::TreeNames tree = pg::tree_names(source, is_quotable_keyword);
-    if (!tree.parses) return {std::string(text), false};
-    if (!tree.complete) return {std::string(text), true};
-    std::vector<pg::NameAt>& occurrences = tree.names;
-    std::sort(occurrences.begin(), occurrences.end(), [](const pg::NameAt& a, const pg::NameAt& b) {
-        return a.location != b.location ? a.location < b.location : a.name < b.name;
-    });
-    occurrences.erase(std::unique(occurrences.begin(), occurrences.end()), occurrences.end());
+                        std::optional<std::string_view> excluded, const pg::TreeNames* parsed) {
+    pg::TreeNames tree;
+    if (parsed == nullptr) {
+        std::string source;
+        source.reserve(prefix.size() + text.size());
+        source.append(prefix);
+        source.append(text);
+        tree = pg::tree_names(source, is_quotable_keyword);
+        parsed = &tree;
+    }
+    if (!parsed->parses) return {std::string(text), false};
+    if (!parsed->complete) return {std::string(text), true};
     // A name is quoted only where it stands in the text as a whole bare word
     // spelled like the parser's name. Two such words never touch, so every
     // check can look at the original text and the edits go in one pass.
     std::string out;
     std::size_t copied = 0;
     const auto prefix_size = static_cast<std::int32_t>(prefix.size());
-    for (const pg::NameAt& occurrence : occurrences) {
+    for (const pg::NameAt& occurrence : parsed->names) {
         if (occurrence.location < prefix_size) continue;
         const auto p = static_cast<std::size_t>(occurrence.location - prefix_size);
         const std::string_view name = occurrence.name;
@@ -336,12 +334,12 @@ bool holds_several_statements(std::string_view text) {
 }  // namespace
 
 std::string quote_keyword_column_names(std::string_view text, std::string_view prefix, std::size_t limit,
-                                       std::optional<std::string_view> excluded) {
+                                       std::optional<std::string_view> excluded, const pg::TreeNames* parsed) {
     if (!may_hold_colliding_name(text, limit, excluded)) return std::string(text);
     if (prefix.empty() && names_nothing_to_quote(text, limit, excluded) && !holds_several_statements(text)) {
         return std::string(text);
     }
-    return quote_names(text, prefix, limit, excluded).text;
+    return quote_names(text, prefix, limit, excluded, prefix.empty() ? parsed : nullptr).text;
 }
 
 namespace {
@@ -369,7 +367,7 @@ std::string quote_keyword_column_names_in_expression(std::string_view text) {
     constexpr std::string_view excluded = "found";
     if (!may_hold_colliding_name(t, t.size(), excluded)) return std::string(t);
     if (may_start_statement(t)) {
-        QuoteResult result = quote_names(t, "", t.size(), excluded);
+        QuoteResult result = quote_names(t, "", t.size(), excluded, nullptr);
         if (result.parsed) return std::move(result.text);
         // No target list begins with SELECT or WITH: read so, the text
         // would fail again.
@@ -377,10 +375,11 @@ std::string quote_keyword_column_names_in_expression(std::string_view text) {
         if (!first.empty() && (first[0].word == "select" || first[0].word == "with")) return std::move(result.text);
     }
     // Not a statement: read it as the target list of a SELECT.
-    return quote_names(t, "select ", t.size(), excluded).text;
+    return quote_names(t, "select ", t.size(), excluded, nullptr).text;
 }
 
-std::string prenormalize_statement(std::string_view statement, const FormatOptions& options) {
+std::string prenormalize_statement(std::string_view statement, const FormatOptions& options,
+                                   const pg::TreeNames* parsed) {
     // With preserve_body a SQL-standard routine body stays as written, so
     // neither rewrite may reach into it.
     const auto body_start = [&](std::string_view text) -> std::optional<std::size_t> {
@@ -398,7 +397,8 @@ std::string prenormalize_statement(std::string_view statement, const FormatOptio
         normalized = normalize_cast_types(statement);
     }
     const std::size_t limit = body_start(normalized).value_or(normalized.size());
-    return quote_keyword_column_names(normalized, "", limit);
+    // The names of the statement's parse serve while the text is the same.
+    return quote_keyword_column_names(normalized, "", limit, std::nullopt, normalized == statement ? parsed : nullptr);
 }
 
 }  // namespace braxwell

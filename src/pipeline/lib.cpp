@@ -45,6 +45,9 @@ struct ValidatedBodies {
     bool known = false;
     const std::vector<std::string_view>* statements = nullptr;
     std::vector<std::pair<std::size_t, pg::RoutineBodies>> with_bodies;
+    // The names the keyword-name pass looks at, read on the same parse: only
+    // for statements that have some, or whose names are not known.
+    std::vector<std::pair<std::size_t, pg::TreeNames>> with_names;
 };
 
 std::optional<ValidationError> validate_statements(std::string_view text,
@@ -196,18 +199,23 @@ bool parses_one_by_one(const std::vector<std::string_view>& statements, Validate
     for (std::size_t i = 0; i < statements.size(); ++i) {
         if (statements[i].size() > ROW_RUN_BYTES) {
             if (const auto rows = split_values_rows(statements[i], ROW_RUN_BYTES)) {
-                if (values_rows_parse(*rows)) continue;
+                if (values_rows_parse(*rows)) {
+                    validated.with_names.emplace_back(i, pg::TreeNames{true, false, {}});
+                    continue;
+                }
                 validated = ValidatedBodies{};
                 return false;
             }
         }
-        auto bodies = pg::parse_bodies(statements[i]);
+        pg::TreeNames names;
+        auto bodies = pg::parse_bodies(statements[i], false, &names, is_quotable_keyword);
         if (!bodies) {
             validated = ValidatedBodies{};
             return false;
         }
         if (bodies->has_plpgsql || !bodies->sql_bodies.empty())
             validated.with_bodies.emplace_back(i, std::move(*bodies));
+        if (!names.complete || !names.names.empty()) validated.with_names.emplace_back(i, std::move(names));
     }
     validated.known = true;
     return true;
@@ -791,8 +799,13 @@ std::string strip_statement_comments(std::string_view statement) {
     return transform_statement(statement, [](std::string_view t) { return strip_comments(t); });
 }
 
-std::string prenormalize_statements(std::string_view statement, const FormatOptions& options) {
-    return transform_statement(statement, [&](std::string_view t) { return prenormalize_statement(t, options); });
+std::string prenormalize_statements(std::string_view statement, const FormatOptions& options,
+                                    const pg::TreeNames* parsed) {
+    return transform_statement(statement, [&](std::string_view t) {
+        // The names were read from the whole statement.
+        const bool whole = t.data() == statement.data() && t.size() == statement.size();
+        return prenormalize_statement(t, options, whole ? parsed : nullptr);
+    });
 }
 
 std::string format_statement(std::string_view command, const FormatOptions& options) {
@@ -808,25 +821,32 @@ std::string format_statements(std::string_view text, const std::vector<std::stri
                               const FormatOptions& options, const ValidatedBodies& validated) {
     Driver driver{options, {}};
     std::size_t index = 0;
-    const pg::RoutineBodies no_bodies;
     // Both lists follow the text: the statement validation parsed with the
     // same text as this one, if any, stands a few places ahead at most
     // (psql commands and COPY data split or join statements there).
     std::size_t next_validated = 0;
-    const auto validated_bodies = [&](std::string_view statement) -> const pg::RoutineBodies* {
+    constexpr std::size_t UNKNOWN = std::string_view::npos;
+    const auto validated_index = [&](std::string_view statement) -> std::size_t {
         constexpr std::size_t LOOKAHEAD = 4;
-        if (!validated.known) return nullptr;
+        if (!validated.known) return UNKNOWN;
         const std::vector<std::string_view>& parsed = *validated.statements;
         const std::size_t last = std::min(parsed.size(), next_validated + LOOKAHEAD);
         for (std::size_t j = next_validated; j < last; ++j) {
             if (parsed[j] != statement) continue;
             next_validated = j + 1;
-            const auto found = std::lower_bound(validated.with_bodies.begin(), validated.with_bodies.end(), j,
-                                                [](const auto& entry, std::size_t k) { return entry.first < k; });
-            return found != validated.with_bodies.end() && found->first == j ? &found->second : &no_bodies;
+            return j;
         }
-        return nullptr;
+        return UNKNOWN;
     };
+    // What validation read of statement j; the fallback for a statement
+    // that is not listed.
+    const auto read_at = [](const auto& list, std::size_t j, const auto& fallback) {
+        const auto found = std::lower_bound(list.begin(), list.end(), j,
+                                            [](const auto& entry, std::size_t k) { return entry.first < k; });
+        return found != list.end() && found->first == j ? &found->second : &fallback;
+    };
+    const pg::RoutineBodies no_bodies;
+    const pg::TreeNames no_names{true, true, {}};
     for (std::size_t i = 0; i < statements.size(); ++i) {
         const std::string_view statement = statements[i];
         // Only the last statement can run open: what opens runs to the end.
@@ -856,11 +876,18 @@ std::string format_statements(std::string_view text, const std::vector<std::stri
                 }
             }
         }
-        const std::string prepared = prenormalize_statements(source, options);
+        // Validation may have parsed the statement as it stands.
+        const std::size_t validated_at = source == statement ? validated_index(statement) : UNKNOWN;
+        const bool parsed = validated_at != UNKNOWN;
+        // Names that validation could not read (an INSERT parsed in runs of
+        // its rows) are read by the keyword-name pass.
+        const pg::TreeNames* names = parsed ? read_at(validated.with_names, validated_at, no_names) : nullptr;
+        if (names != nullptr && !names->complete) names = nullptr;
+        const std::string prepared = prenormalize_statements(source, options, names);
         if (prepared == source && source == statement) {
-            // A statement of the split, unchanged, splits into itself, and
-            // validation may have parsed it as it stands.
-            driver.add_statement(index++, prepared, prepared, Kept::No, validated_bodies(statement));
+            // A statement of the split, unchanged, splits into itself.
+            driver.add_statement(index++, prepared, prepared, Kept::No,
+                                 parsed ? read_at(validated.with_bodies, validated_at, no_bodies) : nullptr);
             continue;
         }
         const std::vector<std::string_view> pieces = split_statements(prepared);

@@ -17,7 +17,8 @@ std::string mask_psql_meta_commands(std::string_view text);
 
 std::string format_script_checked(std::string_view text, const FormatOptions& options);
 std::string strip_statement_comments(std::string_view statement);
-std::string prenormalize_statements(std::string_view statement, const FormatOptions& options);
+std::string prenormalize_statements(std::string_view statement, const FormatOptions& options,
+                                    const pg::TreeNames* parsed = nullptr);
 std::string format_statement(std::string_view command, const FormatOptions& options);
 
 enum class BodyCheck { Invalid = 0, Valid = 1, Absent = 2 };
