@@ -137,12 +137,29 @@ TEST(FormatSql, LargeInsertIsLaidOutLikeASmallOne) {
 }
 
 TEST(FormatSql, DuplicateRoutineBodyIsRejectedWithoutSuffix) {
-    const auto error = error_of("create function f() returns int language sql as 'select 1' return 1;");
-    ASSERT_TRUE(error);
-    EXPECT_FALSE(error->from_parser);
-    EXPECT_EQ(braxwell::display_validation_error(*error),
-              "duplicate function body specified: a routine carries both an AS body and a RETURN or BEGIN ATOMIC "
-              "body, which PostgreSQL rejects");
+    // Told from each statement's parse tree: two AS clauses, or one beside
+    // a RETURN or BEGIN ATOMIC body, in any statement of the script; the
+    // object file and symbol of a C function are one AS clause.
+    for (const char* text : {
+             "create function f() returns int language sql as 'select 1' return 1;",
+             "create procedure p() language sql as 'select 1' begin atomic select 1; end;",
+             "create function f() returns int language sql as 'select 1' as 'select 2';",
+             "select 1;\ncreate function f() returns int language sql as 'select 1' return 1;",
+         }) {
+        const auto error = error_of(text);
+        ASSERT_TRUE(error) << text;
+        EXPECT_FALSE(error->from_parser);
+        EXPECT_EQ(braxwell::display_validation_error(*error),
+                  "duplicate function body specified: a routine carries both an AS body and a RETURN or BEGIN ATOMIC "
+                  "body, which PostgreSQL rejects");
+    }
+    for (const char* text : {
+             "create function f() returns int language c as 'library', 'symbol';",
+             "create function f() returns int language sql begin atomic select 1; end;",
+             "create function f() returns int language sql return 1;",
+         }) {
+        EXPECT_FALSE(error_of(text)) << text;
+    }
 }
 
 TEST(FormatSql, NoValidateFormatsWhatTheParserRejects) {

@@ -83,9 +83,10 @@ bool parse_tree(std::string_view text, BraxBodies* bodies, TreeNames* names, boo
 std::optional<RoutineBodies> parse_bodies(std::string_view text, bool compile_plpgsql, TreeNames* names,
                                           bool (*wanted)(std::string_view name)) {
     RoutineBodies result;
-    BraxBodies bodies{0, &result.sql_bodies, &add_sql_body, compile_plpgsql ? 1 : 0, 0};
+    BraxBodies bodies{0, &result.sql_bodies, &add_sql_body, compile_plpgsql ? 1 : 0, 0, 0};
     if (!parse_tree(text, &bodies, names, wanted)) return std::nullopt;
     result.has_plpgsql = bodies.has_plpgsql != 0;
+    result.duplicate_body = bodies.duplicate_body != 0;
     result.plpgsql_compiles = result.has_plpgsql && compile_plpgsql && bodies.plpgsql_compiles != 0;
     return result;
 }

@@ -20,6 +20,9 @@ struct RoutineBodies {
     // Asked for with has_plpgsql: whether the PL/pgSQL bodies compiled in
     // the same parse. Only a yes is final; see parse_bodies.
     bool plpgsql_compiles = false;
+    // A routine definition with two bodies (two AS clauses, or one beside a
+    // RETURN or BEGIN ATOMIC body), which CREATE refuses.
+    bool duplicate_body = false;
 };
 
 struct ParseOutcome {

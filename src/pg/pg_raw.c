@@ -68,6 +68,19 @@ static int routine_language(List* options, char* buf, size_t size) {
     return 0;
 }
 
+/* The number of options of that name. */
+static int option_count(List* options, const char* name) {
+    ListCell* lc;
+    int n = 0;
+    foreach (lc, options) {
+        Node* node = lfirst(lc);
+        if (node != NULL && IsA(node, DefElem) && ((DefElem*)node)->defname != NULL &&
+            strcmp(((DefElem*)node)->defname, name) == 0)
+            n++;
+    }
+    return n;
+}
+
 /* The number of "as" string values and the first of them. */
 static int as_strings(List* options, const char** first) {
     ListCell* lc;
@@ -393,6 +406,8 @@ int brax_pg_parse(const char* input, char** error_message, BraxBodies* bodies, B
             if (raw == NULL || raw->stmt == NULL) continue;
             if (IsA(raw->stmt, CreateFunctionStmt)) {
                 CreateFunctionStmt* stmt = (CreateFunctionStmt*)raw->stmt;
+                if (option_count(stmt->options, "as") + (stmt->sql_body != NULL ? 1 : 0) > 1)
+                    bodies->duplicate_body = 1;
                 if (!routine_language(stmt->options, language, sizeof language)) continue;
                 const char* body = NULL;
                 int count = as_strings(stmt->options, &body);

@@ -15,6 +15,10 @@ typedef struct BraxBodies {
      * plpgsql_compiles tells whether they all did. */
     int compile_plpgsql;
     int plpgsql_compiles;
+    /* Set when a routine definition has more than one body: two AS clauses,
+     * or one beside a RETURN or BEGIN ATOMIC body. The grammar takes it;
+     * CREATE refuses it. */
+    int duplicate_body;
 } BraxBodies;
 
 /* The single-word names by which a statement refers to a column, a table or

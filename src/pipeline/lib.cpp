@@ -48,6 +48,8 @@ struct ValidatedBodies {
     // The names the keyword-name pass looks at, read on the same parse: only
     // for statements that have some, or whose names are not known.
     std::vector<std::pair<std::size_t, pg::TreeNames>> with_names;
+    // A routine definition among the statements has two bodies.
+    bool duplicate_body = false;
 };
 
 std::optional<ValidationError> validate_statements(std::string_view text,
@@ -213,6 +215,7 @@ bool parses_one_by_one(const std::vector<std::string_view>& statements, Validate
             validated = ValidatedBodies{};
             return false;
         }
+        validated.duplicate_body = validated.duplicate_body || bodies->duplicate_body;
         if (bodies->has_plpgsql || !bodies->sql_bodies.empty())
             validated.with_bodies.emplace_back(i, std::move(*bodies));
         if (!names.complete || !names.names.empty()) validated.with_names.emplace_back(i, std::move(names));
@@ -225,18 +228,23 @@ std::optional<ValidationError> validate_statements(std::string_view text,
                                                    const std::vector<std::string_view>& statements,
                                                    ValidatedBodies& validated) {
     if (is_unicode_blank(text)) return std::nullopt;
-    if (!parses_one_by_one(statements, validated)) {
+    const bool one_by_one = parses_one_by_one(statements, validated);
+    if (!one_by_one) {
         // The whole text gives the parser's own message.
         auto outcome = pg::parse(text);
         if (!outcome.parses) return ValidationError{std::move(outcome.error), true};
     }
-    for (const auto statement : statements) {
-        if (has_duplicate_body(trim_unicode(statement))) {
-            return ValidationError{
-                "duplicate function body specified: a routine carries both an AS body and a RETURN or BEGIN ATOMIC "
-                "body, which PostgreSQL rejects",
-                false};
-        }
+    // Statements parsed one by one tell from their trees.
+    const bool duplicate_body = one_by_one
+                                    ? validated.duplicate_body
+                                    : std::any_of(statements.begin(), statements.end(), [](std::string_view statement) {
+                                          return has_duplicate_body(trim_unicode(statement));
+                                      });
+    if (duplicate_body) {
+        return ValidationError{
+            "duplicate function body specified: a routine carries both an AS body and a RETURN or BEGIN ATOMIC "
+            "body, which PostgreSQL rejects",
+            false};
     }
     return std::nullopt;
 }
