@@ -335,6 +335,11 @@ bool holds_several_statements(std::string_view text) {
 
 std::string quote_keyword_column_names(std::string_view text, std::string_view prefix, std::size_t limit,
                                        std::optional<std::string_view> excluded, const pg::TreeNames* parsed) {
+    // A parse that found no such name settles it without the checks below,
+    // which only spare a parse.
+    if (parsed != nullptr && prefix.empty() && parsed->parses && parsed->complete && parsed->names.empty()) {
+        return std::string(text);
+    }
     if (!may_hold_colliding_name(text, limit, excluded)) return std::string(text);
     if (prefix.empty() && names_nothing_to_quote(text, limit, excluded) && !holds_several_statements(text)) {
         return std::string(text);

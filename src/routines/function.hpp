@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "braxwell/braxwell.hpp"
+#include "text/routine_text.hpp"
 
 namespace braxwell {
 
@@ -80,6 +81,8 @@ struct RoutineHeader {
 
 // Nothing when a clause of the statement cannot be read; records nothing.
 std::optional<RoutineHeader> parse_routine_header(std::string_view text);
+// The same, on the statement's code tokens.
+std::optional<RoutineHeader> parse_routine_header(const RoutineTokens& t);
 
 // CREATE FUNCTION and CREATE PROCEDURE: a routine is kept as written, with a
 // warning, when it has two bodies or its header cannot be read.

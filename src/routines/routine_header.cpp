@@ -477,7 +477,10 @@ std::optional<std::vector<ReturnsTableColumn>> parse_returns_table(const Routine
 
 std::optional<RoutineHeader> parse_routine_header(std::string_view text) {
     const std::vector<Token> tokens = tokenize(text);
-    const RoutineTokens t{text, code_token_refs(tokens)};
+    return parse_routine_header(RoutineTokens{text, code_token_refs(tokens)});
+}
+
+std::optional<RoutineHeader> parse_routine_header(const RoutineTokens& t) {
     const RoutineKind kind = routine_kind(t);
     if (kind == RoutineKind::Neither) return std::nullopt;
 

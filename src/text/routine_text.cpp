@@ -107,7 +107,10 @@ std::size_t skip_parentheses(const RoutineTokens& t, std::size_t start) {
 bool has_duplicate_body(std::string_view text) {
     if (!is_routine_definition(text)) return false;
     const std::vector<Token> tokens = tokenize(text);
-    const RoutineTokens t{text, code_token_refs(tokens)};
+    return has_duplicate_body(RoutineTokens{text, code_token_refs(tokens)});
+}
+
+bool has_duplicate_body(const RoutineTokens& t) {
     if (routine_kind(t) == RoutineKind::Neither) return false;
 
     int bodies = 0;

@@ -70,6 +70,8 @@ bool tag_closes_early(std::string_view body, std::string_view tag);
 // BEGIN ATOMIC ... END, RETURN) outside parentheses and before its first
 // ";". False for every other statement.
 bool has_duplicate_body(std::string_view text);
+// The same, on the statement's code tokens.
+bool has_duplicate_body(const RoutineTokens& t);
 
 // The byte ranges of the BEGIN ATOMIC bodies at bracket depth 0: from the
 // end of ATOMIC to the start of the END that closes the body (CASE ... END
