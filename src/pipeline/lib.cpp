@@ -63,14 +63,18 @@ std::string strip_copy_data(std::string_view text, const std::vector<std::string
 // The text the parser judges when nothing in it is COPY data or a psql
 // command: the statements as they stand, which run on from the start of the
 // text to the end of the last one (white space after it is no statement).
-// Nothing when something must be taken out first.
+// Nothing when something must be taken out first. A backslash in a string
+// constant, quoted name or comment is no psql command: masking would leave
+// such text as it stands.
 std::optional<std::string_view> unmasked_sql(std::string_view text, const std::vector<std::string_view>& statements) {
-    if (text.find('\\') != std::string_view::npos) return std::nullopt;
     std::size_t end = 0;
     for (const auto statement : statements) {
-        if (statement.data() != text.data() + end || split_copy_data(statement)) return std::nullopt;
+        if (statement.data() != text.data() + end || split_copy_data(statement) || has_backslash_in_code(statement)) {
+            return std::nullopt;
+        }
         end += statement.size();
     }
+    if (text.find('\\', end) != std::string_view::npos) return std::nullopt;
     return text.substr(0, end);
 }
 
