@@ -296,8 +296,26 @@ static int walk_push_fields(Walk* w, const Node* node, int flags) {
 #undef NODE_END
 }
 
+/* The list of a statement or clause whose ResTargets name the columns it
+ * sets; NULL for any other node. */
+static const List* set_columns_of(const Node* node) {
+    switch (nodeTag(node)) {
+        case T_InsertStmt:
+            return ((const InsertStmt*)node)->cols;
+        case T_UpdateStmt:
+            return ((const UpdateStmt*)node)->targetList;
+        case T_MergeWhenClause:
+            return ((const MergeWhenClause*)node)->targetList;
+        case T_OnConflictClause:
+            return ((const OnConflictClause*)node)->targetList;
+        default:
+            return NULL;
+    }
+}
+
 /* Marks the list, pushed since from, as one whose ResTargets name columns. */
 static void walk_mark_set_columns(Walk* w, size_t from, const List* list) {
+    if (list == NULL) return;
     for (size_t i = from; i < w->size; i++) {
         if (w->items[i].node == (const Node*)list) w->items[i].flags |= WALK_SET_COLUMNS;
     }
@@ -361,24 +379,9 @@ static void walk_names(List* tree, BraxNames* names) {
             case T_AlterDomainStmt:
                 known = walk_push_fields(&w, node, flags | WALK_IN_DOMAIN);
                 break;
-            case T_InsertStmt:
-                known = walk_push_fields(&w, node, flags);
-                walk_mark_set_columns(&w, from, ((const InsertStmt*)node)->cols);
-                break;
-            case T_UpdateStmt:
-                known = walk_push_fields(&w, node, flags);
-                walk_mark_set_columns(&w, from, ((const UpdateStmt*)node)->targetList);
-                break;
-            case T_MergeWhenClause:
-                known = walk_push_fields(&w, node, flags);
-                walk_mark_set_columns(&w, from, ((const MergeWhenClause*)node)->targetList);
-                break;
-            case T_OnConflictClause:
-                known = walk_push_fields(&w, node, flags);
-                walk_mark_set_columns(&w, from, ((const OnConflictClause*)node)->targetList);
-                break;
             default:
                 known = walk_push_fields(&w, node, flags);
+                walk_mark_set_columns(&w, from, set_columns_of(node));
                 break;
         }
     }
