@@ -52,7 +52,8 @@ struct NameSink {
         auto* sink = static_cast<NameSink*>(context);
         const std::string_view n(name);
         try {
-            if (sink->wanted(n)) sink->out->names.push_back(NameAt{location, std::string(n)});
+            if (sink->wanted == nullptr || sink->wanted(n))
+                sink->out->names.push_back(NameAt{location, std::string(n)});
         } catch (...) {
             sink->failed = true;
         }

@@ -34,6 +34,7 @@ struct ParseOutcome {
 
 // Parses the text; only acceptance and the error are reported.
 ParseOutcome parse(std::string_view text);
+
 struct NameAt {
     std::int32_t location = 0;  // in the text, in bytes
     std::string name;           // as the parser reads it (folded, quotes undone)
@@ -45,8 +46,6 @@ struct TreeNames {
     bool complete = false;  // every node of the tree was read
     std::vector<NameAt> names;
 };
-// The parse tree as libpg_query's JSON; nothing when the text does not parse.
-std::optional<std::string> parse_json(std::string_view text);
 // The single-word names by which the statements of a text refer to a
 // column, a table or a WITH query (see BraxNames in pg_raw.h), those that
 // wanted accepts, in the order of their locations.
@@ -55,7 +54,8 @@ TreeNames tree_names(std::string_view text, bool (*wanted)(std::string_view name
 // not parse. With compile_plpgsql the PL/pgSQL bodies are compiled on the
 // same parse tree, as plpgsql_parses compiles them but without its JSON
 // output: a yes agrees with plpgsql_parses, a no is to be confirmed by it.
-// With names, the same parse also gives what tree_names gives.
+// With names, the same parse also gives what tree_names gives (every name
+// when wanted is null).
 std::optional<RoutineBodies> parse_bodies(std::string_view text, bool compile_plpgsql = false,
                                           TreeNames* names = nullptr, bool (*wanted)(std::string_view name) = nullptr);
 // The PL/pgSQL parse of every routine and DO body in the text.
@@ -68,6 +68,8 @@ std::optional<std::string> plpgsql_body_error(std::string_view body);
 // The PL/pgSQL parse trees of the routine and DO bodies of a text, as
 // libpg_query's JSON; nothing when the text or a body does not parse.
 std::optional<std::string> plpgsql_json(std::string_view text);
+// The parse tree as libpg_query's JSON; nothing when the text does not parse.
+std::optional<std::string> parse_json(std::string_view text);
 
 // The keyword kind that PostgreSQL's scanner gives a text that it reads as
 // one word (white space around it aside): 1 unreserved, 2 column name, 3

@@ -50,15 +50,20 @@ static int option_strings(Node* arg, const char** values, int max, const char** 
     return n;
 }
 
+/* The option, when the node is one of that name; NULL otherwise. */
+static DefElem* named_option(Node* node, const char* name) {
+    if (node == NULL || !IsA(node, DefElem)) return NULL;
+    DefElem* def = (DefElem*)node;
+    return def->defname != NULL && strcmp(def->defname, name) == 0 ? def : NULL;
+}
+
 /* First "language" value, ASCII lower-cased into buf; 0 when there is none. */
 static int routine_language(List* options, char* buf, size_t size) {
     ListCell* lc;
     foreach (lc, options) {
-        Node* node = lfirst(lc);
+        DefElem* def = named_option(lfirst(lc), "language");
         const char* value = NULL;
-        if (node == NULL || !IsA(node, DefElem)) continue;
-        DefElem* def = (DefElem*)node;
-        if (def->defname == NULL || strcmp(def->defname, "language") != 0) continue;
+        if (def == NULL) continue;
         if (option_strings(def->arg, &value, 1, NULL) == 0 || value == NULL) continue;
         size_t i = 0;
         for (; value[i] != '\0' && i + 1 < size; i++) buf[i] = (char)tolower((unsigned char)value[i]);
@@ -73,10 +78,7 @@ static int option_count(List* options, const char* name) {
     ListCell* lc;
     int n = 0;
     foreach (lc, options) {
-        Node* node = lfirst(lc);
-        if (node != NULL && IsA(node, DefElem) && ((DefElem*)node)->defname != NULL &&
-            strcmp(((DefElem*)node)->defname, name) == 0)
-            n++;
+        if (named_option(lfirst(lc), name) != NULL) n++;
     }
     return n;
 }
@@ -87,10 +89,8 @@ static int as_strings(List* options, const char** first) {
     int n = 0;
     *first = NULL;
     foreach (lc, options) {
-        Node* node = lfirst(lc);
-        if (node == NULL || !IsA(node, DefElem)) continue;
-        DefElem* def = (DefElem*)node;
-        if (def->defname == NULL || strcmp(def->defname, "as") != 0) continue;
+        DefElem* def = named_option(lfirst(lc), "as");
+        if (def == NULL) continue;
         const char* values[1] = {NULL};
         int count = option_strings(def->arg, values, 1, NULL);
         if (count > 0 && *first == NULL) *first = values[0];
@@ -105,10 +105,8 @@ static const char* last_option_string(List* options, const char* name) {
     const char* found = NULL;
     ListCell* lc;
     foreach (lc, options) {
-        Node* node = lfirst(lc);
-        if (node == NULL || !IsA(node, DefElem)) continue;
-        DefElem* def = (DefElem*)node;
-        if (def->defname != NULL && strcmp(def->defname, name) == 0) option_strings(def->arg, NULL, 0, &found);
+        DefElem* def = named_option(lfirst(lc), name);
+        if (def != NULL) option_strings(def->arg, NULL, 0, &found);
     }
     return found;
 }
@@ -332,20 +330,21 @@ static void walk_names(List* tree, BraxNames* names) {
     while (w.size > 0 && known && !w.failed) {
         const WalkItem item = w.items[--w.size];
         const Node* node = item.node;
-        const int flags = item.flags & WALK_IN_DOMAIN;
+        int flags = item.flags & WALK_IN_DOMAIN;
         const size_t from = w.size;
+        /* A name the node gives; the cases that continue hold no name below. */
         switch (nodeTag(node)) {
             case T_List: {
                 const int element_flags = flags | ((item.flags & WALK_SET_COLUMNS) ? WALK_SET_COLUMN : 0);
                 const ListCell* lc;
                 foreach (lc, (const List*)node) walk_push(&w, lfirst(lc), element_flags);
-                break;
+                continue;
             }
             case T_IntList:
             case T_OidList:
             case T_XidList:
             case T_TypeName:
-                break;
+                continue;
             case T_ColumnRef: {
                 const ColumnRef* ref = (const ColumnRef*)node;
                 const Node* first = list_length(ref->fields) == 1 ? linitial(ref->fields) : NULL;
@@ -353,37 +352,34 @@ static void walk_names(List* tree, BraxNames* names) {
                     !((flags & WALK_IN_DOMAIN) && strcmp(strVal(first), "value") == 0)) {
                     walk_add(names, ref->location, strVal(first));
                 }
-                break;
+                continue;
             }
             case T_RangeVar: {
                 const RangeVar* range = (const RangeVar*)node;
                 const int qualified = (range->schemaname != NULL && range->schemaname[0] != '\0') ||
                                       (range->catalogname != NULL && range->catalogname[0] != '\0');
                 if (!qualified) walk_add(names, range->location, range->relname);
-                break;
+                continue;
             }
             case T_ResTarget:
                 if (item.flags & WALK_SET_COLUMN)
                     walk_add(names, ((const ResTarget*)node)->location, ((const ResTarget*)node)->name);
-                known = walk_push_fields(&w, node, flags);
                 break;
             case T_CommonTableExpr:
                 walk_add(names, ((const CommonTableExpr*)node)->location, ((const CommonTableExpr*)node)->ctename);
-                known = walk_push_fields(&w, node, flags);
                 break;
             case T_PartitionElem:
                 walk_add(names, ((const PartitionElem*)node)->location, ((const PartitionElem*)node)->name);
-                known = walk_push_fields(&w, node, flags);
                 break;
             case T_CreateDomainStmt:
             case T_AlterDomainStmt:
-                known = walk_push_fields(&w, node, flags | WALK_IN_DOMAIN);
+                flags |= WALK_IN_DOMAIN;
                 break;
             default:
-                known = walk_push_fields(&w, node, flags);
-                walk_mark_set_columns(&w, from, set_columns_of(node));
                 break;
         }
+        known = walk_push_fields(&w, node, flags);
+        walk_mark_set_columns(&w, from, set_columns_of(node));
     }
     names->complete = known && !w.failed;
     free(w.items);
