@@ -333,6 +333,58 @@ TEST(Driver, KeywordNamesAreQuotedWhicheverParseReadsThem) {
     }
 }
 
+TEST(Driver, LongScriptsComeOutAsTheirStatementsDo) {
+    // The driver formats a run of statements ahead and parses them one after
+    // the other before it takes or keeps each: a script of many copies of
+    // the same statements comes out as those copies, with their warnings in
+    // the order of the script, however the runs fall.
+    const std::string block =
+        "-- leading\n"
+        "create table t (id int primary key, note text); -- trailing\n"
+        "create function f() returns int language plpgsql as $$ begin retur 1; end $$;\n"
+        "do $$ begin perform 1; end $$;\n"
+        "copy t from stdin;\n1\tx\n\\.\n"
+        "\\echo between\n"
+        "select a from t where a = 1 /* inside */;\n"
+        "select '" +
+        std::string(40 * 1024, 'x') + "' as long_text;\n\n";
+    const auto run = [](const std::string& text, const FormatOptions& options) {
+        auto result = braxwell::format_sql(text, options);
+        EXPECT_TRUE(std::holds_alternative<braxwell::FormatOutput>(result));
+        auto* output = std::get_if<braxwell::FormatOutput>(&result);
+        return output != nullptr ? *output : braxwell::FormatOutput{};
+    };
+    const auto repeated = [](const std::string& text, std::size_t copies) {
+        std::string out;
+        for (std::size_t i = 0; i < copies; ++i) out += text;
+        return out;
+    };
+    FormatOptions no_validate;
+    no_validate.no_validate = true;
+    FormatOptions strip;
+    strip.strip_comments = true;
+    for (const auto& [options, extra] :
+         {std::pair{FormatOptions{}, std::string()}, std::pair{no_validate, std::string("selec 1 from;\n")},
+          std::pair{strip, std::string()}}) {
+        const std::string one_block = block + extra;
+        const auto one = run(one_block, options);
+        const auto two = run(one_block + one_block, options);
+        ASSERT_FALSE(one.warnings.empty());
+        ASSERT_TRUE(two.text.starts_with(one.text));
+        const std::string next = two.text.substr(one.text.size());
+        for (const std::size_t copies : {std::size_t{9}, std::size_t{70}}) {
+            const auto many = run(repeated(one_block, copies), options);
+            EXPECT_EQ(many.text, one.text + repeated(next, copies - 1)) << copies;
+            ASSERT_EQ(many.warnings.size(), one.warnings.size() * copies) << copies;
+            for (std::size_t i = 0; i < many.warnings.size(); ++i) {
+                const auto& expected = one.warnings[i % one.warnings.size()];
+                EXPECT_EQ(many.warnings[i].kind, expected.kind) << i;
+                EXPECT_EQ(many.warnings[i].message, expected.message) << i;
+            }
+        }
+    }
+}
+
 TEST(Driver, BodiesCheckedByTheWholeParseComeOutAsIfCheckedAlone) {
     // With validation on, a PL/pgSQL body skips its own check while the
     // driver formats the statement, and the statement is formatted again

@@ -1,6 +1,7 @@
 #include "pipeline/lib.hpp"
 
 #include <algorithm>
+#include <deque>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -462,6 +463,31 @@ std::string_view command_of(std::string_view code) {
 // (trimmed), or kept byte for byte as the open end of the text.
 enum class Kept { No, AsWritten, Open };
 
+// A command on its way through format_command: formatted ahead, so that
+// the parses that judge a run of commands are made one after the other
+// (the parser's tables stay in the processor's cache between them, where
+// formatting between two parses pushes them out), then taken or kept as
+// written in the order of the script.
+struct PendingCommand {
+    std::string_view command;
+    std::string_view written;
+    bool before_data = false;
+    const pg::RoutineBodies* written_bodies = nullptr;
+    // Formatted ahead; a command with a backslash in its code is formatted
+    // when it is finished.
+    bool started = false;
+    std::string formatted{};
+    std::vector<Warning> warnings{};
+    // The PL/pgSQL bodies whose own check was left to the parse of the
+    // whole formatted statement.
+    std::uint32_t deferred = 0;
+    // What the parser read of written when validation did not give it.
+    bool written_parsed = false;
+    std::optional<pg::RoutineBodies> parsed{};
+    // The verdict on formatted, when made ahead.
+    std::optional<ParseCheck> check{};
+};
+
 struct Driver {
     const FormatOptions& options;
     std::vector<std::string> pieces;
@@ -474,18 +500,46 @@ struct Driver {
     // written_bodies: what the parser found in the statement as written,
     // when validation already parsed it.
     // formatted: the statement's code already formatted (format_in_row_runs).
+    // pending: its command, formatted ahead (start_command).
     void add_statement(std::size_t index, std::string_view s, std::string_view written, Kept kept,
                        const pg::RoutineBodies* written_bodies = nullptr,
-                       std::optional<std::string> formatted = std::nullopt);
+                       std::optional<std::string> formatted = std::nullopt, PendingCommand* pending = nullptr);
     // before_data: COPY data follows the command.
     std::string format_command(std::string_view command, std::string_view written, bool before_data,
                                const pg::RoutineBodies* written_bodies);
+    // format_command in three steps: format, parse, decide. Only the last
+    // records warnings, so that they come in the order of the script
+    // whatever ran ahead.
+    void start_command(PendingCommand& p) const;
+    void check_command(PendingCommand& p) const;
+    std::string finish_command(PendingCommand& p) const;
+    void format_pending(PendingCommand& p, bool defer_body_checks) const;
     std::optional<std::string> format_in_row_runs(std::string_view code);
     bool formats_to_itself(std::string_view formatted) const;
 };
 
+// The command of a statement (its code after the leading comments, without
+// COPY data), its data, and the command as written.
+struct CommandParts {
+    std::string_view command;
+    std::string_view data;
+    std::string_view written_command;
+};
+
+CommandParts command_parts(std::string_view code, std::string_view s, std::string_view written) {
+    CommandParts parts{code, {}, code};
+    if (const auto copy = split_copy_data(code)) {
+        parts.command = copy->first;
+        parts.data = copy->second;
+    }
+    parts.written_command = parts.command;
+    if (written.data() != s.data()) parts.written_command = command_of(written.substr(leading_comments(written)));
+    return parts;
+}
+
 void Driver::add_statement(std::size_t index, std::string_view s, std::string_view written, Kept kept,
-                           const pg::RoutineBodies* written_bodies, std::optional<std::string> formatted) {
+                           const pg::RoutineBodies* written_bodies, std::optional<std::string> formatted,
+                           PendingCommand* pending) {
     // 1. Leading comments.
     std::vector<LeadingComment> comments;
     std::size_t code_newlines = 0;
@@ -539,18 +593,11 @@ void Driver::add_statement(std::size_t index, std::string_view s, std::string_vi
     } else if (formatted) {
         statement_text = std::move(*formatted);
     } else {
-        std::string_view command = code;
-        std::string_view data;
-        if (const auto parts = split_copy_data(code)) {
-            command = parts->first;
-            data = parts->second;
-        }
-        std::string_view written_command = command;
-        if (written.data() != s.data()) {
-            written_command = command_of(written.substr(leading_comments(written)));
-        }
-        statement_text = format_command(command, written_command, !data.empty(), written_bodies);
-        statement_text.append(data);
+        const CommandParts parts = command_parts(code, s, written);
+        statement_text = pending != nullptr ? finish_command(*pending)
+                                            : format_command(parts.command, parts.written_command, !parts.data.empty(),
+                                                             written_bodies);
+        statement_text.append(parts.data);
     }
 
     // 6. The piece.
@@ -620,74 +667,94 @@ bool Driver::formats_to_itself(std::string_view formatted) const {
 
 std::string Driver::format_command(std::string_view command, std::string_view written, bool before_data,
                                    const pg::RoutineBodies* written_bodies) {
-    if (has_backslash_in_code(command)) return dispatch_statement(command, options, true);
+    PendingCommand p{command, written, before_data, written_bodies};
+    start_command(p);
+    return finish_command(p);
+}
+
+void Driver::format_pending(PendingCommand& p, bool defer_body_checks) const {
+    p.deferred = 0;
+    std::tie(p.formatted, p.warnings) = collect_warnings([&] {
+        if (!defer_body_checks) return format_statement(p.command, options);
+        const DeferredBodyChecks defer;
+        std::string text = format_statement(p.command, options);
+        p.deferred = defer.skipped();
+        return text;
+    });
+}
+
+void Driver::start_command(PendingCommand& p) const {
+    if (has_backslash_in_code(p.command)) return;
     // With validation on, a PL/pgSQL body is first formatted without its own
     // check: the check below parses the whole formatted statement, bodies
     // included, in their own routine. Only when that parse does not vouch
     // for them is the statement formatted again with every check made, so
     // that a body whose formatting fails is kept as written on its own.
-    std::uint32_t deferred = 0;
-    std::string formatted;
-    std::vector<Warning> warnings;
-    const auto format = [&](bool defer_body_checks) {
-        deferred = 0;
-        std::tie(formatted, warnings) = collect_warnings([&] {
-            if (!defer_body_checks) return format_statement(command, options);
-            const DeferredBodyChecks defer;
-            std::string text = format_statement(command, options);
-            deferred = defer.skipped();
-            return text;
-        });
-    };
-    format(!options.no_validate);
+    format_pending(p, !options.no_validate);
+    p.started = true;
+}
+
+void Driver::check_command(PendingCommand& p) const {
     // Text that formatting left as written parses exactly as it did before,
-    // so only changed text is checked.
-    if (formatted == written) {
-        record_warnings(std::move(warnings));
-        return formatted;
+    // so only changed text is checked; nor is text that finish_command
+    // keeps as written whatever the parser says.
+    if (!p.started || p.formatted == p.written) return;
+    if (p.before_data && !ends_on_first_semicolon_line(p.formatted)) return;
+    if (p.written_bodies == nullptr && !p.written_parsed) {
+        p.parsed = pg::parse_bodies(p.written);
+        p.written_parsed = true;
+    }
+    if (p.written_bodies != nullptr || p.parsed) p.check = parse_check(p.formatted);
+}
+
+std::string Driver::finish_command(PendingCommand& p) const {
+    if (!p.started) return dispatch_statement(p.command, options, true);
+    if (p.formatted == p.written) {
+        record_warnings(std::move(p.warnings));
+        return std::move(p.formatted);
     }
     // Data is read from the line after the command's first ";": a comment
     // put on a line of its own after it would become data.
-    if (before_data && !ends_on_first_semicolon_line(formatted)) return keep_statement(written);
+    if (p.before_data && !ends_on_first_semicolon_line(p.formatted)) return keep_statement(p.written);
     // The statement as written is what the parser judges: the rewrites that
     // prepared it need not parse on their own (a cast in FROM).
     // The bodies of the statement as written are judged only when the
     // formatted ones fail: the verdict on valid output does not need them.
-    std::optional<pg::RoutineBodies> parsed;
-    const pg::RoutineBodies* in = written_bodies;
-    if (in == nullptr) {
-        parsed = pg::parse_bodies(written);
-        if (parsed) in = &*parsed;
+    if (p.written_bodies == nullptr && !p.written_parsed) {
+        p.parsed = pg::parse_bodies(p.written);
+        p.written_parsed = true;
     }
+    const pg::RoutineBodies* in = p.written_bodies != nullptr ? p.written_bodies : p.parsed ? &*p.parsed : nullptr;
     if (in == nullptr) {
-        if (deferred > 0) format(false);
+        if (p.deferred > 0) format_pending(p, false);
         // Without validation the parser cannot vouch for how the formatters
         // read the statement: their text is taken only when it holds every
         // token and comment of the statement and formats to itself.
-        if (formatted != written && !(keeps_every_token(written, formatted) &&
-                                      keeps_every_comment(written, formatted) && formats_to_itself(formatted))) {
-            return keep_statement(written);
+        if (p.formatted != p.written &&
+            !(keeps_every_token(p.written, p.formatted) && keeps_every_comment(p.written, p.formatted) &&
+              formats_to_itself(p.formatted))) {
+            return keep_statement(p.written);
         }
-        record_warnings(std::move(warnings));
-        return formatted;
+        record_warnings(std::move(p.warnings));
+        return std::move(p.formatted);
     }
-    ParseCheck out = parse_check(formatted);
-    if (deferred > 0 && !(out.parses && out.plpgsql_bodies == BodyCheck::Valid)) {
-        format(false);
-        if (formatted == written) {
-            record_warnings(std::move(warnings));
-            return formatted;
+    ParseCheck out = p.check ? *p.check : parse_check(p.formatted);
+    if (p.deferred > 0 && !(out.parses && out.plpgsql_bodies == BodyCheck::Valid)) {
+        format_pending(p, false);
+        if (p.formatted == p.written) {
+            record_warnings(std::move(p.warnings));
+            return std::move(p.formatted);
         }
-        out = parse_check(formatted);
+        out = parse_check(p.formatted);
     }
     const bool keep = out.parses &&
-                      (out.plpgsql_bodies == BodyCheck::Valid || plpgsql_check(written, *in) != BodyCheck::Valid) &&
+                      (out.plpgsql_bodies == BodyCheck::Valid || plpgsql_check(p.written, *in) != BodyCheck::Valid) &&
                       (out.sql_bodies == BodyCheck::Valid || sql_check(*in) != BodyCheck::Valid);
     if (keep) {
-        record_warnings(std::move(warnings));
-        return formatted;
+        record_warnings(std::move(p.warnings));
+        return std::move(p.formatted);
     }
-    const std::string_view fallback = trim_unicode(written);
+    const std::string_view fallback = trim_unicode(p.written);
     record_warning(WarningKind::InvalidOutput, fallback);
     return std::string(fallback);
 }
@@ -829,6 +896,21 @@ std::string format_statement(std::string_view command, const FormatOptions& opti
 
 namespace {
 
+// A statement as the driver is to take it (the arguments of add_statement).
+struct Step {
+    Kept kept = Kept::No;
+    std::string_view s;
+    std::string_view written;
+    const pg::RoutineBodies* bodies = nullptr;
+    std::optional<std::string> formatted{};
+};
+
+// The statements are planned, formatted and checked in windows of this
+// many statements or bytes at most: enough to keep the parses together,
+// few enough that the texts in flight stay a small part of the script.
+constexpr std::size_t WINDOW_STATEMENTS = 64;
+constexpr std::size_t WINDOW_BYTES = 256 * 1024;
+
 std::string format_statements(std::string_view text, const std::vector<std::string_view>& statements,
                               const FormatOptions& options, const ValidatedBodies& validated) {
     Driver driver{options, {}};
@@ -859,31 +941,61 @@ std::string format_statements(std::string_view text, const std::vector<std::stri
     };
     const pg::RoutineBodies no_bodies;
     const pg::TreeNames no_names{true, true, {}};
+
+    // The window: its steps, the texts they point into, and their commands.
+    std::vector<Step> steps;
+    std::deque<std::string> texts;
+    std::vector<PendingCommand> commands;
+    std::size_t window_bytes = 0;
+    const auto run_window = [&] {
+        commands.assign(steps.size(), PendingCommand{});
+        for (std::size_t k = 0; k < steps.size(); ++k) {
+            const Step& step = steps[k];
+            if (step.kept != Kept::No || step.formatted) continue;
+            const std::string_view code = step.s.substr(leading_comments(step.s));
+            const CommandParts parts = command_parts(code, step.s, step.written);
+            commands[k] = PendingCommand{parts.command, parts.written_command, !parts.data.empty(), step.bodies};
+            driver.start_command(commands[k]);
+        }
+        for (PendingCommand& command : commands) driver.check_command(command);
+        for (std::size_t k = 0; k < steps.size(); ++k) {
+            Step& step = steps[k];
+            const bool pending = step.kept == Kept::No && !step.formatted;
+            driver.add_statement(index++, step.s, step.written, step.kept, step.bodies, std::move(step.formatted),
+                                 pending ? &commands[k] : nullptr);
+        }
+        steps.clear();
+        texts.clear();
+        commands.clear();
+        window_bytes = 0;
+    };
+    const auto plan = [&](Step step) {
+        window_bytes += step.s.size();
+        steps.push_back(std::move(step));
+        if (steps.size() >= WINDOW_STATEMENTS || window_bytes >= WINDOW_BYTES) run_window();
+    };
+
     for (std::size_t i = 0; i < statements.size(); ++i) {
         const std::string_view statement = statements[i];
         // Only the last statement can run open: what opens runs to the end.
         const bool last = i + 1 == statements.size();
         if (last && ends_in_open_segment(command_of(statement))) {
-            driver.add_statement(index++, statement, statement, Kept::Open);
+            plan(Step{Kept::Open, statement, statement});
             break;
         }
         if (!last && runs_on_after_copy(text, statement)) {
             const std::string_view rest = text.substr(static_cast<std::size_t>(statement.data() - text.data()));
             const bool open = ends_in_open_segment(command_of(statements.back()));
-            driver.add_statement(index++, rest, rest, open ? Kept::Open : Kept::AsWritten);
+            plan(Step{open ? Kept::Open : Kept::AsWritten, rest, rest});
             break;
         }
-        std::string stripped;
         std::string_view source = statement;
-        if (options.strip_comments) {
-            stripped = strip_statement_comments(statement);
-            source = stripped;
-        }
+        if (options.strip_comments) source = texts.emplace_back(strip_statement_comments(statement));
         if (source.size() > 4 * ROW_RUN_BYTES) {
             const std::string_view code = source.substr(leading_comments(source));
             if (!has_backslash_in_code(code) && !split_copy_data(code)) {
                 if (auto formatted = driver.format_in_row_runs(code)) {
-                    driver.add_statement(index++, source, source, Kept::No, nullptr, std::move(formatted));
+                    plan(Step{Kept::No, source, source, nullptr, std::move(formatted)});
                     continue;
                 }
             }
@@ -895,19 +1007,21 @@ std::string format_statements(std::string_view text, const std::vector<std::stri
         // its rows) are read by the keyword-name pass.
         const pg::TreeNames* names = parsed ? read_at(validated.with_names, validated_at, no_names) : nullptr;
         if (names != nullptr && !names->complete) names = nullptr;
-        const std::string prepared = prenormalize_statements(source, options, names);
-        if (prepared == source && source == statement) {
+        std::string prepared_text = prenormalize_statements(source, options, names);
+        if (prepared_text == source && source == statement) {
             // A statement of the split, unchanged, splits into itself.
-            driver.add_statement(index++, prepared, prepared, Kept::No,
-                                 parsed ? read_at(validated.with_bodies, validated_at, no_bodies) : nullptr);
+            plan(Step{Kept::No, statement, statement,
+                      parsed ? read_at(validated.with_bodies, validated_at, no_bodies) : nullptr});
             continue;
         }
+        const std::string_view prepared = texts.emplace_back(std::move(prepared_text));
         const std::vector<std::string_view> pieces = split_statements(prepared);
         for (const auto piece : pieces) {
             const bool as_written = pieces.size() != 1 || prepared == source;
-            driver.add_statement(index++, piece, as_written ? piece : source, Kept::No);
+            plan(Step{Kept::No, piece, as_written ? piece : source});
         }
     }
+    run_window();
     return join_pieces(driver.pieces, driver.open_end);
 }
 
