@@ -887,11 +887,22 @@ std::string prenormalize_statements(std::string_view statement, const FormatOpti
     });
 }
 
+// A statement up to this size keeps its tokens while it is formatted, read
+// once for taking its comments out and putting them back; a longer one is
+// read again, so that its tokens do not add to what formatting holds.
+constexpr std::size_t HELD_TOKENS_BYTES = 64 * 1024;
+
 std::string format_statement(std::string_view command, const FormatOptions& options) {
     // The formatters never see comments: they are taken out here and put
     // back next to the tokens they belonged to.
-    return restore_comments(command, dispatch_statement(strip_comments(command), options, true),
-                            is_copy_from_stdin(command));
+    if (!may_hold_comment(command)) return dispatch_statement(command, options, true);
+    std::vector<Token> tokens = tokenize(command);
+    const std::string stripped = strip_comments(command, tokens);
+    if (command.size() > HELD_TOKENS_BYTES) std::vector<Token>().swap(tokens);
+    const std::string formatted = dispatch_statement(stripped, options, true);
+    const bool data_follows = is_copy_from_stdin(command);
+    if (tokens.empty()) return restore_comments(command, formatted, data_follows);
+    return restore_comments(command, tokens, formatted, data_follows);
 }
 
 namespace {

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <tuple>
-#include <unordered_map>
 #include <utility>
 
 #include "base/unicode.hpp"
@@ -132,21 +131,36 @@ std::string join_lines(const std::vector<std::string>& lines, const FormattedTok
 }
 
 // The matching of match_output_token for every input code token at once.
+// Both lists are sorted by key, each key's tokens in their order, so that
+// the tokens of one key line up without a table of keys.
 std::vector<std::size_t> match_all(const FormattedTokenIndex& index, const std::vector<std::string>& input_keys) {
-    struct Slot {
-        std::vector<std::size_t> entries;
-        std::size_t input_count = 0;
-        std::size_t seen = 0;
+    struct Keyed {
+        std::string_view key;
+        std::size_t at;
     };
-    std::unordered_map<std::string_view, Slot> slots;
-    slots.reserve(index.entries.size() + input_keys.size());
-    for (std::size_t e = 0; e < index.entries.size(); ++e) slots[index.entries[e].key].entries.push_back(e);
-    for (const auto& key : input_keys) ++slots[key].input_count;
+    const auto by_key = [](const Keyed& a, const Keyed& b) { return a.key < b.key || (a.key == b.key && a.at < b.at); };
+    std::vector<Keyed> out;
+    out.reserve(index.entries.size());
+    for (std::size_t e = 0; e < index.entries.size(); ++e) out.push_back(Keyed{index.entries[e].key, e});
+    std::vector<Keyed> in;
+    in.reserve(input_keys.size());
+    for (std::size_t i = 0; i < input_keys.size(); ++i) in.push_back(Keyed{input_keys[i], i});
+    std::sort(out.begin(), out.end(), by_key);
+    std::sort(in.begin(), in.end(), by_key);
     std::vector<std::size_t> matched(input_keys.size(), NONE);
-    for (std::size_t i = 0; i < input_keys.size(); ++i) {
-        Slot& slot = slots[input_keys[i]];
-        const std::size_t n = slot.seen++;
-        if (slot.input_count == slot.entries.size()) matched[i] = slot.entries[n];
+    std::size_t o = 0;
+    for (std::size_t i = 0; i < in.size();) {
+        const std::string_view key = in[i].key;
+        std::size_t in_end = i;
+        while (in_end < in.size() && in[in_end].key == key) ++in_end;
+        while (o < out.size() && out[o].key < key) ++o;
+        std::size_t out_end = o;
+        while (out_end < out.size() && out[out_end].key == key) ++out_end;
+        if (out_end - o == in_end - i) {
+            for (std::size_t k = 0; k < in_end - i; ++k) matched[in[i + k].at] = out[o + k].at;
+        }
+        i = in_end;
+        o = out_end;
     }
     return matched;
 }
@@ -252,15 +266,18 @@ std::string deferred_indent(std::string_view line) {
 namespace {
 
 // A text without "--" or "/*" holds no comment, so it needs no tokens.
+}  // namespace
+
 bool may_hold_comment(std::string_view text) {
     return text.find("--") != std::string_view::npos || text.find("/*") != std::string_view::npos;
 }
 
-}  // namespace
-
 std::string strip_comments(std::string_view text) {
     if (!may_hold_comment(text)) return std::string(text);
-    const std::vector<Token> tokens = tokenize(text);
+    return strip_comments(text, tokenize(text));
+}
+
+std::string strip_comments(std::string_view text, const std::vector<Token>& tokens) {
     const bool any_comment =
         std::any_of(tokens.begin(), tokens.end(), [](const Token& t) { return t.kind == TokenKind::Comment; });
     if (!any_comment) return std::string(text);
@@ -388,6 +405,14 @@ std::string_view leading_tabs(std::string_view line) {
 
 std::string restore_comments(std::string_view unformatted, std::string_view formatted, bool data_follows) {
     if (!may_hold_comment(unformatted)) return std::string(formatted);
+    return restore_comments(unformatted, tokenize(unformatted), formatted, data_follows);
+}
+
+std::string restore_comments(std::string_view unformatted, const std::vector<Token>& tokens, std::string_view formatted,
+                             bool data_follows) {
+    if (std::none_of(tokens.begin(), tokens.end(), [](const Token& t) { return t.kind == TokenKind::Comment; })) {
+        return std::string(formatted);
+    }
     std::vector<std::string> input_keys;
     std::vector<CommentRecord> records;
     {
@@ -396,7 +421,7 @@ std::string restore_comments(std::string_view unformatted, std::string_view form
         std::size_t comment_end = 0;
         bool comment_own_line = false;
         LineStart line;
-        for (const Token& token : tokenize(unformatted)) {
+        for (const Token& token : tokens) {
             const std::string_view source = token_text(token, unformatted);
             if (token.is_code()) {
                 input_keys.push_back(token_match_key(token, unformatted));
