@@ -182,6 +182,65 @@ TEST(Dispatch, NormalizedHeadBlanksLiteralsAndCollapsesWhitespace) {
     for (const auto& [text, head] : cases) EXPECT_EQ(braxwell::normalized_head(text), head) << text;
 }
 
+TEST(Dispatch, HeadPrefixIsTheStartOfTheWholeHead) {
+    const std::string long_name(300, 'n');
+    const std::string texts[] = {
+        "CREATE  TABLE  \"T\" ( A TEXT DEFAULT 'x'); -- c",
+        "  select\t$f$ body $f$\n,  E'a\\'b' /* c */ x  ",
+        "select 'unterminated",
+        "SELECT \xce\x9f\xce\x94\xce\x9f\xce\xa3 FROM t",
+        "select\xc2\xa0"
+        "1\xe2\x80\x83;",
+        "",
+        " \n ",
+        "ALTER TABLE " + long_name + " OWNER TO x",
+        "alter   role\t\t" + long_name + "   set  x = 1",
+        "select " + std::string(500, ' ') + "1 /* x */ " + std::string(500, '\n') + "from t",
+        "select '" + long_name + "' || " + long_name + " || '\xc3\xa9'",
+        "select " + long_name + " || '\xc3\xa9' || \xc3\x89",
+    };
+    for (const std::string& text : texts) {
+        const std::string whole = braxwell::normalized_head(text);
+        for (std::size_t limit = 0; limit <= 320; ++limit) {
+            const auto prefix = braxwell::normalized_head_prefix(text, limit);
+            ASSERT_TRUE(whole.starts_with(prefix.head)) << text << " " << limit;
+            if (prefix.complete) {
+                EXPECT_EQ(prefix.head, whole) << text << " " << limit;
+            } else {
+                EXPECT_GE(prefix.head.size(), limit) << text;
+                EXPECT_FALSE(prefix.head.ends_with(' ')) << text;
+            }
+        }
+    }
+}
+
+TEST(Dispatch, RoutesAreTheSameOnAHeadPrefix) {
+    // A route that looks past the start of the head reads the whole one.
+    const std::string name(200, 'n');
+    const std::string texts[] = {
+        "alter table " + name + " owner to x",
+        "alter role " + name + " set work_mem = 1",
+        "alter database " + name + " reset all",
+        "alter table all in tablespace " + name + " set tablespace t",
+        "alter table " + name + " add column c int",
+        "alter sequence " + name + " restart",
+        "load '" + name + "'",
+        "load",
+        "create or replace constraint trigger " + name + " after insert on t for each row execute function f()",
+        "create temporary recursive view " + name + " (a) as select 1",
+        "select " + name + " from t",
+    };
+    for (const std::string& text : texts) {
+        const std::string whole = braxwell::normalized_head(text);
+        const auto prefix = braxwell::normalized_head_prefix(text, 64);
+        const braxwell::RouteHead on_whole{whole, text, true, true};
+        const braxwell::RouteHead on_prefix{prefix.head, text, true, prefix.complete};
+        EXPECT_EQ(braxwell::ROUTES[braxwell::route_index(on_prefix, 0)].name,
+                  braxwell::ROUTES[braxwell::route_index(on_whole, 0)].name)
+            << text;
+    }
+}
+
 TEST(Dispatch, LeadingKeywordTestsNeedAWholeWord) {
     using braxwell::cursor_keyword;
     using braxwell::maintenance_keyword;
@@ -232,6 +291,14 @@ TEST(Dispatch, CreateTableModifiers) {
         {"create temp view v", nullptr, 0},
         {"create", nullptr, 0},
         {"create table\"t\"(a int)", nullptr, 0},
+        // A word with a character outside ASCII is none of the words, also
+        // one that folds to a word's letters outside ASCII ("\xc4\xb0" is a
+        // capital I with a dot, "\xce\x95" a capital epsilon).
+        {"create fore\xc4\xb0gn table t", nullptr, 0},
+        {"create t\xce\x95mp table t", nullptr, 0},
+        {"create temp \xe2\x84\xaa"
+         "able t",
+         nullptr, 0},
     };
     for (const auto& c : cases) {
         const auto result = create_table_modifiers(c.text);

@@ -12,11 +12,21 @@
 
 namespace braxwell {
 
+// The routes look for phrases of up to about 40 bytes at the start of the
+// head; the head is read that far at least, not through the whole statement.
+constexpr std::size_t ROUTE_HEAD_BYTES = 128;
+
 std::size_t route_index(const RouteHead& head, std::size_t first) {
     for (std::size_t i = first; i + 1 < ROUTES.size(); ++i) {
         if (ROUTES[i].match(head)) return i;
     }
     return ROUTES.size() - 1;
+}
+
+std::string_view whole_head(const RouteHead& head) {
+    if (head.complete) return head.head;
+    if (!head.whole) head.whole = normalized_head(head.text);
+    return *head.whole;
 }
 
 std::string finish_statement(std::string_view formatted, bool top_level) {
@@ -41,8 +51,8 @@ std::string dispatch_command(std::string_view text, const FormatOptions& options
         return std::string(text);
     }
 
-    const std::string head = normalized_head(text);
-    const RouteHead route_head{head, text, top_level};
+    const HeadPrefix head = normalized_head_prefix(text, ROUTE_HEAD_BYTES);
+    const RouteHead route_head{head.head, text, top_level, head.complete};
     std::size_t route = route_index(route_head, 0);
     std::string formatted;
     // Each pass moves to a later route, and the last route always gives a

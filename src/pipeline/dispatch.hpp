@@ -17,14 +17,22 @@ namespace braxwell {
 // dispatch_statement, the dispatcher's entry, is declared in base/reentry.hpp
 // for the formatters that re-enter it.
 
-// What the routes test: the statement's normalised head, the statement
-// itself (the CREATE TABLE route reads it), and whether it is a statement
-// of the script itself.
+// What the routes test: the start of the statement's normalised head, the
+// statement itself (the CREATE TABLE route reads it), and whether it is a
+// statement of the script itself. The head is whole when complete; else it
+// is a prefix longer than any phrase a route looks for at its start, and a
+// route that looks through the whole head asks whole_head.
 struct RouteHead {
     std::string_view head;
     std::string_view text;
     bool top_level = true;
+    bool complete = true;
+    // whole_head's text, made on the first question.
+    mutable std::optional<std::string> whole{};
 };
+
+// The whole normalised head of the statement.
+std::string_view whole_head(const RouteHead& head);
 
 // Every statement formatter: the formatted text, or nothing when it does
 // not handle the statement.

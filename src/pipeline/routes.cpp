@@ -69,7 +69,9 @@ bool starts_with_any(std::string_view head, std::initializer_list<std::string_vi
     return false;
 }
 
-bool contains(std::string_view head, std::string_view phrase) { return head.find(phrase) != std::string_view::npos; }
+bool contains(const RouteHead& head, std::string_view phrase) {
+    return whole_head(head).find(phrase) != std::string_view::npos;
+}
 
 }  // namespace
 
@@ -192,7 +194,7 @@ const std::array<Route, 51> ROUTES = {{
      [](const RouteHead& h) { return starts_with_any(h.head, {"alter extension "}); },
      sql_ddl::format_alter_extension, OnDecline::NextRoute},
     {"alter all in tablespace",
-     [](const RouteHead& h) { return starts_with_any(h.head, {"alter "}) && contains(h.head, "all in tablespace"); },
+     [](const RouteHead& h) { return starts_with_any(h.head, {"alter "}) && contains(h, "all in tablespace"); },
      sql_ddl::format_alter_all_in_tablespace, OnDecline::NextRoute},
     {"alter database",
      [](const RouteHead& h) { return starts_with_any(h.head, {"alter database "}); },
@@ -203,7 +205,7 @@ const std::array<Route, 51> ROUTES = {{
     {"alter set and reset",
      [](const RouteHead& h) {
          return starts_with_any(h.head, {"alter database ", "alter role ", "alter user "}) &&
-                (contains(h.head, " set ") || contains(h.head, " reset "));
+                (contains(h, " set ") || contains(h, " reset "));
      },
      sql_ddl::format_alter_set_reset, OnDecline::Generic},
     {"alter role",
@@ -212,7 +214,7 @@ const std::array<Route, 51> ROUTES = {{
      },
      sql_ddl::format_role_statement, OnDecline::Generic},
     {"alter owner and rename",
-     [](const RouteHead& h) { return starts_with_any(h.head, {"alter "}) && contains(h.head, "owner to"); },
+     [](const RouteHead& h) { return starts_with_any(h.head, {"alter "}) && contains(h, "owner to"); },
      sql_ddl::format_alter_owner_rename, OnDecline::NextRoute},
     {"alter domain",
      [](const RouteHead& h) { return head_starts_with(h.head, "alter domain", Next::Blank); },

@@ -36,33 +36,33 @@ std::size_t skip_unicode_space(std::string_view text, std::size_t pos) {
 }  // namespace
 
 std::optional<TableModifiers> create_table_modifiers(std::string_view text) {
-    // Only ASCII letters fold to the letters of CREATE: any other statement
-    // is told apart before the whole text is folded.
-    if (!ascii_iequals(text.substr(skip_unicode_space(text, 0), 6), "create")) return std::nullopt;
-    const std::string lower = to_lower_unicode(text);
-    const std::string_view s(lower);
-    std::size_t pos = skip_unicode_space(s, 0);
-    if (s.substr(pos, 6) != "create") return std::nullopt;
+    // The words are compared as written, ASCII letters without regard to
+    // case: no other character folds to a letter of these words (the one
+    // that folds to an ASCII letter, the Kelvin sign, folds to a "k"), so a
+    // word that holds one is none of them, and folding the whole statement
+    // would tell nothing more.
+    std::size_t pos = skip_unicode_space(text, 0);
+    if (!ascii_iequals(text.substr(pos, 6), "create")) return std::nullopt;
     pos += 6;
-    if (pos < s.size()) {
-        const unsigned char c = static_cast<unsigned char>(s[pos]);
+    if (pos < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[pos]);
         const bool word_char = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
                                c == '$' || c >= 0x80;
         if (word_char) return std::nullopt;
     }
     TableModifiers result;
     while (true) {
-        pos = skip_unicode_space(s, pos);
-        const std::size_t end = unicode_word_end(s, pos);
-        const std::string_view word = s.substr(pos, end - pos);
+        pos = skip_unicode_space(text, pos);
+        const std::size_t end = unicode_word_end(text, pos);
+        const std::string_view word = text.substr(pos, end - pos);
         if (word.empty()) return std::nullopt;
-        if (word == "table") {
+        if (ascii_iequals(word, "table")) {
             result.end = end;
             return result;
         }
         bool known = false;
         for (std::string_view modifier : MODIFIERS) {
-            if (word == modifier) {
+            if (ascii_iequals(word, modifier)) {
                 result.modifiers += ' ';
                 result.modifiers += modifier;
                 known = true;

@@ -339,6 +339,45 @@ std::string normalized_head(std::string_view text) {
     return collapse_unicode_whitespace(ascii ? raw : to_lower_unicode(raw));
 }
 
+HeadPrefix normalized_head_prefix(std::string_view text, std::size_t limit) {
+    // normalized_head in one pass, which stops once the head is long enough:
+    // ASCII folds letter by letter and white space collapses as it is met,
+    // so what is written is never changed by what follows. Other characters
+    // fold with regard to their neighbours (a final sigma), so a text with
+    // any outside literals and comments takes the whole normalized_head.
+    HeadPrefix out;
+    RunCache runs;
+    bool blank = false;  // white space since the last character written
+    const auto put = [&](char c) {
+        if (blank && !out.head.empty()) out.head += ' ';
+        blank = false;
+        out.head += c;
+    };
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (out.head.size() >= limit) {
+            out.complete = false;
+            return out;
+        }
+        if (const auto segment = scan_segment(text, pos, runs)) {
+            blank = true;
+            put('_');
+            blank = true;
+            pos = segment->end;
+            continue;
+        }
+        const unsigned char byte = static_cast<unsigned char>(text[pos]);
+        if (byte >= 0x80) return HeadPrefix{normalized_head(text), true};
+        if (is_unicode_space(byte)) {
+            blank = true;
+        } else {
+            put(ascii_lower(static_cast<char>(byte)));
+        }
+        ++pos;
+    }
+    return out;
+}
+
 std::optional<std::string_view> statement_keyword(std::string_view head) {
     return leading_keyword(head, {"show", "set", "reset", "savepoint", "release", "rollback"});
 }

@@ -41,6 +41,13 @@ std::vector<LeadingWord> leading_words(std::string_view text, std::size_t n);
 // quote and comment replaced by " _ ", white space collapsed to single
 // blanks and trimmed.
 std::string normalized_head(std::string_view head);
+// The start of normalized_head(text): all of it (complete), or a prefix of
+// at least limit bytes, ending in a character that is no blank.
+struct HeadPrefix {
+    std::string head;
+    bool complete = true;
+};
+HeadPrefix normalized_head_prefix(std::string_view text, std::size_t limit);
 
 // Leading-keyword tests on a head: the word found, or nothing. The word must
 // be the whole head or be followed by a blank, TAB, line feed or ";".
