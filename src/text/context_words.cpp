@@ -65,7 +65,7 @@ constexpr std::array<ContextEntry, 28> CONTEXT_WORDS = {{
 ContextWord context_word(std::string_view word) {
     if (word.size() < 3 || word.size() > 10) return ContextWord::None;
     for (const ContextEntry& e : CONTEXT_WORDS) {
-        if (e.word == word) return e.kind;
+        if (e.word.size() == word.size() && e.word.front() == word.front() && e.word == word) return e.kind;
     }
     return ContextWord::None;
 }

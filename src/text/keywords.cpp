@@ -77,17 +77,28 @@ std::uint32_t word_hash(std::string_view word) {
 
 struct KeywordSet {
     std::array<std::string_view, SLOT_COUNT> slots{};
+    // Per length, a bit per first letter (a to z, then "_" and others) that
+    // some keyword of that length begins with: most names are told apart
+    // here, before their hash is made.
+    std::array<std::uint32_t, LONGEST_KEYWORD + 1> starts{};
+
+    static std::uint32_t start_bit(char c) {
+        if (c >= 'a' && c <= 'z') return std::uint32_t{1} << (c - 'a');
+        return std::uint32_t{1} << 26;
+    }
 
     KeywordSet() {
         for (const std::string_view word : KEYWORD_TABLE) {
             std::size_t i = word_hash(word) & (SLOT_COUNT - 1);
             while (!slots[i].empty() && slots[i] != word) i = (i + 1) & (SLOT_COUNT - 1);
             slots[i] = word;
+            starts[word.size()] |= start_bit(word.front());
         }
     }
 
     bool contains(std::string_view word) const {
         if (word.empty() || word.size() > LONGEST_KEYWORD) return false;
+        if ((starts[word.size()] & start_bit(word.front())) == 0) return false;
         std::size_t i = word_hash(word) & (SLOT_COUNT - 1);
         while (!slots[i].empty()) {
             if (slots[i] == word) return true;

@@ -228,11 +228,19 @@ struct Lexer {
 };
 
 void push(Lexer& lx, TokenKind kind, std::size_t start, std::size_t end, std::string text) {
-    lx.tokens.push_back(Token{kind, start, end, std::move(text), {}});
+    Token& token = lx.tokens.emplace_back();
+    token.kind = kind;
+    token.start = start;
+    token.end = end;
+    token.text = std::move(text);
 }
 
 void push_text(Lexer& lx, TokenKind kind, std::size_t start, std::size_t end) {
-    lx.tokens.push_back(Token{kind, start, end, std::string(lx.text.substr(start, end - start)), {}});
+    Token& token = lx.tokens.emplace_back();
+    token.kind = kind;
+    token.start = start;
+    token.end = end;
+    token.text.assign(lx.text.substr(start, end - start));
 }
 
 void remember_constant(Lexer& lx, std::size_t end, bool escape) {
