@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <tuple>
 #include <utility>
 
@@ -131,36 +132,46 @@ std::string join_lines(const std::vector<std::string>& lines, const FormattedTok
 }
 
 // The matching of match_output_token for every input code token at once.
-// Both lists are sorted by key, each key's tokens in their order, so that
-// the tokens of one key line up without a table of keys.
+// Each distinct key gets a number from an open-addressing table; the
+// entries are then listed per key, in order, by counting.
 std::vector<std::size_t> match_all(const FormattedTokenIndex& index, const std::vector<std::string>& input_keys) {
-    struct Keyed {
-        std::string_view key;
-        std::size_t at;
-    };
-    const auto by_key = [](const Keyed& a, const Keyed& b) { return a.key < b.key || (a.key == b.key && a.at < b.at); };
-    std::vector<Keyed> out;
-    out.reserve(index.entries.size());
-    for (std::size_t e = 0; e < index.entries.size(); ++e) out.push_back(Keyed{index.entries[e].key, e});
-    std::vector<Keyed> in;
-    in.reserve(input_keys.size());
-    for (std::size_t i = 0; i < input_keys.size(); ++i) in.push_back(Keyed{input_keys[i], i});
-    std::sort(out.begin(), out.end(), by_key);
-    std::sort(in.begin(), in.end(), by_key);
-    std::vector<std::size_t> matched(input_keys.size(), NONE);
-    std::size_t o = 0;
-    for (std::size_t i = 0; i < in.size();) {
-        const std::string_view key = in[i].key;
-        std::size_t in_end = i;
-        while (in_end < in.size() && in[in_end].key == key) ++in_end;
-        while (o < out.size() && out[o].key < key) ++o;
-        std::size_t out_end = o;
-        while (out_end < out.size() && out[out_end].key == key) ++out_end;
-        if (out_end - o == in_end - i) {
-            for (std::size_t k = 0; k < in_end - i; ++k) matched[in[i + k].at] = out[o + k].at;
+    const std::size_t outputs = index.entries.size();
+    std::size_t slots = 16;
+    while (slots < 2 * (outputs + input_keys.size())) slots *= 2;
+    std::vector<std::uint32_t> table(slots, 0);  // key number + 1; 0 is a free slot
+    std::vector<std::string_view> keys;
+    const auto number = [&](std::string_view key) {
+        std::size_t i = std::hash<std::string_view>{}(key) & (slots - 1);
+        while (table[i] != 0) {
+            if (keys[table[i] - 1] == key) return table[i] - 1;
+            i = (i + 1) & (slots - 1);
         }
-        i = in_end;
-        o = out_end;
+        keys.push_back(key);
+        table[i] = static_cast<std::uint32_t>(keys.size());
+        return table[i] - 1;
+    };
+    std::vector<std::uint32_t> entry_key(outputs);
+    for (std::size_t e = 0; e < outputs; ++e) entry_key[e] = number(index.entries[e].key);
+    std::vector<std::uint32_t> input_key(input_keys.size());
+    for (std::size_t i = 0; i < input_keys.size(); ++i) input_key[i] = number(input_keys[i]);
+
+    // Per key: where its entries start in `listed`, and how often it stands
+    // in the input and in the output.
+    std::vector<std::size_t> first(keys.size() + 1, 0);
+    std::vector<std::size_t> input_count(keys.size(), 0);
+    for (const std::uint32_t k : entry_key) ++first[k + 1];
+    for (const std::uint32_t k : input_key) ++input_count[k];
+    for (std::size_t k = 0; k < keys.size(); ++k) first[k + 1] += first[k];
+    std::vector<std::size_t> listed(outputs);
+    std::vector<std::size_t> next(first.begin(), first.end() - 1);
+    for (std::size_t e = 0; e < outputs; ++e) listed[next[entry_key[e]]++] = e;
+
+    std::vector<std::size_t> matched(input_keys.size(), NONE);
+    std::vector<std::size_t> seen(keys.size(), 0);
+    for (std::size_t i = 0; i < input_keys.size(); ++i) {
+        const std::uint32_t k = input_key[i];
+        const std::size_t n = seen[k]++;
+        if (input_count[k] == first[k + 1] - first[k]) matched[i] = listed[first[k] + n];
     }
     return matched;
 }
