@@ -702,7 +702,7 @@ namespace {
 std::vector<Token> tokenize_until(std::string_view text, std::size_t max_code, bool promote) {
     Lexer lx;
     lx.text = text;
-    lx.tokens.reserve(std::min<std::size_t>(text.size() / 4, 4 * max_code) + 8);
+    lx.tokens.reserve(std::min<std::size_t>(text.size() / 3, 4 * max_code) + 8);
     const std::size_t n = text.size();
     std::size_t pos = 0;
     std::size_t code = 0;
