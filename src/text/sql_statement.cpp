@@ -346,6 +346,7 @@ HeadPrefix normalized_head_prefix(std::string_view text, std::size_t limit) {
     // fold with regard to their neighbours (a final sigma), so a text with
     // any outside literals and comments takes the whole normalized_head.
     HeadPrefix out;
+    out.head.reserve(std::min(text.size(), limit) + 2);
     RunCache runs;
     bool blank = false;  // white space since the last character written
     const auto put = [&](char c) {
@@ -368,7 +369,7 @@ HeadPrefix normalized_head_prefix(std::string_view text, std::size_t limit) {
         }
         const unsigned char byte = static_cast<unsigned char>(text[pos]);
         if (byte >= 0x80) return HeadPrefix{normalized_head(text), true};
-        if (is_unicode_space(byte)) {
+        if (is_ascii_space(static_cast<char>(byte))) {
             blank = true;
         } else {
             put(ascii_lower(static_cast<char>(byte)));

@@ -165,6 +165,11 @@ std::optional<std::pair<std::string, std::size_t>> clause_keyword_at(std::span<c
     using Result = std::pair<std::string, std::size_t>;
     if (index >= items.size() || !is_atom(items[index], AtomKind::Word)) return std::nullopt;
     const std::string& word = items[index].atom.text;
+    // Every word below has 3 to 9 letters and begins with one of these.
+    if (word.size() < 3 || word.size() > 9 ||
+        std::string_view("dfghilorstuvw").find(word[0]) == std::string_view::npos) {
+        return std::nullopt;
+    }
     const auto next = [&](std::size_t k, std::string_view w) { return is_word(item_at(items, index + k), w); };
     if (word == "select") {
         if (next(1, "all")) return Result{"select all", 2};
