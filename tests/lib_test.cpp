@@ -347,7 +347,7 @@ TEST(Driver, LongScriptsComeOutAsTheirStatementsDo) {
         "\\echo between\n"
         "select a from t where a = 1 /* inside */;\n"
         "select '" +
-        std::string(40 * 1024, 'x') + "' as long_text;\n\n";
+        std::string(20 * 1024, 'x') + "' as long_text;\n\n";
     const auto run = [](const std::string& text, const FormatOptions& options) {
         auto result = braxwell::format_sql(text, options);
         EXPECT_TRUE(std::holds_alternative<braxwell::FormatOutput>(result));
@@ -372,7 +372,7 @@ TEST(Driver, LongScriptsComeOutAsTheirStatementsDo) {
         ASSERT_FALSE(one.warnings.empty());
         ASSERT_TRUE(two.text.starts_with(one.text));
         const std::string next = two.text.substr(one.text.size());
-        for (const std::size_t copies : {std::size_t{9}, std::size_t{70}}) {
+        for (const std::size_t copies : {std::size_t{9}, std::size_t{150}}) {
             const auto many = run(repeated(one_block, copies), options);
             EXPECT_EQ(many.text, one.text + repeated(next, copies - 1)) << copies;
             ASSERT_EQ(many.warnings.size(), one.warnings.size() * copies) << copies;

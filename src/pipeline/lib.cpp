@@ -917,10 +917,11 @@ struct Step {
 };
 
 // The statements are planned, formatted and checked in windows of this
-// many statements or bytes at most: enough to keep the parses together,
-// few enough that the texts in flight stay a small part of the script.
-constexpr std::size_t WINDOW_STATEMENTS = 64;
-constexpr std::size_t WINDOW_BYTES = 256 * 1024;
+// many statements or bytes at most: the longer each run of formatting and
+// of parsing, the less each pushes the other's data out of the caches, and
+// the texts in flight stay a bounded part of a long script.
+constexpr std::size_t WINDOW_STATEMENTS = 1024;
+constexpr std::size_t WINDOW_BYTES = 1024 * 1024;
 
 std::string format_statements(std::string_view text, const std::vector<std::string_view>& statements,
                               const FormatOptions& options, const ValidatedBodies& validated) {
