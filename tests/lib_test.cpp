@@ -400,7 +400,18 @@ TEST(Driver, BodiesCheckedByTheWholeParseComeOutAsIfCheckedAlone) {
         "do $$ begin   return 1; end $$;",
         "do $$ begin if a then null; end if; end $$;",
     };
+    std::vector<std::string> statements;
     for (const std::string& routine : routines) {
+        statements.push_back(routine);
+        // With comments, which go back in only after the statement is
+        // formatted (again).
+        std::string commented = routine;
+        const std::size_t body = commented.find("$$");
+        commented.insert(body, "/* before the body */ ");
+        commented.insert(commented.find(' '), " -- after the first word\n");
+        statements.push_back(commented);
+    }
+    for (const std::string& routine : statements) {
         auto [checked, checked_warnings] =
             braxwell::collect_warnings([&] { return braxwell::format_statement(routine, {}); });
         auto result = braxwell::format_sql(routine, {});

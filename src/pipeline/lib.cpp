@@ -463,6 +463,19 @@ std::string_view command_of(std::string_view code) {
 // (trimmed), or kept byte for byte as the open end of the text.
 enum class Kept { No, AsWritten, Open };
 
+// The formatters never see comments: a statement is formatted with its
+// comments taken out (comments_out tells whether it may have had any), and
+// put_comments_back places them next to the tokens they belonged to.
+std::string format_without_comments(std::string_view command, const FormatOptions& options, bool& comments_out) {
+    comments_out = may_hold_comment(command);
+    if (!comments_out) return dispatch_statement(command, options, true);
+    return dispatch_statement(strip_comments(command), options, true);
+}
+
+std::string put_comments_back(std::string_view command, std::string_view formatted) {
+    return restore_comments(command, formatted, is_copy_from_stdin(command));
+}
+
 // A command on its way through format_command: formatted ahead, so that
 // the parses that judge a run of commands are made one after the other
 // (the parser's tables stay in the processor's cache between them, where
@@ -486,6 +499,8 @@ struct PendingCommand {
     std::optional<pg::RoutineBodies> parsed{};
     // The verdict on formatted, when made ahead.
     std::optional<ParseCheck> check{};
+    // formatted is still without the command's comments (restore_pending).
+    bool comments_out = false;
 };
 
 struct Driver {
@@ -514,6 +529,7 @@ struct Driver {
     void check_command(PendingCommand& p) const;
     std::string finish_command(PendingCommand& p) const;
     void format_pending(PendingCommand& p, bool defer_body_checks) const;
+    void restore_pending(PendingCommand& p) const;
     std::optional<std::string> format_in_row_runs(std::string_view code);
     bool formats_to_itself(std::string_view formatted) const;
 };
@@ -674,13 +690,21 @@ std::string Driver::format_command(std::string_view command, std::string_view wr
 
 void Driver::format_pending(PendingCommand& p, bool defer_body_checks) const {
     p.deferred = 0;
+    // format_statement in two steps: the comments go back in restore_pending,
+    // which a window runs for all its statements one after the other.
     std::tie(p.formatted, p.warnings) = collect_warnings([&] {
-        if (!defer_body_checks) return format_statement(p.command, options);
-        const DeferredBodyChecks defer;
-        std::string text = format_statement(p.command, options);
-        p.deferred = defer.skipped();
+        std::optional<DeferredBodyChecks> defer;
+        if (defer_body_checks) defer.emplace();
+        std::string text = format_without_comments(p.command, options, p.comments_out);
+        if (defer) p.deferred = defer->skipped();
         return text;
     });
+}
+
+void Driver::restore_pending(PendingCommand& p) const {
+    if (!p.comments_out) return;
+    p.formatted = put_comments_back(p.command, p.formatted);
+    p.comments_out = false;
 }
 
 void Driver::start_command(PendingCommand& p) const {
@@ -695,6 +719,7 @@ void Driver::start_command(PendingCommand& p) const {
 }
 
 void Driver::check_command(PendingCommand& p) const {
+    restore_pending(p);
     // Text that formatting left as written parses exactly as it did before,
     // so only changed text is checked; nor is text that finish_command
     // keeps as written whatever the parser says.
@@ -709,6 +734,7 @@ void Driver::check_command(PendingCommand& p) const {
 
 std::string Driver::finish_command(PendingCommand& p) const {
     if (!p.started) return dispatch_statement(p.command, options, true);
+    restore_pending(p);
     if (p.formatted == p.written) {
         record_warnings(std::move(p.warnings));
         return std::move(p.formatted);
@@ -726,7 +752,10 @@ std::string Driver::finish_command(PendingCommand& p) const {
     }
     const pg::RoutineBodies* in = p.written_bodies != nullptr ? p.written_bodies : p.parsed ? &*p.parsed : nullptr;
     if (in == nullptr) {
-        if (p.deferred > 0) format_pending(p, false);
+        if (p.deferred > 0) {
+            format_pending(p, false);
+            restore_pending(p);
+        }
         // Without validation the parser cannot vouch for how the formatters
         // read the statement: their text is taken only when it holds every
         // token and comment of the statement and formats to itself.
@@ -741,6 +770,7 @@ std::string Driver::finish_command(PendingCommand& p) const {
     ParseCheck out = p.check ? *p.check : parse_check(p.formatted);
     if (p.deferred > 0 && !(out.parses && out.plpgsql_bodies == BodyCheck::Valid)) {
         format_pending(p, false);
+        restore_pending(p);
         if (p.formatted == p.written) {
             record_warnings(std::move(p.warnings));
             return std::move(p.formatted);
@@ -887,22 +917,10 @@ std::string prenormalize_statements(std::string_view statement, const FormatOpti
     });
 }
 
-// A statement up to this size keeps its tokens while it is formatted, read
-// once for taking its comments out and putting them back; a longer one is
-// read again, so that its tokens do not add to what formatting holds.
-constexpr std::size_t HELD_TOKENS_BYTES = 64 * 1024;
-
 std::string format_statement(std::string_view command, const FormatOptions& options) {
-    // The formatters never see comments: they are taken out here and put
-    // back next to the tokens they belonged to.
-    if (!may_hold_comment(command)) return dispatch_statement(command, options, true);
-    std::vector<Token> tokens = tokenize(command);
-    const std::string stripped = strip_comments(command, tokens);
-    if (command.size() > HELD_TOKENS_BYTES) std::vector<Token>().swap(tokens);
-    const std::string formatted = dispatch_statement(stripped, options, true);
-    const bool data_follows = is_copy_from_stdin(command);
-    if (tokens.empty()) return restore_comments(command, formatted, data_follows);
-    return restore_comments(command, tokens, formatted, data_follows);
+    bool comments_out = false;
+    std::string text = format_without_comments(command, options, comments_out);
+    return comments_out ? put_comments_back(command, text) : text;
 }
 
 namespace {
@@ -969,6 +987,7 @@ std::string format_statements(std::string_view text, const std::vector<std::stri
             commands[k] = PendingCommand{parts.command, parts.written_command, !parts.data.empty(), step.bodies};
             driver.start_command(commands[k]);
         }
+        for (PendingCommand& command : commands) driver.restore_pending(command);
         for (PendingCommand& command : commands) driver.check_command(command);
         for (std::size_t k = 0; k < steps.size(); ++k) {
             Step& step = steps[k];

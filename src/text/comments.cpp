@@ -274,21 +274,13 @@ std::string deferred_indent(std::string_view line) {
 
 }  // namespace
 
-namespace {
-
-// A text without "--" or "/*" holds no comment, so it needs no tokens.
-}  // namespace
-
 bool may_hold_comment(std::string_view text) {
     return text.find("--") != std::string_view::npos || text.find("/*") != std::string_view::npos;
 }
 
 std::string strip_comments(std::string_view text) {
     if (!may_hold_comment(text)) return std::string(text);
-    return strip_comments(text, tokenize(text));
-}
-
-std::string strip_comments(std::string_view text, const std::vector<Token>& tokens) {
+    const std::vector<Token> tokens = tokenize(text);
     const bool any_comment =
         std::any_of(tokens.begin(), tokens.end(), [](const Token& t) { return t.kind == TokenKind::Comment; });
     if (!any_comment) return std::string(text);
@@ -416,11 +408,7 @@ std::string_view leading_tabs(std::string_view line) {
 
 std::string restore_comments(std::string_view unformatted, std::string_view formatted, bool data_follows) {
     if (!may_hold_comment(unformatted)) return std::string(formatted);
-    return restore_comments(unformatted, tokenize(unformatted), formatted, data_follows);
-}
-
-std::string restore_comments(std::string_view unformatted, const std::vector<Token>& tokens, std::string_view formatted,
-                             bool data_follows) {
+    const std::vector<Token> tokens = tokenize(unformatted);
     if (std::none_of(tokens.begin(), tokens.end(), [](const Token& t) { return t.kind == TokenKind::Comment; })) {
         return std::string(formatted);
     }

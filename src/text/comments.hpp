@@ -26,9 +26,6 @@ std::string strip_comments(std::string_view text);
 // Whether the text has a "--" or "/*" anywhere: a text without is sure to
 // hold no comment.
 bool may_hold_comment(std::string_view text);
-// strip_comments and restore_comments on the tokens of the text (tokenize),
-// for a caller that reads them once for both.
-std::string strip_comments(std::string_view text, const std::vector<Token>& tokens);
 
 // The formatted text with every comment of the unformatted text put back,
 // its text unchanged (a comment over several lines keeps its lines): on a
@@ -47,8 +44,6 @@ std::string strip_comments(std::string_view text, const std::vector<Token>& toke
 // after the last line and no comment over several lines is begun on it:
 // such a comment stands on lines of its own before the last line instead.
 std::string restore_comments(std::string_view unformatted, std::string_view formatted, bool data_follows = false);
-std::string restore_comments(std::string_view unformatted, const std::vector<Token>& tokens, std::string_view formatted,
-                             bool data_follows);
 
 // The same placement held to a stricter standard: nothing when any comment
 // of the unformatted text cannot be placed, so the caller can keep the text
