@@ -1,8 +1,10 @@
 #include "text/keywords.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace braxwell {
@@ -66,13 +68,18 @@ constexpr std::array<std::string_view, 392> KEYWORD_TABLE = {
 // keeps probe chains short, and lookups never allocate.
 constexpr std::size_t SLOT_COUNT = 1024;
 
+// Mixes the first and the last eight bytes of the word (all of a shorter
+// one) and its length: two loads and two multiplications, not one per byte.
 std::uint32_t word_hash(std::string_view word) {
-    std::uint32_t h = 2166136261u;
-    for (const char c : word) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 16777619u;
-    }
-    return h ^ (h >> 15);
+    const std::size_t n = word.size();
+    const std::size_t head = std::min<std::size_t>(n, 8);
+    std::uint64_t first = 0;
+    std::uint64_t last = 0;
+    std::memcpy(&first, word.data(), head);
+    std::memcpy(&last, word.data() + (n - head), head);
+    std::uint64_t h = (first * 0x9E3779B97F4A7C15ull) ^ (last * 0xC2B2AE3D27D4EB4Full) ^ n;
+    h ^= h >> 29;
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
 struct KeywordSet {
