@@ -484,7 +484,8 @@ std::string put_comments_back(std::string_view command, std::string_view formatt
 struct PendingCommand {
     std::string_view command;
     std::string_view written;
-    bool before_data = false;
+    // The COPY data that follows the command, if any.
+    std::string_view data;
     const pg::RoutineBodies* written_bodies = nullptr;
     // Formatted ahead; a command with a backslash in its code is formatted
     // when it is finished.
@@ -515,12 +516,13 @@ struct Driver {
     // written_bodies: what the parser found in the statement as written,
     // when validation already parsed it.
     // formatted: the statement's code already formatted (format_in_row_runs).
-    // pending: its command, formatted ahead (start_command).
+    // pending: its command and data, the command formatted ahead
+    // (start_command).
     void add_statement(std::size_t index, std::string_view s, std::string_view written, Kept kept,
                        const pg::RoutineBodies* written_bodies = nullptr,
                        std::optional<std::string> formatted = std::nullopt, PendingCommand* pending = nullptr);
-    // before_data: COPY data follows the command.
-    std::string format_command(std::string_view command, std::string_view written, bool before_data,
+    // data: the COPY data that follows the command, if any.
+    std::string format_command(std::string_view command, std::string_view written, std::string_view data,
                                const pg::RoutineBodies* written_bodies);
     // format_command in three steps: format, parse, decide. Only the last
     // records warnings, so that they come in the order of the script
@@ -530,6 +532,8 @@ struct Driver {
     std::string finish_command(PendingCommand& p) const;
     void format_pending(PendingCommand& p, bool defer_body_checks) const;
     void restore_pending(PendingCommand& p) const;
+    // What the parser read of the command as written.
+    const pg::RoutineBodies* written_bodies_of(PendingCommand& p) const;
     std::optional<std::string> format_in_row_runs(std::string_view code);
     bool formats_to_itself(std::string_view formatted) const;
 };
@@ -609,11 +613,14 @@ void Driver::add_statement(std::size_t index, std::string_view s, std::string_vi
     } else if (formatted) {
         statement_text = std::move(*formatted);
     } else {
-        const CommandParts parts = command_parts(code, s, written);
-        statement_text = pending != nullptr ? finish_command(*pending)
-                                            : format_command(parts.command, parts.written_command, !parts.data.empty(),
-                                                             written_bodies);
-        statement_text.append(parts.data);
+        if (pending != nullptr) {
+            statement_text = finish_command(*pending);
+            statement_text.append(pending->data);
+        } else {
+            const CommandParts parts = command_parts(code, s, written);
+            statement_text = format_command(parts.command, parts.written_command, parts.data, written_bodies);
+            statement_text.append(parts.data);
+        }
     }
 
     // 6. The piece.
@@ -681,9 +688,9 @@ bool Driver::formats_to_itself(std::string_view formatted) const {
     return second == formatted;
 }
 
-std::string Driver::format_command(std::string_view command, std::string_view written, bool before_data,
+std::string Driver::format_command(std::string_view command, std::string_view written, std::string_view data,
                                    const pg::RoutineBodies* written_bodies) {
-    PendingCommand p{command, written, before_data, written_bodies};
+    PendingCommand p{command, written, data, written_bodies};
     start_command(p);
     return finish_command(p);
 }
@@ -718,18 +725,23 @@ void Driver::start_command(PendingCommand& p) const {
     p.started = true;
 }
 
+const pg::RoutineBodies* Driver::written_bodies_of(PendingCommand& p) const {
+    if (p.written_bodies != nullptr) return p.written_bodies;
+    if (!p.written_parsed) {
+        p.parsed = pg::parse_bodies(p.written);
+        p.written_parsed = true;
+    }
+    return p.parsed ? &*p.parsed : nullptr;
+}
+
 void Driver::check_command(PendingCommand& p) const {
     restore_pending(p);
     // Text that formatting left as written parses exactly as it did before,
     // so only changed text is checked; nor is text that finish_command
     // keeps as written whatever the parser says.
     if (!p.started || p.formatted == p.written) return;
-    if (p.before_data && !ends_on_first_semicolon_line(p.formatted)) return;
-    if (p.written_bodies == nullptr && !p.written_parsed) {
-        p.parsed = pg::parse_bodies(p.written);
-        p.written_parsed = true;
-    }
-    if (p.written_bodies != nullptr || p.parsed) p.check = parse_check(p.formatted);
+    if (!p.data.empty() && !ends_on_first_semicolon_line(p.formatted)) return;
+    if (written_bodies_of(p) != nullptr) p.check = parse_check(p.formatted);
 }
 
 std::string Driver::finish_command(PendingCommand& p) const {
@@ -741,16 +753,12 @@ std::string Driver::finish_command(PendingCommand& p) const {
     }
     // Data is read from the line after the command's first ";": a comment
     // put on a line of its own after it would become data.
-    if (p.before_data && !ends_on_first_semicolon_line(p.formatted)) return keep_statement(p.written);
+    if (!p.data.empty() && !ends_on_first_semicolon_line(p.formatted)) return keep_statement(p.written);
     // The statement as written is what the parser judges: the rewrites that
     // prepared it need not parse on their own (a cast in FROM).
     // The bodies of the statement as written are judged only when the
     // formatted ones fail: the verdict on valid output does not need them.
-    if (p.written_bodies == nullptr && !p.written_parsed) {
-        p.parsed = pg::parse_bodies(p.written);
-        p.written_parsed = true;
-    }
-    const pg::RoutineBodies* in = p.written_bodies != nullptr ? p.written_bodies : p.parsed ? &*p.parsed : nullptr;
+    const pg::RoutineBodies* in = written_bodies_of(p);
     if (in == nullptr) {
         if (p.deferred > 0) {
             format_pending(p, false);
@@ -810,7 +818,7 @@ std::optional<std::string> Driver::format_in_row_runs(std::string_view code) {
         if (options.no_validate && !pg::parse(run).parses) return std::nullopt;
         const std::string prepared = prenormalize_statements(run, options);
         if (split_statements(prepared).size() != 1) return std::nullopt;
-        auto [formatted, warnings] = collect_warnings([&] { return format_command(prepared, run, false, nullptr); });
+        auto [formatted, warnings] = collect_warnings([&] { return format_command(prepared, run, {}, nullptr); });
         if (!warnings.empty()) return std::nullopt;
         const auto laid = split_values_rows(formatted, 0);
         // A run before the last ends where its rows end (the ";" that
@@ -977,23 +985,26 @@ std::string format_statements(std::string_view text, const std::vector<std::stri
     std::deque<std::string> texts;
     std::vector<PendingCommand> commands;
     std::size_t window_bytes = 0;
+    // A step whose command the window formats (the others come kept, or
+    // formatted in runs of rows).
+    const auto formatted_here = [](const Step& step) { return step.kept == Kept::No && !step.formatted; };
     const auto run_window = [&] {
         commands.assign(steps.size(), PendingCommand{});
         for (std::size_t k = 0; k < steps.size(); ++k) {
             const Step& step = steps[k];
-            if (step.kept != Kept::No || step.formatted) continue;
+            if (!formatted_here(step)) continue;
             const std::string_view code = step.s.substr(leading_comments(step.s));
             const CommandParts parts = command_parts(code, step.s, step.written);
-            commands[k] = PendingCommand{parts.command, parts.written_command, !parts.data.empty(), step.bodies};
+            commands[k] = PendingCommand{parts.command, parts.written_command, parts.data, step.bodies};
             driver.start_command(commands[k]);
         }
         for (PendingCommand& command : commands) driver.restore_pending(command);
         for (PendingCommand& command : commands) driver.check_command(command);
         for (std::size_t k = 0; k < steps.size(); ++k) {
             Step& step = steps[k];
-            const bool pending = step.kept == Kept::No && !step.formatted;
+            PendingCommand* pending = formatted_here(step) ? &commands[k] : nullptr;
             driver.add_statement(index++, step.s, step.written, step.kept, step.bodies, std::move(step.formatted),
-                                 pending ? &commands[k] : nullptr);
+                                 pending);
         }
         steps.clear();
         texts.clear();

@@ -467,9 +467,7 @@ std::optional<std::string> format_cursor_statement(std::string_view input, const
     const bool semicolon = text.ends_with(';');
     if (semicolon) text = trim_unicode_end(text.substr(0, text.size() - 1));
     std::vector<Token> tokens = tokenize(text);
-    if (std::ranges::any_of(tokens, [](const Token& token) { return token.kind == TokenKind::Comment; })) {
-        return std::nullopt;
-    }
+    if (has_comment_token(tokens)) return std::nullopt;
     std::vector<std::size_t> words;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (is_word_token(tokens[i])) words.push_back(i);

@@ -274,16 +274,10 @@ std::string deferred_indent(std::string_view line) {
 
 }  // namespace
 
-bool may_hold_comment(std::string_view text) {
-    return text.find("--") != std::string_view::npos || text.find("/*") != std::string_view::npos;
-}
-
 std::string strip_comments(std::string_view text) {
     if (!may_hold_comment(text)) return std::string(text);
     const std::vector<Token> tokens = tokenize(text);
-    const bool any_comment =
-        std::any_of(tokens.begin(), tokens.end(), [](const Token& t) { return t.kind == TokenKind::Comment; });
-    if (!any_comment) return std::string(text);
+    if (!has_comment_token(tokens)) return std::string(text);
     AtomicRanges atomic{begin_atomic_spans(text)};
     std::string out;
     out.reserve(text.size());
@@ -409,9 +403,7 @@ std::string_view leading_tabs(std::string_view line) {
 std::string restore_comments(std::string_view unformatted, std::string_view formatted, bool data_follows) {
     if (!may_hold_comment(unformatted)) return std::string(formatted);
     const std::vector<Token> tokens = tokenize(unformatted);
-    if (std::none_of(tokens.begin(), tokens.end(), [](const Token& t) { return t.kind == TokenKind::Comment; })) {
-        return std::string(formatted);
-    }
+    if (!has_comment_token(tokens)) return std::string(formatted);
     std::vector<std::string> input_keys;
     std::vector<CommentRecord> records;
     {

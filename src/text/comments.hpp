@@ -23,9 +23,6 @@ namespace braxwell {
 // bodies, which stay part of the body. The line feed after a line comment
 // is not part of it and stays.
 std::string strip_comments(std::string_view text);
-// Whether the text has a "--" or "/*" anywhere: a text without is sure to
-// hold no comment.
-bool may_hold_comment(std::string_view text);
 
 // The formatted text with every comment of the unformatted text put back,
 // its text unchanged (a comment over several lines keeps its lines): on a

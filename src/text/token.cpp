@@ -795,11 +795,15 @@ std::string fold_identifier(std::string_view text) {
     return ascii_lowered(text);
 }
 
-bool has_comment(std::string_view text) {
-    if (text.find("--") == std::string_view::npos && text.find("/*") == std::string_view::npos) return false;
-    const std::vector<Token> tokens = tokenize(text);
+bool may_hold_comment(std::string_view text) {
+    return text.find("--") != std::string_view::npos || text.find("/*") != std::string_view::npos;
+}
+
+bool has_comment_token(std::span<const Token> tokens) {
     return std::any_of(tokens.begin(), tokens.end(), [](const Token& t) { return t.kind == TokenKind::Comment; });
 }
+
+bool has_comment(std::string_view text) { return may_hold_comment(text) && has_comment_token(tokenize(text)); }
 
 bool inside_treat_or_xmlserialize(const std::vector<Token>& tokens, std::size_t position) {
     std::size_t i = std::min(position, tokens.size());

@@ -44,6 +44,10 @@ std::vector<Token> tokenize(std::string_view text);
 std::vector<Token> leading_tokens(std::string_view text, std::size_t code_tokens);
 
 std::string fold_identifier(std::string_view text);
+// Whether the text has a "--" or "/*" anywhere: a text without is sure to
+// hold no comment, and needs no tokens to tell.
+bool may_hold_comment(std::string_view text);
+bool has_comment_token(std::span<const Token> tokens);
 bool has_comment(std::string_view text);
 // Position indexes the list; true when it lies inside the parentheses of a
 // TREAT or XMLSERIALIZE call.
