@@ -3,6 +3,8 @@
 #include "base/ascii.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace braxwell {
 
@@ -308,6 +310,14 @@ std::size_t utf8_sequence_length(std::string_view text, std::size_t pos, std::si
 bool is_valid_utf8(std::string_view text) {
     std::size_t pos = 0;
     while (pos < text.size()) {
+        // Runs of ASCII, the bulk of SQL, are passed eight bytes at a time.
+        if (std::uint64_t chunk = 0; text.size() - pos >= 8) {
+            std::memcpy(&chunk, text.data() + pos, 8);
+            if ((chunk & 0x8080808080808080ull) == 0) {
+                pos += 8;
+                continue;
+            }
+        }
         const std::size_t length = utf8_sequence_length(text, pos);
         if (length == 0) return false;
         pos += length;

@@ -879,21 +879,21 @@ std::string join_pieces(const std::vector<std::string>& pieces, bool open_end) {
     for (const auto& piece : pieces) size += piece.size() + 2;
     out.reserve(size + 1);
     std::string previous_key;
-    bool previous_comment_end = false;
-    bool first = true;
+    const std::string* previous = nullptr;
     for (const auto& piece : pieces) {
         if (is_unicode_blank(piece)) continue;
         std::string key = piece_key(piece);
-        const bool comment_end = piece_end(piece).comment_lines;
-        if (!first) {
+        if (previous != nullptr) {
             out += '\n';
-            const bool together = key == previous_key && key.starts_with("comment on") && !previous_comment_end;
+            // How the previous piece ends is read only for a run of COMMENT
+            // ON statements: it takes a walk over the whole piece.
+            const bool together =
+                key == previous_key && key.starts_with("comment on") && !piece_end(*previous).comment_lines;
             if (!together) out += '\n';
         }
         out += piece;
-        first = false;
+        previous = &piece;
         previous_key = std::move(key);
-        previous_comment_end = comment_end;
     }
     if (!out.empty() && out.back() != '\n' && !open_end) out += '\n';
     return out;

@@ -166,10 +166,16 @@ std::optional<Segment> find_segment(std::string_view text, std::size_t pos, RunC
     }
 }
 
-std::optional<Segment> scan_at(std::string_view text, std::size_t pos, RunCache& runs) {
+[[gnu::noinline]] std::optional<Segment> find_segment_at(std::string_view text, std::size_t pos, RunCache& runs) {
     auto segment = find_segment(text, pos, runs);
     if (segment) runs.floor = segment->end;
     return segment;
+}
+
+// Asked at every byte of a walk: the common answer takes no call.
+inline std::optional<Segment> scan_at(std::string_view text, std::size_t pos, RunCache& runs) {
+    if (pos < text.size() && !may_begin_segment(text[pos])) return std::nullopt;
+    return find_segment_at(text, pos, runs);
 }
 
 std::optional<Range> word_at_tracked(std::string_view text, std::size_t pos, RunCache& runs) {
@@ -258,7 +264,9 @@ std::optional<std::size_t> match_keyword_at(std::string_view text, std::size_t p
 
 std::optional<std::size_t> find_top_level_keyword(std::string_view text, std::string_view keyword) {
     std::optional<std::size_t> found;
-    if (text.empty()) return found;
+    // Most texts searched do not hold the word at all: a plain search tells
+    // them without walking their literals and brackets.
+    if (text.empty() || !ascii_icontains(text, keyword)) return found;
     RunCache runs;
     walk(text, runs, [&](std::size_t pos, std::int64_t depth) {
         if (depth == 0 && match_keyword_tracked(text, pos, keyword, runs)) found = pos;
@@ -279,6 +287,7 @@ std::optional<Range> find_top_level_phrase(std::string_view text, std::string_vi
         });
         return found;
     }
+    if (!ascii_icontains(text, words[0])) return found;
     walk(text, runs, [&](std::size_t pos, std::int64_t depth) {
         if (depth != 0) return false;
         auto end = match_keyword_tracked(text, pos, words[0], runs);

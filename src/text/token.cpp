@@ -708,8 +708,10 @@ std::vector<Token> tokenize_until(std::string_view text, std::size_t max_code, b
     std::size_t code = 0;
     std::size_t counted = 0;
     while (pos < n) {
-        for (; counted < lx.tokens.size(); ++counted) code += lx.tokens[counted].is_code() ? 1 : 0;
-        if (code >= max_code) break;
+        if (max_code != SIZE_MAX) {
+            for (; counted < lx.tokens.size(); ++counted) code += lx.tokens[counted].is_code() ? 1 : 0;
+            if (code >= max_code) break;
+        }
         const unsigned char c = static_cast<unsigned char>(text[pos]);
         const unsigned char next = pos + 1 < n ? static_cast<unsigned char>(text[pos + 1]) : 0;
 
