@@ -512,12 +512,16 @@ TEST(TokenHelpers, Filters) {
 }
 
 TEST(Keywords, Membership) {
-    for (const std::string_view w : {"SELECT", "Select", "select", "on", "analyse", "keys", "jsonb_array_elements",
-                                     "int4", "count", "xid8", "EXTRACT"}) {
+    for (const std::string_view w :
+         {"SELECT", "Select", "select", "on", "analyse", "keys", "jsonb_array_elements", "int4", "count", "xid8",
+          "EXTRACT", "current_timestamp", "jsonb_build_object", "regdictionary", "authorization"}) {
         EXPECT_TRUE(is_keyword(w)) << w;
     }
-    for (const std::string_view w : {"name", "day", "escape", "", "selects", "selec", "select ",
-                                     "jsonb_array_elementss", "ÉND", "nfc", "document"}) {
+    for (const std::string_view w :
+         {"name", "day", "escape", "", "selects", "selec", "select ", "jsonb_array_elementss", "ÉND", "nfc", "document",
+          // Long words that differ only in the bytes between their
+          // first and last eight.
+          "jsonb_arrzy_elements", "current_ximestamp", "jsonb_buixd_object"}) {
         EXPECT_FALSE(is_keyword(w)) << w;
     }
     EXPECT_TRUE(is_lower_keyword("select"));

@@ -68,22 +68,38 @@ constexpr std::array<std::string_view, 392> KEYWORD_TABLE = {
 // keeps probe chains short, and lookups never allocate.
 constexpr std::size_t SLOT_COUNT = 1024;
 
-// Mixes the first and the last eight bytes of the word (all of a shorter
-// one) and its length: two loads and two multiplications, not one per byte.
-std::uint32_t word_hash(std::string_view word) {
-    const std::size_t n = word.size();
-    const std::size_t head = std::min<std::size_t>(n, 8);
+// The first and the last eight bytes of a word (all of a shorter one, the
+// rest zero): with the length they tell apart any two words of up to
+// sixteen bytes.
+struct WordEnds {
     std::uint64_t first = 0;
     std::uint64_t last = 0;
-    std::memcpy(&first, word.data(), head);
-    std::memcpy(&last, word.data() + (n - head), head);
-    std::uint64_t h = (first * 0x9E3779B97F4A7C15ull) ^ (last * 0xC2B2AE3D27D4EB4Full) ^ n;
+};
+
+WordEnds word_ends(std::string_view word) {
+    const std::size_t n = word.size();
+    const std::size_t head = std::min<std::size_t>(n, 8);
+    WordEnds ends;
+    std::memcpy(&ends.first, word.data(), head);
+    std::memcpy(&ends.last, word.data() + (n - head), head);
+    return ends;
+}
+
+// Mixes the two ends and the length: two multiplications, not one per byte.
+std::uint32_t word_hash(const WordEnds& ends, std::size_t n) {
+    std::uint64_t h = (ends.first * 0x9E3779B97F4A7C15ull) ^ (ends.last * 0xC2B2AE3D27D4EB4Full) ^ n;
     h ^= h >> 29;
     return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
 struct KeywordSet {
-    std::array<std::string_view, SLOT_COUNT> slots{};
+    // A slot holds its word's ends beside the word, so that most
+    // comparisons are two loads and no call.
+    struct Slot {
+        WordEnds ends;
+        std::string_view word;
+    };
+    std::array<Slot, SLOT_COUNT> slots{};
     // Per length, a bit per first letter (a to z, then "_" and others) that
     // some keyword of that length begins with: most names are told apart
     // here, before their hash is made.
@@ -96,19 +112,26 @@ struct KeywordSet {
 
     KeywordSet() {
         for (const std::string_view word : KEYWORD_TABLE) {
-            std::size_t i = word_hash(word) & (SLOT_COUNT - 1);
-            while (!slots[i].empty() && slots[i] != word) i = (i + 1) & (SLOT_COUNT - 1);
-            slots[i] = word;
+            const WordEnds ends = word_ends(word);
+            std::size_t i = word_hash(ends, word.size()) & (SLOT_COUNT - 1);
+            while (!slots[i].word.empty() && slots[i].word != word) i = (i + 1) & (SLOT_COUNT - 1);
+            slots[i] = Slot{ends, word};
             starts[word.size()] |= start_bit(word.front());
         }
     }
 
     bool contains(std::string_view word) const {
-        if (word.empty() || word.size() > LONGEST_KEYWORD) return false;
-        if ((starts[word.size()] & start_bit(word.front())) == 0) return false;
-        std::size_t i = word_hash(word) & (SLOT_COUNT - 1);
-        while (!slots[i].empty()) {
-            if (slots[i] == word) return true;
+        const std::size_t n = word.size();
+        if (n == 0 || n > LONGEST_KEYWORD) return false;
+        if ((starts[n] & start_bit(word.front())) == 0) return false;
+        const WordEnds ends = word_ends(word);
+        std::size_t i = word_hash(ends, n) & (SLOT_COUNT - 1);
+        while (!slots[i].word.empty()) {
+            const Slot& slot = slots[i];
+            if (slot.word.size() == n && slot.ends.first == ends.first && slot.ends.last == ends.last &&
+                (n <= 16 || std::memcmp(slot.word.data() + 8, word.data() + 8, n - 16) == 0)) {
+                return true;
+            }
             i = (i + 1) & (SLOT_COUNT - 1);
         }
         return false;

@@ -346,17 +346,21 @@ HeadPrefix normalized_head_prefix(std::string_view text, std::size_t limit) {
     // fold with regard to their neighbours (a final sigma), so a text with
     // any outside literals and comments takes the whole normalized_head.
     HeadPrefix out;
-    out.head.reserve(std::min(text.size(), limit) + 2);
+    // Written by index into room made beforehand: a put adds at most two
+    // bytes, and none is added once the limit is reached.
+    out.head.resize(std::min(text.size(), limit) * 2 + 2);
+    std::size_t size = 0;
     RunCache runs;
     bool blank = false;  // white space since the last character written
     const auto put = [&](char c) {
-        if (blank && !out.head.empty()) out.head += ' ';
+        if (blank && size > 0) out.head[size++] = ' ';
         blank = false;
-        out.head += c;
+        out.head[size++] = c;
     };
     std::size_t pos = 0;
     while (pos < text.size()) {
-        if (out.head.size() >= limit) {
+        if (size >= limit) {
+            out.head.resize(size);
             out.complete = false;
             return out;
         }
@@ -376,6 +380,7 @@ HeadPrefix normalized_head_prefix(std::string_view text, std::size_t limit) {
         }
         ++pos;
     }
+    out.head.resize(size);
     return out;
 }
 
