@@ -248,11 +248,18 @@ std::pair<int, std::string> constraint_sort_key(std::string_view text) {
         return {constraint_kind_rank(second), std::move(key)};
     }
     std::string key;
+    key.reserve(text.size());
     std::size_t pos = 0;
     while (pos < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[pos]);
+        if (byte < 0x80) {
+            if (byte != '"' && !is_unicode_space(byte)) key += static_cast<char>(byte);
+            ++pos;
+            continue;
+        }
         std::size_t next = pos;
         const char32_t cp = decode_utf8(text, next);
-        if (!is_unicode_space(cp) && text[pos] != '"') key.append(text.substr(pos, next - pos));
+        if (!is_unicode_space(cp)) key.append(text.substr(pos, next - pos));
         pos = next;
     }
     return {constraint_kind_rank(first), to_lower_unicode(key)};

@@ -25,11 +25,27 @@ namespace {
 // is a word character, which for valid UTF-8 is the same as "every character
 // above U+007F", never splits a character, and cannot fail on invalid UTF-8.
 
-bool is_space(unsigned char c) { return c == ' ' || (c >= 9 && c <= 13); }
-bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool is_letter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_word_start(unsigned char c) { return is_letter(c) || c == '_' || c >= 0x80; }
-bool is_word_char(unsigned char c) { return is_word_start(c) || is_digit(c) || c == '$'; }
+// The classes of a byte, looked up once per byte by the scan's loops.
+enum ByteClass : std::uint8_t { SPACE = 1, DIGIT = 2, LETTER = 4, WORD_START = 8, WORD_CHAR = 16 };
+constexpr std::array<std::uint8_t, 256> BYTE_CLASSES = [] {
+    std::array<std::uint8_t, 256> classes{};
+    for (unsigned c = 0; c < 256; ++c) {
+        const bool space = c == ' ' || (c >= 9 && c <= 13);
+        const bool digit = c >= '0' && c <= '9';
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool word_start = letter || c == '_' || c >= 0x80;
+        const bool word_char = word_start || digit || c == '$';
+        classes[c] = static_cast<std::uint8_t>((space ? SPACE : 0) | (digit ? DIGIT : 0) | (letter ? LETTER : 0) |
+                                               (word_start ? WORD_START : 0) | (word_char ? WORD_CHAR : 0));
+    }
+    return classes;
+}();
+
+bool is_space(unsigned char c) { return (BYTE_CLASSES[c] & SPACE) != 0; }
+bool is_digit(unsigned char c) { return (BYTE_CLASSES[c] & DIGIT) != 0; }
+bool is_letter(unsigned char c) { return (BYTE_CLASSES[c] & LETTER) != 0; }
+bool is_word_start(unsigned char c) { return (BYTE_CLASSES[c] & WORD_START) != 0; }
+bool is_word_char(unsigned char c) { return (BYTE_CLASSES[c] & WORD_CHAR) != 0; }
 
 bool is_operator_char(unsigned char c) {
     switch (c) {
@@ -871,21 +887,27 @@ std::vector<const Token*> non_whitespace_token_refs(const std::vector<Token>& to
 std::vector<std::vector<const Token*>> split_tokens_at_commas(std::span<const Token* const> tokens,
                                                               CommaDepth brackets) {
     const bool square = brackets == CommaDepth::RoundAndSquare;
-    std::vector<std::vector<const Token*>> pieces(1);
+    std::vector<std::vector<const Token*>> pieces;
+    // Each piece is made whole once its comma is found, in one allocation.
+    std::size_t start = 0;
+    const auto cut = [&](std::size_t end) {
+        pieces.emplace_back(tokens.begin() + static_cast<std::ptrdiff_t>(start),
+                            tokens.begin() + static_cast<std::ptrdiff_t>(end));
+    };
     long depth = 0;
-    for (const Token* t : tokens) {
-        if (t->kind == TokenKind::Punct) {
-            if (t->text == "(" || (square && t->text == "[")) {
-                ++depth;
-            } else if (t->text == ")" || (square && t->text == "]")) {
-                --depth;
-            } else if (t->text == "," && depth == 0) {
-                pieces.emplace_back();
-                continue;
-            }
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const Token* t = tokens[i];
+        if (t->kind != TokenKind::Punct) continue;
+        if (t->text == "(" || (square && t->text == "[")) {
+            ++depth;
+        } else if (t->text == ")" || (square && t->text == "]")) {
+            --depth;
+        } else if (t->text == "," && depth == 0) {
+            cut(i);
+            start = i + 1;
         }
-        pieces.back().push_back(t);
     }
+    cut(tokens.size());
     return pieces;
 }
 

@@ -22,11 +22,16 @@ bool is_line_comment(const Token& t) {
 // The word cast somewhere in the text, ignoring ASCII case: without it no
 // token needs to be looked at.
 bool mentions_cast(std::string_view text) {
-    for (std::size_t i = 0; i + 4 <= text.size(); ++i) {
-        if ((text[i] | 0x20) == 'c' && (text[i + 1] | 0x20) == 'a' && (text[i + 2] | 0x20) == 's' &&
-            (text[i + 3] | 0x20) == 't') {
+    // A search that looks at the last byte of each window first and moves as
+    // far as that byte allows (Horspool's), letters folded by | 0x20: most
+    // bytes of SQL are none of c, a, s, t, and let it skip four at a time.
+    std::size_t i = 0;
+    while (i + 4 <= text.size()) {
+        const char last = static_cast<char>(text[i + 3] | 0x20);
+        if (last == 't' && (text[i] | 0x20) == 'c' && (text[i + 1] | 0x20) == 'a' && (text[i + 2] | 0x20) == 's') {
             return true;
         }
+        i += last == 'c' ? 3 : last == 'a' ? 2 : last == 's' ? 1 : 4;
     }
     return false;
 }

@@ -193,6 +193,9 @@ ArraySuffix split_array_suffix(std::string_view text, const char*& failed_close)
 // The token shapes that are read as names rather than words. Nothing when
 // the text has none of them.
 std::optional<std::string> format_type_tokens(std::string_view base) {
+    // Each shape needs a "%", a quote or a dot: most types have none, and
+    // need no tokens to tell.
+    if (base.find_first_of("%\".") == std::string_view::npos) return std::nullopt;
     std::vector<Token> tokens = tokenize(base);
     strip_whitespace_tokens(tokens);
     if (tokens.empty()) return std::nullopt;
