@@ -1,5 +1,7 @@
 #include "text/scan.hpp"
 
+#include "base/ascii.hpp"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -253,6 +255,8 @@ TEST(ScanFindTopLevelPhrase, MatchesWordsAcrossWhitespace) {
         {"(on conflict) 'on conflict' on conflict", "on conflict", Range{28, 39}},
         {"on /* c */ conflict", "on conflict", std::nullopt},
         {"a on", "on", Range{2, 4}},
+        {"x On CoNfLiCt", "ON conflict", Range{2, 13}},  // the phrase's case does not matter either
+        {"x o n conflict", "on conflict", std::nullopt},
         {"", "on", std::nullopt},
         // A phrase without words is found at the first byte of plain code.
         {"'a' x", " \t", Range{3, 3}},
@@ -262,6 +266,35 @@ TEST(ScanFindTopLevelPhrase, MatchesWordsAcrossWhitespace) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "text «" << c.text << "» phrase «" << c.phrase << "»");
         EXPECT_EQ(find_top_level_phrase(c.text, c.phrase), c.range);
+    }
+}
+
+TEST(AsciiIcontains, FoldsLettersOnBothSides) {
+    struct Case {
+        std::string_view text;
+        std::string_view needle;
+        bool found;
+    };
+    const std::vector<Case> cases = {
+        {"x REGCLASS", "regclass", true},
+        {"x regclass", "RegClass", true},
+        {"rregclass", "regclass", true},
+        {"regclas", "regclass", false},
+        {"re gclass", "regclass", false},
+        {"", "", true},
+        {"abc", "", true},
+        {"", "a", false},
+        {"a::b", "::", true},
+        {"a:b", "::", false},
+        {"\xC9T\xE9", "\xE9", true},
+        {"caSt", "cast", true},
+        {"cascast", "cast", true},
+        {"cas", "cast", false},
+        {"[b", "{B", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "text «" << c.text << "» needle «" << c.needle << "»");
+        EXPECT_EQ(ascii_icontains(c.text, c.needle), c.found);
     }
 }
 

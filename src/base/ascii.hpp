@@ -29,10 +29,21 @@ inline bool ascii_iequals(std::string_view a, std::string_view b) {
 }
 
 // Whether needle stands anywhere in text, ASCII letters folded on both sides.
+// Used as a cheap pre-check before walks: the first byte is matched in both
+// cases without folding, and only a match is compared further.
 inline bool ascii_icontains(std::string_view text, std::string_view needle) {
-    return std::search(text.begin(), text.end(), needle.begin(), needle.end(),
-                       [](char a, char b) { return ascii_lower(a) == ascii_lower(b); }) != text.end() ||
-           needle.empty();
+    if (needle.empty()) return true;
+    if (text.size() < needle.size()) return false;
+    const char first = ascii_lower(needle[0]);
+    const char first_upper = (first >= 'a' && first <= 'z') ? static_cast<char>(first - 'a' + 'A') : first;
+    const std::size_t last = text.size() - needle.size();
+    for (std::size_t i = 0; i <= last; ++i) {
+        if (text[i] != first && text[i] != first_upper) continue;
+        std::size_t k = 1;
+        while (k < needle.size() && ascii_lower(text[i + k]) == ascii_lower(needle[k])) ++k;
+        if (k == needle.size()) return true;
+    }
+    return false;
 }
 
 }  // namespace braxwell
