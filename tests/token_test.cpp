@@ -521,7 +521,9 @@ TEST(Keywords, Membership) {
          {"name", "day", "escape", "", "selects", "selec", "select ", "jsonb_array_elementss", "ÉND", "nfc", "document",
           // Long words that differ only in the bytes between their
           // first and last eight.
-          "jsonb_arrzy_elements", "current_ximestamp", "jsonb_buixd_object"}) {
+          "jsonb_arrzy_elements", "current_ximestamp", "jsonb_buixd_object",
+          // Keywords of every length with one byte changed.
+          "aod", "cbse", "lixit", "selxct", "betxeen", "intxrval", "timxstamp", "refxrences"}) {
         EXPECT_FALSE(is_keyword(w)) << w;
     }
     EXPECT_TRUE(is_lower_keyword("select"));

@@ -234,13 +234,13 @@ void promote_context_words(std::vector<Token>& tokens) {
         return &tokens[code[static_cast<std::size_t>(j)]];
     };
     std::vector<std::size_t> open_parens;  // positions in code
-    std::vector<bool> like_open{false};    // per level: Neighbours::after_like
+    std::vector<char> like_open{0};        // per level: Neighbours::after_like (a byte each, not a bit)
     for (std::size_t k = 0; k < code.size(); ++k) {
         Token& t = tokens[code[k]];
         if (t.kind == TokenKind::Identifier && t.end - t.start == t.text.size()) {
             const ContextWord word = context_word(t.text);
             if (word != ContextWord::None) {
-                Neighbours n{at(k, -1), at(k, -2), at(k, -3), at(k, 1), at(k, 2), nullptr, like_open.back()};
+                Neighbours n{at(k, -1), at(k, -2), at(k, -3), at(k, 1), at(k, 2), nullptr, like_open.back() != 0};
                 if (!open_parens.empty() && open_parens.back() > 0) {
                     n.before_open_paren = &tokens[code[open_parens.back() - 1]];
                 }
@@ -249,16 +249,16 @@ void promote_context_words(std::vector<Token>& tokens) {
         } else if (t.kind == TokenKind::Punct) {
             if (t.text == "(") {
                 open_parens.push_back(k);
-                like_open.push_back(false);
+                like_open.push_back(0);
             } else if (t.text == ")" && !open_parens.empty()) {
                 open_parens.pop_back();
                 like_open.pop_back();
             }
         }
         if (is_like_word(t)) {
-            like_open.back() = true;
+            like_open.back() = 1;
         } else if (like_open.back() && closes_like_operand(t)) {
-            like_open.back() = false;
+            like_open.back() = 0;
         }
     }
 }

@@ -68,20 +68,33 @@ constexpr std::array<std::string_view, 392> KEYWORD_TABLE = {
 // keeps probe chains short, and lookups never allocate.
 constexpr std::size_t SLOT_COUNT = 1024;
 
-// The first and the last eight bytes of a word (all of a shorter one, the
-// rest zero): with the length they tell apart any two words of up to
-// sixteen bytes.
+// The bytes of a word folded into two numbers that, with the length, tell
+// apart any two words of up to sixteen bytes: the first and the last eight
+// bytes of a longer word, the first and last four of a shorter one, the
+// first, middle and last byte of a word of up to three. Fixed-size loads
+// only, and none outside the word.
 struct WordEnds {
     std::uint64_t first = 0;
     std::uint64_t last = 0;
 };
 
 WordEnds word_ends(std::string_view word) {
+    const char* p = word.data();
     const std::size_t n = word.size();
-    const std::size_t head = std::min<std::size_t>(n, 8);
     WordEnds ends;
-    std::memcpy(&ends.first, word.data(), head);
-    std::memcpy(&ends.last, word.data() + (n - head), head);
+    if (n >= 8) {
+        std::memcpy(&ends.first, p, 8);
+        std::memcpy(&ends.last, p + n - 8, 8);
+    } else if (n >= 4) {
+        std::uint32_t head = 0;
+        std::uint32_t tail = 0;
+        std::memcpy(&head, p, 4);
+        std::memcpy(&tail, p + n - 4, 4);
+        ends.first = (std::uint64_t{tail} << 32) | head;
+    } else if (n > 0) {
+        const auto byte = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])}; };
+        ends.first = byte(0) | (byte(n / 2) << 8) | (byte(n - 1) << 16);
+    }
     return ends;
 }
 
