@@ -581,6 +581,18 @@ TEST(Driver, OpenStatementIsKeptWithAWarningWhateverTheOptions) {
     EXPECT_EQ(warnings[0].message, "select 'a -- b\n");
 }
 
+TEST(Driver, StatementOpenAfterANumberAndANameGainsNoLineFeed) {
+    // 8n$$ is a number and a name: the "$$" after the comma opens a quote
+    // that runs to the end, and a line feed added there would be inside it.
+    FormatOptions options;
+    options.no_validate = true;
+    for (const std::string input : {"select 8n$$)x,$$", "select 8n$$)x,$$ ;\nselect 1;"}) {
+        const std::string output = brax_test::format_or_fail(input, options);
+        EXPECT_EQ(output, input) << input;
+        EXPECT_FALSE(brax_test::lost_unparsable_statement(input, output)) << input;
+    }
+}
+
 TEST(Driver, UnparsableStatementKeepsEveryToken) {
     // Without validation a statement the parser rejects is formatted only
     // when the formatted text holds its tokens and formats to itself;

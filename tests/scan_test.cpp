@@ -103,6 +103,13 @@ TEST(ScanSegment, DollarQuotes) {
         {"$a1$x$a1$", 0, true, 9, Dollar, true},
         {"1$$x$$", 1, true, 6, Dollar, true},    // a run starting with a digit does not block it
         {"$x$$$y$$", 3, true, 8, Dollar, true},  // nor one starting with "$"
+        // A number with a name right after it is read as the two: the "$"
+        // belongs to the name (8, n$$), as the tokenizer has it.
+        {"8n$$x$$", 2, false},
+        {"8_0n$$x$$", 4, false},
+        {"0xg$$x$$", 3, false},
+        {"0x1f$$x$$", 4, true, 9, Dollar, true},  // the number takes every letter
+        {"1e$$x$$", 2, true, 7, Dollar, true},
         {"($$x$$", 1, true, 6, Dollar, true},
         {"$a b$", 0, false},
         {"$1", 0, false},

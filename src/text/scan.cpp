@@ -52,6 +52,72 @@ std::size_t run_start_before(std::string_view text, std::size_t p, RunCache& cac
 
 }  // namespace
 
+std::size_t number_end(std::string_view text, std::size_t pos) {
+    const std::size_t n = text.size();
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+
+    if (text[pos] == '0' && pos + 1 < n) {
+        bool (*radix_digit)(unsigned char) = nullptr;
+        switch (text[pos + 1]) {
+            case 'b':
+            case 'B':
+                radix_digit = [](unsigned char c) { return c == '0' || c == '1'; };
+                break;
+            case 'o':
+            case 'O':
+                radix_digit = [](unsigned char c) { return c >= '0' && c <= '7'; };
+                break;
+            case 'x':
+            case 'X':
+                radix_digit = [](unsigned char c) {
+                    return is_ascii_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+                };
+                break;
+            default:
+                break;
+        }
+        const std::size_t j = pos + 2;
+        if (radix_digit != nullptr &&
+            ((j < n && radix_digit(byte(j))) || (j + 1 < n && text[j] == '_' && radix_digit(byte(j + 1))))) {
+            std::size_t i = j;
+            if (text[i] == '_') ++i;
+            while (i < n) {
+                if (radix_digit(byte(i))) {
+                    ++i;
+                } else if (text[i] == '_' && i + 1 < n && radix_digit(byte(i + 1))) {
+                    ++i;
+                } else {
+                    break;
+                }
+            }
+            return i;
+        }
+    }
+
+    std::size_t i = pos;
+    bool dot = false;
+    bool exponent = false;
+    while (i < n) {
+        const char c = text[i];
+        if (is_ascii_digit(byte(i))) {
+            ++i;
+        } else if (c == '_' && i > pos && is_ascii_digit(byte(i - 1)) && i + 1 < n && is_ascii_digit(byte(i + 1))) {
+            ++i;
+        } else if (c == '.' && !dot && !exponent) {
+            if (i + 1 < n && text[i + 1] == '.') break;  // a range such as 1..10
+            dot = true;
+            ++i;
+        } else if ((c == 'e' || c == 'E') && !exponent) {
+            exponent = true;
+            ++i;
+            if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+        } else {
+            break;
+        }
+    }
+    return i;
+}
+
 std::pair<std::size_t, bool> scan_string_body(std::string_view text, std::size_t from, bool escapes) {
     const std::size_t n = text.size();
     std::size_t i = from;
@@ -117,6 +183,12 @@ std::optional<Segment> dollar_quoted(std::string_view text, std::size_t pos, Run
     if (pos > 0) {
         const std::size_t s = run_start_before(text, pos, runs);
         if (s < pos && is_word_start(text[s])) return std::nullopt;  // part of a name such as a$b
+        // A number with a name right after it (8n$$) is read as the number
+        // and then the name, "$" and all, as the tokenizer reads it.
+        if (s < pos && is_ascii_digit(static_cast<unsigned char>(text[s]))) {
+            const std::size_t end = number_end(text, s);
+            if (end < pos && is_word_start(text[end])) return std::nullopt;
+        }
     }
     const std::size_t n = text.size();
     if (pos + 1 >= n || is_ascii_digit(static_cast<unsigned char>(text[pos + 1]))) return std::nullopt;

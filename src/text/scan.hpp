@@ -38,6 +38,11 @@ inline std::optional<Segment> scan_segment(std::string_view text, std::size_t po
     return scan_segment_at(text, pos);
 }
 
+// Where the numeric constant that begins at pos ends, as the tokenizer
+// reads one: 0b, 0o and 0x integers, and digits with "_" between two of
+// them, at most one "." and one exponent.
+std::size_t number_end(std::string_view text, std::size_t pos);
+
 // A (nestable) block comment continued from i with `depth` comments open
 // (updated as it goes): the offset just past the comment that closes the
 // outermost one, or nothing when the text ends first.

@@ -325,72 +325,9 @@ std::size_t lex_operator_run(Lexer& lx, std::size_t pos) {
 }
 
 std::size_t lex_number(Lexer& lx, std::size_t pos) {
-    const std::string_view text = lx.text;
-    const std::size_t n = text.size();
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-
-    if (text[pos] == '0' && pos + 1 < n) {
-        bool (*radix_digit)(unsigned char) = nullptr;
-        switch (text[pos + 1]) {
-            case 'b':
-            case 'B':
-                radix_digit = [](unsigned char c) { return c == '0' || c == '1'; };
-                break;
-            case 'o':
-            case 'O':
-                radix_digit = [](unsigned char c) { return c >= '0' && c <= '7'; };
-                break;
-            case 'x':
-            case 'X':
-                radix_digit = [](unsigned char c) {
-                    return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-                };
-                break;
-            default:
-                break;
-        }
-        const std::size_t j = pos + 2;
-        if (radix_digit != nullptr &&
-            ((j < n && radix_digit(byte(j))) || (j + 1 < n && text[j] == '_' && radix_digit(byte(j + 1))))) {
-            std::size_t i = j;
-            if (text[i] == '_') ++i;
-            while (i < n) {
-                if (radix_digit(byte(i))) {
-                    ++i;
-                } else if (text[i] == '_' && i + 1 < n && radix_digit(byte(i + 1))) {
-                    ++i;
-                } else {
-                    break;
-                }
-            }
-            push_text(lx, TokenKind::Number, pos, i);
-            return i;
-        }
-    }
-
-    std::size_t i = pos;
-    bool dot = false;
-    bool exponent = false;
-    while (i < n) {
-        const char c = text[i];
-        if (is_digit(byte(i))) {
-            ++i;
-        } else if (c == '_' && i > pos && is_digit(byte(i - 1)) && i + 1 < n && is_digit(byte(i + 1))) {
-            ++i;
-        } else if (c == '.' && !dot && !exponent) {
-            if (i + 1 < n && text[i + 1] == '.') break;  // a range such as 1..10
-            dot = true;
-            ++i;
-        } else if ((c == 'e' || c == 'E') && !exponent) {
-            exponent = true;
-            ++i;
-            if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-        } else {
-            break;
-        }
-    }
-    push_text(lx, TokenKind::Number, pos, i);
-    return i;
+    const std::size_t end = number_end(lx.text, pos);
+    push_text(lx, TokenKind::Number, pos, end);
+    return end;
 }
 
 // A byte of a psql variable's name, as psql's own lexer reads one.
