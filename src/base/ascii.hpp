@@ -29,21 +29,29 @@ inline bool ascii_iequals(std::string_view a, std::string_view b) {
 }
 
 // Whether needle stands anywhere in text, ASCII letters folded on both sides.
-// Used as a cheap pre-check before walks: the first byte is matched in both
-// cases without folding, and only a match is compared further.
+// Used as a cheap pre-check before walks: the first byte of the needle is
+// looked for in each of its cases with memchr, and only where one stands is
+// the rest compared.
 inline bool ascii_icontains(std::string_view text, std::string_view needle) {
     if (needle.empty()) return true;
     if (text.size() < needle.size()) return false;
-    const char first = ascii_lower(needle[0]);
-    const char first_upper = (first >= 'a' && first <= 'z') ? static_cast<char>(first - 'a' + 'A') : first;
+    const char lower = ascii_lower(needle[0]);
+    const char upper = (lower >= 'a' && lower <= 'z') ? static_cast<char>(lower - 'a' + 'A') : lower;
     const std::size_t last = text.size() - needle.size();
-    for (std::size_t i = 0; i <= last; ++i) {
-        if (text[i] != first && text[i] != first_upper) continue;
+    std::size_t next_lower = text.find(lower);
+    std::size_t next_upper = upper == lower ? std::string_view::npos : text.find(upper);
+    while (true) {
+        const std::size_t i = std::min(next_lower, next_upper);
+        if (i == std::string_view::npos || i > last) return false;
         std::size_t k = 1;
         while (k < needle.size() && ascii_lower(text[i + k]) == ascii_lower(needle[k])) ++k;
         if (k == needle.size()) return true;
+        if (i == next_lower) {
+            next_lower = text.find(lower, i + 1);
+        } else {
+            next_upper = text.find(upper, i + 1);
+        }
     }
-    return false;
 }
 
 }  // namespace braxwell

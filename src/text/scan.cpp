@@ -14,16 +14,8 @@ namespace {
 bool is_ascii_letter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_ascii_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-// A byte that may begin a name: a letter, "_" or any byte of a multi-byte character.
-bool is_word_start(char ch) {
-    const auto c = static_cast<unsigned char>(ch);
-    return is_ascii_letter(c) || c == '_' || c >= 0x80;
-}
-
-bool is_word_char(char ch) {
-    const auto c = static_cast<unsigned char>(ch);
-    return is_word_start(ch) || is_ascii_digit(c) || c == '$';
-}
+bool is_word_start(char ch) { return is_name_start_byte(ch); }
+bool is_word_char(char ch) { return is_name_byte(ch); }
 
 bool is_tag_char(char ch) {
     const auto c = static_cast<unsigned char>(ch);

@@ -3,7 +3,9 @@
 // Positions are byte offsets; nothing here fails on any input.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +13,33 @@
 #include <vector>
 
 namespace braxwell {
+
+// The classes of a byte in the lexical rules, one table for the scanner and
+// the tokenizer, looked up once per byte. Every byte of 0x80 or more counts
+// as a letter of a name: for valid UTF-8 that is every character above
+// U+007F, and it never splits a character.
+enum ByteClass : std::uint8_t { BYTE_SPACE = 1, BYTE_DIGIT = 2, BYTE_LETTER = 4, BYTE_NAME_START = 8, BYTE_NAME = 16 };
+inline constexpr std::array<std::uint8_t, 256> BYTE_CLASSES = [] {
+    std::array<std::uint8_t, 256> classes{};
+    for (unsigned c = 0; c < 256; ++c) {
+        const bool space = c == ' ' || (c >= 9 && c <= 13);
+        const bool digit = c >= '0' && c <= '9';
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool name_start = letter || c == '_' || c >= 0x80;
+        const bool name = name_start || digit || c == '$';
+        classes[c] =
+            static_cast<std::uint8_t>((space ? BYTE_SPACE : 0) | (digit ? BYTE_DIGIT : 0) | (letter ? BYTE_LETTER : 0) |
+                                      (name_start ? BYTE_NAME_START : 0) | (name ? BYTE_NAME : 0));
+    }
+    return classes;
+}();
+inline bool has_byte_class(char c, ByteClass which) {
+    return (BYTE_CLASSES[static_cast<unsigned char>(c)] & which) != 0;
+}
+// A byte that may begin a name: a letter, "_" or a byte of a multi-byte character.
+inline bool is_name_start_byte(char c) { return has_byte_class(c, BYTE_NAME_START); }
+// A byte that may continue a name: those, digits and "$".
+inline bool is_name_byte(char c) { return has_byte_class(c, BYTE_NAME); }
 
 enum class SegmentKind { StringLiteral, QuotedIdentifier, DollarQuoted, LineComment, BlockComment };
 

@@ -25,27 +25,11 @@ namespace {
 // is a word character, which for valid UTF-8 is the same as "every character
 // above U+007F", never splits a character, and cannot fail on invalid UTF-8.
 
-// The classes of a byte, looked up once per byte by the scan's loops.
-enum ByteClass : std::uint8_t { SPACE = 1, DIGIT = 2, LETTER = 4, WORD_START = 8, WORD_CHAR = 16 };
-constexpr std::array<std::uint8_t, 256> BYTE_CLASSES = [] {
-    std::array<std::uint8_t, 256> classes{};
-    for (unsigned c = 0; c < 256; ++c) {
-        const bool space = c == ' ' || (c >= 9 && c <= 13);
-        const bool digit = c >= '0' && c <= '9';
-        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        const bool word_start = letter || c == '_' || c >= 0x80;
-        const bool word_char = word_start || digit || c == '$';
-        classes[c] = static_cast<std::uint8_t>((space ? SPACE : 0) | (digit ? DIGIT : 0) | (letter ? LETTER : 0) |
-                                               (word_start ? WORD_START : 0) | (word_char ? WORD_CHAR : 0));
-    }
-    return classes;
-}();
-
-bool is_space(unsigned char c) { return (BYTE_CLASSES[c] & SPACE) != 0; }
-bool is_digit(unsigned char c) { return (BYTE_CLASSES[c] & DIGIT) != 0; }
-bool is_letter(unsigned char c) { return (BYTE_CLASSES[c] & LETTER) != 0; }
-bool is_word_start(unsigned char c) { return (BYTE_CLASSES[c] & WORD_START) != 0; }
-bool is_word_char(unsigned char c) { return (BYTE_CLASSES[c] & WORD_CHAR) != 0; }
+bool is_space(unsigned char c) { return (BYTE_CLASSES[c] & BYTE_SPACE) != 0; }
+bool is_digit(unsigned char c) { return (BYTE_CLASSES[c] & BYTE_DIGIT) != 0; }
+bool is_letter(unsigned char c) { return (BYTE_CLASSES[c] & BYTE_LETTER) != 0; }
+bool is_word_start(unsigned char c) { return (BYTE_CLASSES[c] & BYTE_NAME_START) != 0; }
+bool is_word_char(unsigned char c) { return (BYTE_CLASSES[c] & BYTE_NAME) != 0; }
 
 bool is_operator_char(unsigned char c) {
     switch (c) {
