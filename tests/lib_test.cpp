@@ -12,6 +12,7 @@
 #include "pg/pg_parser.hpp"
 #include "pipeline/lib.hpp"
 #include "plpgsql/plpgsql.hpp"
+#include "same_meaning.hpp"
 #include "test_support.hpp"
 
 using braxwell::FormatOptions;
@@ -590,6 +591,24 @@ TEST(Driver, StatementOpenAfterANumberAndANameGainsNoLineFeed) {
         const std::string output = brax_test::format_or_fail(input, options);
         EXPECT_EQ(output, input) << input;
         EXPECT_FALSE(brax_test::lost_unparsable_statement(input, output)) << input;
+    }
+}
+
+TEST(Driver, UserPrefixOperatorBeforeACallFormatsToItself) {
+    // A call after a user-defined prefix operator is its operand whether
+    // its name is a word of the keyword set (now) or comes out quoted.
+    const std::pair<const char*, const char*> cases[] = {
+        {"select `now();", "select\t\t\t`\"now\" ();\n"},
+        {"create domain d as int default coalesce(null, `now());",
+         "create domain\t\t\"d\"\n\tas\t\tint4\n\tdefault\t\tcoalesce (\n\t\t\t\tnull,\n\t\t\t\t`\"now\" "
+         "()\n\t\t\t);\n"},
+        {"select ` not true;", "select\t\t\t` not true;\n"},
+    };
+    for (const auto& [input, expected] : cases) {
+        const std::string output = brax_test::format_or_fail(input, FormatOptions{});
+        EXPECT_EQ(output, expected) << input;
+        EXPECT_EQ(brax_test::format_or_fail(output, FormatOptions{}), output) << input;
+        EXPECT_EQ(brax_test::meaning::meaning_difference(input, output, false), "") << input;
     }
 }
 

@@ -215,11 +215,17 @@ std::optional<unsigned> prefix_precedence(const ExprCursor& cursor) {
     if (next == nullptr || is_punct(*next, ',') || is_atom(next, AtomKind::Punct)) return std::nullopt;
     // A word is an operand only as the type of a typed literal: a cast that
     // the formatter writes as one (` 'x'::varchar as `varchar 'x') must read
-    // back the same way.
+    // back the same way. Or as the name of a call (` now()): the name may
+    // come out quoted ("now"), and a quoted name is an operand, so reading
+    // it otherwise would lay the text out differently on the next run. The
+    // words that are prefixes themselves keep their own reading.
     if (is_atom(next, AtomKind::Word)) {
+        const TreeItem* after_word = cursor.peek(2);
+        const bool call = after_word != nullptr && is_group(*after_word, '(') && !is_word(*next, "not") &&
+                          !is_word(*next, "distinct") && !is_word(*next, "all") && !is_word(*next, "variadic");
         ExprCursor after = cursor;
         ++after.pos;
-        if (typed_literal_length(after) == 0) return std::nullopt;
+        if (!call && typed_literal_length(after) == 0) return std::nullopt;
     }
     return 11;
 }
