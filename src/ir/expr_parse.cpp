@@ -189,6 +189,11 @@ bool starts_not_exists(const ExprCursor& cursor) {
     return boxed(PrefixExpr{op, ExprBox(std::move(operand))});
 }
 
+// The words that are prefixes themselves.
+bool is_prefix_word(const TreeItem& item) {
+    return is_word(item, "distinct") || is_word(item, "all") || is_word(item, "variadic") || is_word(item, "not");
+}
+
 // The operand precedence of a prefix operator at the cursor, when one
 // stands there.
 std::optional<unsigned> prefix_precedence(const ExprCursor& cursor) {
@@ -221,8 +226,7 @@ std::optional<unsigned> prefix_precedence(const ExprCursor& cursor) {
     // words that are prefixes themselves keep their own reading.
     if (is_atom(next, AtomKind::Word)) {
         const TreeItem* after_word = cursor.peek(2);
-        const bool call = after_word != nullptr && is_group(*after_word, '(') && !is_word(*next, "not") &&
-                          !is_word(*next, "distinct") && !is_word(*next, "all") && !is_word(*next, "variadic");
+        const bool call = is_group(after_word, '(') && !is_prefix_word(*next);
         ExprCursor after = cursor;
         ++after.pos;
         if (!call && typed_literal_length(after) == 0) return std::nullopt;

@@ -14,6 +14,7 @@
 #include "sql_ddl/table_elements.hpp"
 #include "sql_ddl/table_tail.hpp"
 #include "sql_ddl/view.hpp"
+#include "text/scan.hpp"
 #include "text/sql_statement.hpp"
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"
@@ -45,10 +46,7 @@ std::optional<TableModifiers> create_table_modifiers(std::string_view text) {
     if (!ascii_iequals(text.substr(pos, 6), "create")) return std::nullopt;
     pos += 6;
     if (pos < text.size()) {
-        const unsigned char c = static_cast<unsigned char>(text[pos]);
-        const bool word_char = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                               c == '$' || c >= 0x80;
-        if (word_char) return std::nullopt;
+        if (is_name_byte(text[pos])) return std::nullopt;
     }
     TableModifiers result;
     while (true) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/ascii.hpp"
+#include "text/keywords.hpp"
 
 namespace braxwell {
 
@@ -62,21 +63,17 @@ constexpr std::array<ContextEntry, 28> CONTEXT_WORDS = {{
 }};
 // clang-format on
 
-// Per length, a bit per first letter that some context word of that length
-// begins with: most names are told apart here, before any comparison.
+// Per length, the first letters of the context words of that length.
 constexpr std::size_t LONGEST_CONTEXT_WORD = 10;
-constexpr std::uint32_t letter_bit(char c) {
-    return c >= 'a' && c <= 'z' ? std::uint32_t{1} << (c - 'a') : std::uint32_t{1} << 26;
-}
 constexpr std::array<std::uint32_t, LONGEST_CONTEXT_WORD + 1> CONTEXT_WORD_STARTS = [] {
     std::array<std::uint32_t, LONGEST_CONTEXT_WORD + 1> starts{};
-    for (const ContextEntry& e : CONTEXT_WORDS) starts[e.word.size()] |= letter_bit(e.word.front());
+    for (const ContextEntry& e : CONTEXT_WORDS) starts[e.word.size()] |= first_letter_bit(e.word.front());
     return starts;
 }();
 
 ContextWord context_word(std::string_view word) {
     if (word.size() < 3 || word.size() > LONGEST_CONTEXT_WORD) return ContextWord::None;
-    if ((CONTEXT_WORD_STARTS[word.size()] & letter_bit(word.front())) == 0) return ContextWord::None;
+    if ((CONTEXT_WORD_STARTS[word.size()] & first_letter_bit(word.front())) == 0) return ContextWord::None;
     for (const ContextEntry& e : CONTEXT_WORDS) {
         if (e.word.size() == word.size() && e.word.front() == word.front() && e.word == word) return e.kind;
     }

@@ -1,6 +1,5 @@
 #include "text/keywords.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -118,25 +117,20 @@ struct KeywordSet {
     // here, before their hash is made.
     std::array<std::uint32_t, LONGEST_KEYWORD + 1> starts{};
 
-    static std::uint32_t start_bit(char c) {
-        if (c >= 'a' && c <= 'z') return std::uint32_t{1} << (c - 'a');
-        return std::uint32_t{1} << 26;
-    }
-
     KeywordSet() {
         for (const std::string_view word : KEYWORD_TABLE) {
             const WordEnds ends = word_ends(word);
             std::size_t i = word_hash(ends, word.size()) & (SLOT_COUNT - 1);
             while (!slots[i].word.empty() && slots[i].word != word) i = (i + 1) & (SLOT_COUNT - 1);
             slots[i] = Slot{ends, word};
-            starts[word.size()] |= start_bit(word.front());
+            starts[word.size()] |= first_letter_bit(word.front());
         }
     }
 
     bool contains(std::string_view word) const {
         const std::size_t n = word.size();
         if (n == 0 || n > LONGEST_KEYWORD) return false;
-        if ((starts[n] & start_bit(word.front())) == 0) return false;
+        if ((starts[n] & first_letter_bit(word.front())) == 0) return false;
         const WordEnds ends = word_ends(word);
         std::size_t i = word_hash(ends, n) & (SLOT_COUNT - 1);
         while (!slots[i].word.empty()) {

@@ -11,16 +11,10 @@ namespace braxwell {
 
 namespace {
 
-bool is_ascii_letter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_ascii_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool is_ascii_digit(unsigned char c) { return has_byte_class(static_cast<char>(c), BYTE_DIGIT); }
 
-bool is_word_start(char ch) { return is_name_start_byte(ch); }
-bool is_word_char(char ch) { return is_name_byte(ch); }
-
-bool is_tag_char(char ch) {
-    const auto c = static_cast<unsigned char>(ch);
-    return is_ascii_letter(c) || is_ascii_digit(c) || c == '_' || c >= 0x80;
-}
+// A byte of a dollar-quote tag: a byte of a name, but not "$".
+bool is_tag_char(char ch) { return ch != '$' && is_name_byte(ch); }
 
 // Whitespace that may stand between the pieces of a continued string constant.
 bool is_literal_gap_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
@@ -31,11 +25,11 @@ std::size_t run_start_before(std::string_view text, std::size_t p, RunCache& cac
     const std::size_t floor = cache.floor <= p ? cache.floor : 0;
     if (p < cache.pos || cache.pos > text.size()) {
         std::size_t i = p;
-        while (i > floor && is_word_char(text[i - 1])) --i;
+        while (i > floor && is_name_byte(text[i - 1])) --i;
         return i;
     }
     std::size_t i = p;
-    while (i > cache.pos && is_word_char(text[i - 1])) --i;
+    while (i > cache.pos && is_name_byte(text[i - 1])) --i;
     const std::size_t s = std::max((i == cache.pos) ? cache.start : i, floor);
     cache.pos = p;
     cache.start = s;
@@ -174,12 +168,12 @@ Segment quoted_identifier(std::string_view text, std::size_t pos) {
 std::optional<Segment> dollar_quoted(std::string_view text, std::size_t pos, RunCache& runs) {
     if (pos > 0) {
         const std::size_t s = run_start_before(text, pos, runs);
-        if (s < pos && is_word_start(text[s])) return std::nullopt;  // part of a name such as a$b
+        if (s < pos && is_name_start_byte(text[s])) return std::nullopt;  // part of a name such as a$b
         // A number with a name right after it (8n$$) is read as the number
         // and then the name, "$" and all, as the tokenizer reads it.
         if (s < pos && is_ascii_digit(static_cast<unsigned char>(text[s]))) {
             const std::size_t end = number_end(text, s);
-            if (end < pos && is_word_start(text[end])) return std::nullopt;
+            if (end < pos && is_name_start_byte(text[end])) return std::nullopt;
         }
     }
     const std::size_t n = text.size();
@@ -243,11 +237,11 @@ inline std::optional<Segment> scan_at(std::string_view text, std::size_t pos, Ru
 }
 
 std::optional<Range> word_at_tracked(std::string_view text, std::size_t pos, RunCache& runs) {
-    if (pos >= text.size() || !is_word_start(text[pos])) return std::nullopt;
+    if (pos >= text.size() || !is_name_start_byte(text[pos])) return std::nullopt;
     const std::size_t s = run_start_before(text, pos, runs);
-    if (s < pos && is_word_start(text[s])) return std::nullopt;  // inside a name
+    if (s < pos && is_name_start_byte(text[s])) return std::nullopt;  // inside a name
     std::size_t end = pos;
-    while (end < text.size() && is_word_char(text[end])) ++end;
+    while (end < text.size() && is_name_byte(text[end])) ++end;
     return Range{pos, end};
 }
 
@@ -257,14 +251,14 @@ std::optional<Range> word_at_tracked(std::string_view text, std::size_t pos, Run
 std::optional<std::size_t> match_keyword_tracked(std::string_view text, std::size_t pos, std::string_view keyword,
                                                  RunCache& runs) {
     const std::size_t k = keyword.size();
-    if (k == 0 || pos >= text.size() || !is_word_start(text[pos]) || text.size() - pos < k) return std::nullopt;
+    if (k == 0 || pos >= text.size() || !is_name_start_byte(text[pos]) || text.size() - pos < k) return std::nullopt;
     for (std::size_t i = 0; i < k; ++i) {
         const char c = text[pos + i];
-        if (!is_word_char(c) || ascii_lower(c) != ascii_lower(keyword[i])) return std::nullopt;
+        if (!is_name_byte(c) || ascii_lower(c) != ascii_lower(keyword[i])) return std::nullopt;
     }
-    if (pos + k < text.size() && is_word_char(text[pos + k])) return std::nullopt;
+    if (pos + k < text.size() && is_name_byte(text[pos + k])) return std::nullopt;
     const std::size_t s = run_start_before(text, pos, runs);
-    if (s < pos && is_word_start(text[s])) return std::nullopt;
+    if (s < pos && is_name_start_byte(text[s])) return std::nullopt;
     return pos + k;
 }
 

@@ -25,11 +25,11 @@ namespace {
 // is a word character, which for valid UTF-8 is the same as "every character
 // above U+007F", never splits a character, and cannot fail on invalid UTF-8.
 
-bool is_space(unsigned char c) { return (BYTE_CLASSES[c] & BYTE_SPACE) != 0; }
-bool is_digit(unsigned char c) { return (BYTE_CLASSES[c] & BYTE_DIGIT) != 0; }
-bool is_letter(unsigned char c) { return (BYTE_CLASSES[c] & BYTE_LETTER) != 0; }
-bool is_word_start(unsigned char c) { return (BYTE_CLASSES[c] & BYTE_NAME_START) != 0; }
-bool is_word_char(unsigned char c) { return (BYTE_CLASSES[c] & BYTE_NAME) != 0; }
+bool is_space(unsigned char c) { return has_byte_class(static_cast<char>(c), BYTE_SPACE); }
+bool is_digit(unsigned char c) { return has_byte_class(static_cast<char>(c), BYTE_DIGIT); }
+bool is_letter(unsigned char c) { return has_byte_class(static_cast<char>(c), BYTE_LETTER); }
+bool is_word_start(unsigned char c) { return is_name_start_byte(static_cast<char>(c)); }
+bool is_word_char(unsigned char c) { return is_name_byte(static_cast<char>(c)); }
 
 bool is_operator_char(unsigned char c) {
     switch (c) {
