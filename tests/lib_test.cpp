@@ -255,6 +255,10 @@ INSTANTIATE_TEST_SUITE_P(
         // a line of its own after it, where psql would read them as data.
         ScriptCase{"copy_comment_never_becomes_data", "copy t from stdin --a\n; /*b*/\n1\n\\.\n",
                    "copy\t\t\t\"t\"\n\t/*b*/\n\tfrom\t\tstdin; --a\n1\n\\.\n"},
+        // Empty statements on the command's line go, whether or not a
+        // comment stands after them.
+        ScriptCase{"copy_empty_statements_before_comment", "COPY t FROM STDIN; ; -- c\n1\n\\.\n",
+                   "copy\t\t\t\"t\"\n\tfrom\t\tstdin; -- c\n1\n\\.\n"},
         // A comment after comment lines that follow a statement stands on a
         // line of its own, where the next run leaves it.
         ScriptCase{"comments_on_one_line_after_statement", "select 1 --x\n/*y*/\n; /*z*/\nselect 2;",

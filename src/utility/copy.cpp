@@ -220,7 +220,9 @@ std::optional<std::string> format_copy(std::string_view text, const FormatOption
         if (condition.empty()) return std::nullopt;
         return out + "\n\twhere\t\t" + format_copy_where_condition(condition) + ";";
     }
-    if (token_is_punct(token_at(tokens, i), ";")) ++i;
+    // Empty statements after the command's ";" on its line mean nothing;
+    // they reach here only when a comment stands after them.
+    while (token_is_punct(token_at(tokens, i), ";")) ++i;
     if (i < tokens.size()) return std::nullopt;
     return out + ";";
 }
