@@ -27,6 +27,8 @@ TEST(GenericFormatter, CollapsesAndPutsBackOneSemicolon) {
     const Case cases[] = {
         {"  vacuum   \n full  ;", "vacuum full;", "vacuum full"},
         {"frob x;;", "frob x;", "frob x;"},
+        {"frob x ; ;", "frob x;", "frob x;"},
+        {"frob x;; ;", "frob x;", "frob x;"},
         {"frob  'a  b'   c", "frob 'a  b' c", "frob 'a  b' c"},
         {"frob x ; ", "frob x;", "frob x"},
     };

@@ -259,6 +259,10 @@ INSTANTIATE_TEST_SUITE_P(
         // comment stands after them.
         ScriptCase{"copy_empty_statements_before_comment", "COPY t FROM STDIN; ; -- c\n1\n\\.\n",
                    "copy\t\t\t\"t\"\n\tfrom\t\tstdin; -- c\n1\n\\.\n"},
+        // A COPY line that holds more than its command is not modeled; the
+        // empty statements at its end go at once, not one per run.
+        ScriptCase{"copy_line_with_statement_and_empty_ones", "COPY t FROM STDIN;select 1 ; ; ;\n1\n\\.\n",
+                   "COPY t FROM STDIN;select 1;\n1\n\\.\n"},
         // A comment after comment lines that follow a statement stands on a
         // line of its own, where the next run leaves it.
         ScriptCase{"comments_on_one_line_after_statement", "select 1 --x\n/*y*/\n; /*z*/\nselect 2;",

@@ -18,10 +18,22 @@ std::optional<std::string> format_generic_statement(std::string_view text, const
     if (collapsed.empty()) return std::string();
     const bool had_semicolon = collapsed.back() == ';';
     std::string_view body = collapsed;
+    std::string kept_semicolon;
     if (had_semicolon) {
         // Only one ";" comes off: a statement ending in ";;" keeps the other.
         body = trim_unicode_end(body.substr(0, body.size() - 1));
         if (body.empty()) return std::string();
+        // The ";" kept stands right after the code, and the empty
+        // statements after it go: written as "x ; ;" or "x;;;", the text
+        // would lose another ";" or blank on every run.
+        if (body.back() == ';') {
+            std::string_view code = body;
+            while (!code.empty() && code.back() == ';') code = trim_unicode_end(code.substr(0, code.size() - 1));
+            if (!code.empty()) {
+                kept_semicolon = std::string(code) + ';';
+                body = kept_semicolon;
+            }
+        }
     }
     std::string result;
     if (auto utility = sql_ddl::format_utility_statement(body)) {
