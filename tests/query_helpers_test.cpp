@@ -134,6 +134,55 @@ TEST(QueryHelpersTest, FormatItemListLayouts) {
     EXPECT_EQ(text.substr(99998, 5), "((1))");
 }
 
+TEST(QueryHelpersTest, LoneConstantsComeOutAsTheEngineWritesThem) {
+    // Taken: each is written as the whole engine writes it.
+    for (const char* text : {"0",
+                             "12",
+                             "0.00",
+                             ".5",
+                             "5.",
+                             "1e5",
+                             "1E-5",
+                             "0x1F",
+                             "0o17",
+                             "0b101",
+                             "1_000",
+                             "''",
+                             "'abc'",
+                             "'it''s'",
+                             "'a\\'",
+                             "'{}'",
+                             "'\xc3\xa9'",
+                             "TRUE",
+                             "false",
+                             "Null",
+                             "CURRENT_TIMESTAMP",
+                             "current_date",
+                             "current_time",
+                             "localtime",
+                             "LocalTimestamp",
+                             "current_user",
+                             "current_role",
+                             "session_user",
+                             "system_user",
+                             "user",
+                             "current_catalog",
+                             "current_schema"}) {
+        const auto constant = lone_constant(text);
+        ASSERT_TRUE(constant.has_value()) << text;
+        EXPECT_EQ(*constant, format_item_list(parse_tree(text), 5)) << text;
+        EXPECT_EQ(format_expression_at_depth(text, 3), *constant) << text;
+    }
+    // Left to the engine: more than one token, a string over lines, a
+    // prefixed string, a name, a call, a number run into a name.
+    for (const char* text : {"",      "-1",   "0 + 1", "(0)",   "'a'\n'b'",  "'a\nb'",
+                             "E'a'",  "N'x'", "$$x$$", "now()", "now",       "current_timestamp(3)",
+                             "truee", "1abc", "0x",    "1.2.3", "'a'::text", "'open",
+                             " 0",    "0 "}) {
+        EXPECT_FALSE(lone_constant(text).has_value()) << text;
+    }
+}
+
 TEST(QueryHelpersTest, FormatClauseJoinsCommaParts) {
     const std::vector<TreeItem> select_items = parse_tree("a, b + 1 as c");
     const Clause select{"select", select_items, 0};

@@ -387,6 +387,13 @@ TEST(ScanCollapseWhitespace, CollapsesOutsideLiteralsAndKeepsLineCommentBreaks) 
         {"'a'\n'b'  c", "'a'\n'b' c"},
         {"", ""},
         {" \n ", ""},
+        // Texts with nothing to collapse, and the least that needs it.
+        {"numeric(12,2) 'a b' x - -1", "numeric(12,2) 'a b' x - -1"},
+        {" a", "a"},
+        {"a ", "a"},
+        {"a  b", "a b"},
+        {"a--", "a--\n"},
+        {"'a--b'", "'a--b'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "text «" << c.text << "»");

@@ -145,24 +145,23 @@ std::size_t unicode_word_end(std::string_view text, std::size_t pos) {
     return pos;
 }
 
+std::string_view next_unicode_word(std::string_view text, std::size_t& pos) {
+    while (pos < text.size()) {
+        const std::size_t n = space_at(text, pos);
+        if (n == 0) break;
+        pos += n;
+    }
+    const std::size_t start = pos;
+    while (pos < text.size() && space_at(text, pos) == 0) ++pos;
+    return text.substr(start, pos - start);
+}
+
 std::vector<std::string_view> split_unicode_whitespace(std::string_view text) {
     std::vector<std::string_view> pieces;
     std::size_t pos = 0;
-    std::size_t start = 0;
-    bool in_piece = false;
-    while (pos < text.size()) {
-        const std::size_t n = space_at(text, pos);
-        if (n > 0) {
-            if (in_piece) pieces.push_back(text.substr(start, pos - start));
-            in_piece = false;
-            pos += n;
-        } else {
-            if (!in_piece) start = pos;
-            in_piece = true;
-            ++pos;
-        }
+    for (std::string_view word = next_unicode_word(text, pos); !word.empty(); word = next_unicode_word(text, pos)) {
+        pieces.push_back(word);
     }
-    if (in_piece) pieces.push_back(text.substr(start));
     return pieces;
 }
 

@@ -35,6 +35,9 @@ bool is_unicode_blank(std::string_view text);
 std::size_t unicode_word_end(std::string_view text, std::size_t pos);
 // The non-empty pieces between runs of Unicode white space.
 std::vector<std::string_view> split_unicode_whitespace(std::string_view text);
+// Those pieces one at a time, without a list: the next one from pos on
+// (empty when none is left), pos moved past it.
+std::string_view next_unicode_word(std::string_view text, std::size_t& pos);
 // Pieces joined with single blanks.
 std::string collapse_unicode_whitespace(std::string_view text);
 

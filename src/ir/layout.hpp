@@ -240,6 +240,12 @@ bool is_plain_name_list(std::span<const TreeItem> items);
 // rest after one blank as item text. No items give "".
 std::string format_item_list(std::span<const TreeItem> items, std::uint32_t depth);
 
+// The text of an expression that is one constant: a number, a string on one
+// line, or a keyword that names a value. The engine writes such a text as it
+// stands (the keyword in lower case), so it needs no tree; nothing for any
+// other text.
+std::optional<std::string> lone_constant(std::string_view text);
+
 // An expression text laid out at `depth` TABs, for a caller that has already
 // written the start of the line: brackets around the whole expression that
 // add nothing are removed (a bracketed comma list keeps them), and the

@@ -2,12 +2,14 @@
 // out) laid out at a depth, and an expression given as text laid out at a
 // depth without the brackets around it that add nothing, and the source of
 // an EXTRACT construct, which the tokenizer asks for.
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/ascii.hpp"
 #include "base/reentry.hpp"
 #include "base/unicode.hpp"
 #include "ir/clause.hpp"
@@ -170,8 +172,39 @@ std::string_view unwrap_redundant_parens(std::string_view text) {
 
 }  // namespace
 
+// The keywords that stand for a value on their own.
+constexpr std::array<std::string_view, 15> VALUE_KEYWORDS = {
+    "true",      "false",           "null",           "current_date", "current_time", "current_timestamp",
+    "localtime", "localtimestamp",  "current_user",   "current_role", "session_user", "system_user",
+    "user",      "current_catalog", "current_schema",
+};
+
+std::optional<std::string> lone_constant(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    const char first = text[0];
+    if (has_byte_class(first, BYTE_DIGIT) || (first == '.' && text.size() > 1 && has_byte_class(text[1], BYTE_DIGIT))) {
+        if (number_end(text, 0) == text.size()) return std::string(text);
+        return std::nullopt;
+    }
+    if (first == '\'') {
+        const auto segment = scan_segment(text, 0);
+        if (segment && segment->kind == SegmentKind::StringLiteral && segment->terminated &&
+            segment->end == text.size() && text.find('\n') == std::string_view::npos) {
+            return std::string(text);
+        }
+        return std::nullopt;
+    }
+    if (text.size() > 17 || !has_byte_class(first, BYTE_LETTER)) return std::nullopt;
+    for (const std::string_view word : VALUE_KEYWORDS) {
+        if (ascii_iequals(text, word)) return std::string(word);
+    }
+    return std::nullopt;
+}
+
 std::string format_expression_at_depth(std::string_view text, std::uint32_t depth) {
     const std::string_view expression = unwrap_redundant_parens(trim_unicode(text));
+    // Most defaults and many values are one constant.
+    if (auto constant = lone_constant(expression)) return std::move(*constant);
     const std::vector<TreeItem> items = parse_tree(expression);
     std::string out = format_item_list(items, depth);
     if (depth > 0 && out.size() >= depth && out.find_first_not_of('\t') >= depth) out.erase(0, depth);

@@ -13,8 +13,9 @@
 namespace braxwell {
 
 // The routes look for phrases of up to about 40 bytes at the start of the
-// head; the head is read that far at least, not through the whole statement.
-constexpr std::size_t ROUTE_HEAD_BYTES = 128;
+// head, and the byte after them; the head is read that far at least, not
+// through the whole statement.
+constexpr std::size_t ROUTE_HEAD_BYTES = 64;
 
 std::size_t route_index(const RouteHead& head, std::size_t first) {
     for (std::size_t i = first; i + 1 < ROUTES.size(); ++i) {

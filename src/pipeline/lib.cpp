@@ -853,7 +853,12 @@ std::optional<std::string> Driver::format_in_row_runs(std::string_view code) {
 std::string piece_key(std::string_view piece) {
     std::string_view line = piece.substr(0, piece.find('\n'));
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const std::string lower = to_lower_unicode(trim_unicode_start(line));
+    line = trim_unicode_start(line);
+    // Only the keys of COMMENT ON statements are compared, so any other
+    // piece's key is left empty. No character but an ASCII letter folds to
+    // a letter of "comment".
+    if (line.size() < 7 || !ascii_iequals(line.substr(0, 7), "comment")) return {};
+    const std::string lower = to_lower_unicode(line);
     std::string key;
     int taken = 0;
     for (const auto word : split_unicode_whitespace(lower)) {

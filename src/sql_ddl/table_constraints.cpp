@@ -165,7 +165,13 @@ std::optional<std::pair<std::size_t, std::size_t>> hoisted_key_columns(std::stri
 }  // namespace
 
 std::string format_table_constraint_text(std::string_view constraint_text) {
-    const std::string lowered = to_lower_unicode(constraint_text);
+    // The tests below read the first 12 bytes at most. When the first 16
+    // are ASCII, folding those alone gives the same bytes as folding all.
+    constexpr std::size_t HEAD = 16;
+    const std::string_view head = constraint_text.substr(0, HEAD);
+    const bool ascii_head =
+        std::all_of(head.begin(), head.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const std::string lowered = ascii_head ? ascii_lowered(head) : to_lower_unicode(constraint_text);
     const std::string_view l(lowered);
     if (starts_with_lowered(l, "primary key", 11)) return format_key_line(constraint_text, "primary key\t\t", 2);
     if (starts_with_lowered(l, "check ", 6) || starts_with_lowered(l, "check(", 6)) {

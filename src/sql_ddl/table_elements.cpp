@@ -166,6 +166,7 @@ std::string render_column_line(std::string_view name, const std::vector<std::str
 }  // namespace
 
 std::string format_default_expression(std::string_view text) {
+    if (auto constant = ir::lone_constant(text)) return std::move(*constant);
     std::vector<ir::TreeItem> items = ir::parse_tree(text);
     // ((expression)) loses one pair at a time; a row or a subquery keeps its
     // brackets.

@@ -336,20 +336,25 @@ std::optional<std::size_t> find_top_level_keyword(std::string_view text, std::st
 std::optional<Range> find_top_level_phrase(std::string_view text, std::string_view phrase) {
     std::optional<Range> found;
     if (text.empty()) return found;
-    const std::vector<std::string_view> words = split_unicode_whitespace(phrase);
+    // The phrase's words are read one at a time: most texts do not hold
+    // the first, and need no more.
+    std::size_t after_first = 0;
+    const std::string_view first = next_unicode_word(phrase, after_first);
     RunCache runs;
-    if (words.empty()) {
+    if (first.empty()) {
         walk(text, runs, [&](std::size_t pos, std::int64_t) {
             found = Range{pos, pos};
             return true;
         });
         return found;
     }
-    if (!ascii_icontains(text, words[0])) return found;
+    if (!ascii_icontains(text, first)) return found;
     walk(text, runs, [&](std::size_t pos, std::int64_t depth) {
         if (depth != 0) return false;
-        auto end = match_keyword_tracked(text, pos, words[0], runs);
-        for (std::size_t w = 1; end && w < words.size(); ++w) {
+        auto end = match_keyword_tracked(text, pos, first, runs);
+        std::size_t at = after_first;
+        for (std::string_view word = next_unicode_word(phrase, at); end && !word.empty();
+             word = next_unicode_word(phrase, at)) {
             std::size_t next = *end;
             while (next < text.size()) {
                 std::size_t after = next;
@@ -357,7 +362,7 @@ std::optional<Range> find_top_level_phrase(std::string_view text, std::string_vi
                 next = after;
             }
             // No shared cache: these positions lie ahead of the walk's own.
-            end = match_keyword_at(text, next, words[w]);
+            end = match_keyword_at(text, next, word);
         }
         if (end) found = Range{pos, *end};
         return found.has_value();
@@ -412,7 +417,26 @@ std::vector<std::size_t> delimiter_positions(std::string_view text, std::string_
     return positions;
 }
 
+namespace {
+
+// Whether collapse_whitespace would give the text back as it is: no white
+// space but single blanks between other bytes, and no line comment (whose
+// end it marks with a line feed). Most short texts are so.
+bool nothing_to_collapse(std::string_view text) {
+    if (!text.empty() && (text.front() == ' ' || text.back() == ' ')) return false;
+    char previous = 0;
+    for (const char c : text) {
+        if (c == '\t' || c == '\n' || c == '\f' || c == '\r') return false;
+        if ((c == ' ' || c == '-') && previous == c) return false;
+        previous = c;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::string collapse_whitespace(std::string_view text) {
+    if (nothing_to_collapse(text)) return std::string(text);
     enum class Separator { None, Blank, LineFeed };
     std::string out;
     out.reserve(text.size());
