@@ -141,7 +141,11 @@ std::vector<std::size_t> match_all(const FormattedTokenIndex& index, const std::
     std::vector<std::uint32_t> table(slots, 0);  // key number + 1; 0 is a free slot
     std::vector<std::string_view> keys;
     const auto number = [&](std::string_view key) {
-        std::size_t i = std::hash<std::string_view>{}(key) & (slots - 1);
+        // FNV-1a: keys are a few bytes long, and the table only needs them
+        // spread over its slots.
+        std::uint64_t hash = 14695981039346656037ULL;
+        for (const char c : key) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+        std::size_t i = static_cast<std::size_t>(hash ^ (hash >> 32)) & (slots - 1);
         while (table[i] != 0) {
             if (keys[table[i] - 1] == key) return table[i] - 1;
             i = (i + 1) & (slots - 1);
@@ -353,7 +357,10 @@ FormattedTokenIndex index_formatted_text(std::string_view formatted) {
     // A string literal continued by one on a later line ("'a'" line feed
     // "'b'") is one literal: nothing may stand between the two parts.
     std::size_t string_end_line = NONE;  // the line where the last token ended, when it was a string
-    for (const Token& token : tokenize(formatted)) {
+    const std::vector<Token> tokens = tokenize(formatted);
+    index.entries.reserve(tokens.size());
+    index.starts_line.reserve(tokens.size());
+    for (const Token& token : tokens) {
         if (token.kind == TokenKind::Whitespace || token.end <= token.start) continue;
         const std::size_t start_line = line_of(token.start);
         const std::size_t end_line = line_of(token.end - 1);
@@ -405,6 +412,7 @@ std::string restore_comments(std::string_view unformatted, std::string_view form
     const std::vector<Token> tokens = tokenize(unformatted);
     if (!has_comment_token(tokens)) return std::string(formatted);
     std::vector<std::string> input_keys;
+    input_keys.reserve(tokens.size());
     std::vector<CommentRecord> records;
     {
         AtomicRanges atomic{begin_atomic_spans(unformatted)};

@@ -336,8 +336,8 @@ std::optional<std::size_t> find_top_level_keyword(std::string_view text, std::st
 std::optional<Range> find_top_level_phrase(std::string_view text, std::string_view phrase) {
     std::optional<Range> found;
     if (text.empty()) return found;
-    // The phrase's words are read one at a time: most texts do not hold
-    // the first, and need no more.
+    // Most texts do not hold the phrase's first word: they need no list of
+    // its words.
     std::size_t after_first = 0;
     const std::string_view first = next_unicode_word(phrase, after_first);
     RunCache runs;
@@ -349,12 +349,11 @@ std::optional<Range> find_top_level_phrase(std::string_view text, std::string_vi
         return found;
     }
     if (!ascii_icontains(text, first)) return found;
+    const std::vector<std::string_view> words = split_unicode_whitespace(phrase);
     walk(text, runs, [&](std::size_t pos, std::int64_t depth) {
         if (depth != 0) return false;
-        auto end = match_keyword_tracked(text, pos, first, runs);
-        std::size_t at = after_first;
-        for (std::string_view word = next_unicode_word(phrase, at); end && !word.empty();
-             word = next_unicode_word(phrase, at)) {
+        auto end = match_keyword_tracked(text, pos, words[0], runs);
+        for (std::size_t w = 1; end && w < words.size(); ++w) {
             std::size_t next = *end;
             while (next < text.size()) {
                 std::size_t after = next;
@@ -362,7 +361,7 @@ std::optional<Range> find_top_level_phrase(std::string_view text, std::string_vi
                 next = after;
             }
             // No shared cache: these positions lie ahead of the walk's own.
-            end = match_keyword_at(text, next, word);
+            end = match_keyword_at(text, next, words[w]);
         }
         if (end) found = Range{pos, *end};
         return found.has_value();
