@@ -511,6 +511,28 @@ TEST(TokenHelpers, Filters) {
     EXPECT_EQ(b[1].text, "b");
 }
 
+TEST(TokenHelpers, TokensWithoutWhitespaceAreTheTokensLessTheirWhitespace) {
+    // Nothing in the scan reads white space tokens back: leaving them out
+    // changes no other token, context words and constants continued over
+    // lines included.
+    for (const std::string_view text :
+         {"select a , b from t where x = 1", "select 'a'\n  'b', e'x'\n'y' from t",
+          "create table t (a int default 0 , name text) -- c\n", "select  key ,value from t order by value",
+          "select x /* c */ , y::int[] , $1 , :v from t", "operator ( pg_catalog . + )", "  ", ""}) {
+        std::vector<Token> expected = tokenize(text);
+        strip_whitespace_tokens(expected);
+        const std::vector<Token> got = tokenize_without_whitespace(text);
+        ASSERT_EQ(got.size(), expected.size()) << text;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].kind, expected[i].kind) << text << " token " << i;
+            EXPECT_EQ(got[i].start, expected[i].start) << text << " token " << i;
+            EXPECT_EQ(got[i].end, expected[i].end) << text << " token " << i;
+            EXPECT_EQ(got[i].text, expected[i].text) << text << " token " << i;
+            EXPECT_EQ(got[i].parts, expected[i].parts) << text << " token " << i;
+        }
+    }
+}
+
 TEST(Keywords, Membership) {
     for (const std::string_view w :
          {"SELECT", "Select", "select", "on", "analyse", "keys", "jsonb_array_elements", "int4", "count", "xid8",

@@ -366,10 +366,9 @@ bool is_punct(const TreeItem& item, char c) {
 constexpr std::size_t KEPT_TOKEN_ROOM = std::size_t{1} << 16;
 
 std::vector<TreeItem> parse_tree(std::string_view text) {
-    std::vector<Token> tokens = tokenize(text);
-    strip_whitespace_tokens(tokens);
-    // The tokens live on beside the whole tree while it is built; without
-    // the white space they need about half the room, which is worth a copy
+    std::vector<Token> tokens = tokenize_without_whitespace(text);
+    // The tokens live on beside the whole tree while it is built; the room
+    // reserved for them is trimmed to what they fill, which is worth a copy
     // for a long statement only.
     if (tokens.capacity() > KEPT_TOKEN_ROOM) tokens.shrink_to_fit();
     for (const std::size_t index : collect_keyword_names(tokens)) {

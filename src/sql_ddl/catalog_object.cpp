@@ -320,8 +320,7 @@ std::optional<std::string> format_by_form(const CatalogStatementForm& form, std:
 }  // namespace
 
 std::optional<std::string> format_create_catalog_object(std::string_view text, const FormatOptions& options) {
-    std::vector<Token> kinds = tokenize(statement_body(text));
-    strip_whitespace_tokens(kinds);
+    std::vector<Token> kinds = tokenize_without_whitespace(statement_body(text));
     for (const CatalogStatementForm& form : CATALOG_STATEMENT_FORMS) {
         bool applies = false;
         if (auto formatted = format_by_form(form, kinds, options, applies)) return formatted;

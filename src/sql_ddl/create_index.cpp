@@ -100,8 +100,7 @@ std::optional<std::string> quote_access_method(std::span<const TreeItem> items) 
 }
 
 std::optional<std::string> format_parenthesized_list_text(std::string_view text, bool bare_names) {
-    std::vector<Token> tokens = tokenize(text);
-    strip_whitespace_tokens(tokens);
+    std::vector<Token> tokens = tokenize_without_whitespace(text);
     return format_parenthesized_list(tokens, 0, bare_names, {});
 }
 

@@ -177,8 +177,7 @@ std::optional<std::string> format_type_body(Refs refs, std::span<const Token> ki
 
 std::optional<std::string> format_create_type(std::string_view text, const FormatOptions& /*options*/) {
     std::string_view source = statement_body(text);
-    std::vector<Token> kinds = tokenize(source);
-    strip_whitespace_and_comment_tokens(kinds);
+    std::vector<Token> kinds = tokenize_code(source);
     const std::vector<const Token*> refs = code_token_refs(kinds);
     if (refs.size() < 3 || !is_word_at(refs, 0, "create") || !is_word_at(refs, 1, "type")) return keep_statement(text);
     const auto name = quote_name_token(*refs[2]);

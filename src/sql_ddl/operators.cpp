@@ -59,8 +59,7 @@ std::optional<std::string> format_trailing_definition_options(std::span<const To
 // CREATE OPERATOR name (options); nothing for any other shape.
 std::optional<std::string> format_create_operator_parts(std::string_view text) {
     const std::string_view body = statement_body(text);
-    std::vector<Token> tokens = tokenize(body);
-    strip_whitespace_and_comment_tokens(tokens);
+    std::vector<Token> tokens = tokenize_code(body);
     if (tokens.size() < 4 || !token_is_word(tokens[0], "create") || !token_is_word(tokens[1], "operator")) {
         return std::nullopt;
     }
@@ -112,8 +111,7 @@ std::optional<std::string> format_aggregate_argument_list(std::span<const Token>
 // any other shape.
 std::optional<std::string> format_create_aggregate_parts(std::string_view text, const FormatOptions& options) {
     const std::string_view body = statement_body(text);
-    std::vector<Token> tokens = tokenize(body);
-    strip_whitespace_and_comment_tokens(tokens);
+    std::vector<Token> tokens = tokenize_code(body);
     const auto head = read_aggregate_head(tokens);
     if (!head || head->name + 1 >= tokens.size()) return std::nullopt;
     const auto name = format_routine_signature(std::span<const Token>(tokens).subspan(head->name, 1));

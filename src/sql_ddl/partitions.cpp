@@ -57,8 +57,7 @@ std::optional<BoundList> format_bound_value_list(std::string_view text, std::siz
 // A bound no rule above takes, token by token; nothing when it holds a
 // dotted name.
 std::optional<std::string> render_bound_tokens(std::string_view bound) {
-    std::vector<Token> tokens = tokenize(bound);
-    strip_whitespace_tokens(tokens);
+    std::vector<Token> tokens = tokenize_without_whitespace(bound);
     std::string out;
     bool glue = true;  // no blank before the next piece
     for (std::size_t i = 0; i < tokens.size(); ++i) {

@@ -72,8 +72,7 @@ std::optional<std::string> format_deallocate(std::span<const Token* const> token
 }
 
 std::optional<ReadForm> read_prepared_form(std::string_view body) {
-    std::vector<Token> tokens = tokenize(body);
-    strip_whitespace_and_comment_tokens(tokens);
+    std::vector<Token> tokens = tokenize_code(body);
     const std::vector<const Token*> refs = code_token_refs(tokens);
     const auto finished = [](std::optional<std::string> text) -> std::optional<ReadForm> {
         if (!text) return std::nullopt;

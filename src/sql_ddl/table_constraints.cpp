@@ -366,8 +366,7 @@ std::string format_constraint_list_line(std::string_view keyword, std::span<cons
 }
 
 std::vector<std::string> format_with_option_items(std::string_view inside) {
-    std::vector<Token> tokens = tokenize("(" + std::string(inside) + ")");
-    strip_whitespace_tokens(tokens);
+    std::vector<Token> tokens = tokenize_without_whitespace("(" + std::string(inside) + ")");
     if (auto items = format_parenthesized_items(tokens, 0, false)) return std::move(*items);
     std::vector<std::string> items;
     for (const std::string& piece : split_top_level_commas(inside)) {

@@ -22,8 +22,7 @@ namespace {
 // an option list that cannot be written.
 std::optional<std::string> format_text_search_parts(std::string_view text) {
     std::string_view body = statement_body(text);
-    std::vector<Token> kinds = tokenize(body);
-    strip_whitespace_tokens(kinds);
+    std::vector<Token> kinds = tokenize_without_whitespace(body);
     if (kinds.size() < 7 || !token_is_word(kinds[0], "create") || !token_is_word(kinds[1], "text") ||
         !token_is_word(kinds[2], "search") || !is_word_token(kinds[3]) || written_quoted(kinds[3])) {
         return std::nullopt;

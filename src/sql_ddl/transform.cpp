@@ -54,8 +54,7 @@ std::optional<std::string> format_transform_item(std::span<const Token> item) {
 }
 
 std::optional<std::string> format_transform_parts(std::string_view text, const FormatOptions& options) {
-    std::vector<Token> kinds = tokenize(statement_body(text));
-    strip_whitespace_tokens(kinds);
+    std::vector<Token> kinds = tokenize_without_whitespace(statement_body(text));
     if (!is_word(kinds, 0, "create")) return std::nullopt;
     std::string header = "create";
     std::size_t pos = 1;

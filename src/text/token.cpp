@@ -222,6 +222,9 @@ struct Lexer {
     bool constant_escape = false;
     // Whether a word that may become a keyword in context was seen.
     bool context_candidates = false;
+    // Whether white space gets tokens of its own; nothing in the scan reads
+    // them back.
+    bool whitespace = true;
     // Per bracket still open, innermost last: true for a "[" that subscripts
     // the operand before it, where a ":" separates the bounds of a slice.
     std::vector<bool> brackets;
@@ -636,9 +639,10 @@ std::size_t lex_word(Lexer& lx, std::size_t pos) {
 namespace {
 
 // Tokens up to and including the max_code-th code token.
-std::vector<Token> tokenize_until(std::string_view text, std::size_t max_code, bool promote) {
+std::vector<Token> tokenize_until(std::string_view text, std::size_t max_code, bool promote, bool whitespace = true) {
     Lexer lx;
     lx.text = text;
+    lx.whitespace = whitespace;
     lx.tokens.reserve(std::min<std::size_t>(text.size() / 3, 4 * max_code) + 8);
     const std::size_t n = text.size();
     std::size_t pos = 0;
@@ -655,7 +659,7 @@ std::vector<Token> tokenize_until(std::string_view text, std::size_t max_code, b
         if (is_space(c)) {
             std::size_t end = pos + 1;
             while (end < n && is_space(static_cast<unsigned char>(text[end]))) ++end;
-            push_text(lx, TokenKind::Whitespace, pos, end);
+            if (lx.whitespace) push_text(lx, TokenKind::Whitespace, pos, end);
             pos = end;
         } else if (c == '"') {
             std::string name;
@@ -714,6 +718,10 @@ std::vector<Token> tokenize_until(std::string_view text, std::size_t max_code, b
 }  // namespace
 
 std::vector<Token> tokenize(std::string_view text) { return tokenize_until(text, SIZE_MAX, true); }
+
+std::vector<Token> tokenize_without_whitespace(std::string_view text) {
+    return tokenize_until(text, SIZE_MAX, true, false);
+}
 
 std::vector<Token> leading_tokens(std::string_view text, std::size_t code_tokens) {
     if (code_tokens == 0) return {};
@@ -782,7 +790,7 @@ void strip_whitespace_and_comment_tokens(std::vector<Token>& tokens) {
 }
 
 std::vector<Token> tokenize_code(std::string_view text) {
-    std::vector<Token> tokens = tokenize(text);
+    std::vector<Token> tokens = tokenize_without_whitespace(text);
     strip_whitespace_and_comment_tokens(tokens);
     return tokens;
 }

@@ -39,6 +39,9 @@ struct Token {
 };
 
 std::vector<Token> tokenize(std::string_view text);
+// The same tokens without those of white space (comments kept): what a
+// reader that skips white space needs, at about two thirds of the room.
+std::vector<Token> tokenize_without_whitespace(std::string_view text);
 // The tokens of text up to and including its first code_tokens code tokens,
 // read without looking further (context words are not promoted to keywords).
 std::vector<Token> leading_tokens(std::string_view text, std::size_t code_tokens);

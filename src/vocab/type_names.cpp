@@ -196,8 +196,7 @@ std::optional<std::string> format_type_tokens(std::string_view base) {
     // Each shape needs a "%", a quote or a dot: most types have none, and
     // need no tokens to tell.
     if (base.find_first_of("%\".") == std::string_view::npos) return std::nullopt;
-    std::vector<Token> tokens = tokenize(base);
-    strip_whitespace_tokens(tokens);
+    std::vector<Token> tokens = tokenize_without_whitespace(base);
     if (tokens.empty()) return std::nullopt;
     const Token& first = tokens.front();
     const bool quoted_first = first.kind == TokenKind::Identifier && quoted_in_source(base, first);

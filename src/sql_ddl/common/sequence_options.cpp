@@ -157,8 +157,7 @@ std::vector<std::string> collect_sequence_option_lines(std::span<const SequenceO
 }
 
 std::string format_identity_options(std::string_view text) {
-    std::vector<Token> kinds = tokenize(text);
-    strip_whitespace_tokens(kinds);
+    std::vector<Token> kinds = tokenize_without_whitespace(text);
     if (const std::optional<std::vector<SequenceOption>> options = parse_sequence_options(kinds)) {
         std::string out;
         for (const SequenceOption& option : *options) {
