@@ -8,7 +8,7 @@
 namespace braxwell {
 
 std::optional<std::string> format_routine(std::string_view text, const FormatOptions& options) {
-    const std::vector<Token> tokens = tokenize(text);
+    const std::vector<Token> tokens = tokenize_without_whitespace(text);
     const RoutineTokens t{text, code_token_refs(tokens)};
     if (!has_duplicate_body(t)) {
         if (const auto header = parse_routine_header(t)) return format_create_routine(*header, options);

@@ -476,7 +476,7 @@ std::optional<std::vector<ReturnsTableColumn>> parse_returns_table(const Routine
 }
 
 std::optional<RoutineHeader> parse_routine_header(std::string_view text) {
-    const std::vector<Token> tokens = tokenize(text);
+    const std::vector<Token> tokens = tokenize_without_whitespace(text);
     return parse_routine_header(RoutineTokens{text, code_token_refs(tokens)});
 }
 

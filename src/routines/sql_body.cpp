@@ -215,7 +215,7 @@ std::string format_plpgsql_language_body(std::string_view body) {
 }
 
 std::optional<std::string> format_do(std::string_view text, const FormatOptions& options) {
-    const std::vector<Token> tokens = tokenize(text);
+    const std::vector<Token> tokens = tokenize_without_whitespace(text);
     const std::vector<const Token*> refs = non_whitespace_token_refs(tokens);
     if (refs.size() < 2 || refs[0]->kind != TokenKind::Keyword || !equals_ignoring_ascii_case(refs[0]->text, "do")) {
         return std::nullopt;

@@ -34,7 +34,7 @@ std::optional<std::string> owned_object_designator(std::string_view kind, std::s
 
 std::optional<std::string> format_alter_owner_rename(std::string_view text, const FormatOptions& /*options*/) {
     const std::string collapsed = collapse_whitespace(statement_body(text));
-    const std::vector<Token> all = tokenize(collapsed);
+    const std::vector<Token> all = tokenize_without_whitespace(collapsed);
     const std::vector<const Token*> tokens = non_whitespace_token_refs(all);
     if (tokens.empty() || !token_spells(tokens[0], "alter")) return std::nullopt;
 
@@ -71,7 +71,7 @@ std::optional<std::string> format_alter_owner_rename(std::string_view text, cons
 std::optional<std::string> format_alter_object_statement(std::string_view text, std::string_view object_word,
                                                          std::span<const std::string_view> extra_words) {
     const std::string_view body = statement_body(text);
-    const std::vector<Token> all = tokenize(body);
+    const std::vector<Token> all = tokenize_without_whitespace(body);
     const std::vector<const Token*> tokens = non_whitespace_token_refs(all);
     if (tokens.size() < 2 || !token_is_keyword(tokens[0], "alter") || !token_is_keyword(tokens[1], object_word)) {
         return std::nullopt;

@@ -35,7 +35,7 @@ std::optional<std::vector<std::string>> read_roles(std::span<const Token* const>
 
 std::optional<std::string> format_alter_all_in_tablespace(std::string_view text, const FormatOptions& /*options*/) {
     const std::string_view source = statement_body(text);
-    const std::vector<Token> tokens = tokenize(source);
+    const std::vector<Token> tokens = tokenize_without_whitespace(source);
     const std::vector<const Token*> refs = code_token_refs(tokens);
     if (!is_word_at(refs, 0, "alter")) return std::nullopt;
     std::string_view object;

@@ -150,7 +150,7 @@ std::optional<std::string> format_add_column(std::span<const Token* const> token
     }
     for (const std::string& hoisted : definition->hoisted) {
         const std::string column_form = inline_column_constraint(hoisted, definition->column.name);
-        const std::vector<Token> clause_tokens = tokenize(column_form);
+        const std::vector<Token> clause_tokens = tokenize_without_whitespace(column_form);
         const std::vector<const Token*> refs = non_whitespace_token_refs(clause_tokens);
         out += COLUMN_CLAUSE_BREAK;
         out += format_column_clause(refs, column_form);

@@ -81,7 +81,7 @@ std::string unquote_domain_value(std::string_view text) {
 std::optional<std::string> format_alter_domain(std::string_view text, const FormatOptions& /*options*/) {
     std::string_view prepared = trim_unicode(text);
     while (prepared.ends_with(';')) prepared.remove_suffix(1);
-    const std::vector<Token> tokens = tokenize(prepared);
+    const std::vector<Token> tokens = tokenize_without_whitespace(prepared);
     const std::vector<const Token*> refs = non_whitespace_token_refs(tokens);
     if (refs.size() < 4 || !token_spells(*refs[0], "alter") || !token_spells(*refs[1], "domain")) return std::nullopt;
     const auto name = quote_name_token(*refs[2]);

@@ -35,7 +35,7 @@ std::optional<std::string> format_member(Refs refs, std::string_view source) {
 
 std::optional<std::string> format_alter_extension(std::string_view text, const FormatOptions& /*options*/) {
     const std::string_view source = statement_body(text);
-    const std::vector<Token> tokens = tokenize(source);
+    const std::vector<Token> tokens = tokenize_without_whitespace(source);
     const std::vector<const Token*> refs = code_token_refs(tokens);
     if (!is_word_at(refs, 0, "alter") || !is_word_at(refs, 1, "extension")) return std::nullopt;
     const auto name = quote_single_name_token(token_at(refs, 2));

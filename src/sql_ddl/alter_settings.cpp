@@ -18,7 +18,7 @@ std::optional<std::string> format_alter_set_reset(std::string_view text, const F
     // generic formatter and to no later route.
     std::string_view body = statement_body(text);
     const std::string prepared = collapse_whitespace(body);
-    const std::vector<Token> tokens = tokenize(prepared);
+    const std::vector<Token> tokens = tokenize_without_whitespace(prepared);
     const std::vector<const Token*> refs = non_whitespace_token_refs(tokens);
     if (refs.size() < 3 || !token_is_word(*refs[0], "alter")) return std::nullopt;
     std::string object;

@@ -222,7 +222,7 @@ std::optional<std::string> format_alter_table_action(std::span<const Token* cons
 }
 
 std::optional<std::string> format_alter_table(std::string_view text, const FormatOptions& /*options*/) {
-    const std::vector<Token> tokens = tokenize(text);
+    const std::vector<Token> tokens = tokenize_without_whitespace(text);
     const std::vector<const Token*> refs = non_whitespace_token_refs(tokens);
     if (!token_is_keyword(token_at(refs, 0), "alter")) return std::nullopt;
 

@@ -50,7 +50,7 @@ std::optional<CastMethod> read_cast_method(Refs refs, std::size_t i, std::string
 // other shape.
 std::optional<std::string> format_create_cast_parts(std::string_view text) {
     const std::string_view body = statement_body(text);
-    const std::vector<Token> tokens = tokenize(body);
+    const std::vector<Token> tokens = tokenize_without_whitespace(body);
     const std::vector<const Token*> refs = code_token_refs(tokens);
     const Refs all(refs);
     if (!is_word_at(all, 0, "create") || !is_word_at(all, 1, "cast") || !is_punct_at(all, 2, "(")) {

@@ -116,7 +116,7 @@ bool read_domain_clauses(Refs refs, std::string_view source, std::size_t pos, Do
 
 std::optional<std::string> format_create_domain(std::string_view text, const FormatOptions& /*options*/) {
     std::string_view source = statement_body(text);
-    const std::vector<Token> tokens = tokenize(source);
+    const std::vector<Token> tokens = tokenize_without_whitespace(source);
     const std::vector<const Token*> refs = code_token_refs(tokens);
     if (refs.size() < 4 || !is_word_at(refs, 0, "create") || !is_word_at(refs, 1, "domain")) {
         return keep_statement(text);

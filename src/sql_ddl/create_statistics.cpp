@@ -90,7 +90,7 @@ std::optional<std::string> format_statistics_from_clause(std::string_view text) 
 
 std::optional<std::string> format_create_statistics(std::string_view text, const FormatOptions& /*options*/) {
     const std::string_view source = statement_body(text);
-    const std::vector<Token> tokens = tokenize(source);
+    const std::vector<Token> tokens = tokenize_without_whitespace(source);
     const std::vector<const Token*> refs = code_token_refs(tokens);
     if (!is_word_at(refs, 0, "create") || !is_word_at(refs, 1, "statistics")) return keep_statement(text);
     std::string head = "create statistics";

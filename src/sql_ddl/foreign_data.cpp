@@ -51,7 +51,7 @@ std::string clause_line(std::string_view keyword, std::string_view value) {
 
 // The statement laid out, or nothing when a clause is not modelled.
 std::optional<std::string> format_foreign_server_parts(std::string_view source) {
-    const std::vector<Token> tokens = tokenize(source);
+    const std::vector<Token> tokens = tokenize_without_whitespace(source);
     const std::vector<const Token*> all = code_token_refs(tokens);
     const Refs refs(all);
     auto head = read_head(refs);

@@ -245,7 +245,7 @@ std::optional<std::string> format_alter(std::span<const Token* const> tokens, st
 }  // namespace
 
 std::optional<std::string> format_utility_statement(std::string_view text) {
-    const std::vector<Token> all = tokenize(text);
+    const std::vector<Token> all = tokenize_without_whitespace(text);
     const std::vector<const Token*> tokens = non_whitespace_token_refs(all);
     const auto first = lowered_word_at(tokens, 0);
     if (!first) return std::nullopt;

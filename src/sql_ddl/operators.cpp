@@ -226,7 +226,7 @@ std::optional<std::string> format_function_item(std::span<const Token* const> it
 // "as" names a family, it does not start the item list.
 std::optional<std::string> format_operator_class_parts(std::string_view text) {
     const std::string_view body = statement_body(text);
-    const std::vector<Token> tokens = tokenize(body);
+    const std::vector<Token> tokens = tokenize_without_whitespace(body);
     const std::vector<const Token*> refs = code_token_refs(tokens);
     const std::span<const Token* const> all(refs);
     if (!is_word_at(all, 0, "create") || !is_word_at(all, 1, "operator")) return std::nullopt;

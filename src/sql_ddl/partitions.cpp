@@ -119,7 +119,7 @@ Head partition_head(std::string_view modifiers, std::string_view name_text) {
 
 // The parent, with its element list when it has one.
 std::string format_parent(std::string_view parent) {
-    const std::vector<Token> tokens = tokenize(parent);
+    const std::vector<Token> tokens = tokenize_without_whitespace(parent);
     const std::vector<const Token*> refs = code_token_refs(tokens);
     if (refs.size() >= 2 && is_punct_at(refs, 1, "(")) {
         const auto name = quote_name_token(*refs[0]);

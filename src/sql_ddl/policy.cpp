@@ -71,7 +71,7 @@ std::optional<std::pair<std::string, std::size_t>> read_expression_clause(std::s
 
 std::optional<std::string> format_policy_statement(std::string_view text, const FormatOptions& /*options*/) {
     const std::string_view source = statement_body(text);
-    const std::vector<Token> tokens = tokenize(source);
+    const std::vector<Token> tokens = tokenize_without_whitespace(source);
     const std::vector<const Token*> refs = code_token_refs(tokens);
 
     const auto verb = plain_word_at(refs, 0);

@@ -146,7 +146,7 @@ std::optional<PublicationObjects> read_publication_objects(std::string_view sour
 
 // The statement laid out, or nothing when a clause is not modelled.
 std::optional<std::string> format_replication_parts(std::string_view source) {
-    const std::vector<Token> tokens = tokenize(source);
+    const std::vector<Token> tokens = tokenize_without_whitespace(source);
     const std::vector<const Token*> all = code_token_refs(tokens);
     const Refs refs(all);
     if (!is_word_at(refs, 0, "create")) return std::nullopt;

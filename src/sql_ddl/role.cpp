@@ -165,7 +165,7 @@ std::optional<RoleList> read_role_name_list(std::span<const Token* const> refs, 
 
 std::optional<std::string> format_role_statement(std::string_view text, const FormatOptions& /*options*/) {
     const std::string_view source = statement_body(text);
-    const std::vector<Token> tokens = tokenize(source);
+    const std::vector<Token> tokens = tokenize_without_whitespace(source);
     const std::vector<const Token*> refs = code_token_refs(tokens);
 
     const auto verb = plain_word_at(refs, 0);

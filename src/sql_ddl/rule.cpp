@@ -65,7 +65,7 @@ struct RuleParts {
 };
 
 std::optional<RuleParts> read_rule(std::string_view body, bool strip_or_replace) {
-    const std::vector<Token> all = tokenize(body);
+    const std::vector<Token> all = tokenize_without_whitespace(body);
     const std::vector<const Token*> tokens = code_token_refs(all);
     if (!is_word_at(tokens, 0, "create")) return std::nullopt;
     bool or_replace = false;

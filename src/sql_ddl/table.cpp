@@ -74,7 +74,7 @@ std::optional<TableModifiers> create_table_modifiers(std::string_view text) {
 
 std::optional<std::string> format_create_table(std::string_view text, const FormatOptions& options) {
     std::string_view working = statement_body(text);
-    const std::vector<Token> tokens = tokenize(working);
+    const std::vector<Token> tokens = tokenize_without_whitespace(working);
     const std::vector<const Token*> refs = code_token_refs(tokens);
     if (plain_word_at(refs, 0) != "create") return keep_statement(text);
 

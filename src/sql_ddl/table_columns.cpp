@@ -343,7 +343,7 @@ std::string token_range_text(std::span<const Token* const> tokens, std::size_t f
 }
 
 std::string normalize_column_clause(std::string_view clause) {
-    const std::vector<Token> tokens = tokenize(clause);
+    const std::vector<Token> tokens = tokenize_without_whitespace(clause);
     const std::vector<const Token*> refs = non_whitespace_token_refs(tokens);
     return format_sequence_fragment(refs, clause, std::nullopt);
 }

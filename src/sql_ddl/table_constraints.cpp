@@ -53,7 +53,7 @@ bool starts_with_lowered(std::string_view lowered, std::string_view prefix, std:
 
 // The tokens of a text (white space dropped) as one line of canonical SQL.
 std::string fragment_of(std::string_view text) {
-    const std::vector<Token> tokens = tokenize(text);
+    const std::vector<Token> tokens = tokenize_without_whitespace(text);
     const std::vector<const Token*> refs = non_whitespace_token_refs(tokens);
     return format_sql_fragment(refs, text, std::nullopt, {});
 }

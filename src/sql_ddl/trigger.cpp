@@ -240,7 +240,7 @@ std::optional<std::string> format_create_trigger(std::string_view text, const Fo
     // A trigger written otherwise than in the clause order read here is
     // declined to the generic formatter.
     const std::string_view body = statement_body(text);
-    const std::vector<Token> all = tokenize(body);
+    const std::vector<Token> all = tokenize_without_whitespace(body);
     const std::vector<const Token*> tokens = code_token_refs(all);
     const std::optional<TriggerDefinition> trigger = read_trigger(body, tokens);
     if (!trigger) return std::nullopt;

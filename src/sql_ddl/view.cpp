@@ -218,7 +218,7 @@ std::optional<std::string> format_view_query(std::string_view query, const Forma
 
 std::optional<std::string> format_view_definition(std::string_view text, const FormatOptions& options) {
     const std::string_view body = statement_body(text);
-    const std::vector<Token> tokens = tokenize(body);
+    const std::vector<Token> tokens = tokenize_without_whitespace(body);
     const std::vector<const Token*> refs = code_token_refs(tokens);
     if (plain_word_at(refs, 0) != "create") return std::nullopt;
     std::size_t pos = 0;

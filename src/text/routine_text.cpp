@@ -106,7 +106,7 @@ std::size_t skip_parentheses(const RoutineTokens& t, std::size_t start) {
 
 bool has_duplicate_body(std::string_view text) {
     if (!is_routine_definition(text)) return false;
-    const std::vector<Token> tokens = tokenize(text);
+    const std::vector<Token> tokens = tokenize_without_whitespace(text);
     return has_duplicate_body(RoutineTokens{text, code_token_refs(tokens)});
 }
 
@@ -142,7 +142,7 @@ bool has_duplicate_body(const RoutineTokens& t) {
 std::vector<Range> begin_atomic_spans(std::string_view text) {
     // A body begins at the word ATOMIC: without it there is nothing to read.
     if (!ascii_icontains(text, "atomic")) return {};
-    const std::vector<Token> tokens = tokenize(text);
+    const std::vector<Token> tokens = tokenize_without_whitespace(text);
     const RoutineTokens t{text, code_token_refs(tokens)};
     std::vector<Range> spans;
     std::size_t depth = 0;

@@ -141,7 +141,7 @@ std::string comment_designator(std::string_view kind, std::string_view target) {
     }
     // Casts, operators and transforms; routines took their own path.
     if (sql_ddl::has_object_designator(kind)) {
-        const std::vector<Token> tokens = tokenize(target);
+        const std::vector<Token> tokens = tokenize_without_whitespace(target);
         if (auto designator = sql_ddl::format_object_designator(kind, non_whitespace_token_refs(tokens), target)) {
             return std::move(*designator);
         }

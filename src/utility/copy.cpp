@@ -122,7 +122,7 @@ std::string format_copy_where_condition(std::string_view condition) {
 
 std::optional<std::string> format_copy(std::string_view text, const FormatOptions& options) {
     if (ends_in_open_segment(text)) return std::nullopt;
-    const std::vector<Token> all = tokenize(text);
+    const std::vector<Token> all = tokenize_without_whitespace(text);
     const std::vector<const Token*> tokens = non_whitespace_token_refs(all);
     if (tokens.empty() || !token_is_word(*tokens[0], "copy")) return std::nullopt;
     std::string out = "copy";

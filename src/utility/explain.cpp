@@ -25,7 +25,7 @@ constexpr std::array<std::string_view, 12> EXPLAIN_OPTIONS = {
 
 std::optional<std::string> format_explain(std::string_view text, const FormatOptions& options) {
     if (ends_in_open_segment(text)) return std::nullopt;
-    const std::vector<Token> all = tokenize(text);
+    const std::vector<Token> all = tokenize_without_whitespace(text);
     const std::vector<const Token*> tokens = non_whitespace_token_refs(all);
     if (tokens.empty() || !token_is_word(*tokens[0], "explain")) return std::nullopt;
     std::string out = "explain";

@@ -90,7 +90,7 @@ std::optional<std::size_t> phrase_at(std::span<const Token* const> tokens, std::
 
 std::optional<std::string> format_maintenance(std::string_view text, const FormatOptions& /*options*/) {
     if (ends_in_open_segment(text)) return std::nullopt;
-    const std::vector<Token> all = tokenize(text);
+    const std::vector<Token> all = tokenize_without_whitespace(text);
     const std::vector<const Token*> tokens = non_whitespace_token_refs(all);
     if (tokens.empty() || !is_word_token(*tokens[0]) || written_quoted(*tokens[0])) return std::nullopt;
     const auto word = maintenance_keyword(to_lower_unicode(tokens[0]->text));

@@ -125,7 +125,7 @@ std::optional<std::string> format_rollback_to(std::span<const Token* const> toke
 // ---- Session statements and SET / RESET clauses ----
 
 std::optional<std::string> format_session_statement(std::string_view text, const FormatOptions& /*options*/) {
-    const std::vector<Token> all = tokenize(text);
+    const std::vector<Token> all = tokenize_without_whitespace(text);
     const std::vector<const Token*> tokens = non_whitespace_token_refs(all);
     if (tokens.empty() || !is_word_token(*tokens[0])) return std::nullopt;
     const std::string command = ascii_lowered(tokens[0]->text);
