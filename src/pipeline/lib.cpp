@@ -666,7 +666,7 @@ bool keeps_every_token(std::string_view written, std::string_view formatted) {
 // The comments of a text, trimmed at their end, in order of their text.
 std::vector<std::string_view> sorted_comments(std::string_view text) {
     std::vector<std::string_view> comments;
-    for (const Token& token : tokenize(text)) {
+    for (const Token& token : tokenize_without_whitespace(text)) {
         if (token.kind == TokenKind::Comment) {
             comments.push_back(trim_unicode_end(text.substr(token.start, token.end - token.start)));
         }

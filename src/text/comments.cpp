@@ -280,7 +280,7 @@ std::string deferred_indent(std::string_view line) {
 
 std::string strip_comments(std::string_view text) {
     if (!may_hold_comment(text)) return std::string(text);
-    const std::vector<Token> tokens = tokenize(text);
+    const std::vector<Token> tokens = tokenize_without_whitespace(text);
     if (!has_comment_token(tokens)) return std::string(text);
     AtomicRanges atomic{begin_atomic_spans(text)};
     std::string out;
@@ -320,7 +320,7 @@ std::string token_match_key(const Token& token, std::string_view text) {
 
 std::vector<KeyedToken> keyed_code_tokens(std::string_view text, std::size_t offset) {
     std::vector<KeyedToken> keyed;
-    for (const Token& token : tokenize(text)) {
+    for (const Token& token : tokenize_without_whitespace(text)) {
         if (!token.is_code()) continue;
         std::string key;
         switch (token.kind) {
@@ -357,7 +357,7 @@ FormattedTokenIndex index_formatted_text(std::string_view formatted) {
     // A string literal continued by one on a later line ("'a'" line feed
     // "'b'") is one literal: nothing may stand between the two parts.
     std::size_t string_end_line = NONE;  // the line where the last token ended, when it was a string
-    const std::vector<Token> tokens = tokenize(formatted);
+    const std::vector<Token> tokens = tokenize_without_whitespace(formatted);
     index.entries.reserve(tokens.size());
     index.starts_line.reserve(tokens.size());
     for (const Token& token : tokens) {
@@ -409,7 +409,7 @@ std::string_view leading_tabs(std::string_view line) {
 
 std::string restore_comments(std::string_view unformatted, std::string_view formatted, bool data_follows) {
     if (!may_hold_comment(unformatted)) return std::string(formatted);
-    const std::vector<Token> tokens = tokenize(unformatted);
+    const std::vector<Token> tokens = tokenize_without_whitespace(unformatted);
     if (!has_comment_token(tokens)) return std::string(formatted);
     std::vector<std::string> input_keys;
     input_keys.reserve(tokens.size());
@@ -420,7 +420,11 @@ std::string restore_comments(std::string_view unformatted, std::string_view form
         std::size_t comment_end = 0;
         bool comment_own_line = false;
         LineStart line;
+        std::size_t previous_end = 0;
         for (const Token& token : tokens) {
+            // The white space before the token.
+            if (token.start > previous_end) line.pass(unformatted.substr(previous_end, token.start - previous_end));
+            previous_end = std::max(previous_end, token.end);
             const std::string_view source = token_text(token, unformatted);
             if (token.is_code()) {
                 input_keys.push_back(token_match_key(token, unformatted));
@@ -569,7 +573,11 @@ std::optional<std::string> restore_comments_checked(std::string_view unformatted
     // Comments inside BEGIN ATOMIC bodies were never stripped: they are
     // still in the formatted text.
     AtomicRanges atomic{begin_atomic_spans(unformatted)};
-    for (const Token& token : tokenize(unformatted)) {
+    std::size_t previous_end = 0;
+    for (const Token& token : tokenize_without_whitespace(unformatted)) {
+        // The white space before the token.
+        if (token.start > previous_end) line.pass(unformatted.substr(previous_end, token.start - previous_end));
+        previous_end = std::max(previous_end, token.end);
         const std::string_view source = token_text(token, unformatted);
         if (token.is_code()) {
             input_keys.push_back(token_match_key(token, unformatted));

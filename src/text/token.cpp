@@ -750,7 +750,9 @@ bool has_comment_token(std::span<const Token> tokens) {
     return std::any_of(tokens.begin(), tokens.end(), [](const Token& t) { return t.kind == TokenKind::Comment; });
 }
 
-bool has_comment(std::string_view text) { return may_hold_comment(text) && has_comment_token(tokenize(text)); }
+bool has_comment(std::string_view text) {
+    return may_hold_comment(text) && has_comment_token(tokenize_without_whitespace(text));
+}
 
 bool inside_treat_or_xmlserialize(const std::vector<Token>& tokens, std::size_t position) {
     std::size_t i = std::min(position, tokens.size());
