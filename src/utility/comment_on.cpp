@@ -38,8 +38,7 @@ std::string comment_target(std::string_view text, bool bare_keywords) {
     const std::string_view t = trim_unicode(text);
     if (t.empty() || contains_whitespace_or_paren(t)) return std::string(t);
     std::string out;
-    for (const Token& token : tokenize(t)) {
-        if (token.kind == TokenKind::Whitespace) continue;
+    for (const Token& token : tokenize_without_whitespace(t)) {
         if (token.kind == TokenKind::Keyword && !bare_keywords) {
             out += sql_ddl::quote_identifier(token.text);
         } else {

@@ -205,7 +205,9 @@ std::string format_sequence_fragment(std::span<const Token* const> refs, std::st
 
 std::string canonicalize_sequence_as_type(std::string_view text) {
     static constexpr std::array<std::string_view, 4> INTEGER_TYPES = {"int", "integer", "smallint", "bigint"};
-    const std::vector<Token> tokens = tokenize(text);
+    // Each of the types holds "int": a text without it needs no tokens.
+    if (!ascii_icontains(text, "int")) return std::string(text);
+    const std::vector<Token> tokens = tokenize_without_whitespace(text);
     std::string out;
     std::size_t copied = 0;  // text before this offset is in out
     const Token* previous = nullptr;
