@@ -194,6 +194,7 @@ std::optional<std::string> lone_constant(std::string_view text) {
         }
         return std::nullopt;
     }
+    // current_timestamp, the longest of the words, has 17 bytes.
     if (text.size() > 17 || !has_byte_class(first, BYTE_LETTER)) return std::nullopt;
     for (const std::string_view word : VALUE_KEYWORDS) {
         if (ascii_iequals(text, word)) return std::string(word);

@@ -361,7 +361,7 @@ FormattedTokenIndex index_formatted_text(std::string_view formatted) {
     index.entries.reserve(tokens.size());
     index.starts_line.reserve(tokens.size());
     for (const Token& token : tokens) {
-        if (token.kind == TokenKind::Whitespace || token.end <= token.start) continue;
+        if (token.end <= token.start) continue;
         const std::size_t start_line = line_of(token.start);
         const std::size_t end_line = line_of(token.end - 1);
         if (token.kind == TokenKind::StringLiteral) {
