@@ -51,6 +51,19 @@ TEST(TypeNames, StandardSpellingsBecomeShortNames) {
     });
 }
 
+TEST(TypeNames, PlainWordsComeOutAsTheGeneralRulesWriteThem) {
+    // A plain word takes a short way; as the element of an array it goes
+    // through every rule, and must come out the same.
+    for (const std::string word :
+         {"bigint",    "BIGINT",    "Int",    "integer",     "int8",      "smallint", "boolean",  "bool",    "float",
+          "FLOAT",     "float4",    "float8", "real",        "double",    "decimal",  "dec",      "numeric", "varchar",
+          "character", "char",      "text",   "timestamptz", "timestamp", "time",     "interval", "json",    "jsonb",
+          "uuid",      "xml",       "array",  "setof",       "user",      "table",    "MyType",   "_x",      "x1",
+          "serial",    "bigserial", "money",  "bit",         "varbit",    "regclass"}) {
+        EXPECT_EQ(braxwell::format_type_name(word) + "[]", braxwell::format_type_name(word + "[]")) << word;
+    }
+}
+
 TEST(TypeNames, ModifiersArraysAndSetof) {
     expect_type_names({
         {"SETOF integer", "setof int4"},

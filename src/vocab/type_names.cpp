@@ -239,6 +239,18 @@ bool contains_unicode_escape_name(std::string_view text) {
 // step works on a shorter view of the same text, and only the modifier
 // rules build a new text (at most once, as what they leave holds no "(").
 std::string format_type_name(std::string_view text) {
+    // Most type names are one plain word (bigint, text, uuid): no rule below
+    // but folding and the canonical names applies to them.
+    const bool plain_word =
+        !text.empty() && !has_byte_class(text.front(), BYTE_DIGIT) && std::all_of(text.begin(), text.end(), [](char c) {
+            return has_byte_class(c, BYTE_LETTER) || has_byte_class(c, BYTE_DIGIT) || c == '_';
+        });
+    if (plain_word) {
+        std::string lowered = ascii_lowered(text);
+        if (lowered == "float") return "float8";
+        if (const auto canonical = canonical_name(lowered)) return std::string(*canonical);
+        return lowered;
+    }
     std::string prefix;
     std::vector<std::string> suffixes;  // innermost last
     std::string owned;                  // the text the view points into once a rule rebuilt it
