@@ -46,6 +46,15 @@ struct CommentRecord {
 // kept up to date token by token.
 struct LineStart {
     bool blank = true;
+    // Where the text passed so far ends.
+    std::size_t passed = 0;
+
+    // The white space before a token, which the tokens themselves leave
+    // out; the token is passed after it has been read.
+    void pass_space_before(std::string_view text, const Token& token) {
+        if (token.start > passed) pass(text.substr(passed, token.start - passed));
+        passed = std::max(passed, token.end);
+    }
 
     void pass(std::string_view token) {
         const std::size_t lf = token.rfind('\n');
@@ -420,11 +429,8 @@ std::string restore_comments(std::string_view unformatted, std::string_view form
         std::size_t comment_end = 0;
         bool comment_own_line = false;
         LineStart line;
-        std::size_t previous_end = 0;
         for (const Token& token : tokens) {
-            // The white space before the token.
-            if (token.start > previous_end) line.pass(unformatted.substr(previous_end, token.start - previous_end));
-            previous_end = std::max(previous_end, token.end);
+            line.pass_space_before(unformatted, token);
             const std::string_view source = token_text(token, unformatted);
             if (token.is_code()) {
                 input_keys.push_back(token_match_key(token, unformatted));
@@ -573,11 +579,8 @@ std::optional<std::string> restore_comments_checked(std::string_view unformatted
     // Comments inside BEGIN ATOMIC bodies were never stripped: they are
     // still in the formatted text.
     AtomicRanges atomic{begin_atomic_spans(unformatted)};
-    std::size_t previous_end = 0;
     for (const Token& token : tokenize_without_whitespace(unformatted)) {
-        // The white space before the token.
-        if (token.start > previous_end) line.pass(unformatted.substr(previous_end, token.start - previous_end));
-        previous_end = std::max(previous_end, token.end);
+        line.pass_space_before(unformatted, token);
         const std::string_view source = token_text(token, unformatted);
         if (token.is_code()) {
             input_keys.push_back(token_match_key(token, unformatted));

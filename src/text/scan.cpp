@@ -338,8 +338,8 @@ std::optional<Range> find_top_level_phrase(std::string_view text, std::string_vi
     if (text.empty()) return found;
     // Most texts do not hold the phrase's first word: they need no list of
     // its words.
-    std::size_t after_first = 0;
-    const std::string_view first = next_unicode_word(phrase, after_first);
+    std::size_t first_end = 0;
+    const std::string_view first = next_unicode_word(phrase, first_end);
     RunCache runs;
     if (first.empty()) {
         walk(text, runs, [&](std::size_t pos, std::int64_t) {
