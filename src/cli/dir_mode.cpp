@@ -141,11 +141,19 @@ unsigned processor_count() {
     return n > 0 ? n : 1;
 }
 
-// Runs task(i) for every i below count on one thread per processor, each
-// thread taking the next index as it becomes free. The calling thread works
-// too, so the run goes on even when no thread can be started.
+// Format mode runs this many workers per processor. Each rewritten file
+// waits for its flush to disk, a third of a worker's time on a common
+// virtual disk, with its processor idle; a second worker per processor
+// formats the next file meanwhile. Check mode only reads, and runs one per
+// processor. The files in flight stay bounded by IN_FLIGHT_BYTES either way.
+constexpr unsigned FORMAT_WORKERS_PER_PROCESSOR = 2;
+
+// Runs task(i) for every i below count on workers_per_processor threads per
+// processor, each thread taking the next index as it becomes free. The
+// calling thread works too, so the run goes on even when no thread can be
+// started.
 template <typename Task>
-void run_pool(std::size_t count, Task task) {
+void run_pool(std::size_t count, unsigned workers_per_processor, Task task) {
     std::atomic<std::size_t> next{0};
     auto worker = [&]() {
         for (;;) {
@@ -154,7 +162,8 @@ void run_pool(std::size_t count, Task task) {
             task(i);
         }
     };
-    const std::size_t wanted = std::min<std::size_t>({processor_count(), count, MAX_WORKERS});
+    const std::size_t wanted =
+        std::min<std::size_t>({std::size_t{processor_count()} * workers_per_processor, count, MAX_WORKERS});
     std::vector<std::thread> threads;
     for (std::size_t k = 1; k < wanted; ++k) {
         try {
@@ -248,7 +257,7 @@ int run_directory_mode(const std::string& dir, bool check, const braxwell::Forma
     const Collection c = collect_sql_files(dir);
     std::vector<Outcome> outcomes(c.files.size(), Outcome::Failed);
     InFlight in_flight;
-    run_pool(c.files.size(), [&](std::size_t i) {
+    run_pool(c.files.size(), check ? 1 : FORMAT_WORKERS_PER_PROCESSOR, [&](std::size_t i) {
         try {
             const InFlightShare share(in_flight, c.files[i].size);
             outcomes[i] = check ? check_one_file(c.files[i], options) : format_one_file(c.files[i], options);
