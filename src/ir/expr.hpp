@@ -364,6 +364,9 @@ Expr strip_parens_for_precedence(Expr expr, unsigned context_precedence);
 // bpchar excepted) becomes a typed literal: '2024-01-01'::date is read as
 // date '2024-01-01'.
 Expr build_binary_expression(TreeItem op, Expr left, Expr right);
+// The same for operands already on the heap, which the node then owns
+// without moving them again.
+Expr build_binary_expression(TreeItem op, ExprBox left, ExprBox right);
 
 // The lower-case names of the functions whose arguments use keyword syntax
 // (the SQL/JSON and XML functions, TREAT).

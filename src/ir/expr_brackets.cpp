@@ -140,27 +140,40 @@ std::optional<Expr> cast_as_typed_literal(const Expr& left, const Expr& right) {
 }  // namespace
 
 Expr build_binary_expression(TreeItem op, Expr left, Expr right) {
+    return build_binary_expression(std::move(op), ExprBox(std::move(left)), ExprBox(std::move(right)));
+}
+
+Expr build_binary_expression(TreeItem op, ExprBox left, ExprBox right) {
+    // Every rule below removes round brackets that hold one element, so an
+    // operand without them stays where it is, unmoved.
+    const auto strip = [](ExprBox& operand, const auto& rule) {
+        if (as_single_paren_list(*operand) != nullptr) *operand = rule(std::move(*operand));
+    };
+    const auto redundant = [](Expr e) { return strip_redundant_parens(std::move(e)); };
     // A copy: the view operator_text gives points into op, which is moved.
     const std::string text(operator_text(op).value_or(std::string_view{}));
     if (text == "::") {
-        left = strip_redundant_parens(std::move(left));
-        if (std::optional<Expr> typed = cast_as_typed_literal(left, right)) return std::move(*typed);
+        strip(left, redundant);
+        if (std::optional<Expr> typed = cast_as_typed_literal(*left, *right)) return std::move(*typed);
     } else if (text == "and" || text == "or") {
         const unsigned precedence = *binary_precedence(text);
-        left = strip_parens_for_precedence(std::move(left), precedence);
-        right = strip_parens_for_precedence(std::move(right), precedence);
+        const auto for_precedence = [precedence](Expr e) {
+            return strip_parens_for_precedence(std::move(e), precedence);
+        };
+        strip(left, for_precedence);
+        strip(right, for_precedence);
     } else if (text == "=>" || text == ":=") {
         // A named argument's value stands alone: no operator can bind into it.
-        right = strip_argument_parens(std::move(right));
+        strip(right, [](Expr e) { return strip_argument_parens(std::move(e)); });
     } else if (text == ".") {
         // (t).field and (row).* need their bracket.
     } else if (text == "in" || text == "is" || text == "collate") {
         // The right side of IN is the list itself; IS and COLLATE take a
         // word or name as written.
-        left = strip_redundant_parens(std::move(left));
+        strip(left, redundant);
     } else {
-        left = strip_redundant_parens(std::move(left));
-        right = strip_redundant_parens(std::move(right));
+        strip(left, redundant);
+        strip(right, redundant);
     }
     return BinaryExpr{std::move(op), std::move(left), std::move(right)};
 }

@@ -243,7 +243,7 @@ bool is_array_bound(const TreeItem* item) {
 }
 
 [[gnu::noinline]] ExprPtr build_binary(const TreeItem& op, ExprPtr left, ExprPtr right) {
-    return boxed(build_binary_expression(op, std::move(*left), std::move(*right)));
+    return boxed(build_binary_expression(op, ExprBox(std::move(left)), ExprBox(std::move(right))));
 }
 
 // The rest of a cast once its type is read: an interval qualifier after
