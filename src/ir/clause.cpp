@@ -52,7 +52,7 @@ std::string format_clause(const Clause& clause, bool select_list) {
         if (!first) joined += LIST_CONTINUATION;
         first = false;
         if (select_list) {
-            joined += format_item_list(parenthesize_boolean_item(strip_redundant_item_parens(part)), 3);
+            joined += format_list_item(part, 3);
         } else {
             joined += format_item_list(part, 3);
         }
@@ -68,7 +68,10 @@ std::string render_window_clause(const Clause& clause) {
     return format_clause(clause, false);
 }
 
-std::vector<TreeItem> strip_redundant_item_parens(std::span<const TreeItem> items) {
+namespace {
+
+// strip_redundant_item_parens, nothing when it changes nothing.
+std::optional<std::vector<TreeItem>> stripped_item_parens(std::span<const TreeItem> items) {
     // Walk down through the brackets without copying; only the innermost
     // kept list is copied, so deep nesting costs no more than its size.
     std::span<const TreeItem> alias;
@@ -91,13 +94,14 @@ std::vector<TreeItem> strip_redundant_item_parens(std::span<const TreeItem> item
         current = children;
         stripped = true;
     }
-    if (!stripped) return std::vector<TreeItem>(items.begin(), items.end());
+    if (!stripped) return std::nullopt;
     std::vector<TreeItem> out(current.begin(), current.end());
     out.insert(out.end(), alias.begin(), alias.end());
     return out;
 }
 
-std::vector<TreeItem> parenthesize_boolean_item(std::span<const TreeItem> items) {
+// parenthesize_boolean_item, nothing when it changes nothing.
+std::optional<std::vector<TreeItem>> bracketed_boolean_item(std::span<const TreeItem> items) {
     const std::size_t n = items.size();
     std::size_t expression_size = n;
     if (n >= 2 && is_atom(items[n - 1], AtomKind::Name)) {
@@ -110,15 +114,35 @@ std::vector<TreeItem> parenthesize_boolean_item(std::span<const TreeItem> items)
         }
     }
     const std::span<const TreeItem> expression = items.first(expression_size);
-    if (!holds_top_level_and_or(expression)) return std::vector<TreeItem>(items.begin(), items.end());
+    if (!holds_top_level_and_or(expression)) return std::nullopt;
     const auto exprs = parse_expressions(expression);
-    if (!exprs || exprs->size() != 1 || !is_boolean_chain(exprs->front())) {
-        return std::vector<TreeItem>(items.begin(), items.end());
-    }
+    if (!exprs || exprs->size() != 1 || !is_boolean_chain(exprs->front())) return std::nullopt;
     std::vector<TreeItem> out;
     out.push_back(make_group('(', std::vector<TreeItem>(expression.begin(), expression.end())));
     out.insert(out.end(), items.begin() + static_cast<std::ptrdiff_t>(expression_size), items.end());
     return out;
+}
+
+std::vector<TreeItem> as_vector(std::optional<std::vector<TreeItem>> changed, std::span<const TreeItem> items) {
+    return changed ? std::move(*changed) : std::vector<TreeItem>(items.begin(), items.end());
+}
+
+}  // namespace
+
+std::vector<TreeItem> strip_redundant_item_parens(std::span<const TreeItem> items) {
+    return as_vector(stripped_item_parens(items), items);
+}
+
+std::vector<TreeItem> parenthesize_boolean_item(std::span<const TreeItem> items) {
+    return as_vector(bracketed_boolean_item(items), items);
+}
+
+std::string format_list_item(std::span<const TreeItem> items, std::uint32_t depth) {
+    // The items are copied only where a bracket comes or goes.
+    const auto stripped = stripped_item_parens(items);
+    const std::span<const TreeItem> plain = stripped ? std::span<const TreeItem>(*stripped) : items;
+    const auto bracketed = bracketed_boolean_item(plain);
+    return format_item_list(bracketed ? std::span<const TreeItem>(*bracketed) : plain, depth);
 }
 
 // --- Conditions ---------------------------------------------------------------

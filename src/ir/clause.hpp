@@ -51,6 +51,10 @@ std::vector<TreeItem> strip_redundant_item_parens(std::span<const TreeItem> item
 // "(" group; any other item list comes back unchanged.
 std::vector<TreeItem> parenthesize_boolean_item(std::span<const TreeItem> items);
 
+// The items laid out at the depth after both of the above: a select list's
+// part or an assignment's value.
+std::string format_list_item(std::span<const TreeItem> items, std::uint32_t depth);
+
 // --- Conditions ---------------------------------------------------------------
 
 // One AND/OR term of a condition. The first term has an empty connective;

@@ -88,7 +88,7 @@ std::optional<std::string> format_assignment(std::span<const TreeItem> items, st
         value_text = format_item_list(value, depth);
     } else {
         target_text = without_leading_tabs(format_item_list(target, depth));
-        value_text = format_item_list(parenthesize_boolean_item(strip_redundant_item_parens(value)), depth);
+        value_text = format_list_item(value, depth);
     }
     return target_text + " = " + std::string(without_leading_tabs(value_text));
 }
