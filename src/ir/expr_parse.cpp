@@ -47,11 +47,14 @@ bool too_deep(ExprCursor& cursor, const Expr& expr) {
     return true;
 }
 
-[[gnu::noinline]] ExprPtr raw_ptr(const TreeItem& item) { return std::make_unique<Expr>(make_raw(item)); }
+// The item is copied once, straight into the node.
+[[gnu::noinline]] ExprPtr raw_ptr(const TreeItem& item) { return std::make_unique<Expr>(RawExpr{item}); }
 
 [[gnu::noinline]] void append_expr(std::vector<Expr>& result, ExprPtr expr) { result.push_back(std::move(*expr)); }
 
-[[gnu::noinline]] void append_raw(std::vector<Expr>& result, const TreeItem& item) { result.push_back(make_raw(item)); }
+[[gnu::noinline]] void append_raw(std::vector<Expr>& result, const TreeItem& item) {
+    result.emplace_back(RawExpr{item});
+}
 
 std::optional<std::vector<Expr>> parse_expressions_in(std::span<const TreeItem> items, ParseState& state) {
     ExprCursor cursor(items, state);
