@@ -27,6 +27,8 @@ void copy_own_fields(TreeItem& to, const TreeItem& from) {
 
 // Copies the children of `from` below `to`, level by level.
 void copy_children(TreeItem& to, const TreeItem& from) {
+    // Most items are leaves: they need no list of pending levels.
+    if (from.children.empty()) return;
     std::vector<std::pair<const TreeItem*, TreeItem*>> pending{{&from, &to}};
     while (!pending.empty()) {
         const auto [source, target] = pending.back();
