@@ -204,7 +204,9 @@ bool forms_type_phrase(std::string_view word, const Token* next) {
 bool keyword_stands_as_name(std::span<const Token> tokens, std::size_t index,
                             const std::vector<std::size_t>* enclosing) {
     if (index >= tokens.size() || tokens[index].kind != TokenKind::Keyword) return false;
-    const std::string word = ascii_lowered(tokens[index].text);
+    const std::string lowered = ascii_lowered(tokens[index].text);
+    // Compared as a view: its length is checked before any byte.
+    const std::string_view word = lowered;
     const Token* prev = index > 0 ? &tokens[index - 1] : nullptr;
     const Token* prev2 = index > 1 ? &tokens[index - 2] : nullptr;
     const Token* next = index + 1 < tokens.size() ? &tokens[index + 1] : nullptr;

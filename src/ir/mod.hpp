@@ -136,10 +136,11 @@ bool for_each_comma_part(std::span<const TreeItem> items, Part&& part) {
 // keeps its own stack, so trees of any depth are fine.
 template <typename Pred>
 bool any_item_in_tree(std::span<const TreeItem> items, Pred&& pred) {
-    std::vector<std::span<const TreeItem>> pending{items};
-    while (!pending.empty()) {
-        const std::span<const TreeItem> level = pending.back();
-        pending.pop_back();
+    // The levels below are listed only once a group is met: most lists hold
+    // none, and need no list.
+    std::vector<std::span<const TreeItem>> pending;
+    std::span<const TreeItem> level = items;
+    while (true) {
         for (std::size_t i = 0; i < level.size(); ++i) {
             if (level[i].kind == ItemKind::Group) {
                 pending.push_back(level[i].children);
@@ -147,8 +148,10 @@ bool any_item_in_tree(std::span<const TreeItem> items, Pred&& pred) {
                 return true;
             }
         }
+        if (pending.empty()) return false;
+        level = pending.back();
+        pending.pop_back();
     }
-    return false;
 }
 
 // The top level of the token tree of a statement or fragment; empty for an

@@ -164,7 +164,8 @@ std::optional<std::pair<std::string, std::size_t>> clause_keyword_at(std::span<c
                                                                      std::size_t index) {
     using Result = std::pair<std::string, std::size_t>;
     if (index >= items.size() || !is_atom(items[index], AtomKind::Word)) return std::nullopt;
-    const std::string& word = items[index].atom.text;
+    // Compared as a view: its length is checked before any byte.
+    const std::string_view word = items[index].atom.text;
     // Every word below has 3 to 9 letters and begins with one of these.
     if (word.size() < 3 || word.size() > 9 ||
         std::string_view("dfghilorstuvw").find(word[0]) == std::string_view::npos) {
@@ -189,9 +190,9 @@ std::optional<std::pair<std::string, std::size_t>> clause_keyword_at(std::span<c
     }
     if (word == "where" || word == "having" || word == "window" || word == "limit" || word == "offset" ||
         word == "fetch" || word == "returning") {
-        return Result{word, 1};
+        return Result{std::string(word), 1};
     }
-    if ((word == "group" || word == "order") && next(1, "by")) return Result{word + " by", 2};
+    if ((word == "group" || word == "order") && next(1, "by")) return Result{std::string(word) + " by", 2};
     if (word == "for") {
         if (next(1, "update")) return Result{"for update", 2};
         if (next(1, "share")) return Result{"for share", 2};
