@@ -264,18 +264,23 @@ bool continues_escape_constant(const Lexer& lx, std::size_t quote_pos) {
     return line_break;
 }
 
+// The kind of a single name just pushed: a word written bare may be a
+// keyword, or one that the context makes one.
+void classify_name(Lexer& lx, Token& token, bool quoted) {
+    token.kind = TokenKind::Identifier;
+    if (quoted) return;
+    if (is_lower_keyword(token.text)) {
+        token.kind = TokenKind::Keyword;
+    } else if (may_become_keyword(token.text)) {
+        lx.context_candidates = true;
+    }
+}
+
 // A single name (quoted or not) followed by its dotted parts, if any.
 std::size_t push_name(Lexer& lx, std::size_t start, std::size_t end, std::string first, bool quoted) {
     if (next_name_part(lx.text, end) == std::string_view::npos) {
-        TokenKind kind = TokenKind::Identifier;
-        if (!quoted) {
-            if (is_lower_keyword(first)) {
-                kind = TokenKind::Keyword;
-            } else if (may_become_keyword(first)) {
-                lx.context_candidates = true;
-            }
-        }
-        push(lx, kind, start, end, std::move(first));
+        push(lx, TokenKind::Identifier, start, end, std::move(first));
+        classify_name(lx, lx.tokens.back(), quoted);
         return end;
     }
     std::vector<std::string> parts;
@@ -631,6 +636,17 @@ std::size_t lex_word(Lexer& lx, std::size_t pos) {
     }
 
     const std::size_t end = word_end(text, pos);
+    if (next_name_part(text, end) == std::string_view::npos) {
+        // A name without dotted parts, the common case: lowered straight
+        // into its token, without a string of its own to move there.
+        Token& token = lx.tokens.emplace_back();
+        token.start = pos;
+        token.end = end;
+        token.text.resize(end - pos);
+        for (std::size_t i = pos; i < end; ++i) token.text[i - pos] = ascii_lower(text[i]);
+        classify_name(lx, token, false);
+        return end;
+    }
     return push_name(lx, pos, end, ascii_lowered(text.substr(pos, end - pos)), false);
 }
 
