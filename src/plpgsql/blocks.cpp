@@ -33,8 +33,9 @@ TrackStep track_block_token(BlockTracker& tracker, std::span<const Token> tokens
     const Token& token = tokens[i];
     TrackStep step{i + 1, false};
     if (token.kind == TokenKind::Punct) {
-        if (token.text == "(") ++tracker.brackets;
-        if (token.text == ")") --tracker.brackets;
+        const std::string_view text = token.text;
+        if (text == "(") ++tracker.brackets;
+        if (text == ")") --tracker.brackets;
         return step;
     }
     if (token.kind != TokenKind::Keyword) return step;

@@ -25,10 +25,6 @@ bool token_spells(const Token& token, std::string_view word) {
     return is_word_token(token) && ascii_iequals(token.text, word);
 }
 
-bool token_is_keyword(const Token& token, std::string_view word) {
-    return token.kind == TokenKind::Keyword && ascii_iequals(token.text, word);
-}
-
 bool is_literal_token(const Token& token) {
     return token.kind == TokenKind::StringLiteral || token.kind == TokenKind::DollarQuoted;
 }

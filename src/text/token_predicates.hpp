@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ascii.hpp"
 #include "text/token.hpp"
 
 namespace braxwell {
@@ -31,8 +32,11 @@ bool token_is_word(const Token& token, std::string_view word);
 // ASCII case folding.
 bool token_spells(const Token& token, std::string_view word);
 // A Keyword token spelling the word, ASCII case ignored; an identifier of
-// the same spelling never matches.
-bool token_is_keyword(const Token& token, std::string_view word);
+// the same spelling never matches. Inline: it is asked of most tokens, and
+// a word of another length is told apart at once.
+inline bool token_is_keyword(const Token& token, std::string_view word) {
+    return token.kind == TokenKind::Keyword && ascii_iequals(token.text, word);
+}
 // A string constant or a dollar-quoted string.
 bool is_literal_token(const Token& token);
 // A Keyword token that PostgreSQL lets stand as a name (its category is
