@@ -13,6 +13,15 @@ inline bool is_ascii_space(char c) { return c == ' ' || c == '\t' || c == '\n' |
 
 inline char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
+// Every byte ASCII and no letter in upper case: text that lowering, by
+// ASCII or Unicode rules, leaves as it is.
+inline bool is_lower_ascii(std::string_view text) {
+    for (const char c : text) {
+        if ((c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
 inline std::string ascii_lowered(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = ascii_lower(c);

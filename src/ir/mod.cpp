@@ -435,6 +435,14 @@ std::vector<TreeItem> build_tree(std::span<const Token> tokens, std::size_t& cur
         levels.back().items.push_back(make_group(done.open, std::move(done.items)));
     };
 
+    // An atom made in its place in the list, its text copied once.
+    const auto push_atom = [](std::vector<TreeItem>& items, AtomKind kind, std::string_view text) {
+        TreeItem& item = items.emplace_back();
+        item.kind = ItemKind::Atom;
+        item.atom.kind = kind;
+        item.atom.text.assign(text);
+    };
+
     while (cursor < tokens.size()) {
         const Token& token = tokens[cursor];
         std::vector<TreeItem>& items = levels.back().items;
@@ -443,7 +451,13 @@ std::vector<TreeItem> build_tree(std::span<const Token> tokens, std::size_t& cur
                 if (merge_uescape(items, tokens, cursor)) {
                     cursor += 2;
                 } else {
-                    items.push_back(make_word(to_lower_unicode(token.text)));
+                    // The tokenizer gives keywords in ASCII lower case
+                    // already, which lowering leaves as they are.
+                    if (is_lower_ascii(token.text)) {
+                        push_atom(items, AtomKind::Word, token.text);
+                    } else {
+                        items.push_back(make_word(to_lower_unicode(token.text)));
+                    }
                     ++cursor;
                 }
                 break;
@@ -451,7 +465,7 @@ std::vector<TreeItem> build_tree(std::span<const Token> tokens, std::size_t& cur
                 if (merge_uescape(items, tokens, cursor)) {
                     cursor += 2;
                 } else {
-                    items.push_back(make_name(token.text));
+                    push_atom(items, AtomKind::Name, token.text);
                     ++cursor;
                 }
                 break;
@@ -473,17 +487,17 @@ std::vector<TreeItem> build_tree(std::span<const Token> tokens, std::size_t& cur
                 break;
             }
             case TokenKind::Number:
-                items.push_back(make_number(token.text));
+                push_atom(items, AtomKind::Number, token.text);
                 ++cursor;
                 break;
             case TokenKind::Operator:
-                items.push_back(make_operator(token.text));
+                push_atom(items, AtomKind::Operator, token.text);
                 ++cursor;
                 break;
             case TokenKind::Punct: {
                 ++cursor;
                 if (token.text.size() != 1) {
-                    items.push_back(make_atom(AtomKind::Punct, token.text));
+                    push_atom(items, AtomKind::Punct, token.text);
                     break;
                 }
                 const char c = token.text[0];
