@@ -10,10 +10,14 @@ std::string quote_identifier(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 2);
     out.push_back('"');
-    for (char c : text) {
-        if (c == '"') out.push_back('"');
-        out.push_back(c);
+    // The runs between quotes are copied whole; each quote is doubled.
+    std::size_t from = 0;
+    for (std::size_t quote = text.find('"'); quote != std::string_view::npos; quote = text.find('"', quote + 1)) {
+        out.append(text.substr(from, quote + 1 - from));
+        out.push_back('"');
+        from = quote + 1;
     }
+    out.append(text.substr(from));
     out.push_back('"');
     return out;
 }
