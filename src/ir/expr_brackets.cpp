@@ -150,8 +150,8 @@ Expr build_binary_expression(TreeItem op, ExprBox left, ExprBox right) {
         if (as_single_paren_list(*operand) != nullptr) *operand = rule(std::move(*operand));
     };
     const auto redundant = [](Expr e) { return strip_redundant_parens(std::move(e)); };
-    // A copy: the view operator_text gives points into op, which is moved.
-    const std::string text(operator_text(op).value_or(std::string_view{}));
+    // A view into op: read only before op is moved into the node at the end.
+    const std::string_view text = operator_text(op).value_or(std::string_view{});
     if (text == "::") {
         strip(left, redundant);
         if (std::optional<Expr> typed = cast_as_typed_literal(*left, *right)) return std::move(*typed);

@@ -18,7 +18,8 @@ namespace braxwell::ir {
 
 std::optional<std::string_view> operator_text(const TreeItem& item) {
     if (item.kind != ItemKind::Atom) return std::nullopt;
-    const std::string& text = item.atom.text;
+    // A view, so that a word of another length costs no byte comparison.
+    const std::string_view text = item.atom.text;
     switch (item.atom.kind) {
         case AtomKind::Word:
             if (text == "or" || text == "in" || text == "is" || text == "and" || text == "not" || text == "like" ||
