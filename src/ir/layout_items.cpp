@@ -2,6 +2,7 @@
 // out) laid out at a depth, and an expression given as text laid out at a
 // depth without the brackets around it that add nothing, and the source of
 // an EXTRACT construct, which the tokenizer asks for.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -178,6 +179,10 @@ constexpr std::array<std::string_view, 15> VALUE_KEYWORDS = {
     "localtime", "localtimestamp",  "current_user",   "current_role", "session_user", "system_user",
     "user",      "current_catalog", "current_schema",
 };
+constexpr std::size_t LONGEST_VALUE_KEYWORD =
+    std::max_element(VALUE_KEYWORDS.begin(), VALUE_KEYWORDS.end(), [](std::string_view a, std::string_view b) {
+        return a.size() < b.size();
+    })->size();
 
 std::optional<std::string> lone_constant(std::string_view text) {
     if (text.empty()) return std::nullopt;
@@ -194,8 +199,7 @@ std::optional<std::string> lone_constant(std::string_view text) {
         }
         return std::nullopt;
     }
-    // current_timestamp, the longest of the words, has 17 bytes.
-    if (text.size() > 17 || !has_byte_class(first, BYTE_LETTER)) return std::nullopt;
+    if (text.size() > LONGEST_VALUE_KEYWORD || !has_byte_class(first, BYTE_LETTER)) return std::nullopt;
     for (const std::string_view word : VALUE_KEYWORDS) {
         if (ascii_iequals(text, word)) return std::string(word);
     }
