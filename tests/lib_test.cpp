@@ -93,22 +93,28 @@ std::string insert_of(std::string_view rows, std::size_t blocks, std::string_vie
     return text;
 }
 
-TEST(FormatSql, LargeInsertIsJudgedAsAWhole) {
-    // An INSERT larger than a parse run is parsed in runs of its rows; the
-    // verdict and the message are those of the whole statement.
-    const std::string rows = "(1, 'a;b', 2::int), ((select 1), $$)$$, -3) /* c */, (3, ')', value)";
-    const std::string valid = insert_of(rows, 8000, "\nreturning id;\n");
-    EXPECT_FALSE(error_of(valid));
-    for (const auto& [where, fault] :
-         std::vector<std::pair<std::size_t, std::string>>{{valid.find('(', valid.size() / 2), "(1, 2 +), "},
-                                                          {valid.find('(', valid.size() / 3), "(1, 'x), "},
-                                                          {valid.rfind("returning"), "garbage "}}) {
+// Each fault, inserted at its offset into the valid text, gives the error
+// that the parser gives the whole text.
+void expect_faults_judged_as_whole(const std::string& valid,
+                                   const std::vector<std::pair<std::size_t, std::string>>& faults) {
+    for (const auto& [where, fault] : faults) {
         std::string broken = valid;
         broken.insert(where, fault);
         const auto error = error_of(broken);
         ASSERT_TRUE(error) << fault;
         EXPECT_EQ(error->message, braxwell::pg::parse(broken).error) << fault;
     }
+}
+
+TEST(FormatSql, LargeInsertIsJudgedAsAWhole) {
+    // An INSERT larger than a parse run is parsed in runs of its rows; the
+    // verdict and the message are those of the whole statement.
+    const std::string rows = "(1, 'a;b', 2::int), ((select 1), $$)$$, -3) /* c */, (3, ')', value)";
+    const std::string valid = insert_of(rows, 8000, "\nreturning id;\n");
+    EXPECT_FALSE(error_of(valid));
+    expect_faults_judged_as_whole(valid, {{valid.find('(', valid.size() / 2), "(1, 2 +), "},
+                                          {valid.find('(', valid.size() / 3), "(1, 'x), "},
+                                          {valid.rfind("returning"), "garbage "}});
 }
 
 TEST(FormatSql, LargeInsertIsLaidOutLikeASmallOne) {
@@ -135,6 +141,68 @@ TEST(FormatSql, LargeInsertIsLaidOutLikeASmallOne) {
         EXPECT_TRUE(brax_test::format_or_fail(large, {}, &warnings) == expected);
         EXPECT_TRUE(warnings.empty());
     }
+}
+
+// A statement whose list holds `blocks` copies of a run of constants.
+std::string constant_list_of(std::string_view head, std::string_view block, std::size_t blocks, std::string_view tail) {
+    std::string text(head);
+    for (std::size_t i = 0; i < blocks; ++i) {
+        if (i > 0) text += ",\n";
+        text += block;
+    }
+    text += tail;
+    return text;
+}
+
+TEST(FormatSql, LargeListOfConstantsIsLaidOutLikeASmallOne) {
+    // A large statement is formatted in runs of its longest list of
+    // constants: the result is the layout of the same statement written
+    // with a shorter list, its elements repeated.
+    std::string block;
+    for (int i = 0; i < 5; ++i) block += "1, - 2, 'x''y', NULL, TRUE, .5, 0x1F, ";
+    block += "987654321";
+    const std::vector<std::pair<std::string_view, std::string_view>> shapes = {
+        {"SELECT date, 'a' FROM t WHERE id IN (", ") AND comment = 1 ORDER BY date;"},
+        {"update t set a = array[", "] where b not in (1, 2) returning date;"},
+    };
+    for (const auto& [head, tail] : shapes) {
+        SCOPED_TRACE(head);
+        const std::string one = brax_test::format_or_fail(constant_list_of(head, block, 1, tail), {});
+        const std::string two = brax_test::format_or_fail(constant_list_of(head, block, 2, tail), {});
+        // two is one with the laid-out block inserted after the last element.
+        const std::size_t list_end = one.rfind("987654321") + 9;
+        const std::string more = two.substr(list_end, two.size() - one.size());
+        const std::size_t blocks = 1500;
+        std::string expected = one.substr(0, list_end);
+        for (std::size_t i = 1; i < blocks; ++i) expected += more;
+        expected += one.substr(list_end);
+        const std::string large = constant_list_of(head, block, blocks, tail);
+        ASSERT_GT(large.size(), 256U * 1024U);
+        for (const bool no_validate : {false, true}) {
+            braxwell::FormatOptions options;
+            options.no_validate = no_validate;
+            std::vector<braxwell::Warning> warnings;
+            EXPECT_TRUE(brax_test::format_or_fail(large, options, &warnings) == expected) << no_validate;
+            EXPECT_TRUE(warnings.empty());
+        }
+    }
+}
+
+TEST(FormatSql, LargeListOfConstantsIsJudgedAsAWhole) {
+    // A large statement is parsed in runs of its longest list of constants;
+    // the verdict and the message are those of the whole statement, and a
+    // statement that no run vouches for is parsed whole.
+    const std::string block = "1, 'a;b', -2.5, null";
+    const std::string valid = constant_list_of("select * from t where a in (", block, 20000, ") and b = ';';");
+    EXPECT_FALSE(error_of(valid));
+    expect_faults_judged_as_whole(valid, {{valid.find(',', valid.size() / 2), " 3"},
+                                          {valid.find(',', valid.size() / 3), ", 'x"},
+                                          {valid.rfind("and"), "garbage "}});
+    // Runs of NULLIF's arguments do not parse, nor does the whole.
+    const std::string nullif = constant_list_of("select nullif(", block, 20000, ");");
+    const auto error = error_of(nullif);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->message, braxwell::pg::parse(nullif).error);
 }
 
 TEST(FormatSql, DuplicateRoutineBodyIsRejectedWithoutSuffix) {

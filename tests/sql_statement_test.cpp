@@ -1,8 +1,9 @@
 #include "text/sql_statement.hpp"
-#include "text/values_rows.hpp"
+#include "text/list_runs.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -332,9 +333,78 @@ TEST(SplitValuesRows, CutsOnlyBetweenRowsOfAnInsert) {
         if (!rows) continue;
         EXPECT_EQ(rows->bodies, *c.bodies);
         EXPECT_EQ(rows->tail, c.tail);
+        EXPECT_EQ(rows->counts.size(), rows->bodies.size());
         EXPECT_EQ(std::string(rows->head) + std::string(rows->bodies.front()),
                   std::string(c.statement.substr(0, rows->head.size() + rows->bodies.front().size())));
     }
+}
+
+TEST(SplitConstantList, TakesTheLongestListOfLoneConstants) {
+    struct Case {
+        std::string_view name;
+        std::string_view statement;
+        std::optional<std::vector<std::string_view>> elements;  // nothing: no list
+    };
+    const std::vector<Case> cases = {
+        {"every kind of constant",
+         "select * from t where a in (1, -2,+ 3 ,'x''y', NULL, TRUE,false, .5, 1.5e3, 0x1F, 1_000)",
+         {{"1", "-2", "+ 3", "'x''y'", "NULL", "TRUE", "false", ".5", "1.5e3", "0x1F", "1_000"}}},
+        {"the list with the most elements", "select f(1, 2), array[3, 4, 5], g((6, 7))", {{"3", "4", "5"}}},
+        {"one element is no list", "select f(1), (2)", std::nullopt},
+        {"names, casts and operators are no constants",
+         "select f(a, 1), g(1::int, 2), h(1 + 2, 3), k($1, 2), m(E'x', 'y'), n(1a, 2)", std::nullopt},
+        {"two signs, a sign before a string", "select f(- -1, 2), g(-'1', 2), h(-/**/1, 2)", std::nullopt},
+        {"a comment inside", "select f(1 /* c */, 2), g(3 -- d\n, 4)", std::nullopt},
+        {"a string over lines", "select f('a\nb', 'c'), g('a'\n'b', 'c')", std::nullopt},
+        {"a bracket inside", "select f((1), 2), g(1, 2), h(1, 2, array[3])", {{"1", "2"}}},
+        {"a bracket left open", "select f(1, 2", std::nullopt},
+        {"brackets that do not pair", "select f(1, 2]", std::nullopt},
+        {"constants in literals and comments", "select '(1, 2)' /* (3, 4) */, f(5, 6)", {{"5", "6"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto runs = split_constant_list(c.statement, 0);
+        ASSERT_EQ(runs.has_value(), c.elements.has_value());
+        if (!runs) continue;
+        EXPECT_EQ(runs->bodies, *c.elements);
+        EXPECT_EQ(runs->counts, std::vector<std::size_t>(c.elements->size(), 1));
+        // head, elements and tail cover the statement.
+        EXPECT_TRUE(c.statement.starts_with(runs->head));
+        EXPECT_TRUE(c.statement.ends_with(runs->tail));
+        EXPECT_EQ(runs->head.size() + runs->tail.size() < c.statement.size(), true);
+    }
+}
+
+TEST(SplitConstantList, RunsOverlapByOneElementAndHoldEnough) {
+    // 0 .. 99 in a list: runs of at least 50 bytes and 16 elements, each
+    // after the first beginning with the element the one before ended with.
+    std::string list;
+    for (int i = 0; i < 100; ++i) list += (i > 0 ? ", " : "") + std::to_string(i);
+    const std::string statement = "select * from t where a in (" + list + ") and b = 1;";
+    const auto runs = split_constant_list(statement, 50);
+    ASSERT_TRUE(runs);
+    EXPECT_EQ(runs->kind, ListKind::Constants);
+    EXPECT_EQ(runs->head, "select * from t where a in (");
+    EXPECT_EQ(runs->tail, ") and b = 1;");
+    ASSERT_GE(runs->bodies.size(), 2u);
+    std::size_t elements = 0;
+    for (std::size_t k = 0; k < runs->bodies.size(); ++k) {
+        const auto body = runs->bodies[k];
+        EXPECT_GE(runs->counts[k], MIN_RUN_CONSTANTS);
+        EXPECT_EQ(std::count(body.begin(), body.end(), ',') + 1, static_cast<std::ptrdiff_t>(runs->counts[k]));
+        if (k > 0) {
+            const auto before = runs->bodies[k - 1];
+            EXPECT_EQ(body.substr(0, body.find(',')), before.substr(before.rfind(' ') + 1));
+        }
+        elements += runs->counts[k] - (k > 0 ? 1 : 0);
+    }
+    EXPECT_EQ(elements, 100u);
+    EXPECT_TRUE(runs->bodies.front().starts_with("0, 1,"));
+    EXPECT_TRUE(runs->bodies.back().ends_with("98, 99"));
+    // Too short for two runs of 16, or head and tail longer than a run.
+    EXPECT_FALSE(split_constant_list("select f(" + list.substr(0, list.find(", 20,")) + ")", 10));
+    EXPECT_FALSE(split_constant_list(statement, 4096));
+    EXPECT_FALSE(split_constant_list("select '" + std::string(60, 'x') + "', f(" + list + ")", 50));
 }
 
 }  // namespace

@@ -15,11 +15,11 @@
 #include "pipeline/dispatch.hpp"
 #include "pipeline/keyword_names.hpp"
 #include "text/comments.hpp"
+#include "text/list_runs.hpp"
 #include "text/routine_text.hpp"
 #include "text/scan.hpp"
 #include "text/secrets.hpp"
 #include "text/sql_statement.hpp"
-#include "text/values_rows.hpp"
 #include "vocab/type_names.hpp"
 
 namespace braxwell {
@@ -169,27 +169,35 @@ namespace {
 
 // The size of the runs a large statement is parsed and formatted in.
 constexpr std::size_t ROW_RUN_BYTES = 64 * 1024;
+// A statement at least this large is formatted in runs of its list, and
+// parsed in runs of a list of constants.
+constexpr std::size_t LARGE_STATEMENT_BYTES = 4 * ROW_RUN_BYTES;
 
-// The statement with only the rows of one body.
-std::string values_run(const ValuesRows& rows, std::size_t k) {
-    const bool last = k + 1 == rows.bodies.size();
+// The statement with only the items of one body.
+std::string list_run(const ListRuns& runs, std::size_t k) {
+    const bool tail = runs.kind == ListKind::Constants || k + 1 == runs.bodies.size();
     std::string run;
-    run.reserve(rows.head.size() + rows.bodies[k].size() + (last ? rows.tail.size() : 0));
-    run.append(rows.head);
-    run.append(rows.bodies[k]);
-    if (last) run.append(rows.tail);
+    run.reserve(runs.head.size() + runs.bodies[k].size() + (tail ? runs.tail.size() : 0));
+    run.append(runs.head);
+    run.append(runs.bodies[k]);
+    if (tail) run.append(runs.tail);
     return run;
 }
 
-// The rows of a VALUES list are read one after another by the same rule
-// (VALUES row {"," row}), and each row is a bracketed list that the lexer
-// enters and leaves at the top level: the statement parses when the head
-// with each run of rows (the tail after the last) parses.
-bool values_rows_parse(const ValuesRows& rows) {
-    for (std::size_t k = 0; k < rows.bodies.size(); ++k) {
-        if (!pg::parse(values_run(rows, k)).parses) return false;
+// The items of a list are read one after another by the same rule (VALUES
+// row {"," row}, or expression {"," expression}), and each is a bracketed
+// row or a constant that the lexer enters and leaves at the top level: the
+// statement parses when it parses with the items of each run alone. A run
+// of constants holds too many of them for the rules that take a fixed
+// number. The first run is parsed with its routine bodies: they stand in
+// the head and tail, and every run holds the same.
+std::optional<pg::RoutineBodies> list_runs_parse(const ListRuns& runs) {
+    auto bodies = pg::parse_bodies(list_run(runs, 0));
+    if (!bodies) return std::nullopt;
+    for (std::size_t k = 1; k < runs.bodies.size(); ++k) {
+        if (!pg::parse(list_run(runs, k)).parses) return std::nullopt;
     }
-    return true;
+    return bodies;
 }
 
 // Parses each statement on its own and keeps what validated needs; false
@@ -199,19 +207,31 @@ bool values_rows_parse(const ValuesRows& rows) {
 // level (otherwise it fails to parse and the whole text is parsed after
 // all), and valid statement lists joined at ";" form a valid list, so
 // statements that all parse mean the text parses. An INSERT larger than a
-// run is parsed in runs of its VALUES rows the same way (values_rows_parse);
-// it has no routine bodies to keep.
+// run is parsed in runs of its VALUES rows the same way, and a large
+// statement in runs of its longest list of constants (list_runs_parse).
 bool parses_one_by_one(const std::vector<std::string_view>& statements, ValidatedBodies& validated) {
     validated.statements = &statements;
     for (std::size_t i = 0; i < statements.size(); ++i) {
         if (statements[i].size() > ROW_RUN_BYTES) {
             if (const auto rows = split_values_rows(statements[i], ROW_RUN_BYTES)) {
-                if (values_rows_parse(*rows)) {
+                if (list_runs_parse(*rows)) {
                     validated.with_names.emplace_back(i, pg::TreeNames{true, false, {}});
                     continue;
                 }
                 validated = ValidatedBodies{};
                 return false;
+            }
+        }
+        if (statements[i].size() > LARGE_STATEMENT_BYTES) {
+            // Runs that do not all parse leave the verdict to the whole
+            // statement.
+            const auto runs = split_constant_list(statements[i], ROW_RUN_BYTES);
+            if (auto bodies = runs ? list_runs_parse(*runs) : std::nullopt) {
+                validated.duplicate_body = validated.duplicate_body || bodies->duplicate_body;
+                if (bodies->has_plpgsql || !bodies->sql_bodies.empty())
+                    validated.with_bodies.emplace_back(i, std::move(*bodies));
+                validated.with_names.emplace_back(i, pg::TreeNames{true, false, {}});
+                continue;
             }
         }
         pg::TreeNames names;
@@ -515,7 +535,7 @@ struct Driver {
     // that prepared s (the same view when they changed nothing).
     // written_bodies: what the parser found in the statement as written,
     // when validation already parsed it.
-    // formatted: the statement's code already formatted (format_in_row_runs).
+    // formatted: the statement's code already formatted (format_in_runs).
     // pending: its command and data, the command formatted ahead
     // (start_command).
     void add_statement(std::size_t index, std::string_view s, std::string_view written, Kept kept,
@@ -534,7 +554,7 @@ struct Driver {
     void restore_pending(PendingCommand& p) const;
     // What the parser read of the command as written.
     const pg::RoutineBodies* written_bodies_of(PendingCommand& p) const;
-    std::optional<std::string> format_in_row_runs(std::string_view code);
+    std::optional<std::string> format_in_runs(std::string_view code);
     bool formats_to_itself(std::string_view formatted) const;
 };
 
@@ -797,22 +817,29 @@ std::string Driver::finish_command(PendingCommand& p) const {
     return std::string(fallback);
 }
 
-// An INSERT too large to format whole at a bounded cost, formatted in runs
-// of its VALUES rows: each run is formatted as the statement holding only
-// those rows, through the same rewrites and checks as any statement, and
-// the laid-out rows of all runs are joined again. A row is laid out on its
+// A statement too large to format whole at a bounded cost, formatted in
+// runs of its longest list (the VALUES rows of an INSERT, else a list of
+// constants): each run is formatted as the statement holding only those
+// items, through the same rewrites and checks as any statement, and the
+// laid-out items of all runs are joined again. An item is laid out on its
 // own, so the runs give what the whole statement gives; nothing is returned
 // (and the statement is formatted whole) when a run comes out in any other
-// shape or with a warning.
-std::optional<std::string> Driver::format_in_row_runs(std::string_view code) {
-    const auto rows = split_values_rows(code, ROW_RUN_BYTES);
-    if (!rows || rows->bodies.size() < 2) return std::nullopt;
+// shape or with a warning: its head or tail laid out otherwise than in the
+// others, its items joined in more than one way, or (constants) another
+// number of them.
+std::optional<std::string> Driver::format_in_runs(std::string_view code) {
+    auto runs = split_values_rows(code, ROW_RUN_BYTES);
+    if (!runs || runs->bodies.size() < 2) runs = split_constant_list(code, ROW_RUN_BYTES);
+    if (!runs || runs->bodies.size() < 2) return std::nullopt;
+    const bool constants = runs->kind == ListKind::Constants;
     std::string out;
     std::string head;       // the laid-out head, the same in every run
-    std::string separator;  // what joins two laid-out rows
-    for (std::size_t k = 0; k < rows->bodies.size(); ++k) {
-        const bool last = k + 1 == rows->bodies.size();
-        const std::string run = values_run(*rows, k);
+    std::string tail;       // the laid-out tail of every run of constants
+    std::string separator;  // what joins two laid-out items
+    std::string last_item;  // the last constant laid out, which the next run repeats
+    for (std::size_t k = 0; k < runs->bodies.size(); ++k) {
+        const bool last = k + 1 == runs->bodies.size();
+        const std::string run = list_run(*runs, k);
         // Validation vouched for the whole statement, and with it for each
         // run; without it a run that does not parse is not formatted alone.
         if (options.no_validate && !pg::parse(run).parses) return std::nullopt;
@@ -820,30 +847,43 @@ std::optional<std::string> Driver::format_in_row_runs(std::string_view code) {
         if (split_statements(prepared).size() != 1) return std::nullopt;
         auto [formatted, warnings] = collect_warnings([&] { return format_command(prepared, run, {}, nullptr); });
         if (!warnings.empty()) return std::nullopt;
-        const auto laid = split_values_rows(formatted, 0);
-        // A run before the last ends where its rows end (the ";" that
-        // formatting gives every statement aside).
-        if (!laid || (!last && !laid->tail.empty() && laid->tail != ";")) return std::nullopt;
+        const auto laid = constants ? split_constant_list(formatted, 0) : split_values_rows(formatted, 0);
+        if (!laid) return std::nullopt;
+        if (constants) {
+            if (laid->bodies.size() != runs->counts[k] || (k > 0 && laid->bodies.front() != last_item)) {
+                return std::nullopt;
+            }
+            if (k == 0) tail = laid->tail;
+            if (laid->tail != tail) return std::nullopt;
+        } else if (!last && !laid->tail.empty() && laid->tail != ";") {
+            // A run of rows before the last ends where its rows end (the
+            // ";" that formatting gives every statement aside).
+            return std::nullopt;
+        }
         for (std::size_t i = 1; i < laid->bodies.size(); ++i) {
             const char* end = laid->bodies[i - 1].data() + laid->bodies[i - 1].size();
             const std::string_view between(end, static_cast<std::size_t>(laid->bodies[i].data() - end));
             if (separator.empty()) separator = between;
             if (between != separator) return std::nullopt;
         }
-        const char* first = laid->bodies.front().data();
-        const std::string_view laid_rows(
+        // The items this run adds: a run of constants after the first
+        // begins with the item the run before ended with.
+        const char* first = constants && k > 0 ? laid->bodies.front().data() + laid->bodies.front().size()
+                                               : laid->bodies.front().data();
+        const std::string_view laid_items(
             first, static_cast<std::size_t>(laid->bodies.back().data() + laid->bodies.back().size() - first));
         if (k == 0) {
             head = laid->head;
             out.reserve(code.size() * 2);
             out += head;
         } else {
-            // The separator is learnt from a run of two rows or more.
+            // The separator is learnt from a run of two items or more.
             if (laid->head != head || separator.empty()) return std::nullopt;
-            out += separator;
+            if (!constants) out += separator;
         }
-        out += laid_rows;
-        if (last) out += laid->tail;
+        out += laid_items;
+        if (constants) last_item = laid->bodies.back();
+        if (last) out += constants ? tail : laid->tail;
     }
     return out;
 }
@@ -991,7 +1031,7 @@ std::string format_statements(std::string_view text, const std::vector<std::stri
     std::vector<PendingCommand> commands;
     std::size_t window_bytes = 0;
     // A step whose command the window formats (the others come kept, or
-    // formatted in runs of rows).
+    // formatted in runs of their list).
     const auto formatted_here = [](const Step& step) { return step.kept == Kept::No && !step.formatted; };
     const auto run_window = [&] {
         commands.assign(steps.size(), PendingCommand{});
@@ -1038,10 +1078,10 @@ std::string format_statements(std::string_view text, const std::vector<std::stri
         }
         std::string_view source = statement;
         if (options.strip_comments) source = texts.emplace_back(strip_statement_comments(statement));
-        if (source.size() > 4 * ROW_RUN_BYTES) {
+        if (source.size() > LARGE_STATEMENT_BYTES) {
             const std::string_view code = source.substr(leading_comments(source));
             if (!has_backslash_in_code(code) && !split_copy_data(code)) {
-                if (auto formatted = driver.format_in_row_runs(code)) {
+                if (auto formatted = driver.format_in_runs(code)) {
                     plan(Step{Kept::No, source, source, nullptr, std::move(formatted)});
                     continue;
                 }
@@ -1050,8 +1090,8 @@ std::string format_statements(std::string_view text, const std::vector<std::stri
         // Validation may have parsed the statement as it stands.
         const std::size_t validated_at = source == statement ? validated_index(statement) : UNKNOWN;
         const bool parsed = validated_at != UNKNOWN;
-        // Names that validation could not read (an INSERT parsed in runs of
-        // its rows) are read by the keyword-name pass.
+        // Names that validation could not read (a statement parsed in runs
+        // of its list) are read by the keyword-name pass.
         const pg::TreeNames* names = parsed ? read_at(validated.with_names, validated_at, no_names) : nullptr;
         if (names != nullptr && !names->complete) names = nullptr;
         std::string prepared_text = prenormalize_statements(source, options, names);

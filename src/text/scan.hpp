@@ -40,6 +40,31 @@ inline bool has_byte_class(char c, ByteClass which) {
 inline bool is_name_start_byte(char c) { return has_byte_class(c, BYTE_NAME_START); }
 // A byte that may continue a name: those, digits and "$".
 inline bool is_name_byte(char c) { return has_byte_class(c, BYTE_NAME); }
+// A byte of an operator: a run of them is read as one operator.
+inline bool is_operator_char(unsigned char c) {
+    switch (c) {
+        case '!':
+        case '#':
+        case '%':
+        case '&':
+        case '*':
+        case '+':
+        case '-':
+        case '/':
+        case '<':
+        case '=':
+        case '>':
+        case '?':
+        case '@':
+        case '^':
+        case '|':
+        case '~':
+        case '`':
+            return true;
+        default:
+            return false;
+    }
+}
 
 enum class SegmentKind { StringLiteral, QuotedIdentifier, DollarQuoted, LineComment, BlockComment };
 

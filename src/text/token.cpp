@@ -31,31 +31,6 @@ bool is_letter(unsigned char c) { return has_byte_class(static_cast<char>(c), BY
 bool is_word_start(unsigned char c) { return is_name_start_byte(static_cast<char>(c)); }
 bool is_word_char(unsigned char c) { return is_name_byte(static_cast<char>(c)); }
 
-bool is_operator_char(unsigned char c) {
-    switch (c) {
-        case '!':
-        case '#':
-        case '%':
-        case '&':
-        case '*':
-        case '+':
-        case '-':
-        case '/':
-        case '<':
-        case '=':
-        case '>':
-        case '?':
-        case '@':
-        case '^':
-        case '|':
-        case '~':
-        case '`':
-            return true;
-        default:
-            return false;
-    }
-}
-
 // Characters that keep a trailing "+" or "-" on an operator ("@-" is one
 // operator, while "=-" is "=" followed by a unary minus).
 bool keeps_trailing_sign(unsigned char c) {
