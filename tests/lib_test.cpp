@@ -154,28 +154,40 @@ std::string constant_list_of(std::string_view head, std::string_view block, std:
     return text;
 }
 
-TEST(FormatSql, LargeListOfConstantsIsLaidOutLikeASmallOne) {
+TEST(FormatSql, LargeListIsLaidOutLikeASmallOne) {
     // A large statement is formatted in runs of its longest list of
-    // constants: the result is the layout of the same statement written
-    // with a shorter list, its elements repeated.
-    std::string block;
-    for (int i = 0; i < 5; ++i) block += "1, - 2, 'x''y', NULL, TRUE, .5, 0x1F, ";
-    block += "987654321";
-    const std::vector<std::pair<std::string_view, std::string_view>> shapes = {
-        {"SELECT date, 'a' FROM t WHERE id IN (", ") AND comment = 1 ORDER BY date;"},
-        {"update t set a = array[", "] where b not in (1, 2) returning date;"},
+    // constants, or else of VALUES rows: the result is the layout of the
+    // same statement written with a shorter list, its items repeated. The
+    // block's last item is one of a kind.
+    std::string constants;
+    for (int i = 0; i < 5; ++i) constants += "1, - 2, 'x''y', NULL, TRUE, .5, 0x1F, ";
+    constants += "987654321";
+    std::string rows;
+    for (int i = 0; i < 5; ++i) rows += "(1, 'a', (SELECT max(x) FROM u)), (- 2, NULL /* c */, f(3)), ";
+    rows += "(987654321, '', 0)";
+    struct Shape {
+        std::string_view head;
+        const std::string& block;
+        std::string_view tail;
     };
-    for (const auto& [head, tail] : shapes) {
+    const std::vector<Shape> shapes = {
+        {"SELECT date, 'a' FROM t WHERE id IN (", constants, ") AND comment = 1 ORDER BY date;"},
+        {"update t set a = array[", constants, "] where b not in (1, 2) returning date;"},
+        {"insert into t (a, b, c) select * from (values ", rows, ") v (a, b, c) where value > 0;"},
+        {"VALUES ", rows, " ORDER BY 1;"},
+    };
+    for (const auto& [head, block, tail] : shapes) {
         SCOPED_TRACE(head);
         const std::string one = brax_test::format_or_fail(constant_list_of(head, block, 1, tail), {});
         const std::string two = brax_test::format_or_fail(constant_list_of(head, block, 2, tail), {});
-        // two is one with the laid-out block inserted after the last element.
-        const std::size_t list_end = one.rfind("987654321") + 9;
-        const std::string more = two.substr(list_end, two.size() - one.size());
+        // two is one with the laid-out block inserted after its last item.
+        const std::size_t list_end = one.find(')', one.rfind("987654321")) + (block == rows ? 1 : 0);
+        const std::size_t end = block == rows ? list_end : one.rfind("987654321") + 9;
+        const std::string more = two.substr(end, two.size() - one.size());
         const std::size_t blocks = 1500;
-        std::string expected = one.substr(0, list_end);
+        std::string expected = one.substr(0, end);
         for (std::size_t i = 1; i < blocks; ++i) expected += more;
-        expected += one.substr(list_end);
+        expected += one.substr(end);
         const std::string large = constant_list_of(head, block, blocks, tail);
         ASSERT_GT(large.size(), 256U * 1024U);
         for (const bool no_validate : {false, true}) {

@@ -407,5 +407,51 @@ TEST(SplitConstantList, RunsOverlapByOneElementAndHoldEnough) {
     EXPECT_FALSE(split_constant_list("select '" + std::string(60, 'x') + "', f(" + list + ")", 50));
 }
 
+TEST(SplitValuesList, TakesTheLongestValuesListAnywhere) {
+    struct Case {
+        std::string_view name;
+        std::string_view statement;
+        std::optional<std::vector<std::string_view>> rows;  // nothing: no list
+        std::string_view tail;
+    };
+    const std::vector<Case> cases = {
+        {"in a subquery",
+         "select * from (values (1, 'a'), ((select 1), f(2, ')')),(3, null)) v(a, b);",
+         {{"(1, 'a')", "((select 1), f(2, ')'))", "(3, null)"}},
+         ") v(a, b);"},
+        {"the longest of two",
+         "with x as (values (1), (2)) select * from x, (VALUES (3),(4),(5)) y",
+         {{"(3)", "(4)", "(5)"}},
+         ") y"},
+        {"a comment between rows ends the list",
+         "values (1), (2) /* c */, (3), (4), (5)",
+         {{"(1)", "(2)"}},
+         " /* c */, (3), (4), (5)"},
+        {"one row is no list", "select * from (values (1)) v", std::nullopt, ""},
+        {"values in literals, comments and names", "select 'values (1), (2)' /* values (3), (4) */, \"values\" from t",
+         std::nullopt, ""},
+        {"a row left open", "values (1), (2", std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto runs = split_values_list(c.statement, 0);
+        ASSERT_EQ(runs.has_value(), c.rows.has_value());
+        if (!runs) continue;
+        EXPECT_EQ(runs->kind, ListKind::ValuesRows);
+        EXPECT_EQ(runs->bodies, *c.rows);
+        EXPECT_EQ(runs->tail, c.tail);
+        EXPECT_TRUE(c.statement.starts_with(runs->head));
+    }
+    // Runs of two rows or more, each after the first beginning with the
+    // row the one before ended with.
+    std::string rows;
+    for (int i = 0; i < 50; ++i) rows += (i > 0 ? ", (" : "(") + std::to_string(i) + ")";
+    const auto runs = split_values_list("select * from (values " + rows + ") v", 30);
+    ASSERT_TRUE(runs);
+    ASSERT_GE(runs->bodies.size(), 2u);
+    EXPECT_TRUE(runs->bodies[1].starts_with(runs->bodies[0].substr(runs->bodies[0].rfind('('))));
+    EXPECT_EQ(runs->bodies.back().substr(runs->bodies.back().rfind('(')), "(49)");
+}
+
 }  // namespace
 }  // namespace braxwell

@@ -170,12 +170,13 @@ namespace {
 // The size of the runs a large statement is parsed and formatted in.
 constexpr std::size_t ROW_RUN_BYTES = 64 * 1024;
 // A statement at least this large is formatted in runs of its list, and
-// parsed in runs of a list of constants.
+// parsed in runs of any list (one smaller than this only in runs of the
+// rows of an INSERT).
 constexpr std::size_t LARGE_STATEMENT_BYTES = 4 * ROW_RUN_BYTES;
 
 // The statement with only the items of one body.
 std::string list_run(const ListRuns& runs, std::size_t k) {
-    const bool tail = runs.kind == ListKind::Constants || k + 1 == runs.bodies.size();
+    const bool tail = runs.kind != ListKind::Rows || k + 1 == runs.bodies.size();
     std::string run;
     run.reserve(runs.head.size() + runs.bodies[k].size() + (tail ? runs.tail.size() : 0));
     run.append(runs.head);
@@ -225,7 +226,8 @@ bool parses_one_by_one(const std::vector<std::string_view>& statements, Validate
         if (statements[i].size() > LARGE_STATEMENT_BYTES) {
             // Runs that do not all parse leave the verdict to the whole
             // statement.
-            const auto runs = split_constant_list(statements[i], ROW_RUN_BYTES);
+            auto runs = split_constant_list(statements[i], ROW_RUN_BYTES);
+            if (!runs) runs = split_values_list(statements[i], ROW_RUN_BYTES);
             if (auto bodies = runs ? list_runs_parse(*runs) : std::nullopt) {
                 validated.duplicate_body = validated.duplicate_body || bodies->duplicate_body;
                 if (bodies->has_plpgsql || !bodies->sql_bodies.empty())
@@ -819,24 +821,27 @@ std::string Driver::finish_command(PendingCommand& p) const {
 
 // A statement too large to format whole at a bounded cost, formatted in
 // runs of its longest list (the VALUES rows of an INSERT, else a list of
-// constants): each run is formatted as the statement holding only those
+// constants, else the rows of a VALUES list elsewhere): each run is formatted as the statement holding only those
 // items, through the same rewrites and checks as any statement, and the
 // laid-out items of all runs are joined again. An item is laid out on its
 // own, so the runs give what the whole statement gives; nothing is returned
 // (and the statement is formatted whole) when a run comes out in any other
 // shape or with a warning: its head or tail laid out otherwise than in the
-// others, its items joined in more than one way, or (constants) another
-// number of them.
+// others, its items joined in more than one way, or (overlapping runs)
+// another number of them.
 std::optional<std::string> Driver::format_in_runs(std::string_view code) {
     auto runs = split_values_rows(code, ROW_RUN_BYTES);
     if (!runs || runs->bodies.size() < 2) runs = split_constant_list(code, ROW_RUN_BYTES);
+    if (!runs) runs = split_values_list(code, ROW_RUN_BYTES);
     if (!runs || runs->bodies.size() < 2) return std::nullopt;
-    const bool constants = runs->kind == ListKind::Constants;
+    // The lists other than an INSERT's rows: the tail stands in every run,
+    // and each run begins with the item the one before ended with.
+    const bool overlapping = runs->kind != ListKind::Rows;
     std::string out;
     std::string head;       // the laid-out head, the same in every run
-    std::string tail;       // the laid-out tail of every run of constants
+    std::string tail;       // the laid-out tail of every overlapping run
     std::string separator;  // what joins two laid-out items
-    std::string last_item;  // the last constant laid out, which the next run repeats
+    std::string last_item;  // the last item laid out, which the next overlapping run repeats
     for (std::size_t k = 0; k < runs->bodies.size(); ++k) {
         const bool last = k + 1 == runs->bodies.size();
         const std::string run = list_run(*runs, k);
@@ -847,9 +852,11 @@ std::optional<std::string> Driver::format_in_runs(std::string_view code) {
         if (split_statements(prepared).size() != 1) return std::nullopt;
         auto [formatted, warnings] = collect_warnings([&] { return format_command(prepared, run, {}, nullptr); });
         if (!warnings.empty()) return std::nullopt;
-        const auto laid = constants ? split_constant_list(formatted, 0) : split_values_rows(formatted, 0);
+        const auto laid = runs->kind == ListKind::Constants    ? split_constant_list(formatted, 0)
+                          : runs->kind == ListKind::ValuesRows ? split_values_list(formatted, 0)
+                                                               : split_values_rows(formatted, 0);
         if (!laid) return std::nullopt;
-        if (constants) {
+        if (overlapping) {
             if (laid->bodies.size() != runs->counts[k] || (k > 0 && laid->bodies.front() != last_item)) {
                 return std::nullopt;
             }
@@ -866,10 +873,10 @@ std::optional<std::string> Driver::format_in_runs(std::string_view code) {
             if (separator.empty()) separator = between;
             if (between != separator) return std::nullopt;
         }
-        // The items this run adds: a run of constants after the first
+        // The items this run adds: an overlapping run after the first
         // begins with the item the run before ended with.
-        const char* first = constants && k > 0 ? laid->bodies.front().data() + laid->bodies.front().size()
-                                               : laid->bodies.front().data();
+        const char* first = overlapping && k > 0 ? laid->bodies.front().data() + laid->bodies.front().size()
+                                                 : laid->bodies.front().data();
         const std::string_view laid_items(
             first, static_cast<std::size_t>(laid->bodies.back().data() + laid->bodies.back().size() - first));
         if (k == 0) {
@@ -879,11 +886,11 @@ std::optional<std::string> Driver::format_in_runs(std::string_view code) {
         } else {
             // The separator is learnt from a run of two items or more.
             if (laid->head != head || separator.empty()) return std::nullopt;
-            if (!constants) out += separator;
+            if (!overlapping) out += separator;
         }
         out += laid_items;
-        if (constants) last_item = laid->bodies.back();
-        if (last) out += constants ? tail : laid->tail;
+        if (overlapping) last_item = laid->bodies.back();
+        if (last) out += overlapping ? tail : laid->tail;
     }
     return out;
 }

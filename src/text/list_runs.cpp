@@ -13,6 +13,11 @@ namespace braxwell {
 
 namespace {
 
+std::size_t skip_space(std::string_view text, std::size_t pos) {
+    while (pos < text.size() && is_ascii_space(text[pos])) ++pos;
+    return pos;
+}
+
 bool is_comment(SegmentKind kind) { return kind == SegmentKind::LineComment || kind == SegmentKind::BlockComment; }
 
 // The offset of the "(" that opens the first row of the statement's VALUES
@@ -43,8 +48,7 @@ std::optional<std::size_t> first_row(std::string_view text) {
                 if (!ascii_iequals(w, "insert")) return std::nullopt;
                 first_word = false;
             } else if (ascii_iequals(w, "values")) {
-                std::size_t p = word->end;
-                while (p < text.size() && is_ascii_space(text[p])) ++p;
+                const std::size_t p = skip_space(text, word->end);
                 if (p < text.size() && text[p] == '(') return p;
                 return std::nullopt;
             } else {
@@ -180,6 +184,95 @@ std::optional<ChosenList> longest_constant_list(std::string_view text) {
     return best;
 }
 
+// The VALUES list with the most rows (two or more), wherever it stands;
+// open is its first row's "(", close its last row's ")". A comment between
+// two rows ends the list there; nothing comes when the brackets do not pair
+// or a literal or comment is not closed.
+std::optional<ChosenList> longest_values_list(std::string_view text) {
+    RunCache runs;
+    ChosenList best;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (const auto segment = scan_segment(text, pos, runs)) {
+            if (!segment->terminated) return std::nullopt;
+            pos = segment->end;
+            continue;
+        }
+        const auto word = word_at(text, pos, runs);
+        if (!word) {
+            ++pos;
+            continue;
+        }
+        pos = word->end;
+        if (!ascii_iequals(text.substr(word->start, word->end - word->start), "values")) continue;
+        std::size_t row = skip_space(text, pos);
+        if (row >= text.size() || text[row] != '(') continue;
+        ChosenList list{row, row, 0};
+        while (true) {
+            const auto close = find_matching_bracket(text, row);
+            if (!close) return std::nullopt;
+            ++list.elements;
+            list.close = *close;
+            std::size_t p = skip_space(text, *close + 1);
+            if (p >= text.size() || text[p] != ',') break;
+            p = skip_space(text, p + 1);
+            if (p >= text.size() || text[p] != '(') break;
+            row = p;
+        }
+        if (list.elements >= 2 && list.elements > best.elements) best = list;
+        // The rows are read; a VALUES inside them does not count.
+        pos = list.close + 1;
+    }
+    if (best.elements == 0) return std::nullopt;
+    return best;
+}
+
+// Cuts the chosen list into runs (see split_constant_list); item_end(pos)
+// is where the item that begins at pos ends.
+template <typename ItemEnd>
+std::optional<ListRuns> cut_list(std::string_view statement, const ChosenList& chosen, ListKind kind,
+                                 std::size_t run_bytes, std::size_t min_items, ItemEnd item_end) {
+    ListRuns runs;
+    runs.kind = kind;
+    std::size_t pos = kind == ListKind::Constants ? skip_space(statement, chosen.open + 1) : chosen.open;
+    runs.head = statement.substr(0, pos);
+    std::size_t body_start = pos;
+    std::size_t in_body = 0;
+    for (std::size_t k = 0; k < chosen.elements; ++k) {
+        const std::size_t start = pos;
+        const std::size_t end = item_end(pos);
+        ++in_body;
+        if (k + 1 == chosen.elements) {
+            runs.bodies.push_back(statement.substr(body_start, end - body_start));
+            runs.counts.push_back(in_body);
+            runs.tail = statement.substr(end);
+            break;
+        }
+        pos = skip_space(statement, skip_space(statement, end) + 1);  // past the ","
+        if (run_bytes == 0) {
+            runs.bodies.push_back(statement.substr(body_start, end - body_start));
+            runs.counts.push_back(in_body);
+            body_start = pos;
+            in_body = 0;
+            continue;
+        }
+        // A run ends once it is long enough, and only where enough is left
+        // for another; the next run begins with its last item.
+        const std::size_t left = chosen.elements - (k + 1);
+        if (end - body_start >= run_bytes && in_body >= min_items && left >= min_items &&
+            chosen.close - end >= run_bytes) {
+            runs.bodies.push_back(statement.substr(body_start, end - body_start));
+            runs.counts.push_back(in_body);
+            body_start = start;
+            in_body = 1;
+        }
+    }
+    if (run_bytes > 0 && (runs.bodies.size() < 2 || runs.head.size() + runs.tail.size() > run_bytes)) {
+        return std::nullopt;
+    }
+    return runs;
+}
+
 }  // namespace
 
 std::optional<ListRuns> split_values_rows(std::string_view statement, std::size_t run_bytes) {
@@ -234,55 +327,20 @@ std::optional<ListRuns> split_values_rows(std::string_view statement, std::size_
 std::optional<ListRuns> split_constant_list(std::string_view statement, std::size_t run_bytes) {
     const auto chosen = longest_constant_list(statement);
     if (!chosen) return std::nullopt;
-    ListRuns runs;
-    runs.kind = ListKind::Constants;
     RunCache cache;
-    const auto skip_space = [&](std::size_t p) {
-        while (p < statement.size() && is_ascii_space(statement[p])) ++p;
-        return p;
-    };
-    // The list was read whole once: its elements are constants, each with
-    // at most one sign, and a "," stands between two of them.
-    std::size_t pos = skip_space(chosen->open + 1);
-    runs.head = statement.substr(0, pos);
-    std::size_t body_start = pos;
-    std::size_t in_body = 0;
-    for (std::size_t k = 0; k < chosen->elements; ++k) {
-        const std::size_t start = pos;
+    // Each element is a constant with at most one sign before it.
+    return cut_list(statement, *chosen, ListKind::Constants, run_bytes, MIN_RUN_CONSTANTS, [&](std::size_t pos) {
         const bool sign = is_sign_at(statement, pos);
-        if (sign) pos = skip_space(pos + 1);
-        const std::size_t end = constant_end(statement, pos, cache, sign).value_or(pos);
-        ++in_body;
-        pos = skip_space(end);
-        if (k + 1 == chosen->elements) {
-            runs.bodies.push_back(statement.substr(body_start, end - body_start));
-            runs.counts.push_back(in_body);
-            runs.tail = statement.substr(end);
-            break;
-        }
-        pos = skip_space(pos + 1);  // past the ","
-        if (run_bytes == 0) {
-            runs.bodies.push_back(statement.substr(body_start, end - body_start));
-            runs.counts.push_back(in_body);
-            body_start = pos;
-            in_body = 0;
-            continue;
-        }
-        // A run ends once it is long enough, and only where enough is left
-        // for another; the next run begins with its last element.
-        const std::size_t left = chosen->elements - (k + 1);
-        if (end - body_start >= run_bytes && in_body >= MIN_RUN_CONSTANTS && left >= MIN_RUN_CONSTANTS &&
-            chosen->close - end >= run_bytes) {
-            runs.bodies.push_back(statement.substr(body_start, end - body_start));
-            runs.counts.push_back(in_body);
-            body_start = start;
-            in_body = 1;
-        }
-    }
-    if (run_bytes > 0 && (runs.bodies.size() < 2 || runs.head.size() + runs.tail.size() > run_bytes)) {
-        return std::nullopt;
-    }
-    return runs;
+        if (sign) pos = skip_space(statement, pos + 1);
+        return constant_end(statement, pos, cache, sign).value_or(pos);
+    });
+}
+
+std::optional<ListRuns> split_values_list(std::string_view statement, std::size_t run_bytes) {
+    const auto chosen = longest_values_list(statement);
+    if (!chosen) return std::nullopt;
+    return cut_list(statement, *chosen, ListKind::ValuesRows, run_bytes, 2,
+                    [&](std::size_t pos) { return *find_matching_bracket(statement, pos) + 1; });
 }
 
 }  // namespace braxwell

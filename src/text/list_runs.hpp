@@ -1,5 +1,5 @@
-// The long lists of a statement (the rows of an INSERT ... VALUES, a
-// bracketed list of constants) cut into runs, for reading a statement too
+// The long lists of a statement (the rows of a VALUES list, a bracketed
+// list of constants) cut into runs, for reading a statement too
 // large to hold whole one run at a time.
 #pragma once
 
@@ -17,11 +17,13 @@ enum class ListKind : std::uint8_t {
     // "," and white space alone wherever a cut falls, so the bodies, joined
     // with ", ", give back the same token stream.
     Rows,
-    // The elements of a bracketed list of constants: head + bodies[k] + tail
-    // is the statement with only the elements of bodies[k]. A body after the
-    // first begins with the last element of the body before it, so that
-    // every "," between two elements stands inside some run with both.
+    // The elements of a bracketed list of constants, or the rows of a VALUES
+    // list elsewhere: head + bodies[k] + tail is the statement with only the
+    // items of bodies[k]. A body after the first begins with the last item
+    // of the body before it, so that every "," between two items stands
+    // inside some run with both.
     Constants,
+    ValuesRows,
 };
 
 // A statement cut into runs of its list: head is up to the list's first
@@ -52,5 +54,10 @@ inline constexpr std::size_t MIN_RUN_CONSTANTS = 16;
 // of at least run_bytes and MIN_RUN_CONSTANTS elements each, and nothing
 // comes when it does not make two such runs.
 std::optional<ListRuns> split_constant_list(std::string_view statement, std::size_t run_bytes);
+
+// The VALUES list with the most rows, wherever it stands (a comment between
+// two rows ends it), cut as split_constant_list cuts, into runs of two rows
+// or more.
+std::optional<ListRuns> split_values_list(std::string_view statement, std::size_t run_bytes);
 
 }  // namespace braxwell
