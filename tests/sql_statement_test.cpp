@@ -446,7 +446,8 @@ TEST(SplitValuesList, TakesTheLongestValuesListAnywhere) {
     // row the one before ended with.
     std::string rows;
     for (int i = 0; i < 50; ++i) rows += (i > 0 ? ", (" : "(") + std::to_string(i) + ")";
-    const auto runs = split_values_list("select * from (values " + rows + ") v", 30);
+    const std::string statement = "select * from (values " + rows + ") v";
+    const auto runs = split_values_list(statement, 30);
     ASSERT_TRUE(runs);
     ASSERT_GE(runs->bodies.size(), 2u);
     EXPECT_TRUE(runs->bodies[1].starts_with(runs->bodies[0].substr(runs->bodies[0].rfind('('))));
