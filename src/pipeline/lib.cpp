@@ -209,7 +209,8 @@ std::optional<pg::RoutineBodies> list_runs_parse(const ListRuns& runs) {
 // all), and valid statement lists joined at ";" form a valid list, so
 // statements that all parse mean the text parses. An INSERT larger than a
 // run is parsed in runs of its VALUES rows the same way, and a large
-// statement in runs of its longest list of constants (list_runs_parse).
+// statement in runs of its longest list of constants, or else of VALUES
+// rows (list_runs_parse).
 bool parses_one_by_one(const std::vector<std::string_view>& statements, ValidatedBodies& validated) {
     validated.statements = &statements;
     for (std::size_t i = 0; i < statements.size(); ++i) {
@@ -821,9 +822,10 @@ std::string Driver::finish_command(PendingCommand& p) const {
 
 // A statement too large to format whole at a bounded cost, formatted in
 // runs of its longest list (the VALUES rows of an INSERT, else a list of
-// constants, else the rows of a VALUES list elsewhere): each run is formatted as the statement holding only those
-// items, through the same rewrites and checks as any statement, and the
-// laid-out items of all runs are joined again. An item is laid out on its
+// constants, else the rows of a VALUES list elsewhere): each run is
+// formatted as the statement holding only those items, through the same
+// rewrites and checks as any statement, and the laid-out items of all runs
+// are joined again. An item is laid out on its
 // own, so the runs give what the whole statement gives; nothing is returned
 // (and the statement is formatted whole) when a run comes out in any other
 // shape or with a warning: its head or tail laid out otherwise than in the
