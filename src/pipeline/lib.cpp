@@ -176,7 +176,7 @@ constexpr std::size_t LARGE_STATEMENT_BYTES = 4 * ROW_RUN_BYTES;
 
 // The statement with only the items of one body.
 std::string list_run(const ListRuns& runs, std::size_t k) {
-    const bool tail = runs.kind != ListKind::Rows || k + 1 == runs.bodies.size();
+    const bool tail = runs.kind != ListKind::InsertRows || k + 1 == runs.bodies.size();
     std::string run;
     run.reserve(runs.head.size() + runs.bodies[k].size() + (tail ? runs.tail.size() : 0));
     run.append(runs.head);
@@ -838,7 +838,7 @@ std::optional<std::string> Driver::format_in_runs(std::string_view code) {
     if (!runs || runs->bodies.size() < 2) return std::nullopt;
     // The lists other than an INSERT's rows: the tail stands in every run,
     // and each run begins with the item the one before ended with.
-    const bool overlapping = runs->kind != ListKind::Rows;
+    const bool overlapping = runs->kind != ListKind::InsertRows;
     std::string out;
     std::string head;       // the laid-out head, the same in every run
     std::string tail;       // the laid-out tail of every overlapping run

@@ -12,11 +12,11 @@
 namespace braxwell {
 
 enum class ListKind : std::uint8_t {
-    // The rows of a VALUES list: head + bodies[k] (+ tail for the last) is
-    // the statement with only the rows of bodies[k]. Rows are joined by a
+    // The rows of an INSERT's VALUES list: head + bodies[k] (+ tail for the
+    // last) is the statement with only the rows of bodies[k]. Rows are joined by a
     // "," and white space alone wherever a cut falls, so the bodies, joined
     // with ", ", give back the same token stream.
-    Rows,
+    InsertRows,
     // The elements of a bracketed list of constants, or the rows of a VALUES
     // list elsewhere: head + bodies[k] + tail is the statement with only the
     // items of bodies[k]. A body after the first begins with the last item
@@ -29,7 +29,7 @@ enum class ListKind : std::uint8_t {
 // A statement cut into runs of its list: head is up to the list's first
 // item, tail from just after its last.
 struct ListRuns {
-    ListKind kind = ListKind::Rows;
+    ListKind kind = ListKind::InsertRows;
     std::string_view head;
     std::vector<std::string_view> bodies;  // runs of whole items, in order
     std::string_view tail;
