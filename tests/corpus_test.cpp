@@ -1,10 +1,11 @@
-// Real SQL (PostgreSQL's own extension scripts): every file formats, the
-// output parses, formatting the output changes nothing, every comment of the
-// input is in the output word for word, the output means what the input
-// means, and no statement fell back because
-// its formatted text stopped parsing. The files are those of tests/corpus
-// and, when it is there, of the shared corpus beside the repository (files
-// identical to one of tests/corpus are run once).
+// Real SQL (PostgreSQL's own extension scripts, and the migrations, dumps
+// and PL/pgSQL libraries of public projects): every file formats, the output
+// parses, formatting the output changes nothing, every comment of the input
+// is in the output word for word, the output means what the input means, and
+// no statement fell back because its formatted text stopped parsing. The
+// files are those of tests/corpus and, when they are there, of the shared
+// corpus and the real-world SQL beside the repository (files identical to
+// one of tests/corpus are run once).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,7 +30,8 @@ std::vector<CorpusFile> corpus_files() {
     const struct {
         const char* label;
         fs::path dir;
-    } dirs[] = {{"", BRAX_TEST_CORPUS_DIR}, {"shared/", BRAX_TEST_SHARED_CORPUS_DIR}};
+    } dirs[] = {
+        {"", BRAX_TEST_CORPUS_DIR}, {"shared/", BRAX_TEST_SHARED_CORPUS_DIR}, {"real/", BRAX_TEST_REAL_SQL_DIR}};
     const fs::path own = BRAX_TEST_CORPUS_DIR;
     for (const auto& [label, dir] : dirs) {
         std::error_code error;
