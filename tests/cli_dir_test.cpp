@@ -189,6 +189,40 @@ TEST(CliDir, NamesThatAreNotUtf8) {
     EXPECT_EQ(read_file(dir / "d" / "b\xff.sql"), formatted(UNFORMATTED));
 }
 
+TEST(CliDir, PathsAreShownOnOneLine) {
+    // Sorted by their bytes, shown with control bytes and backslashes
+    // escaped in every message.
+    TempDir dir;
+    const std::string d = "d\ne";
+    fs::create_directory(dir / d);
+    write_file(dir / d / "t\tx.sql", UNFORMATTED);
+    write_file(dir / d / "a\nb.sql", WARNS + UNFORMATTED);
+    write_file(dir / d / "c\\d.sql", "selec 1;");
+    const std::string warnings =
+        warning_lines("d\\ne/a\\nb.sql", WARNS + UNFORMATTED) + warning_lines("d\\ne/t\\tx.sql", UNFORMATTED);
+    const std::string invalid =
+        "error: d\\ne/c\\\\d.sql: invalid SQL: Invalid statement: syntax error at or near \"selec\" (checked "
+        "against the PostgreSQL 17 grammar)\n";
+    Spawn s;
+    s.cwd = dir.path.string();
+    s.args = {"--check", "--dir", d};
+    const Ran c = run(s);
+    EXPECT_EQ(c.status, 1);
+    EXPECT_EQ(c.out, "d\\ne/a\\nb.sql\nd\\ne/t\\tx.sql\n");
+    const std::string tail = "2 of 2 SQL files need formatting\nerror: 1 path under d\\ne could not be checked\n";
+    EXPECT_EQ(sorted_lines(c.err), sorted_lines(warnings + invalid + tail));
+    ASSERT_GE(c.err.size(), tail.size());
+    EXPECT_EQ(c.err.substr(c.err.size() - tail.size()), tail);
+
+    s.args = {"--dir", d};
+    const Ran f = run(s);
+    EXPECT_EQ(f.status, 1);
+    EXPECT_EQ(f.out, "Formatted 2 SQL files\n");
+    EXPECT_EQ(sorted_lines(f.err),
+              sorted_lines(warnings + invalid + "error: 1 path under d\\ne could not be formatted\n"));
+    EXPECT_EQ(read_file(dir / d / "a\nb.sql"), formatted(WARNS + UNFORMATTED));
+}
+
 TEST(CliDir, HardLinkedFileIsFormattedOnce) {
     TempDir dir;
     fs::create_directory(dir / "d");
