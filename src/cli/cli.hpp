@@ -121,6 +121,9 @@ Outcome rewrite_file(const std::string& path, const braxwell::FormatOptions& opt
 
 // --- directory mode (dir_mode.cpp) ---
 
+// Formats (or checks) every SQL file under dir and prints the summary;
+// returns the exit status. A dir that is neither a directory nor one SQL
+// file is a usage error (status 2), reported before any file.
 int run_directory_mode(const std::string& dir, bool check, const braxwell::FormatOptions& options);
 
 }  // namespace brax_cli

@@ -56,6 +56,26 @@ bool has_sql_extension(const char* name) {
     return true;
 }
 
+// DIR is a directory (or a link to one), or names one SQL file, which is
+// then the run's one file. Anything else (a path that does not exist, a
+// device, a text file) is a mistake on the command line, reported before
+// any file is looked at and without a summary: 0 when DIR can be walked,
+// otherwise the exit status.
+int dir_argument_status(const std::string& dir) {
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0) {
+        const int err = errno;
+        print_input_error(dir, "cannot read: " + error_text(err));
+        return 2;
+    }
+    if (S_ISDIR(st.st_mode)) return 0;
+    const std::size_t slash = dir.rfind('/');
+    const std::string name = slash == std::string::npos ? dir : dir.substr(slash + 1);
+    if (S_ISREG(st.st_mode) && has_sql_extension(name.c_str())) return 0;
+    print_input_error(dir, "not a directory");
+    return 2;
+}
+
 // Entries in name order, so the walk (and which name of a hard-linked file
 // is kept) does not depend on the order the file system lists them in.
 int by_name(const FTSENT** a, const FTSENT** b) { return std::strcmp((*a)->fts_name, (*b)->fts_name); }
@@ -249,6 +269,7 @@ void print_failure_line(std::size_t failures, const std::string& dir, const char
 }  // namespace
 
 int run_directory_mode(const std::string& dir, bool check, const braxwell::FormatOptions& options) {
+    if (const int status = dir_argument_status(dir); status != 0) return status;
     // A closed pipe on an output stream must not stop the process in the
     // middle of a rewrite; failed writes of messages are reported instead.
     ::signal(SIGPIPE, SIG_IGN);
