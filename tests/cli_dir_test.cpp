@@ -19,24 +19,61 @@ TEST(CliDir, EmptyAndMissingDirectories) {
     EXPECT_EQ(c.out, "");
     EXPECT_EQ(c.err, "all 0 SQL files formatted\n");
 
-    // A link that leads nowhere is a DIR that does not exist.
+    // A DIR that does not exist (a link that leads nowhere among them) stops
+    // the run before any file: one error line, no summary, status 2.
     fs::create_symlink("missing", dir / "dangling");
-    for (const std::string name : {"missing", "dangling"}) {
+    write_file(dir / "notes.txt", "x");
+    for (const auto& [name, message] :
+         std::vector<std::pair<std::string, std::string>>{{"missing", "No such file or directory"},
+                                                          {"dangling", "No such file or directory"},
+                                                          {"notes.txt/d", "Not a directory"}}) {
         Spawn s;
         s.cwd = dir.path.string();
-        s.args = {"--dir", name};
-        const Ran m = run(s);
-        EXPECT_EQ(m.status, 1);
-        EXPECT_EQ(m.out, "Formatted 0 SQL files\n");
-        EXPECT_EQ(m.err, "error: " + name + ": cannot read: No such file or directory\nerror: 1 path under " + name +
-                             " could not be formatted\n");
-        s.args = {"--check", "--dir", name};
-        const Ran mc = run(s);
-        EXPECT_EQ(mc.status, 1);
-        EXPECT_EQ(mc.out, "");
-        EXPECT_EQ(mc.err, "error: " + name + ": cannot read: No such file or directory\nerror: 1 path under " + name +
-                              " could not be checked\n");
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"--dir", name}, {"--check", "--dir", name}}) {
+            s.args = args;
+            const Ran m = run(s);
+            EXPECT_EQ(m.status, 2) << name;
+            EXPECT_EQ(m.out, "") << name;
+            EXPECT_EQ(m.err, "error: " + name + ": cannot read: " + message + "\n");
+        }
     }
+}
+
+// DIR names something that is not a directory: a usage error, before any
+// file is read, whatever the mode.
+TEST(CliDir, DirThatIsNotADirectory) {
+    TempDir dir;
+    for (const char* name : {"notes.txt", "a.sqlx", ".sql"}) write_file(dir / name, UNFORMATTED);
+    ASSERT_EQ(::mkfifo((dir / "pipe.sql").c_str(), 0644), 0);
+    fs::create_symlink("notes.txt", dir / "to-notes");
+    for (const std::string name : {"/dev/null", "notes.txt", "a.sqlx", ".sql", "pipe.sql", "to-notes"}) {
+        Spawn s;
+        s.cwd = dir.path.string();
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"--dir", name}, {"--check", "--dir", name}, {"--dir", name, "--in-place"}}) {
+            s.args = args;
+            const Ran r = run(s);
+            EXPECT_EQ(r.status, 2) << name;
+            EXPECT_EQ(r.out, "") << name;
+            EXPECT_EQ(r.err, "error: " + name + ": not a directory\n");
+        }
+    }
+    for (const char* name : {"notes.txt", "a.sqlx", ".sql"}) EXPECT_EQ(read_file(dir / name), UNFORMATTED) << name;
+
+    // One SQL file, in any case, is the one file of the run.
+    write_file(dir / "B.SQL", UNFORMATTED);
+    Spawn s;
+    s.cwd = dir.path.string();
+    s.args = {"--check", "--dir", "B.SQL"};
+    const Ran c = run(s);
+    EXPECT_EQ(c.status, 1);
+    EXPECT_EQ(c.out, "B.SQL\n");
+    s.args = {"--dir", "B.SQL"};
+    const Ran f = run(s);
+    EXPECT_EQ(f.status, 0);
+    EXPECT_EQ(f.out, "Formatted 1 SQL files\n");
+    EXPECT_EQ(read_file(dir / "B.SQL"), formatted(UNFORMATTED));
 }
 
 TEST(CliDir, CollectsOnlySqlFiles) {
@@ -171,6 +208,23 @@ TEST(CliDir, UnreadableDirectoryIsAWalkError) {
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("error: d/closed: cannot read: Permission denied\n"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.substr(r.err.rfind("error: ")), "error: 1 path under d could not be checked\n");
+
+    // DIR itself unreadable: the walk error and the summary. A DIR behind it
+    // cannot even be looked at, and stops the run before any file.
+    ::chmod((dir / "d" / "closed").c_str(), 0);
+    s.args = {"--dir", "d/closed"};
+    const Ran root = run(s);
+    s.args = {"--dir", "d/closed/sub"};
+    const Ran behind = run(s);
+    ::chmod((dir / "d" / "closed").c_str(), 0755);
+    EXPECT_EQ(root.status, 1);
+    EXPECT_EQ(root.out, "Formatted 0 SQL files\n");
+    EXPECT_EQ(root.err,
+              "error: d/closed: cannot read: Permission denied\nerror: 1 path under d/closed could not be formatted\n");
+    EXPECT_EQ(behind.status, 2);
+    EXPECT_EQ(behind.out, "");
+    EXPECT_EQ(behind.err, "error: d/closed/sub: cannot read: Permission denied\n");
+    EXPECT_EQ(read_file(dir / "d" / "closed" / "x.sql"), UNFORMATTED);
 }
 
 TEST(CliDir, NamesThatAreNotUtf8) {
@@ -187,6 +241,40 @@ TEST(CliDir, NamesThatAreNotUtf8) {
     s.args = {"--dir", "d"};
     EXPECT_EQ(run(s).status, 0);
     EXPECT_EQ(read_file(dir / "d" / "b\xff.sql"), formatted(UNFORMATTED));
+}
+
+TEST(CliDir, PathsAreShownOnOneLine) {
+    // Sorted by their bytes, shown with control bytes and backslashes
+    // escaped in every message.
+    TempDir dir;
+    const std::string d = "d\ne";
+    fs::create_directory(dir / d);
+    write_file(dir / d / "t\tx.sql", UNFORMATTED);
+    write_file(dir / d / "a\nb.sql", WARNS + UNFORMATTED);
+    write_file(dir / d / "c\\d.sql", "selec 1;");
+    const std::string warnings =
+        warning_lines("d\\ne/a\\nb.sql", WARNS + UNFORMATTED) + warning_lines("d\\ne/t\\tx.sql", UNFORMATTED);
+    const std::string invalid =
+        "error: d\\ne/c\\\\d.sql: invalid SQL: Invalid statement: syntax error at or near \"selec\" (checked "
+        "against the PostgreSQL 17 grammar)\n";
+    Spawn s;
+    s.cwd = dir.path.string();
+    s.args = {"--check", "--dir", d};
+    const Ran c = run(s);
+    EXPECT_EQ(c.status, 1);
+    EXPECT_EQ(c.out, "d\\ne/a\\nb.sql\nd\\ne/t\\tx.sql\n");
+    const std::string tail = "2 of 2 SQL files need formatting\nerror: 1 path under d\\ne could not be checked\n";
+    EXPECT_EQ(sorted_lines(c.err), sorted_lines(warnings + invalid + tail));
+    ASSERT_GE(c.err.size(), tail.size());
+    EXPECT_EQ(c.err.substr(c.err.size() - tail.size()), tail);
+
+    s.args = {"--dir", d};
+    const Ran f = run(s);
+    EXPECT_EQ(f.status, 1);
+    EXPECT_EQ(f.out, "Formatted 2 SQL files\n");
+    EXPECT_EQ(sorted_lines(f.err),
+              sorted_lines(warnings + invalid + "error: 1 path under d\\ne could not be formatted\n"));
+    EXPECT_EQ(read_file(dir / d / "a\nb.sql"), formatted(WARNS + UNFORMATTED));
 }
 
 TEST(CliDir, HardLinkedFileIsFormattedOnce) {

@@ -15,7 +15,7 @@ TEST(CliCommand, HelpAndVersion) {
         EXPECT_EQ(r.status, 0) << flag;
         EXPECT_EQ(r.err, "");
         EXPECT_NE(r.out.find("Deterministic, idempotent PostgreSQL SQL formatter"), std::string::npos) << r.out;
-        EXPECT_NE(r.out.find("Usage: braxwell [OPTIONS] [FILE]"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("Usage: brax [OPTIONS] [FILE]"), std::string::npos) << r.out;
         for (const char* text : {"--preserve-body", "--strip-or-replace", "Strip \"OR REPLACE\" from CREATE statements",
                                  "--strip-comments", "--in-place", "--dir DIR", "--check", "--no-validate",
                                  "--man-page", "Input file (reads from stdin if not provided)",
@@ -30,6 +30,7 @@ TEST(CliCommand, HelpAndVersion) {
     EXPECT_EQ(v.err, "");
 }
 
+// A usage error is one "error: " line with the parser's message.
 TEST(CliCommand, UsageErrorsExitTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {"--no-such-option"},
@@ -46,7 +47,19 @@ TEST(CliCommand, UsageErrorsExitTwo) {
         const Ran r = brax(args);
         EXPECT_EQ(r.status, 2) << args[0];
         EXPECT_EQ(r.out, "") << args[0];
-        EXPECT_NE(r.err, "") << args[0];
+        EXPECT_EQ(r.err.rfind("error: ", 0), 0U) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    }
+    const std::vector<std::pair<std::vector<std::string>, std::string>> exact = {
+        {{"--bogus"}, "error: The following argument was not expected: --bogus\n"},
+        {{"--dir", "d\xfe"}, "error: --dir: value is not valid UTF-8\n"},
+        // An argument quoted in the message is shown as paths are.
+        {{"a.sql", "b\nc\\d\x01.sql"}, "error: The following argument was not expected: b\\nc\\\\d\\x01.sql\n"},
+    };
+    for (const auto& [args, err] : exact) {
+        const Ran r = brax(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, err);
     }
 }
 
@@ -301,3 +314,25 @@ TEST(CliCheck, ReportsOnlyWhatDiffers) {
 }
 
 }  // namespace
+
+// A path is shown with its control bytes and backslashes escaped, in the
+// listing, the needs-formatting line, warnings and error lines, so that each
+// is one line.
+TEST(CliCheck, PathsAreShownOnOneLine) {
+    TempDir dir;
+    const std::string name = "a\nb\\c\r\t\x1b\x7f.sql";
+    const std::string shown = "a\\nb\\\\c\\r\\t\\x1B\\x7F.sql";
+    write_file(dir / name, WARNS + UNFORMATTED);
+    Spawn s;
+    s.cwd = dir.path.string();
+    s.args = {"--check", name};
+    const Ran r = run(s);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, shown + "\n");
+    EXPECT_EQ(r.err, warning_lines(shown, WARNS + UNFORMATTED) + shown + " needs formatting\n");
+
+    s.args = {"--in-place", "missing\n.sql"};
+    const Ran missing = run(s);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "error: missing\\n.sql: cannot read: No such file or directory\n");
+}

@@ -639,6 +639,43 @@ TEST(Warnings, Display) {
               "statement not modeled by the engine, passed through unchanged: a b c d e f g");
 }
 
+// A warning shows at most 200 characters of its construct (counted after
+// the white space is collapsed), then "..." and the construct's size.
+TEST(Warnings, DisplayCutsLongConstructs) {
+    const std::string prefix = "statement not modeled by the engine, passed through unchanged: ";
+    const auto shown = [](const std::string& text) {
+        return braxwell::display_warning({text, WarningKind::Statement});
+    };
+    const std::string e_acute = "\xC3\xA9";
+    std::string e200;
+    for (int i = 0; i < 200; ++i) e200 += e_acute;
+    // 200 characters, however many bytes and blanks they take, show whole.
+    EXPECT_EQ(shown(std::string(200, 'x')), prefix + std::string(200, 'x'));
+    EXPECT_EQ(shown(e200), prefix + e200);
+    std::string spread;
+    std::string collapsed;
+    for (int i = 0; i < 100; ++i) {
+        spread += "a \n\t  ";
+        collapsed += i == 0 ? "a" : " a";
+    }
+    ASSERT_EQ(collapsed.size(), 199U);
+    EXPECT_EQ(shown(spread), prefix + collapsed);
+    // One more is cut, by characters, never inside one.
+    EXPECT_EQ(shown(std::string(201, 'x')), prefix + std::string(200, 'x') + "... (201 bytes)");
+    EXPECT_EQ(shown(e200 + e_acute), prefix + e200 + "... (402 bytes)");
+    EXPECT_EQ(shown(spread + "bc"), prefix + collapsed + " ... (" + std::to_string(spread.size() + 2) + " bytes)");
+    EXPECT_EQ(braxwell::display_warning({" " + std::string(300, 'y'), WarningKind::InvalidOutput}),
+              "formatting this statement produced invalid SQL (a brax defect), passed through unchanged: " +
+                  std::string(200, 'y') + "... (301 bytes)");
+    // A statement of megabytes gives a short line.
+    std::string big = "select ";
+    while (big.size() < (10U << 20) - 7) big += "x, ";
+    big.resize((10U << 20) - 7);
+    big += " from t";
+    const std::string line = shown(big);
+    EXPECT_EQ(line, prefix + big.substr(0, 200) + "... (10485760 bytes)");
+}
+
 TEST(ValidationErrors, AreShownOnOneLine) {
     const auto shown = [](const std::string& message, bool from_parser) {
         return braxwell::display_validation_error(ValidationError{message, from_parser});

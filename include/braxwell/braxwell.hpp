@@ -61,6 +61,8 @@ FormatResult format_sql(std::string_view text, const FormatOptions& options);
 
 // The texts shown to users.
 std::string display_validation_error(const ValidationError& error);
+// A warning on one line, showing at most the first 200 characters of its
+// construct.
 std::string display_warning(const Warning& warning);
 
 }  // namespace braxwell

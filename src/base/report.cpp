@@ -44,8 +44,31 @@ void record_warnings(std::vector<Warning> warnings) {
     for (auto& w : warnings) scope.push_back(std::move(w));
 }
 
+namespace {
+
+// A warning shows at most this many characters of its construct, so that a
+// statement of megabytes does not give a line of megabytes.
+constexpr std::size_t SHOWN_CHARACTERS = 200;
+
+// The construct on one line (white space collapsed); one longer than
+// SHOWN_CHARACTERS characters is cut there and followed by "..." and its
+// own size.
+std::string shown_construct(std::string_view text) {
+    std::string shown = collapse_unicode_whitespace(text);
+    std::size_t end = 0;
+    for (std::size_t characters = 0; characters < SHOWN_CHARACTERS && end < shown.size(); ++characters) {
+        decode_utf8(shown, end);
+    }
+    if (end == shown.size()) return shown;
+    shown.resize(end);
+    shown += "... (" + std::to_string(text.size()) + " bytes)";
+    return shown;
+}
+
+}  // namespace
+
 std::string display_warning(const Warning& warning) {
-    const std::string message = collapse_unicode_whitespace(warning.message);
+    const std::string message = shown_construct(warning.message);
     const char* word = nullptr;
     switch (warning.kind) {
         case WarningKind::Statement:

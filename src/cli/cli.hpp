@@ -21,6 +21,12 @@ std::string error_text(int err);
 // the file system holds as raw bytes.
 std::string lossy_utf8(std::string_view text);
 
+// A path as every message shows it: lossy_utf8, with a backslash doubled and
+// a line feed, carriage return and TAB written as \n, \r and \t, and any other
+// control byte as \xHH. A path so shown is one line, and a listing of paths
+// one to a line reads back unambiguously.
+std::string display_path(std::string_view path);
+
 // Writes all of data to fd, going on after interrupted and partial writes.
 // Returns 0 or the errno of the failed write.
 int write_all(int fd, std::string_view data);
@@ -33,7 +39,8 @@ int emit(int fd, std::string_view message);
 // error, or 0.
 int message_write_error(int fd);
 
-// "error: {name}: {message}\n" on standard error.
+// "error: {name}: {message}\n" on standard error, the name as display_path
+// shows it.
 void print_input_error(std::string_view name, std::string_view message);
 
 // Reads a whole descriptor; returns 0 or the errno of the failed read. With
@@ -54,12 +61,13 @@ struct Formatted {
     std::string error;     // the message when !ok
 };
 
-// Formats text; prints its warnings under name before returning.
+// Formats text; prints its warnings under name (as display_path shows it)
+// before returning.
 Formatted format_input(std::string_view name, const std::string& text, const braxwell::FormatOptions& options);
 
-// Reads the file at path whole and formats it; warnings and errors are under
-// the path as displayed. With follow_link clear, a symbolic link in place of
-// the file is not followed (the read fails).
+// Reads the file at path whole and formats it; warnings are under the path.
+// With follow_link clear, a symbolic link in place of the file is not
+// followed (the read fails).
 Formatted read_and_format(const std::string& path, const braxwell::FormatOptions& options, bool follow_link = true);
 
 // --- in-place rewriting (in_place.cpp) ---
@@ -108,12 +116,14 @@ void remove_temporaries_on_signals();
 enum class Outcome : unsigned char { Failed, Same, Differs };
 
 // Reads the file at path under its lock, formats it and writes it back when
-// its text changes; errors and warnings are printed under shown.
-Outcome rewrite_file(const std::string& path, std::string_view shown, const braxwell::FormatOptions& options,
-                     bool follow_link);
+// its text changes; errors and warnings are printed under the path.
+Outcome rewrite_file(const std::string& path, const braxwell::FormatOptions& options, bool follow_link);
 
 // --- directory mode (dir_mode.cpp) ---
 
+// Formats (or checks) every SQL file under dir and prints the summary;
+// returns the exit status. A dir that is neither a directory nor one SQL
+// file is a usage error (status 2), reported before any file.
 int run_directory_mode(const std::string& dir, bool check, const braxwell::FormatOptions& options);
 
 }  // namespace brax_cli

@@ -56,13 +56,33 @@ bool has_sql_extension(const char* name) {
     return true;
 }
 
+// DIR is a directory (or a link to one), or names one SQL file, which is
+// then the run's one file. Anything else (a path that does not exist, a
+// device, a text file) is a mistake on the command line, reported before
+// any file is looked at and without a summary: 0 when DIR can be walked,
+// otherwise the exit status.
+int dir_argument_status(const std::string& dir) {
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0) {
+        const int err = errno;
+        print_input_error(dir, "cannot read: " + error_text(err));
+        return 2;
+    }
+    if (S_ISDIR(st.st_mode)) return 0;
+    const std::size_t slash = dir.rfind('/');
+    const std::string name = slash == std::string::npos ? dir : dir.substr(slash + 1);
+    if (S_ISREG(st.st_mode) && has_sql_extension(name.c_str())) return 0;
+    print_input_error(dir, "not a directory");
+    return 2;
+}
+
 // Entries in name order, so the walk (and which name of a hard-linked file
 // is kept) does not depend on the order the file system lists them in.
 int by_name(const FTSENT** a, const FTSENT** b) { return std::strcmp((*a)->fts_name, (*b)->fts_name); }
 
 void walk_error(Collection& c, std::string_view path, int err) {
     ++c.walk_errors;
-    print_input_error(lossy_utf8(path), "cannot read: " + error_text(err));
+    print_input_error(path, "cannot read: " + error_text(err));
 }
 
 Collection collect_sql_files(const std::string& dir) {
@@ -115,7 +135,7 @@ Collection collect_sql_files(const std::string& dir) {
             case FTS_DC:
                 ++c.walk_errors;
                 emit(STDERR_FILENO,
-                     "error: directory cycle at " + lossy_utf8(std::string_view(e->fts_path, e->fts_pathlen)) + "\n");
+                     "error: directory cycle at " + display_path(std::string_view(e->fts_path, e->fts_pathlen)) + "\n");
                 break;
             default:
                 break;
@@ -211,13 +231,13 @@ struct InFlightShare {
 
 // Format mode: success when the file is formatted or already was.
 Outcome format_one_file(const CollectedFile& f, const braxwell::FormatOptions& options) {
-    return rewrite_file(f.path, lossy_utf8(f.path), options, f.follow_link);
+    return rewrite_file(f.path, options, f.follow_link);
 }
 
 Outcome check_one_file(const CollectedFile& f, const braxwell::FormatOptions& options) {
     const Formatted r = read_and_format(f.path, options, f.follow_link);
     if (!r.ok) {
-        print_input_error(lossy_utf8(f.path), r.error);
+        print_input_error(f.path, r.error);
         return Outcome::Failed;
     }
     return r.text == r.original ? Outcome::Same : Outcome::Differs;
@@ -242,13 +262,14 @@ bool path_less(const std::string& a, const std::string& b) {
 }
 
 void print_failure_line(std::size_t failures, const std::string& dir, const char* verb) {
-    emit(STDERR_FILENO, "error: " + std::to_string(failures) + (failures == 1 ? " path" : " paths") + " under " + dir +
-                            " could not be " + verb + "\n");
+    emit(STDERR_FILENO, "error: " + std::to_string(failures) + (failures == 1 ? " path" : " paths") + " under " +
+                            display_path(dir) + " could not be " + verb + "\n");
 }
 
 }  // namespace
 
 int run_directory_mode(const std::string& dir, bool check, const braxwell::FormatOptions& options) {
+    if (const int status = dir_argument_status(dir); status != 0) return status;
     // A closed pipe on an output stream must not stop the process in the
     // middle of a rewrite; failed writes of messages are reported instead.
     ::signal(SIGPIPE, SIG_IGN);
@@ -290,7 +311,7 @@ int run_directory_mode(const std::string& dir, bool check, const braxwell::Forma
     } else {
         status = 1;
         std::sort(differing.begin(), differing.end(), path_less);
-        for (const auto& path : differing) emit(STDOUT_FILENO, lossy_utf8(path) + "\n");
+        for (const auto& path : differing) emit(STDOUT_FILENO, display_path(path) + "\n");
         emit(STDERR_FILENO,
              std::to_string(differing.size()) + " of " + std::to_string(successes) + " SQL files need formatting\n");
         if (failures > 0) print_failure_line(failures, dir, "checked");

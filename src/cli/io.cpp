@@ -62,6 +62,39 @@ std::string lossy_utf8(std::string_view text) {
     return out;
 }
 
+std::string display_path(std::string_view path) {
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    const std::string text = lossy_utf8(path);
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (byte < 0x20 || byte == 0x7F) {
+                    out += "\\x";
+                    out += HEX[byte >> 4];
+                    out += HEX[byte & 0xF];
+                } else {
+                    out += c;
+                }
+        }
+    }
+    return out;
+}
+
 int write_all(int fd, std::string_view data) {
     while (!data.empty()) {
         const ssize_t n = ::write(fd, data.data(), data.size());
@@ -97,7 +130,7 @@ int message_write_error(int fd) {
 
 void print_input_error(std::string_view name, std::string_view message) {
     std::string line = "error: ";
-    line += name;
+    line += display_path(name);
     line += ": ";
     line += message;
     line += "\n";
@@ -137,7 +170,7 @@ Formatted format_input(std::string_view name, const std::string& text, const bra
         auto& output = std::get<braxwell::FormatOutput>(formatted);
         for (const auto& warning : output.warnings) {
             std::string line = "brax: warning: ";
-            line += name;
+            line += display_path(name);
             line += ": ";
             line += braxwell::display_warning(warning);
             line += "\n";
@@ -155,14 +188,14 @@ Formatted format_input(std::string_view name, const std::string& text, const bra
 
 namespace {
 
-// The read text checked and formatted; warnings under shown.
-Formatted format_read_text(std::string_view shown, const std::string& text, const braxwell::FormatOptions& options) {
+// The read text checked and formatted; warnings under name.
+Formatted format_read_text(std::string_view name, const std::string& text, const braxwell::FormatOptions& options) {
     if (!braxwell::is_valid_utf8(text)) {
         Formatted result;
         result.error = "cannot read: " + std::string(NOT_UTF8);
         return result;
     }
-    return format_input(shown, text, options);
+    return format_input(name, text, options);
 }
 
 }  // namespace
@@ -187,28 +220,27 @@ Formatted read_and_format(const std::string& path, const braxwell::FormatOptions
         result.error = "cannot read: " + error_text(err);
         return result;
     }
-    result = format_read_text(lossy_utf8(path), text, options);
+    result = format_read_text(path, text, options);
     result.original = std::move(text);
     return result;
 }
 
-Outcome rewrite_file(const std::string& path, std::string_view shown, const braxwell::FormatOptions& options,
-                     bool follow_link) {
+Outcome rewrite_file(const std::string& path, const braxwell::FormatOptions& options, bool follow_link) {
     // The lock is held from the read to the write: another brax run on the
     // same file waits, and then reads what this one wrote.
     LockedFile file;
     if (const int err = open_locked(path, follow_link, !options.no_validate, file); err != 0) {
-        print_input_error(shown, err == FILE_CHANGED ? write_error_message(err) : "cannot read: " + error_text(err));
+        print_input_error(path, err == FILE_CHANGED ? write_error_message(err) : "cannot read: " + error_text(err));
         return Outcome::Failed;
     }
-    const Formatted r = format_read_text(shown, file.text, options);
+    const Formatted r = format_read_text(path, file.text, options);
     if (!r.ok) {
-        print_input_error(shown, r.error);
+        print_input_error(path, r.error);
         return Outcome::Failed;
     }
     if (r.text == file.text) return Outcome::Same;
     if (const int err = write_in_place(file, r.text); err != 0) {
-        print_input_error(shown, write_error_message(err));
+        print_input_error(path, write_error_message(err));
         return Outcome::Failed;
     }
     return Outcome::Differs;

@@ -40,9 +40,10 @@ struct Cli {
 constexpr std::string_view ABOUT = "Deterministic, idempotent PostgreSQL SQL formatter";
 
 // The command definition, built afresh for parsing, for the help shown when
-// standard input is a terminal, and (named brax) for the manual page.
-std::unique_ptr<CLI::App> make_command(Cli& cli, const std::string& name) {
-    auto app = std::make_unique<CLI::App>(std::string(ABOUT), name);
+// standard input is a terminal, and for the manual page. The command is
+// brax; its version line names the library.
+std::unique_ptr<CLI::App> make_command(Cli& cli) {
+    auto app = std::make_unique<CLI::App>(std::string(ABOUT), "brax");
     app->set_version_flag("-V,--version", "braxwell " + std::string(braxwell::VERSION));
 
     // Paths are shown in messages as they were given, so they must be text.
@@ -147,7 +148,7 @@ std::string roff_usage(const CLI::Option& option) {
 
 std::string manual_page() {
     Cli unused;
-    const auto app = make_command(unused, "brax");
+    const auto app = make_command(unused);
     const std::string name = roff(app->get_name());
     const std::string version = std::string(braxwell::VERSION);
     std::string page;
@@ -190,7 +191,7 @@ int write_stdout(std::string_view text) {
 
 int run(int argc, char** argv) {
     Cli cli;
-    auto app = make_command(cli, "braxwell");
+    auto app = make_command(cli);
     try {
         app->parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -202,7 +203,9 @@ int run(int argc, char** argv) {
     } catch (const CLI::CallForVersion& e) {
         return write_stdout(std::string(e.what()) + "\n");
     } catch (const CLI::ParseError& e) {
-        app->exit(e);
+        // One line, like every other error; an argument quoted in the
+        // message is shown as a path is.
+        emit(STDERR_FILENO, "error: " + brax_cli::display_path(e.what()) + "\n");
         return 2;
     }
 
@@ -233,7 +236,7 @@ int run(int argc, char** argv) {
     if (!cli.has_input) {
         if (::isatty(STDIN_FILENO)) {
             Cli unused;
-            return write_stdout(make_command(unused, "braxwell")->help() + "\n");
+            return write_stdout(make_command(unused)->help() + "\n");
         }
         name = "<stdin>";
         std::string text;
@@ -249,7 +252,7 @@ int run(int argc, char** argv) {
         formatted.original = std::move(text);
     } else if (cli.in_place && !cli.check) {
         brax_cli::remove_temporaries_on_signals();
-        const auto outcome = brax_cli::rewrite_file(cli.input, cli.input, options, true);
+        const auto outcome = brax_cli::rewrite_file(cli.input, options, true);
         return outcome == brax_cli::Outcome::Failed ? 1 : 0;
     } else {
         name = cli.input;
@@ -262,8 +265,9 @@ int run(int argc, char** argv) {
 
     if (cli.check) {
         if (formatted.text == formatted.original) return 0;
-        emit(STDOUT_FILENO, name + "\n");
-        emit(STDERR_FILENO, name + " needs formatting\n");
+        const std::string shown = brax_cli::display_path(name);
+        emit(STDOUT_FILENO, shown + "\n");
+        emit(STDERR_FILENO, shown + " needs formatting\n");
         return 1;
     }
     return write_stdout(formatted.text);
