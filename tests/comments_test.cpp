@@ -52,6 +52,24 @@ TEST(StripComments, ReplacesEachCommentByOneBlank) {
     for (const auto& c : cases) EXPECT_EQ(strip_comments(c.text), c.expected) << c.text;
 }
 
+TEST(StripComments, DeepNestedCommentsGoAndComeBackWhole) {
+    // 100,000 deep, closed and never closed: one blank each, and put back
+    // exactly as written.
+    constexpr std::size_t DEPTH = 100000;
+    std::string opened;
+    std::string closed;
+    for (std::size_t i = 0; i < DEPTH; ++i) {
+        opened += "/*";
+        closed += "*/";
+    }
+    const std::string text = "select 1 " + opened + closed + " + 2";
+    EXPECT_EQ(strip_comments(text), "select 1   + 2");
+    EXPECT_EQ(restore_comments(text, "select\n\t1 + 2"), "select\n\t1 + 2 " + opened + closed);
+    const std::string open = "select 1 + " + opened + " 2";
+    EXPECT_EQ(strip_comments(open), "select 1 +  ");
+    EXPECT_EQ(restore_comments(open, "select\n\t1 +"), "select\n\t1 + " + opened + " 2");
+}
+
 TEST(StripComments, KeepsCommentsInsideBeginAtomicBodies) {
     EXPECT_EQ(strip_comments("create function f() returns int language sql -- head\n"
                              "begin atomic\n"

@@ -143,6 +143,59 @@ TEST(ScanSegment, Comments) {
     });
 }
 
+// Comments nested 100,000 deep, their markers written with blanks between
+// them and without (where "/*/" or "*/*" could be read as two markers that
+// share a byte, but only the first counts), closed and left open, alone and
+// inside a statement: each is one segment, ending exactly after the marker
+// that closes the outermost comment, or at the end of the text.
+TEST(ScanSegment, DeepNestedComments) {
+    constexpr std::size_t DEPTH = 100000;
+    const auto repeat = [](std::string_view piece, std::size_t times) {
+        std::string out;
+        for (std::size_t i = 0; i < times; ++i) out += piece;
+        return out;
+    };
+    const std::string bare = repeat("/*", DEPTH) + repeat("*/", DEPTH);
+    const std::string blanks = repeat("/* ", DEPTH) + repeat("*/ ", DEPTH);
+    const std::string open = repeat("/*", DEPTH);
+    const std::string one_short = repeat("/*", DEPTH) + repeat("*/", DEPTH - 1);
+    struct Case {
+        std::string text;
+        std::size_t pos;
+        std::size_t end;
+        bool terminated;
+    };
+    const Case cases[] = {
+        {bare + " x", 0, 4 * DEPTH, true},
+        {"select 1 " + bare + " ;", 9, 9 + 4 * DEPTH, true},
+        {"select 1 +" + bare + "2;", 10, 10 + 4 * DEPTH, true},
+        {bare + bare, 0, 4 * DEPTH, true},
+        {blanks + "x", 0, 6 * DEPTH - 1, true},
+        {"select 1 " + blanks + ";", 9, 9 + 6 * DEPTH - 1, true},
+        {open, 0, 2 * DEPTH, false},
+        {"select 1 " + open + "\n", 9, 9 + 2 * DEPTH + 1, false},
+        {one_short + "/", 0, 4 * DEPTH - 1, false},
+        {"/" + bare, 1, 1 + 4 * DEPTH, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "text of " << c.text.size() << " bytes, «" << c.text.substr(0, 12) << "...» at " << c.pos);
+        const auto segment = scan_segment(c.text, c.pos);
+        ASSERT_TRUE(segment.has_value());
+        EXPECT_EQ(segment->kind, Block);
+        EXPECT_EQ(segment->end, c.end);
+        EXPECT_EQ(segment->terminated, c.terminated);
+        EXPECT_EQ(ends_in_open_segment(c.text), !c.terminated);
+    }
+    // The walks skip the comment whole: nothing inside it is code.
+    const std::string statement = "select 1 " + repeat("/* from ", DEPTH) + repeat("*/", DEPTH) + " from t;";
+    const std::size_t after = 9 + 8 * DEPTH + 2 * DEPTH;
+    EXPECT_EQ(find_top_level_keyword(statement, "from"), after + 1);
+    EXPECT_EQ(delimiter_positions(statement, ";"), std::vector<std::size_t>{statement.size() - 1});
+    EXPECT_EQ(split_at_top_level("a, " + bare + ", b", ',').size(), 3u);
+    EXPECT_EQ(collapse_whitespace("select  1 " + blanks + " ;"), "select 1 " + blanks + ";");
+}
+
 TEST(ScanSegment, PlainCodeAndOutOfRange) {
     check_segments({
         {"select", 0, false},

@@ -285,6 +285,89 @@ TEST(Tokenize, Comments) {
     });
 }
 
+// A comment nested 100,000 deep is one token, with blanks between its
+// markers or without, in a statement or after an operator; one that is never
+// closed runs to the end of the text.
+TEST(Tokenize, DeepNestedComments) {
+    constexpr std::size_t DEPTH = 100000;
+    const auto repeat = [](std::string_view piece, std::size_t times) {
+        std::string out;
+        for (std::size_t i = 0; i < times; ++i) out += piece;
+        return out;
+    };
+    const std::string bare = repeat("/*", DEPTH) + repeat("*/", DEPTH);
+    const std::string blanks = repeat("/* ", DEPTH) + repeat("*/ ", DEPTH - 1) + "*/";
+    const std::string open = repeat("/*", DEPTH);
+    struct Case {
+        std::string before;
+        std::string comment;
+        std::string after;
+        std::vector<std::string> code_before;
+        std::vector<std::string> code_after;
+    };
+    const Case cases[] = {
+        {"select 1 ", bare, " ;", {"K:select", "N:1"}, {"P:;"}},
+        {"select 1 ", blanks, ";", {"K:select", "N:1"}, {"P:;"}},
+        {"select 1 +", bare, "2", {"K:select", "N:1", "O:+"}, {"N:2"}},
+        {"select 1 *", bare, "2", {"K:select", "N:1", "O:*"}, {"N:2"}},
+        {"select 1 ", open, "", {"K:select", "N:1"}, {}},
+        {"select 1 +", open + "*/ 2;", "", {"K:select", "N:1", "O:+"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "«" << c.before << c.comment.substr(0, 8) << "...»");
+        const std::string text = c.before + c.comment + c.after;
+        std::vector<std::string> expected = c.code_before;
+        expected.push_back("C:" + c.comment);
+        expected.insert(expected.end(), c.code_after.begin(), c.code_after.end());
+        EXPECT_EQ(code(text), expected);
+        std::size_t found = 0;
+        for (const Token& t : tokenize_without_whitespace(text)) {
+            if (t.kind != TokenKind::Comment) continue;
+            ++found;
+            EXPECT_EQ(t.start, c.before.size());
+            EXPECT_EQ(t.end, c.before.size() + c.comment.size());
+        }
+        EXPECT_EQ(found, 1u);
+    }
+}
+
+// A run of operator characters whose trailing signs come off (no character
+// in it keeps them) gives one operator per sign taken off, however long it is;
+// a run that keeps them is one operator.
+TEST(Tokenize, LongSignRuns) {
+    constexpr std::size_t LENGTH = 20000;
+    const auto signs = [](std::string_view pattern) {
+        std::string out;
+        for (std::size_t i = 0; i < LENGTH; ++i) out += pattern[i % pattern.size()];
+        return out;
+    };
+    const auto operators = [](std::string_view run) {
+        std::vector<std::string> out;
+        for (const char c : run) out.push_back(std::string("O:") + c);
+        return out;
+    };
+    const auto joined = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const std::string plus = signs("+");
+    const std::string mixed = signs("+-");
+    EXPECT_EQ(code("1 " + plus + " 2"), joined(joined({"N:1"}, operators(plus)), {"N:2"}));
+    EXPECT_EQ(code("a*" + mixed + "b"), joined(joined({"I:a", "O:*"}, operators(mixed)), {"I:b"}));
+    EXPECT_EQ(code("a<>" + mixed + "b"), joined(joined({"I:a", "O:<>"}, operators(mixed)), {"I:b"}));
+    EXPECT_EQ(code("a " + plus + "/* c */b"), joined(joined({"I:a"}, operators(plus)), {"C:/* c */", "I:b"}));
+    EXPECT_EQ(code("a " + plus + "-- c\nb"), joined(joined({"I:a"}, operators(plus)), {"C:-- c", "I:b"}));
+    EXPECT_EQ(code("a ~" + mixed + " b"), (std::vector<std::string>{"I:a", "O:~" + mixed, "I:b"}));
+    EXPECT_EQ(code("a " + mixed + "~ b"), (std::vector<std::string>{"I:a", "O:" + mixed + "~", "I:b"}));
+    expect_well_formed("1 " + plus + " 2");
+    // The first tokens alone read the same.
+    const std::vector<Token> first = leading_tokens("1 " + plus + " 2", 3);
+    ASSERT_EQ(first.size(), 4u);
+    EXPECT_EQ(first[2].text, "+");
+    EXPECT_EQ(first[3].start, 3u);
+    EXPECT_EQ(first[3].end, 4u);
+}
+
 TEST(Tokenize, OperatorConstruct) {
     expect_cases({
         {"OPERATOR(pg_catalog.+)", {"O:operator(\"pg_catalog\".+)"}},

@@ -203,6 +203,9 @@ struct Lexer {
     // Per bracket still open, innermost last: true for a "[" that subscripts
     // the operand before it, where a ":" separates the bounds of a slice.
     std::vector<bool> brackets;
+    // Where the last run of operator characters whose trailing signs came
+    // off its operator ends: each of those signs is an operator of its own.
+    std::size_t signs_end = 0;
 };
 
 void push(Lexer& lx, TokenKind kind, std::size_t start, std::size_t end, std::string text) {
@@ -268,6 +271,14 @@ std::size_t push_name(Lexer& lx, std::size_t start, std::size_t end, std::string
 std::size_t lex_operator_run(Lexer& lx, std::size_t pos) {
     const std::string_view text = lx.text;
     const std::size_t n = text.size();
+    // A sign that came off the end of the run before is what reading the
+    // run from it gives: only signs follow it, none keeps them, so each
+    // comes off in turn. Reading the rest of the run again for every one of
+    // them would cost the square of its length.
+    if (pos < lx.signs_end) {
+        push_text(lx, TokenKind::Operator, pos, pos + 1);
+        return pos + 1;
+    }
     std::size_t end = pos + 1;
     while (end < n && is_operator_char(static_cast<unsigned char>(text[end]))) {
         const char c = text[end];
@@ -283,6 +294,7 @@ std::size_t lex_operator_run(Lexer& lx, std::size_t pos) {
             }
         }
         if (!keep) {
+            lx.signs_end = end;
             while (end - pos > 1 && (text[end - 1] == '+' || text[end - 1] == '-')) --end;
         }
     }
