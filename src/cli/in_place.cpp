@@ -6,8 +6,9 @@
 // file beside it that takes the file's group, permission bits, extended
 // attributes and ACLs, is flushed and renamed over it, so the file holds its
 // old or its new text at every moment. A file with other names (hard links)
-// or another owner keeps its identity: it is overwritten in place, and its
-// old text is put back when that write fails.
+// or another owner keeps its identity: it is overwritten in place with the
+// cleanup signals held off, and its old text is put back when that write
+// fails.
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
@@ -123,8 +124,9 @@ int resolve(const std::string& path, bool follow_link, std::string& resolved) {
 }
 
 // ---------------------------------------------------------------------------
-// Temporary files in flight, for the signal handler: a fixed table of slots
-// that it reads without locks or allocation.
+// Temporary files in flight and direct writes under way, for the signal
+// handler: a fixed table of slots and a counter that it reads without locks
+// or allocation.
 
 // A slot is BUSY while its thread makes or removes the name (linkat, open,
 // rename, unlink); the handler waits for that to finish, so a name never
@@ -138,9 +140,14 @@ struct TemporarySlot {
 };
 
 std::array<TemporarySlot, MAX_WORKERS> temporary_slots;
-// Set by the handler before it looks at the slots: a thread that marks its
-// slot BUSY and then finds it set makes no name and waits for the end.
+// Set by the handler before it looks at the slots and the direct writes: a
+// thread that marks its slot BUSY, or counts a direct write, and then finds
+// it set makes no name, writes nothing and waits for the end.
 std::atomic<int> stopping{0};
+// The direct writes under way. A file overwritten in place must not be left
+// half written, so the handler waits for them to finish; the writing thread
+// blocks the signals meanwhile, so the handler never runs on it.
+std::atomic<int> direct_writes{0};
 
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads the slots without locks");
 
@@ -155,6 +162,7 @@ extern "C" void remove_temporaries_and_reraise(int sig) {
         }
         if (state == SLOT_ACTIVE) ::unlink(slot.path);
     }
+    while (direct_writes.load() != 0) ::sched_yield();
     errno = saved;
     // The handler was installed with SA_RESETHAND: the signal now takes its
     // default action, as soon as this handler returns.
@@ -164,7 +172,8 @@ extern "C" void remove_temporaries_and_reraise(int sig) {
 constexpr std::array<int, 3> CLEANUP_SIGNALS = {SIGINT, SIGTERM, SIGHUP};
 
 // The cleanup signals blocked in this thread for a scope: a temporary name
-// and its slot appear and disappear together.
+// and its slot appear and disappear together, and a direct write ends with a
+// whole text.
 struct SignalsBlocked {
     sigset_t old{};
     SignalsBlocked() {
@@ -224,6 +233,24 @@ void unregister_temporary(int slot) {
     if (slot >= 0) temporary_slots[static_cast<std::size_t>(slot)].state.store(SLOT_FREE);
 }
 
+// A direct write in flight, from its first byte to its cut (or the put-back
+// of the old text): the cleanup signals wait in this thread, and a handler
+// running on another thread waits for the write before it ends the process.
+// Does not return when the run is ending: nothing is written then.
+struct DirectWrite {
+    SignalsBlocked blocked;
+    DirectWrite() {
+        direct_writes.fetch_add(1);
+        if (stopping.load() != 0) {
+            direct_writes.fetch_sub(1);
+            wait_for_the_end(-1);
+        }
+    }
+    ~DirectWrite() { direct_writes.fetch_sub(1); }
+    DirectWrite(const DirectWrite&) = delete;
+    DirectWrite& operator=(const DirectWrite&) = delete;
+};
+
 // ---------------------------------------------------------------------------
 // Writing.
 
@@ -272,12 +299,14 @@ int copy_attributes(int from, int to) {
 // Overwrites the open file from its start and cuts it to the new length.
 // When that fails, the original text is put back, so that the file is not
 // left cut short or half written. A text that the file size limit would cut
-// is refused before anything is written.
+// is refused before anything is written. SIGINT, SIGTERM and SIGHUP wait
+// until the file holds one whole text.
 int write_directly(int fd, std::string_view text, std::string_view original) {
     rlimit limit{};
     if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && text.size() > limit.rlim_cur) {
         return EFBIG;
     }
+    const DirectWrite in_flight;
     int err = pwrite_all(fd, text);
     if (err == 0) err = truncate_to(fd, text.size());
     if (err != 0) {
