@@ -280,8 +280,8 @@ TEST(CliSafety, SignalsNeverTearAFile) {
     // several threads at once (--dir): every file holds its old text or its
     // whole new one, and no temporary file is left. The files are
     // overwritten directly: hard-linked ones, and those of another owner
-    // (formatted by root, and by a user who may write them but not own
-    // them).
+    // that a user who may write them (but not own them) formats. As root, a
+    // file of another owner is replaced through a temporary file instead.
     const std::string original = spaced_selects(10000 / BULK_DIVISOR);
     const std::string clean = formatted(original);
     ASSERT_LT(clean.size(), original.size());
