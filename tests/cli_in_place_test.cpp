@@ -1,4 +1,9 @@
 // The brax binary end to end: in-place rewriting of one file.
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+
+#include <optional>
+
 #include "cli_support.hpp"
 
 namespace {
@@ -73,29 +78,41 @@ TEST(CliInPlace, SymbolicLinkRewritesItsTarget) {
 }
 
 TEST(CliInPlace, DirectWritesKeepTheFile) {
-    // Hard-linked files, another owner's files and a leftover temporary name
-    // all force a direct overwrite: same inode, new text under every name.
+    // Hard-linked files, a leftover temporary name, and (when brax runs as
+    // a user who may write but not own them) another owner's file or a
+    // file whose group that user cannot give all force a direct overwrite:
+    // same inode, owner, group and mode, new text under every name.
     TempDir dir;
+    // A place where the writer could make a temporary file.
+    ::chmod(dir.path.c_str(), 0777);
     write_file(dir / "linked.sql", UNFORMATTED);
     fs::create_hard_link(dir / "linked.sql", dir / "other-name.sql");
-    write_file(dir / "leftover.sql", UNFORMATTED);
     // Longer originals check that the overwrite is cut to the new length.
     const std::string longer = UNFORMATTED + "\n\n\n\n\n\n\n\n";
 
-    std::vector<std::pair<fs::path, std::string>> files = {{dir / "linked.sql", UNFORMATTED},
-                                                           {dir / "leftover.sql", longer}};
-    if (::geteuid() == 0) {
-        write_file(dir / "owned.sql", longer);
-        ASSERT_EQ(::chown((dir / "owned.sql").c_str(), NOBODY, NOBODY), 0);
-        ::chmod((dir / "owned.sql").c_str(), 0666);
-        files.push_back({dir / "owned.sql", longer});
+    struct Case {
+        fs::path file;
+        std::string text;
+        bool as_nobody = false;
+        uid_t owner = 0;
+        gid_t group = 0;
+    };
+    std::vector<Case> cases = {{dir / "linked.sql", UNFORMATTED}, {dir / "leftover.sql", longer}};
+    if (::geteuid() == 0 && nobody_can_run_brax()) {
+        cases.push_back({dir / "owned.sql", longer, true, 0, 0});
+        cases.push_back({dir / "group.sql", longer, true, NOBODY, 0});
     }
-    for (const auto& [file, text] : files) {
-        write_file(file, text);
-        const struct stat before = stat_of(file);
+    for (const Case& c : cases) {
+        write_file(c.file, c.text);
+        if (c.as_nobody) {
+            ASSERT_EQ(::chown(c.file.c_str(), c.owner, c.group), 0);
+            ::chmod(c.file.c_str(), 0666);
+        }
+        const struct stat before = stat_of(c.file);
         Spawn s;
-        s.args = {"--in-place", file.string()};
-        if (file.filename() == "leftover.sql") {
+        s.args = {"--in-place", c.file.string()};
+        if (c.as_nobody) s.in_child = become_nobody;
+        if (c.file.filename() == "leftover.sql") {
             // The child's pid is the pid brax runs with.
             s.in_child = [dir = dir.path] {
                 const std::string name = (dir / (".leftover.sql.brax-" + std::to_string(::getpid()))).string();
@@ -105,22 +122,159 @@ TEST(CliInPlace, DirectWritesKeepTheFile) {
             };
         }
         const Ran r = run(s);
-        EXPECT_EQ(r.status, 0) << file << r.err;
-        EXPECT_EQ(read_file(file), formatted(UNFORMATTED)) << file;
-        const struct stat after = stat_of(file);
-        EXPECT_EQ(after.st_ino, before.st_ino) << file;
-        EXPECT_EQ(after.st_uid, before.st_uid) << file;
-        EXPECT_EQ(after.st_mode, before.st_mode) << file;
+        EXPECT_EQ(r.status, 0) << c.file << r.err;
+        EXPECT_EQ(read_file(c.file), formatted(UNFORMATTED)) << c.file;
+        const struct stat after = stat_of(c.file);
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.file;
+        EXPECT_EQ(after.st_uid, before.st_uid) << c.file;
+        EXPECT_EQ(after.st_gid, before.st_gid) << c.file;
+        EXPECT_EQ(after.st_mode, before.st_mode) << c.file;
     }
     EXPECT_EQ(read_file(dir / "other-name.sql"), formatted(UNFORMATTED));
     int leftovers = 0;
     for (const auto& e : fs::directory_iterator(dir.path)) {
-        if (e.path().filename().string().rfind(".leftover.sql.brax-", 0) == 0) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind(".leftover.sql.brax-", 0) == 0) {
             ++leftovers;
             EXPECT_EQ(read_file(e.path()), "old");
+        } else {
+            EXPECT_EQ(name.find(".brax-"), std::string::npos) << name;
         }
     }
     EXPECT_EQ(leftovers, 1);
+}
+
+TEST(CliInPlace, AnotherOwnersFileIsReplacedByRootKeepingItsIdentity) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root";
+    // Root gives the new file the owner and group before the mode, so the
+    // set-user-ID and set-group-ID bits stay; a hard-linked file of another
+    // owner is still overwritten in place.
+    TempDir dir;
+    write_file(dir / "a.sql", UNFORMATTED);
+    ASSERT_EQ(::chown((dir / "a.sql").c_str(), 1000, NOBODY), 0);
+    ASSERT_EQ(::chmod((dir / "a.sql").c_str(), 06754), 0);
+    write_file(dir / "linked.sql", UNFORMATTED);
+    ASSERT_EQ(::chown((dir / "linked.sql").c_str(), 1000, 1000), 0);
+    fs::create_hard_link(dir / "linked.sql", dir / "b.sql");
+    const struct stat before = stat_of(dir / "a.sql");
+    const ino_t linked = stat_of(dir / "linked.sql").st_ino;
+
+    for (const char* name : {"a.sql", "linked.sql"}) {
+        const Ran r = brax({"--in-place", (dir / name).string()});
+        EXPECT_EQ(r.status, 0) << name << r.err;
+        EXPECT_EQ(read_file(dir / name), formatted(UNFORMATTED)) << name;
+    }
+    const struct stat after = stat_of(dir / "a.sql");
+    EXPECT_NE(after.st_ino, before.st_ino) << "replaced through a temporary file";
+    EXPECT_EQ(after.st_uid, 1000u);
+    EXPECT_EQ(after.st_gid, NOBODY);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(stat_of(dir / "linked.sql").st_ino, linked);
+    EXPECT_EQ(stat_of(dir / "linked.sql").st_uid, 1000u);
+    EXPECT_EQ(read_file(dir / "b.sql"), formatted(UNFORMATTED));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 3) << "no leftover";
+}
+
+TEST(CliInPlace, LongNamesAreReplacedThroughATemporaryFile) {
+    // ".NAME.brax-PID" would pass the file system's 255-byte limit: the
+    // temporary name is shortened, and names with a common beginning
+    // (here 120 two-byte characters), formatted at once, still get
+    // different ones.
+    TempDir dir;
+    std::string common;
+    for (int i = 0; i < 120; ++i) common += "\xC3\xA9";                                    // é
+    std::vector<fs::path> files = {dir / (std::string(240, 'x') + ".sql"),                 // 244 bytes
+                                   dir / (common + "-" + std::string(10, 'y') + ".sql")};  // 255 bytes
+    for (std::size_t i = 0; i < 6; ++i) files.push_back(dir / numbered((common + "-a").c_str(), 1000 + i, ".sql"));
+    for (const auto& file : files) write_file(file, UNFORMATTED);
+    std::vector<ino_t> inodes;
+    for (const auto& file : files) inodes.push_back(stat_of(file).st_ino);
+
+    for (std::size_t i = 0; i < 2; ++i) {
+        const Ran r = brax({"--in-place", files[i].string()});
+        EXPECT_EQ(r.status, 0) << files[i].filename().string().size() << r.err;
+    }
+    const Ran d = brax({"--dir", dir.path.string()});
+    EXPECT_EQ(d.status, 0) << d.err;
+    EXPECT_EQ(d.out, "Formatted 8 SQL files\n");
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        EXPECT_EQ(read_file(files[i]), formatted(UNFORMATTED)) << i;
+        EXPECT_NE(stat_of(files[i]).st_ino, inodes[i]) << i << ": written directly";
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 8) << "no leftover";
+}
+
+// The inode flags (chattr) of the file or directory at path, or nothing
+// where they cannot be read.
+std::optional<unsigned> inode_flags(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    int flags = 0;
+    const bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    ::close(fd);
+    return ok ? std::optional<unsigned>(static_cast<unsigned>(flags)) : std::nullopt;
+}
+
+// Sets or clears flags; false when the file system or the user cannot.
+bool set_inode_flags(const fs::path& path, unsigned flags, bool on) {
+    const std::optional<unsigned> now = inode_flags(path);
+    if (!now) return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    int next = static_cast<int>(on ? (*now | flags) : (*now & ~flags));
+    const bool ok = ::ioctl(fd, FS_IOC_SETFLAGS, &next) == 0;
+    ::close(fd);
+    return ok && inode_flags(path) == static_cast<unsigned>(next);
+}
+
+TEST(CliInPlace, InodeFlagsAreKept) {
+    // a.sql has no access times and no dump (chattr +A +d); b.sql has
+    // neither, in a directory whose new files get no access times: both
+    // are replaced and keep exactly their own flags.
+    TempDir dir;
+    fs::create_directory(dir / "d");
+    write_file(dir / "d" / "a.sql", UNFORMATTED);
+    write_file(dir / "d" / "b.sql", UNFORMATTED);
+    if (!set_inode_flags(dir / "d" / "a.sql", FS_NOATIME_FL | FS_NODUMP_FL, true)) {
+        GTEST_SKIP() << "no inode flags here";
+    }
+    const bool inherits = set_inode_flags(dir / "d", FS_NOATIME_FL, true);
+    const unsigned a_flags = *inode_flags(dir / "d" / "a.sql");
+    const unsigned b_flags = *inode_flags(dir / "d" / "b.sql");
+    const ino_t a_inode = stat_of(dir / "d" / "a.sql").st_ino;
+    const ino_t b_inode = stat_of(dir / "d" / "b.sql").st_ino;
+
+    for (const char* name : {"a.sql", "b.sql"}) {
+        const Ran r = brax({"--in-place", (dir / "d" / name).string()});
+        EXPECT_EQ(r.status, 0) << name << r.err;
+        EXPECT_EQ(read_file(dir / "d" / name), formatted(UNFORMATTED)) << name;
+    }
+    EXPECT_NE(stat_of(dir / "d" / "a.sql").st_ino, a_inode) << "replaced through a temporary file";
+    EXPECT_EQ(inode_flags(dir / "d" / "a.sql"), a_flags);
+    EXPECT_NE(stat_of(dir / "d" / "b.sql").st_ino, b_inode) << "replaced through a temporary file";
+    EXPECT_EQ(inode_flags(dir / "d" / "b.sql"), b_flags) << (inherits ? "took the directory's flag" : "");
+}
+
+TEST(CliInPlace, AppendOnlyDirectoryLeavesNoTemporaryFile) {
+    // In an append-only directory (chattr +a, root only) a temporary name
+    // could be made but neither renamed over the file nor removed: the file
+    // is overwritten directly.
+    TempDir dir;
+    fs::create_directory(dir / "d");
+    write_file(dir / "d" / "a.sql", UNFORMATTED);
+    if (::geteuid() != 0 || !set_inode_flags(dir / "d", FS_APPEND_FL, true)) {
+        GTEST_SKIP() << "cannot make an append-only directory here";
+    }
+    struct Unflag {
+        fs::path path;
+        ~Unflag() { set_inode_flags(path, FS_APPEND_FL, false); }
+    } const unflag{dir / "d"};
+    const ino_t inode = stat_of(dir / "d" / "a.sql").st_ino;
+    const Ran r = brax({"--in-place", (dir / "d" / "a.sql").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(dir / "d" / "a.sql"), formatted(UNFORMATTED));
+    EXPECT_EQ(stat_of(dir / "d" / "a.sql").st_ino, inode);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "d"), fs::directory_iterator()), 1) << "no leftover";
 }
 
 TEST(CliInPlace, FailedDirectWriteLeavesTheOriginal) {

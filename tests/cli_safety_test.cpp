@@ -6,6 +6,7 @@
 #include <sys/xattr.h>
 
 #include <chrono>
+#include <random>
 #include <thread>
 
 #include "cli_support.hpp"
@@ -244,6 +245,106 @@ TEST(CliSafety, SignalsInTheMiddleOfARunLeaveNoTemporaryFiles) {
         for (std::size_t i = 0; i < 200; ++i) {
             const std::string now = read_file(dir / numbered("f", i, ".sql"));
             EXPECT_TRUE(now == texts[i % texts.size()] || now == outputs[i % texts.size()]) << sig << " f" << i;
+        }
+    }
+}
+
+// "select    aN    from    t ;" lines, which brax writes back shorter: a
+// direct write cut off before the file is cut to its new length leaves the
+// tail of the original behind the new text.
+std::string spaced_selects(std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        text += "select    a";
+        text += std::to_string(i);
+        text += "    from    t ;\n";
+    }
+    return text;
+}
+
+// Waits until the modification time of one of the aged files at paths
+// moves (brax has begun to write it, or has replaced it), pid has ended, or
+// the time is up.
+void wait_for_a_write(const std::vector<fs::path>& paths, pid_t pid, std::chrono::milliseconds most) {
+    const auto until = std::chrono::steady_clock::now() + most;
+    while (!has_ended(pid) && std::chrono::steady_clock::now() < until) {
+        for (const auto& path : paths) {
+            if (stat_of(path).st_mtim.tv_sec != 1000000000) return;
+        }
+    }
+}
+
+TEST(CliSafety, SignalsNeverTearAFile) {
+    // SIGINT or SIGTERM at the moment brax begins to write, or at a moment
+    // spread over the run, on one file (--in-place) and on files written by
+    // several threads at once (--dir): every file holds its old text or its
+    // whole new one, and no temporary file is left. The files are
+    // overwritten directly: hard-linked ones, and those of another owner
+    // that a user who may write them (but not own them) formats. As root, a
+    // file of another owner is replaced through a temporary file instead.
+    const std::string original = spaced_selects(10000 / BULK_DIVISOR);
+    const std::string clean = formatted(original);
+    ASSERT_LT(clean.size(), original.size());
+    enum class Kind { Linked, OtherOwnerAsRoot, OtherOwnerAsWriter };
+    std::vector<Kind> kinds = {Kind::Linked};
+    if (::geteuid() == 0) {
+        kinds.push_back(Kind::OtherOwnerAsRoot);
+        if (nobody_can_run_brax()) kinds.push_back(Kind::OtherOwnerAsWriter);
+    }
+    std::mt19937 random(20240601);
+    for (const Kind kind : kinds) {
+        for (const bool dir_mode : {false, true}) {
+            // How long a run took to begin writing, for the later moments.
+            auto to_write = std::chrono::microseconds(100000);
+            for (int trial = 0; trial < 4; ++trial) {
+                const int sig = trial % 2 == 0 ? SIGTERM : SIGINT;
+                const bool at_write = trial < 2;
+                TempDir dir;
+                const fs::path tree = dir / "tree";
+                fs::create_directory(tree);
+                fs::create_directory(dir / "links");
+                std::vector<fs::path> files;
+                for (std::size_t i = 0; i < (dir_mode ? 4 : 1); ++i) {
+                    const fs::path file = tree / numbered("f", i, ".sql");
+                    write_file(file, original);
+                    if (kind == Kind::Linked) fs::create_hard_link(file, dir / "links" / numbered("f", i, ".sql"));
+                    if (kind == Kind::OtherOwnerAsRoot) {
+                        ASSERT_EQ(::chown(file.c_str(), 1000, 1000), 0);
+                    }
+                    if (kind == Kind::OtherOwnerAsWriter) ::chmod(file.c_str(), 0666);
+                    age(file);
+                    files.push_back(file);
+                }
+                // The writer could make a temporary file here, but the file
+                // is not its own.
+                if (kind == Kind::OtherOwnerAsWriter) ::chmod(tree.c_str(), 0777);
+                Spawn s;
+                s.args = dir_mode ? std::vector<std::string>{"--dir", tree.string()}
+                                  : std::vector<std::string>{"--in-place", files[0].string()};
+                if (kind == Kind::OtherOwnerAsWriter) s.in_child = become_nobody;
+                const auto started = std::chrono::steady_clock::now();
+                Started p = start(s);
+                if (at_write) {
+                    wait_for_a_write(files, p.pid, std::chrono::milliseconds(10000));
+                    to_write = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                                     started);
+                } else {
+                    std::uniform_int_distribution<long> spread(to_write.count() / 2, to_write.count() * 5 / 4);
+                    std::this_thread::sleep_for(std::chrono::microseconds(spread(random)));
+                }
+                ::kill(p.pid, sig);
+                const Ran r = finish(p);
+                const std::string what = std::to_string(static_cast<int>(kind)) +
+                                         (dir_mode ? " --dir" : " --in-place") + " signal " + std::to_string(sig) +
+                                         " trial " + std::to_string(trial);
+                EXPECT_TRUE(r.signal == sig || r.status == 0) << what << r.err;
+                for (const auto& file : files) {
+                    const std::string now = read_file(file);
+                    EXPECT_TRUE(now == original || now == clean)
+                        << what << ": " << file << " torn, " << now.size() << " bytes";
+                }
+                EXPECT_EQ(temporary_files(dir.path), std::vector<fs::path>{}) << what;
+            }
         }
     }
 }

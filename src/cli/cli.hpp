@@ -108,8 +108,10 @@ int write_in_place(const LockedFile& file, std::string_view text);
 // "cannot write: {}", or the message of a file that changed meanwhile.
 std::string write_error_message(int err);
 
-// Makes SIGINT, SIGTERM and SIGHUP remove the temporary files in flight
-// before they end the process (signals the caller ignores stay ignored).
+// Makes SIGINT, SIGTERM and SIGHUP remove the temporary files in flight,
+// and wait for the files being overwritten directly to hold their whole new
+// text, before they end the process (signals the caller ignores stay
+// ignored).
 void remove_temporaries_on_signals();
 
 // What became of one file in a writing or checking mode.
