@@ -394,6 +394,15 @@ int write_directly(int fd, std::string_view text, std::string_view original) {
     return err;
 }
 
+// Whether this process's open files can be reached through /proc, which
+// names a nameless temporary file and reopens a file for writing.
+bool has_proc_fds() {
+    static const bool present = ::access("/proc/self/fd", F_OK) == 0;
+    return present;
+}
+
+std::string proc_fd_path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
 // The directory of the file being rewritten, open, and the file's name in
 // it. The temporary file is made, renamed and removed relative to the open
 // directory, so that a directory swapped for a symbolic link meanwhile
@@ -488,8 +497,7 @@ void discard(Temporary& t, const Place& place, const std::string& name) {
 bool create_temporary(const Place& place, const std::string& name, Temporary& t) {
     // A nameless file gets its name through /proc (linkat with AT_EMPTY_PATH
     // would need a privilege).
-    static const bool can_link_nameless = ::access("/proc/self/fd", F_OK) == 0;
-    if (can_link_nameless) {
+    if (has_proc_fds()) {
         t.fd = openat_retrying(place.dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
         if (t.fd >= 0) {
             t.anonymous = true;
@@ -510,7 +518,7 @@ bool create_temporary(const Place& place, const std::string& name, Temporary& t)
 
 // Gives a nameless temporary file its name. EEXIST when the name is taken.
 int link_temporary(Temporary& t, const Place& place, const std::string& name) {
-    const std::string self = "/proc/self/fd/" + std::to_string(t.fd);
+    const std::string self = proc_fd_path(t.fd);
     t.slot = register_temporary(place.dir, name);
     if (::linkat(AT_FDCWD, self.c_str(), place.dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
         name_made(t.slot, true);
@@ -640,8 +648,12 @@ int write_in_place(const LockedFile& file, std::string_view text) {
     Place place;
     if (const int err = open_place(file.resolved, place); err != 0) return err;
     // Opened for writing without creating or truncating, which also tells
-    // whether the file may be written at all.
-    int fd = openat_retrying(place.dir, place.leaf.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    // whether the file may be written at all. The locked file itself is
+    // reopened where /proc allows it, so that whatever took its name
+    // meanwhile (a device, another file) is never opened.
+    int fd = has_proc_fds()
+                 ? open_retrying(proc_fd_path(file.fd).c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK)
+                 : openat_retrying(place.dir, place.leaf.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return errno;
     clear_nonblock(fd);
     struct stat st {};
