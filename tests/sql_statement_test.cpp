@@ -123,9 +123,13 @@ TEST(SplitStatements, CopyFromStdinTakesItsData) {
     check_splits({
         {"basic", "COPY t FROM STDIN;\n1\t2\n\\.\nselect 1;", {"COPY t FROM STDIN;\n1\t2\n\\.", "\nselect 1;"}},
         {"data that looks like sql", "copy t from stdin;\na;'b\n/* c\n\\.\n", {"copy t from stdin;\na;'b\n/* c\n\\."}},
-        {"crlf and trailing blanks",
-         "copy t from stdin;\r\nx\r\n\\.  \r\nselect 1;",
-         {"copy t from stdin;\r\nx\r\n\\.  \r", "\nselect 1;"}},
+        {"crlf terminator",
+         "copy t from stdin;\r\nx\r\n\\.\r\nselect 1;",
+         {"copy t from stdin;\r\nx\r\n\\.\r", "\nselect 1;"}},
+        // psql ends the data only at a line that is exactly "\.".
+        {"terminator with trailing blanks is data",
+         "copy t from stdin;\nx\n\\. \nselect 1;\n\\.\t\r\n\\.\r\r\n\\.\nselect 2;",
+         {"copy t from stdin;\nx\n\\. \nselect 1;\n\\.\t\r\n\\.\r\r\n\\.", "\nselect 2;"}},
         {"indented terminator does not count",
          "copy t from stdin;\n \\.\nx\n\\.\nselect 1;",
          {"copy t from stdin;\n \\.\nx\n\\.", "\nselect 1;"}},

@@ -49,7 +49,9 @@ struct HeadCache {
 };
 
 // End of a COPY ... FROM STDIN statement's inline data, which follows the
-// line of its ";" (semicolon_end is just past that ";").
+// line of its ";" (semicolon_end is just past that ";"). psql ends the data
+// only at a line that is exactly "\." (a carriage return before its line
+// feed aside): "\. " with a blank after it is a line of data.
 std::size_t copy_data_end(std::string_view script, std::size_t semicolon_end) {
     std::size_t line_feed = script.find('\n', semicolon_end);
     // Nothing but white space after the command's line: there is no data,
@@ -59,7 +61,8 @@ std::size_t copy_data_end(std::string_view script, std::size_t semicolon_end) {
         const std::size_t line_start = line_feed + 1;
         const std::size_t next = script.find('\n', line_start);
         const std::size_t line_end = next == std::string_view::npos ? script.size() : next;
-        if (trim_unicode_end(script.substr(line_start, line_end - line_start)) == "\\.") return line_end;
+        const std::string_view line = script.substr(line_start, line_end - line_start);
+        if (line == "\\." || line == "\\.\r") return line_end;
         line_feed = next;
     }
     return script.size();
