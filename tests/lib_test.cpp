@@ -267,6 +267,10 @@ TEST(Validation, PreparedTextCutsCopyDataAndPsqlCommands) {
               ";\nselect 1 ;\nselect '\\'; -- \\x\n");
     EXPECT_FALSE(error_of("select 1;\n\\set x 1\nselect 2;"));
     EXPECT_FALSE(error_of("COPY t FROM STDIN;\n1\t'a;b'\t\\N\n\\.\n"));
+    // The data after psql's \copy ... from stdin is cut off like COPY's.
+    EXPECT_EQ(braxwell::strip_copy_data("\\copy t from stdin\n1;\n\\.\nselect 1;"), "\\copy t from stdin\nselect 1;");
+    EXPECT_FALSE(error_of("\\copy t from stdin with csv\n1,'a;b\n\\. \n\\.\nselect 1;"));
+    EXPECT_TRUE(error_of("\\copy t from 'f.csv'\n1,'a;b\nselect 1;"));
 }
 
 struct ScriptCase {

@@ -123,9 +123,13 @@ TEST(SplitStatements, CopyFromStdinTakesItsData) {
     check_splits({
         {"basic", "COPY t FROM STDIN;\n1\t2\n\\.\nselect 1;", {"COPY t FROM STDIN;\n1\t2\n\\.", "\nselect 1;"}},
         {"data that looks like sql", "copy t from stdin;\na;'b\n/* c\n\\.\n", {"copy t from stdin;\na;'b\n/* c\n\\."}},
-        {"crlf and trailing blanks",
-         "copy t from stdin;\r\nx\r\n\\.  \r\nselect 1;",
-         {"copy t from stdin;\r\nx\r\n\\.  \r", "\nselect 1;"}},
+        {"crlf terminator",
+         "copy t from stdin;\r\nx\r\n\\.\r\nselect 1;",
+         {"copy t from stdin;\r\nx\r\n\\.\r", "\nselect 1;"}},
+        // psql ends the data only at a line that is exactly "\.".
+        {"terminator with trailing blanks is data",
+         "copy t from stdin;\nx\n\\. \nselect 1;\n\\.\t\r\n\\.\r\r\n\\.\nselect 2;",
+         {"copy t from stdin;\nx\n\\. \nselect 1;\n\\.\t\r\n\\.\r\r\n\\.", "\nselect 2;"}},
         {"indented terminator does not count",
          "copy t from stdin;\n \\.\nx\n\\.\nselect 1;",
          {"copy t from stdin;\n \\.\nx\n\\.", "\nselect 1;"}},
@@ -143,6 +147,80 @@ TEST(SplitStatements, CopyFromStdinTakesItsData) {
     });
 }
 
+TEST(SplitStatements, PsqlCopyFromStdinTakesItsData) {
+    check_splits({
+        {"basic", "\\copy t from stdin\n1\t2\n\\.\nselect 1;", {"\\copy t from stdin\n1\t2\n\\.", "\nselect 1;"}},
+        {"data that looks like sql and psql commands",
+         "\\COPY t FROM STDIN with csv\nselect 1;\n\\set x 1\n'a\n\\.\r\nselect 2;",
+         {"\\COPY t FROM STDIN with csv\nselect 1;\n\\set x 1\n'a\n\\.\r", "\nselect 2;"}},
+        {"terminator with a blank after it is data",
+         "\\copy t from stdin\n\\. \nselect 1;\n\\.\nselect 2;",
+         {"\\copy t from stdin\n\\. \nselect 1;\n\\.", "\nselect 2;"}},
+        {"no terminator", "\\copy t from stdin\nx;\ny", {"\\copy t from stdin\nx;\ny"}},
+        {"nothing after it", "\\copy t from stdin\n\n", {"\\copy t from stdin"}},
+        {"after sql on its line",
+         "select 1 \\copy t from stdin\nx\n\\.\nselect 2;",
+         {"select 1 \\copy t from stdin\nx\n\\.", "\nselect 2;"}},
+        {"to stdout reads no data", "\\copy t to stdout\nselect 1;", {"\\copy t to stdout", "\nselect 1;"}},
+        {"a file reads no data", "\\copy t from 'stdin'\nselect 1;", {"\\copy t from 'stdin'", "\nselect 1;"}},
+        {"another psql command on its line is not read",
+         "\\echo a \\copy t from stdin\nselect 1;",
+         {"\\echo a \\copy t from stdin", "\nselect 1;"}},
+        {"copy data holding a \\copy line",
+         "copy t from stdin;\n\\copy u from stdin\n\\.\nselect 1;",
+         {"copy t from stdin;\n\\copy u from stdin\n\\.", "\nselect 1;"}},
+    });
+}
+
+// psql reads the arguments of \copy by its own rules: names may be quoted
+// or qualified, a column list or a parenthesised query may come first, and
+// the source after FROM is one unquoted word.
+TEST(SqlStatementCopy, IsPsqlCopyFromStdin) {
+    struct Case {
+        std::string_view command;
+        bool expected;
+    };
+    const std::vector<Case> cases = {
+        {"\\copy t from stdin", true},
+        {"\\COPY t FROM StdIn", true},
+        {"\\copy t from stdin;", true},
+        {"\\copy t from stdin\r", true},
+        {"\\copy t from stdin with (format csv)", true},
+        {"\\copy t from stdin with csv", true},
+        {"\\copy\tpublic . \"T t\" (a, \"b )\") from stdin", true},
+        {"\\copy t(a,b)from stdin", true},
+        {"\\copy binary t from stdin", true},
+        {"\\copy \"from\" from stdin", true},
+        {"\\copy (select ')' from \"(\" where (a)) from stdin", true},
+        {"\\copy (select e'\\') from' from t) from stdin", true},
+        {"\\copy t from stdin\nx", true},
+        {"\\copy t to stdout", false},
+        {"\\copy t to stdin", false},
+        {"\\copy t from pstdin", false},
+        {"\\copy t from 'stdin'", false},
+        {"\\copy t from \"stdin\"", false},
+        {"\\copy t from '/tmp/t.csv' with csv", false},
+        {"\\copy t from program 'cat t'", false},
+        {"\\copy (select 1) to stdout", false},
+        {"\\copy (select 1 from stdin", false},
+        {"\\copy t (a from stdin", false},
+        {"\\copy t . from stdin", false},
+        {"\\copy \"t from stdin", false},
+        {"\\copy t stdin", false},
+        {"\\copy t from", false},
+        {"\\copy", false},
+        {"\\copyx t from stdin", false},
+        {"\\copy(select 1) from stdin", false},
+        {"\\set x from stdin", false},
+        {"copy t from stdin", false},
+        {"\\copy t\nfrom stdin", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        EXPECT_EQ(is_psql_copy_from_stdin(c.command), c.expected);
+    }
+}
+
 // Whatever the input, the statements are consecutive slices of the script
 // and only blank stretches are left out.
 TEST(SplitStatements, PiecesTileTheScript) {
@@ -151,6 +229,7 @@ TEST(SplitStatements, PiecesTileTheScript) {
         "create rule r as on insert to t do (a; b; c",
         "create function f() begin atomic case case end; end end; ;; \n",
         "copy t from stdin;\r\n\\.\r\n\\\n\\",
+        "\\copy t from stdin\r\n\\. \r\n\\\n\\copy\n\\copy t from stdin",
         "$$;$ $a$;$A$; e'\\';'; -- ;\n/* /* ; */ ; */ ;",
         "\\\n\\\n;\n",
         "begin atomic end; create function f() begin atomic",
@@ -208,6 +287,15 @@ TEST(SqlStatementCopy, SplitCopyData) {
         {"blank data", "copy t from stdin;\n \t\n", std::nullopt},
         {"no semicolon", "copy t from stdin\n1\n\\.", std::nullopt},
         {"not from stdin", "copy t to stdout;\n1", std::nullopt},
+        {"psql's copy", "\\copy t from stdin\r\n1\r\n\\.\r", Pair{"\\copy t from stdin", "\n1\r\n\\.\r"}},
+        {"psql's copy after sql", "select 1 \\copy t from stdin\n1\n\\.",
+         Pair{"select 1 \\copy t from stdin", "\n1\n\\."}},
+        {"psql's copy without data", "\\copy t from stdin\n\n", std::nullopt},
+        {"psql's copy to stdout", "\\copy t to stdout\n1", std::nullopt},
+        {"copy data holding psql's copy", "copy t from stdin;\n\\copy u from stdin\n\\.",
+         Pair{"copy t from stdin;", "\n\\copy u from stdin\n\\."}},
+        {"psql's copy before the semicolon of a copy", "copy t from stdin \\copy u from stdin\n1;\n\\.",
+         Pair{"copy t from stdin \\copy u from stdin", "\n1;\n\\."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

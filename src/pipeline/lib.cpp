@@ -405,10 +405,12 @@ std::size_t leading_comments(std::string_view s, std::vector<LeadingComment>* co
 }
 
 // The shape shared by the comment-stripping and prenormalising passes: COPY
-// data and psql commands are not touched.
+// data and psql commands are not touched. The data after psql's \copy
+// stays with its command, as written.
 template <typename Transform>
 std::string transform_statement(std::string_view statement, Transform&& f) {
-    if (const auto parts = split_copy_data(statement)) {
+    const auto parts = psql_copy_line_end(statement) ? std::nullopt : split_copy_data(statement);
+    if (parts) {
         const std::size_t command_end =
             static_cast<std::size_t>(parts->first.data() - statement.data()) + parts->first.size();
         std::string out = f(trim_ascii_end(statement.substr(0, command_end)));

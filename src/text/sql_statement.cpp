@@ -48,18 +48,22 @@ struct HeadCache {
     }
 };
 
-// End of a COPY ... FROM STDIN statement's inline data, which follows the
-// line of its ";" (semicolon_end is just past that ";").
-std::size_t copy_data_end(std::string_view script, std::size_t semicolon_end) {
-    std::size_t line_feed = script.find('\n', semicolon_end);
+// End of the inline data that follows the line of a COPY ... FROM STDIN
+// command's ";" or of psql's \copy ... from stdin (command_end is just past
+// the ";", or at the end of the \copy line). psql ends the data only at a
+// line that is exactly "\." (a carriage return before its line feed aside):
+// "\. " with a blank after it is a line of data.
+std::size_t copy_data_end(std::string_view script, std::size_t command_end) {
+    std::size_t line_feed = script.find('\n', command_end);
     // Nothing but white space after the command's line: there is no data,
     // and what follows the ";" on its line is statements of its own.
-    if (line_feed == std::string_view::npos || is_unicode_blank(script.substr(line_feed))) return semicolon_end;
+    if (line_feed == std::string_view::npos || is_unicode_blank(script.substr(line_feed))) return command_end;
     while (line_feed != std::string_view::npos) {
         const std::size_t line_start = line_feed + 1;
         const std::size_t next = script.find('\n', line_start);
         const std::size_t line_end = next == std::string_view::npos ? script.size() : next;
-        if (trim_unicode_end(script.substr(line_start, line_end - line_start)) == "\\.") return line_end;
+        const std::string_view line = script.substr(line_start, line_end - line_start);
+        if (line == "\\." || line == "\\.\r") return line_end;
         line_feed = next;
     }
     return script.size();
@@ -120,6 +124,107 @@ bool is_routine_definition(std::string_view text) {
 
 namespace {
 
+// The arguments of psql's \copy, read one by one as psql reads them: white
+// space (blank, TAB, line feed, carriage return) separates them, a
+// delimiter byte is an argument of its own, a quoted argument runs to its
+// closing quote (a doubled quote stands for one, and one that nothing
+// closes runs to the end), and any other runs to white space, a delimiter
+// or a quote.
+struct PsqlCopyArgs {
+    std::string_view text;
+    std::size_t pos = 0;
+
+    // e_strings: E'...' is a quoted argument too, in which a backslash
+    // escapes the byte after it.
+    std::optional<std::string_view> next(std::string_view delimiters, std::string_view quotes, bool e_strings = false) {
+        constexpr std::string_view blanks = " \t\n\r";
+        const auto in = [](std::string_view set, char c) { return set.find(c) != std::string_view::npos; };
+        while (pos < text.size() && in(blanks, text[pos])) ++pos;
+        if (pos == text.size()) return std::nullopt;
+        const std::size_t start = pos;
+        if (in(delimiters, text[pos])) return text.substr(start, ++pos - start);
+        bool escapes = false;
+        if (e_strings && ascii_lower(text[pos]) == 'e' && pos + 1 < text.size() && text[pos + 1] == '\'') {
+            quotes = "'";
+            escapes = true;
+            ++pos;
+        }
+        if (in(quotes, text[pos])) {
+            const char quote = text[pos++];
+            while (pos < text.size()) {
+                const char c = text[pos++];
+                if ((escapes && c == '\\') || (c == quote && pos < text.size() && text[pos] == quote)) {
+                    if (pos < text.size()) ++pos;
+                } else if (c == quote) {
+                    break;
+                }
+            }
+            return text.substr(start, pos - start);
+        }
+        while (pos < text.size() && !in(blanks, text[pos]) && !in(delimiters, text[pos]) && !in(quotes, text[pos])) {
+            ++pos;
+        }
+        return text.substr(start, pos - start);
+    }
+};
+
+// Whether a statement holds a psql command whose name begins with "c": the
+// common statement holds none, and needs no walk to know it.
+bool may_hold_psql_copy(std::string_view text) {
+    for (std::size_t pos = text.find('\\'); pos != std::string_view::npos; pos = text.find('\\', pos + 1)) {
+        if (pos + 1 < text.size() && ascii_lower(text[pos + 1]) == 'c') return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool is_psql_copy_from_stdin(std::string_view command) {
+    command = command.substr(0, command.find('\n'));
+    if (!command.starts_with('\\')) return false;
+    // The command's name runs to white space or the next backslash; psql
+    // takes "copy" in any letter case.
+    std::size_t name_end = 1;
+    while (name_end < command.size() && !is_ascii_space(command[name_end]) && command[name_end] != '\\') ++name_end;
+    if (!ascii_iequals(command.substr(1, name_end - 1), "copy")) return false;
+    // [binary] { table [ . table ] [ ( columns ) ] | ( query ) } { from | to } source
+    PsqlCopyArgs args{command.substr(name_end)};
+    constexpr std::string_view name_delimiters = ".,()";
+    auto token = args.next(name_delimiters, "\"");
+    if (token && ascii_iequals(*token, "binary")) token = args.next(name_delimiters, "\"");
+    if (!token) return false;
+    if (token->starts_with('(')) {
+        for (int depth = 1; depth > 0;) {
+            token = args.next("()", "\"'", true);
+            if (!token) return false;
+            if (token->starts_with('(')) {
+                ++depth;
+            } else if (token->starts_with(')')) {
+                --depth;
+            }
+        }
+    }
+    token = args.next(name_delimiters, "\"");
+    if (token && token->starts_with('.')) {
+        // schema . table
+        token = args.next(name_delimiters, "\"");
+        if (token) token = args.next(name_delimiters, "\"");
+    }
+    if (token && token->starts_with('(')) {
+        do {
+            token = args.next("()", "\"");
+        } while (token && !token->starts_with(')'));
+        if (token) token = args.next(name_delimiters, "\"");
+    }
+    if (!token || !ascii_iequals(*token, "from")) return false;
+    // The source: a file name (quoted or not), PROGRAM, STDIN or PSTDIN;
+    // only STDIN reads the lines of the script that follow.
+    token = args.next(";", "'");
+    return token && ascii_iequals(*token, "stdin");
+}
+
+namespace {
+
 // The tokens of text up to and including its first ";" (all of them when
 // there is none), read without tokenizing what follows it: the data after a
 // COPY command can be megabytes long. No token reaches across a ";", so
@@ -161,12 +266,15 @@ std::optional<std::size_t> first_semicolon_end(std::string_view text) {
     return tokens.back().end;
 }
 
+bool is_copy_statement(std::string_view text) {
+    const auto first = leading_words(text, 1);
+    return !first.empty() && first[0].word == "copy";
+}
+
 }  // namespace
 
 bool is_copy_from_stdin(std::string_view text) {
-    if (!may_begin_with_word(text, "copy")) return false;
-    const auto first = leading_words(text, 1);
-    if (first.empty() || first[0].word != "copy") return false;
+    if (!may_begin_with_word(text, "copy") || !is_copy_statement(text)) return false;
     // The command up to its ";" decides; only text that goes on after that
     // without being COPY data is read whole.
     std::vector<Token> command = tokens_to_first_semicolon(text);
@@ -180,7 +288,41 @@ bool ends_on_first_semicolon_line(std::string_view command) {
     return semicolon_end && command.find('\n', *semicolon_end) == std::string_view::npos;
 }
 
+std::optional<std::size_t> psql_copy_line_end(std::string_view statement) {
+    if (!may_hold_psql_copy(statement)) return std::nullopt;
+    // A COPY command ends at its first ";", and a psql command after that
+    // stands in its data; before it, the psql command ends the statement.
+    const bool copy = may_begin_with_word(statement, "copy") && is_copy_statement(statement);
+    RunCache runs;
+    std::size_t pos = 0;
+    while (pos < statement.size()) {
+        if (const auto segment = scan_segment(statement, pos, runs)) {
+            pos = segment->end;
+            continue;
+        }
+        const char c = statement[pos];
+        if (c == ';' && copy) return std::nullopt;
+        if (c == '\\') {
+            // The first psql command ends the statement's command at the end
+            // of its line.
+            const std::size_t line_feed = statement.find('\n', pos);
+            const std::size_t line_end = line_feed == std::string_view::npos ? statement.size() : line_feed;
+            if (!is_psql_copy_from_stdin(statement.substr(pos, line_end - pos))) return std::nullopt;
+            return line_end;
+        }
+        ++pos;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::pair<std::string_view, std::string_view>> split_copy_data(std::string_view statement) {
+    if (const auto line_end = psql_copy_line_end(statement)) {
+        std::size_t command_end = *line_end;
+        if (command_end > 0 && statement[command_end - 1] == '\r') --command_end;
+        const std::string_view data = statement.substr(*line_end);
+        if (trim_unicode(data).empty()) return std::nullopt;
+        return std::pair{statement.substr(0, command_end), data};
+    }
     if (!is_copy_from_stdin(statement)) return std::nullopt;
     const std::optional<std::size_t> semicolon_end = first_semicolon_end(statement);
     if (!semicolon_end) return std::nullopt;
@@ -232,9 +374,11 @@ std::vector<std::string_view> split_statements(std::string_view script) {
         }
         if (c == '\\') {
             // A psql command runs to the end of its line, and takes the SQL
-            // before it on that line along.
+            // before it on that line along. psql's \copy ... from stdin reads
+            // the lines after its own as data.
             const std::size_t line_feed = script.find('\n', pos);
-            const std::size_t end = line_feed == std::string_view::npos ? n : line_feed;
+            std::size_t end = line_feed == std::string_view::npos ? n : line_feed;
+            if (is_psql_copy_from_stdin(script.substr(pos, end - pos))) end = copy_data_end(script, end);
             finish(end);
             pos = end;
             continue;

@@ -19,9 +19,18 @@ std::vector<std::string_view> split_statements(std::string_view script);
 // between them included).
 std::string_view statement_body(std::string_view text);
 
-// A COPY ... FROM STDIN statement's command and its inline data (the data
+// A COPY ... FROM STDIN statement's command and its inline data, or those
+// of a statement whose psql command is \copy ... from stdin (the data
 // begins with the line feed after the command's line).
 std::optional<std::pair<std::string_view, std::string_view>> split_copy_data(std::string_view statement);
+// Whether the psql command that begins the text (a backslash, up to the end
+// of its line) is \copy ... from stdin, which reads the lines after it as
+// data, read as psql reads its arguments.
+bool is_psql_copy_from_stdin(std::string_view command);
+// Where the line of the statement's psql \copy ... from stdin ends, when
+// that is the psql command that ends the statement's command: its data
+// begins there.
+std::optional<std::size_t> psql_copy_line_end(std::string_view statement);
 // Whether a COPY command written before its data ends on the line of its
 // first ";": the data begins on the line after that one, so a line more
 // would be read as data.

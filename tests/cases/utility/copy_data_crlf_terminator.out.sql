@@ -1,0 +1,9 @@
+copy			"t"
+	from		stdin
+	with		(format csv);
+1
+\. 
+2
+\.
+
+select			3;
