@@ -355,8 +355,8 @@ std::optional<std::string> format_return(Tokens tokens, std::size_t start, std::
 // PL/pgSQL reads the same: it takes the INTO clause out wherever it stands.
 std::optional<std::string> format_query_in_body(Tokens tokens, std::uint32_t depth) {
     const std::optional<std::string> reordered = reorder_select_into(tokens);
-    const auto text = laid_out_query(
-        quote_keyword_column_names_in_expression(reordered ? *reordered : joined_statement_text(tokens)));
+    const auto text =
+        laid_out_query(quote_keyword_names_of_query(reordered ? *reordered : joined_statement_text(tokens)));
     if (!text) return std::nullopt;
     return indent_block(*text, indent_of(depth)) + ";";
 }
