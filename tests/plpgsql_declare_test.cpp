@@ -41,6 +41,14 @@ TEST(DeclareSectionTest, OneDeclaration) {
         {"\"x\" \"constant\" int = 1;", "⇥\"x\"⇥⇥⇥constant int4 = 1;↵"},
         {"\"x\" text collate \"C\";", "⇥\"x\"⇥⇥⇥text collate \"C\";↵"},
         {"\"x\" \"t\"%\"rowtype\";", "⇥\"x\"⇥⇥⇥\"t\"%rowtype;↵"},
+        // %TYPE and %ROWTYPE are read wherever the blanks are.
+        {"\"x\" \"t\" %\"rowtype\";", "⇥\"x\"⇥⇥⇥\"t\"%rowtype;↵"},
+        {"\"x\" \"t\" % \"rowtype\" := null;", "⇥\"x\"⇥⇥⇥\"t\"%rowtype := null;↵"},
+        {"\"x\" \"t\"% \"rowtype\" not null;", "⇥\"x\"⇥⇥⇥\"t\"%rowtype not null;↵"},
+        {"\"x\" constant \"t\".\"c\"\n %\n type = 1;", "⇥\"x\"⇥⇥⇥constant \"t\".\"c\"%type = 1;↵"},
+        {"\"x\" \"t\".\"c\" %type;", "⇥\"x\"⇥⇥⇥\"t\".\"c\"%type;↵"},
+        // A "%" in a default stays an operator there.
+        {"\"x\" int := 5 % 2;", "⇥\"x\"⇥⇥⇥int4 := 5 % 2;↵"},
         // The interval field words reach the section as keywords and stay
         // part of the type: quoted, PL/pgSQL would read no type there.
         {"\"x\" interval day to second;", "⇥\"x\"⇥⇥⇥interval day to second;↵"},

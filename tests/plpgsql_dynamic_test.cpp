@@ -127,6 +127,52 @@ TEST(PlpgsqlDynamic, ReorderSelectInto) {
     }
 }
 
+TEST(PlpgsqlDynamic, KeywordNamesAreQuotedWithoutTheIntoClause) {
+    // PostgreSQL parses the query without the INTO clause, wherever it
+    // stands; the clause goes back where it stood.
+    const struct {
+        const char* input;
+        const char* expected;
+    } cases[] = {
+        {"select \"n\" from \"q\" where policy = 1 into \"v\"",
+         "select \"n\" from \"q\" where \"policy\" = 1 into \"v\""},
+        {"select \"n\" from \"q\" into strict \"v\", \"r\".\"f\" where type = 1",
+         "select \"n\" from \"q\" into strict \"v\", \"r\".\"f\" where \"type\" = 1"},
+        {"delete from \"q\" where key = 1 returning \"n\" into \"v\"",
+         "delete from \"q\" where \"key\" = 1 returning \"n\" into \"v\""},
+        // INSERT INTO and MERGE INTO are no INTO clause.
+        {"insert into \"q\" select value from \"u\" returning \"n\" into \"v\"",
+         "insert into \"q\" select \"value\" from \"u\" returning \"n\" into \"v\""},
+        {"merge into \"q\" using \"u\" on owner = 1 when matched then delete",
+         "merge into \"q\" using \"u\" on \"owner\" = 1 when matched then delete"},
+        // Without a clause it reads: the INTO of SELECT INTO.
+        {"select policy into \"v\" from \"q\"", "select \"policy\" into \"v\" from \"q\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(quote_keyword_names_of_query(c.input), c.expected) << c.input;
+
+    // A keyword PostgreSQL lets stand as a name is quoted in the first run
+    // whichever way the statement is written, so the second changes nothing.
+    const char* names[] = {"policy", "type", "value", "owner", "position", "comment", "schema", "language", "key"};
+    const char* statements[] = {
+        "SELECT n FROM q WHERE @ = 1 INTO v;",
+        "SELECT n FROM q INTO v WHERE @ = 1 FOR UPDATE;",
+        "SELECT INTO v n FROM q WHERE @ = 1;",
+        "WITH w AS (SELECT @ FROM q) SELECT @ FROM w INTO v;",
+        "UPDATE q SET n = 1 WHERE @ = 2 RETURNING n INTO STRICT v;",
+    };
+    for (const std::string name : names) {
+        for (std::string statement : statements) {
+            for (std::size_t at = statement.find('@'); at != std::string::npos; at = statement.find('@', at)) {
+                statement.replace(at, 1, name);
+            }
+            const Formatted once = format_body("DECLARE v int; BEGIN " + statement + " END");
+            EXPECT_FALSE(once.kept) << statement;
+            EXPECT_NE(once.text.find("\"" + name + "\""), std::string::npos) << statement << "\n" << once.text;
+            EXPECT_EQ(format_body(once.text).text, once.text) << statement;
+        }
+    }
+}
+
 TEST(PlpgsqlDynamic, LoopHeaders) {
     const Case cases[] = {
         {"range", "FOR i IN 1 .. 10 LOOP END LOOP;", "⇥for \"i\" in 1..10↵⇥loop↵⇥end loop;"},

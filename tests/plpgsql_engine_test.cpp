@@ -200,6 +200,37 @@ TEST(PlpgsqlBodyEntry, TheBodyCheckReadsTheBodyAsATriggerFunctions) {
     EXPECT_NE(pg::plpgsql_body_error(std::string_view("begin\0 end", 10)), std::nullopt);
 }
 
+TEST(PlpgsqlBodyEntry, InItsHostABodyIsLaidOutOnlyWhenItCompiles) {
+    constexpr std::string_view function = "create function f(n int) returns setof int language plpgsql as ";
+    const struct {
+        std::string_view host;
+        std::string_view body;
+        bool kept;
+    } cases[] = {
+        // The header declares the parameter and makes the function return
+        // a set.
+        {function, "BEGIN n := n+1; RETURN NEXT n; END", false},
+        {"do ", "BEGIN PERFORM 1; END", false},
+        // A DO block declares nothing: the same text fails there, and is
+        // kept although it fails alike once laid out.
+        {"do ", "BEGIN n := n+1; END", true},
+        {"create function f() returns int language plpgsql as ", "BEGIN RETURN NEXT 1; END", true},
+        // A statement the parser rejects keeps the whole body as written:
+        // the engine would read a template's braces as operators and
+        // quote the words between them.
+        {"do ", "BEGIN ALTER TABLE {{ .Ns }}.t ADD x int; END", true},
+        {function, "BEGIN RETURN QUERY SELECT * FROM {{ .Ns }}.t; END", true},
+        {"do ", "BEGIN INSERT INTO select INTO b; END", true},
+        // Without a host the same-error rule still lays out the body.
+        {"", "BEGIN n := n+1; END", false},
+    };
+    for (const auto& c : cases) {
+        auto [out, warnings] = collect_warnings([&] { return format_plpgsql_body(c.body, c.host); });
+        EXPECT_EQ(out == c.body, c.kept) << c.host << c.body;
+        EXPECT_EQ(has_warning_of_kind(warnings, WarningKind::RoutineBody), c.kept) << c.host << c.body;
+    }
+}
+
 TEST(PlpgsqlBodyEntry, DeepNestingIsKeptQuickly) {
     const auto nested = [](const char* open, const char* close, int n) {
         std::string body = "BEGIN ";

@@ -63,6 +63,19 @@ TEST(PlpgsqlStatements, ReturnTransactionAndAssignment) {
         {"return query, bracketed or not", "RETURN QUERY SELECT 1; RETURN QUERY (SELECT a FROM t);",
          "⇥return query (↵⇥⇥select⇥⇥⇥1↵⇥);↵⇥return query (↵⇥⇥select⇥⇥⇥\"a\"↵⇥⇥⇥from⇥⇥\"t\"↵⇥);"},
         {"return query values", "RETURN QUERY VALUES (1);", "⇥return query↵⇥⇥values⇥⇥⇥(1);"},
+        // A statement that changes data takes no brackets; a WITH list of
+        // its own does not make a SELECT one, nor one of its WITH queries.
+        {"return query of a data-modifying statement",
+         "RETURN QUERY DELETE FROM t RETURNING *; RETURN QUERY UPDATE t SET a = 1 RETURNING a;",
+         "⇥return query↵⇥⇥delete from⇥⇥\"t\"↵⇥⇥⇥returning⇥*;↵"
+         "⇥return query↵⇥⇥update⇥⇥⇥\"t\"↵⇥⇥⇥set⇥⇥\"a\" = 1↵⇥⇥⇥returning⇥\"a\";"},
+        {"return query with a data-modifying statement",
+         "RETURN QUERY WITH d AS (SELECT 1) INSERT INTO t VALUES (2) RETURNING *;",
+         "⇥return query↵⇥⇥with \"d\" as (↵⇥⇥⇥select⇥⇥⇥1↵⇥⇥)↵⇥⇥insert into⇥⇥\"t\"↵⇥⇥⇥values⇥⇥(2)↵⇥⇥⇥returning⇥*;"},
+        {"return query selecting from a data-modifying WITH query",
+         "RETURN QUERY WITH d AS (DELETE FROM t RETURNING a) SELECT a FROM d;",
+         "⇥return query (↵⇥⇥with \"d\" as (↵⇥⇥⇥delete from⇥⇥\"t\"↵⇥⇥⇥⇥returning⇥\"a\"↵⇥⇥)↵"
+         "⇥⇥select⇥⇥⇥\"a\"↵⇥⇥⇥from⇥⇥\"d\"↵⇥);"},
         {"transaction control", "COMMIT; ROLLBACK; COMMIT AND CHAIN; ROLLBACK AND NO CHAIN;",
          "⇥commit;↵⇥rollback;↵⇥commit and chain;↵⇥rollback and no chain;"},
         {"assignments", "x := 1; y = 2; r.f := 3; a[1] := 4; $1 := 5; NEW.x := 6;",
@@ -104,6 +117,8 @@ TEST(PlpgsqlStatements, UnmodelledStatementsKeepTheBody) {
         "BEGIN IF x THEN NULL; END IF y; END",    // tokens after END IF
         "BEGIN LOOP NULL; END LOOP a b; END",     // two words after END LOOP
         "BEGIN frobnicate; END",
+        // A data-modifying statement in brackets, which PostgreSQL rejects.
+        "BEGIN RETURN QUERY (DELETE FROM t RETURNING *); END",
     };
     for (const char* body : cases) {
         const Formatted result = format_body(body);

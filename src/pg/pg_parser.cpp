@@ -158,12 +158,14 @@ bool plpgsql_parses(std::string_view text) {
 
 namespace {
 
-// The body as the body of a trigger function, between a dollar tag that the
-// body does not hold.
-std::string trigger_function_around(std::string_view body) {
+// The statement that reads the body: the host, or without one the head of a
+// trigger function, then the body between a dollar tag that the body does
+// not hold.
+std::string statement_around(std::string_view body, std::string_view host) {
     std::string tag = "$brax_body$";
     for (int n = 2; body.find(tag) != std::string_view::npos; ++n) tag = "$brax_body_" + std::to_string(n) + "$";
-    std::string statement = "create function brax_body() returns trigger language plpgsql as " + tag;
+    std::string statement(host.empty() ? "create function brax_body() returns trigger language plpgsql as " : host);
+    statement += tag;
     statement += body;
     statement += tag;
     return statement;
@@ -171,16 +173,16 @@ std::string trigger_function_around(std::string_view body) {
 
 }  // namespace
 
-std::optional<std::string> plpgsql_body_error(std::string_view body) {
+std::optional<std::string> plpgsql_body_error(std::string_view body, std::string_view host) {
     if (const auto nul = nul_position(body)) return nul_error(*nul);
-    auto error =
-        on_large_stack<std::optional<std::string>>(trigger_function_around(body), [](const std::string& input) {
-            PgQueryPlpgsqlParseResult result = pg_query_parse_plpgsql(input.c_str());
-            std::optional<std::string> message;
-            if (result.error != nullptr) message = std::string(result.error->message ? result.error->message : "");
-            pg_query_free_plpgsql_parse_result(result);
-            return message;
-        });
+    if (const auto nul = nul_position(host)) return nul_error(*nul);
+    auto error = on_large_stack<std::optional<std::string>>(statement_around(body, host), [](const std::string& input) {
+        PgQueryPlpgsqlParseResult result = pg_query_parse_plpgsql(input.c_str());
+        std::optional<std::string> message;
+        if (result.error != nullptr) message = std::string(result.error->message ? result.error->message : "");
+        pg_query_free_plpgsql_parse_result(result);
+        return message;
+    });
     // No thread to parse on: reported as an error of its own, never as a parse.
     if (!error) return std::string("the body could not be parsed");
     return std::move(*error);

@@ -60,11 +60,13 @@ std::optional<RoutineBodies> parse_bodies(std::string_view text, bool compile_pl
                                           TreeNames* names = nullptr, bool (*wanted)(std::string_view name) = nullptr);
 // The PL/pgSQL parse of every routine and DO body in the text.
 bool plpgsql_parses(std::string_view text);
-// The PL/pgSQL parser's error for one body, read as the body of a trigger
-// function (the most the parser lets a body refer to: NEW, OLD and the TG_
-// variables); nothing when it parses. A body with a NUL byte has the error
-// of parse().
-std::optional<std::string> plpgsql_body_error(std::string_view body);
+// The PL/pgSQL parser's error for one body, read in the statement that the
+// host begins (a routine's header up to AS, or DO) with the body after it
+// in dollar quotes; without a host, as the body of a trigger function (the
+// most the parser lets a body refer to without a header: NEW, OLD and the
+// TG_ variables). Nothing when it parses. A body with a NUL byte has the
+// error of parse().
+std::optional<std::string> plpgsql_body_error(std::string_view body, std::string_view host = {});
 // The PL/pgSQL parse trees of the routine and DO bodies of a text, as
 // libpg_query's JSON; nothing when the text or a body does not parse.
 std::optional<std::string> plpgsql_json(std::string_view text);

@@ -28,10 +28,20 @@ struct Declaration {
     std::string text;
 };
 
+// Whether the white space at pos (at bracket depth 0) touches a "%": the
+// "%" of name%TYPE joins its name and its word into one word however they
+// are spaced, as PL/pgSQL reads them.
+bool space_touches_percent(std::string_view text, std::size_t pos) {
+    const std::size_t before = text.find_last_not_of(" \t\n\r\f\v", pos);
+    const std::size_t after = text.find_first_not_of(" \t\n\r\f\v", pos);
+    return (before != std::string_view::npos && text[before] == '%') ||
+           (after != std::string_view::npos && text[after] == '%');
+}
+
 // The words of a declaration's text: runs between white space at bracket
-// depth 0, literals, quoted names and comments kept whole. A top-level "="
-// or ":=" also begins a word, so that "int:=0" reads as a type and its
-// default.
+// depth 0, literals, quoted names and comments kept whole, and the white
+// space around a "%" taken into its word. A top-level "=" or ":=" also
+// begins a word, so that "int:=0" reads as a type and its default.
 std::vector<Range> declaration_words(std::string_view text) {
     std::vector<Range> words;
     constexpr std::size_t NONE = std::string_view::npos;
@@ -46,7 +56,7 @@ std::vector<Range> declaration_words(std::string_view text) {
     while (pos < text.size()) {
         const char c = text[pos];
         if (depth <= 0 && is_ascii_space(c)) {
-            close(pos);
+            if (start == NONE || !space_touches_percent(text, pos)) close(pos);
             ++pos;
             continue;
         }
@@ -225,13 +235,18 @@ std::optional<std::string> cursor_declaration_entry(std::string_view piece, std:
 }  // namespace
 
 std::string canonical_declared_type(std::string_view type) {
-    const std::size_t percent = type.find('%');
-    if (percent != std::string_view::npos && percent > 0) {
-        std::string_view word = type.substr(percent + 1);
-        while (word.starts_with('"')) word.remove_prefix(1);
-        while (word.ends_with('"')) word.remove_suffix(1);
-        const std::string lowered = ascii_lowered(word);
-        if (lowered == "type" || lowered == "rowtype") return std::string(type.substr(0, percent + 1)) + lowered;
+    // name%TYPE and name%ROWTYPE, with or without white space around the
+    // "%": PL/pgSQL reads the three tokens alike however they are spaced.
+    const std::vector<Token> tokens = tokenize_code(type);
+    const bool name =
+        !tokens.empty() && (tokens[0].kind == TokenKind::Identifier || tokens[0].kind == TokenKind::QualifiedName ||
+                            tokens[0].kind == TokenKind::Keyword);
+    if (name && tokens.size() == 3 && tokens[1].is(TokenKind::Operator, "%")) {
+        for (const std::string_view word : {std::string_view("type"), std::string_view("rowtype")}) {
+            if (token_spells(tokens[2], word))
+                return std::string(type.substr(tokens[0].start, tokens[0].end - tokens[0].start)) + "%" +
+                       std::string(word);
+        }
     }
     return format_type_name(type);
 }

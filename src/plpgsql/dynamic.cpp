@@ -1,10 +1,12 @@
 #include "plpgsql/dynamic.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <vector>
 
 #include "base/ascii.hpp"
+#include "base/reentry.hpp"
 #include "base/unicode.hpp"
 #include "ir/layout.hpp"
 #include "layout/layout.hpp"
@@ -101,7 +103,79 @@ std::optional<std::size_t> skip_into_target(Tokens tokens, std::size_t i, std::s
 
 std::string trimmed_token_text(Tokens tokens) { return std::string(trim_unicode(join_token_texts(tokens))); }
 
+// The tokens of the INTO clause of PL/pgSQL in a query statement, [first,
+// last): INTO [STRICT] and its targets. PL/pgSQL takes the first INTO that
+// does not follow INSERT or MERGE (and none of IMPORT FOREIGN SCHEMA);
+// nothing when there is none or its targets cannot be read.
+struct IntoClause {
+    std::size_t first = 0;
+    std::size_t last = 0;
+};
+std::optional<IntoClause> find_into_clause(Tokens tokens) {
+    const auto head = next_significant(tokens, 0);
+    if (!head || token_is_keyword(tokens[*head], "import")) return std::nullopt;
+    int depth = 0;
+    const Token* previous = nullptr;
+    for (std::size_t i = *head; i < tokens.size(); ++i) {
+        const Token& token = tokens[i];
+        if (token.kind == TokenKind::Whitespace) continue;
+        const bool after_verb =
+            previous != nullptr && (token_is_keyword(*previous, "insert") || token_is_keyword(*previous, "merge"));
+        if (depth == 0 && token_is_keyword(token, "into") && !after_verb) {
+            auto cursor = next_significant(tokens, i + 1);
+            if (cursor && token_is_word(tokens[*cursor], "strict")) cursor = next_significant(tokens, *cursor + 1);
+            while (cursor) {
+                const auto after = skip_into_target(tokens, *cursor, tokens.size());
+                if (!after) return std::nullopt;
+                const auto next = next_significant(tokens, *after);
+                if (!next || !tokens[*next].is(TokenKind::Punct, ",")) return IntoClause{i, *after};
+                cursor = next_significant(tokens, *next + 1);
+            }
+            return std::nullopt;
+        }
+        depth += bracket_step(token);
+        previous = &token;
+    }
+    return std::nullopt;
+}
+
+std::size_t count_significant(Tokens tokens) {
+    return static_cast<std::size_t>(
+        std::count_if(tokens.begin(), tokens.end(), [](const Token& t) { return t.kind != TokenKind::Whitespace; }));
+}
+
 }  // namespace
+
+std::string quote_keyword_names_of_query(std::string_view text) {
+    if (!ascii_icontains(text, "into")) return quote_keyword_column_names_in_expression(text);
+    const std::vector<Token> all = tokenize(text);
+    const Tokens tokens = all;
+    const std::optional<IntoClause> into = find_into_clause(tokens);
+    if (!into) return quote_keyword_column_names_in_expression(text);
+    const std::size_t into_start = tokens[into->first].start;
+    const std::size_t into_end = tokens[into->last - 1].end;
+    std::string without(trim_unicode_end(text.substr(0, into_start)));
+    const std::string_view after = trim_unicode_start(text.substr(into_end));
+    if (!after.empty()) without += " " + std::string(after);
+    const std::string quoted = quote_keyword_column_names_in_expression(without);
+    // Quoting puts quotes around single words: the tokens are the same ones,
+    // and the clause goes back before the one it stood before.
+    const std::vector<Token> quoted_tokens = tokenize_code(quoted);
+    if (quoted_tokens.size() !=
+        count_significant(tokens) - count_significant(tokens.subspan(into->first, into->last - into->first))) {
+        return quote_keyword_column_names_in_expression(text);
+    }
+    const std::size_t before = count_significant(tokens.first(into->first));
+    const std::size_t at = before < quoted_tokens.size() ? quoted_tokens[before].start : quoted.size();
+    std::string out(trim_unicode_end(std::string_view(quoted).substr(0, at)));
+    out += " ";
+    out += text.substr(into_start, into_end - into_start);
+    if (at < quoted.size()) {
+        out += " ";
+        out += std::string_view(quoted).substr(at);
+    }
+    return out;
+}
 
 std::optional<DynamicClauses> format_dynamic_clauses(std::span<const Token> tokens, std::uint32_t depth) {
     static constexpr std::array<std::string_view, 2> words = {"into", "using"};

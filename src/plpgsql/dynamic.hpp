@@ -32,6 +32,15 @@ std::optional<std::string> format_execute_statement(std::span<const Token> token
 // the INTO does not follow SELECT directly or the targets cannot be read.
 std::optional<std::string> reorder_select_into(std::span<const Token> tokens);
 
+// The text of a query statement of a body (names in double quotes already)
+// with the names that the formatters would take for keywords quoted as
+// PostgreSQL reads the statement: PL/pgSQL takes the statement's INTO clause
+// out, wherever it stands, before the query is parsed, so the names are
+// looked for in the query without it, and the clause is put back where it
+// stood. Read with its INTO, a SELECT ... INTO at its end would not parse,
+// and its names would be quoted only once the layout had moved the INTO.
+std::string quote_keyword_names_of_query(std::string_view text);
+
 // The header of a FOR, FOREACH or WHILE loop (the tokens before its LOOP)
 // at depth TABs, starting with the depth's TABs; nothing when not modelled.
 std::optional<std::string> format_loop_header(std::span<const Token> tokens, std::uint32_t depth);

@@ -36,25 +36,25 @@ std::optional<std::string> laid_out_body(std::string_view text) {
 }
 
 // The re-parse check of the statement sees a body only as a string, so the
-// body is checked here: the formatted body parses wherever the body did. A
-// body read without its routine's header may fail on names only the header
-// declares (an assignment to a parameter); then the formatted body must
-// fail with the same error, so that nothing new went wrong in it.
-bool as_valid_as(std::string_view formatted, std::string_view body) {
-    const std::optional<std::string> error = pg::plpgsql_body_error(formatted);
-    return !error || error == pg::plpgsql_body_error(body);
+// body is checked here: the formatted body compiles in its host. A body read
+// without its host may fail on names only the host's header declares (an
+// assignment to a parameter); then the formatted body must fail with the
+// same error, so that nothing new went wrong in it.
+bool as_valid_as(std::string_view formatted, std::string_view body, std::string_view host) {
+    const std::optional<std::string> error = pg::plpgsql_body_error(formatted, host);
+    return !error || (host.empty() && error == pg::plpgsql_body_error(body));
 }
 
 }  // namespace
 
-std::string format_plpgsql_body(std::string_view body) {
+std::string format_plpgsql_body(std::string_view body, std::string_view host) {
     const auto keep = [&] { return keep_with_warning(WarningKind::RoutineBody, trim_unicode_end(body)); };
     // A body may hold statements that hold bodies of their own.
     if (at_nesting_limit(Nesting::Body)) return keep();
     const NestingGuard guard(Nesting::Body);
     auto [formatted, warnings] = collect_warnings([&] { return laid_out_body(normalize_cast_types(body)); });
     if (!formatted) return keep();
-    if (*formatted != body && !defer_body_check() && !as_valid_as(*formatted, body)) return keep();
+    if (*formatted != body && !defer_body_check() && !as_valid_as(*formatted, body, host)) return keep();
     record_warnings(std::move(warnings));
     return std::move(*formatted);
 }

@@ -13,10 +13,16 @@ namespace braxwell {
 std::optional<std::string> format_cursor_statement(std::string_view text, const FormatOptions& options);
 
 // The text of a PL/pgSQL block, formatted, with its comments in place. A
-// block it cannot format, or whose formatted text PL/pgSQL would no longer
-// accept, is given back as written (trailing white space removed) with a
-// RoutineBody warning.
-std::string format_plpgsql_body(std::string_view body);
+// block it cannot format, or whose formatted text does not compile, is given
+// back as written (trailing white space removed) with a RoutineBody warning:
+// a body that does not compile as written (a statement PostgreSQL's parser
+// rejects, such as one holding a template's placeholders) therefore stays
+// byte for byte. The host is the statement text before the body (a
+// routine's header and AS, or DO), in which the body is compiled. Without
+// one the body is compiled as a trigger function's, where the names a
+// header declares are unknown: a formatted body that fails there as the
+// written one fails is taken too.
+std::string format_plpgsql_body(std::string_view body, std::string_view host = {});
 
 // The engine's output tidied: the shared final passes, then every line
 // trimmed at its end (except where it ends inside a literal or quoted name

@@ -268,6 +268,27 @@ std::optional<std::string> format_transaction(Tokens tokens, std::uint32_t depth
     return std::nullopt;
 }
 
+// Whether the statement of the query (after its WITH list) is an INSERT,
+// UPDATE, DELETE or MERGE: the first of the statement words that stands
+// outside brackets tells, since every query of a WITH list is in brackets.
+bool is_data_modifying_query(Tokens query) {
+    static constexpr std::string_view MODIFYING[] = {"insert", "update", "delete", "merge"};
+    static constexpr std::string_view READING[] = {"select", "values", "table"};
+    int depth = 0;
+    for (const Token& token : query) {
+        if (depth == 0 && token.kind == TokenKind::Keyword) {
+            for (const std::string_view word : MODIFYING) {
+                if (ascii_iequals(token.text, word)) return true;
+            }
+            for (const std::string_view word : READING) {
+                if (ascii_iequals(token.text, word)) return false;
+            }
+        }
+        depth += bracket_step(token);
+    }
+    return false;
+}
+
 std::optional<std::string> format_return_query(Tokens after_query, std::uint32_t depth) {
     const auto first = next_significant(after_query, 0);
     if (!first) return std::nullopt;
@@ -283,7 +304,8 @@ std::optional<std::string> format_return_query(Tokens after_query, std::uint32_t
         if (!statement) return std::nullopt;
         return indent + "return query\n" + indent_block(*statement, inner_indent) + ";";
     }
-    const Tokens query = parenthesized_group_contents(after_query).value_or(after_query);
+    const std::optional<Tokens> bracketed = parenthesized_group_contents(after_query);
+    const Tokens query = bracketed.value_or(after_query);
     const auto head = next_significant(query, 0);
     if (!head) return std::nullopt;
     bool is_query = is_query_keyword(query[*head]);
@@ -292,8 +314,14 @@ std::optional<std::string> format_return_query(Tokens after_query, std::uint32_t
         is_query = next && is_query_keyword(query[*next]);
     }
     if (!is_query) return std::nullopt;
+    // PostgreSQL takes an INSERT, UPDATE, DELETE or MERGE in no brackets: it
+    // follows RETURN QUERY on a line of its own, and one written in brackets
+    // (which PostgreSQL rejects) is not taken out of them.
+    const bool modifies = is_data_modifying_query(query);
+    if (modifies && bracketed) return std::nullopt;
     const auto text = laid_out_query(plpgsql_token_text(query));
     if (!text) return std::nullopt;
+    if (modifies) return indent + "return query\n" + indent_block(*text, inner_indent) + ";";
     return indent + "return query (\n" + indent_block(*text, inner_indent) + "\n" + indent + ");";
 }
 
@@ -327,8 +355,8 @@ std::optional<std::string> format_return(Tokens tokens, std::size_t start, std::
 // PL/pgSQL reads the same: it takes the INTO clause out wherever it stands.
 std::optional<std::string> format_query_in_body(Tokens tokens, std::uint32_t depth) {
     const std::optional<std::string> reordered = reorder_select_into(tokens);
-    const auto text = laid_out_query(
-        quote_keyword_column_names_in_expression(reordered ? *reordered : joined_statement_text(tokens)));
+    const auto text =
+        laid_out_query(quote_keyword_names_of_query(reordered ? *reordered : joined_statement_text(tokens)));
     if (!text) return std::nullopt;
     return indent_block(*text, indent_of(depth)) + ";";
 }

@@ -207,7 +207,7 @@ void append_body(std::string& out, const RoutineHeader& header, const FormatOpti
             if (options.preserve_body) {
                 text = trim_routine_body(body.text);
             } else if (plpgsql) {
-                text = format_plpgsql_language_body(body.text);
+                text = format_plpgsql_language_body(body.text, out + "\nas ");
             } else {
                 text = format_sql_language_body(body.text, options);
             }

@@ -210,8 +210,8 @@ std::string format_sql_language_body(std::string_view body, const FormatOptions&
     return drop_final_semicolon(normalize_sql_body(trimmed, options));
 }
 
-std::string format_plpgsql_language_body(std::string_view body) {
-    return drop_block_semicolon(format_plpgsql_body(trim_sql_space(body)));
+std::string format_plpgsql_language_body(std::string_view body, std::string_view host) {
+    return drop_block_semicolon(format_plpgsql_body(trim_sql_space(body), host));
 }
 
 std::optional<std::string> format_do(std::string_view text, const FormatOptions& options) {
@@ -267,7 +267,7 @@ std::optional<std::string> format_do(std::string_view text, const FormatOptions&
     } else if (language == "sql") {
         new_body = format_sql_language_body(*body, options);
     } else {
-        new_body = format_plpgsql_language_body(*body);
+        new_body = format_plpgsql_language_body(*body, "do ");
     }
     const std::string tag = choose_do_tag(written_tag, *body, new_body);
     return head + " " + tag + "\n" + new_body + "\n" + tag + ";";

@@ -34,8 +34,10 @@ std::string format_sql_language_body(std::string_view body, const FormatOptions&
 
 // A PL/pgSQL body: trimmed, formatted by the PL/pgSQL formatter, without
 // the one ";" that may follow its END (a body that ends in two keeps them,
-// since dropping both would make a block that does not compile run).
-std::string format_plpgsql_language_body(std::string_view body);
+// since dropping both would make a block that does not compile run). The
+// host is the statement text before the body, in which it is compiled (see
+// format_plpgsql_body).
+std::string format_plpgsql_language_body(std::string_view body, std::string_view host);
 
 // DO [LANGUAGE name] body, in either order: "do", the language, the body
 // between dollar tags on lines of its own, and ";". A PL/pgSQL body (the

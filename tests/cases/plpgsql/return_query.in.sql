@@ -1,0 +1,15 @@
+-- RETURN QUERY writes a query in brackets, and a statement that changes
+-- data (INSERT, UPDATE, DELETE or MERGE with RETURNING, also after a WITH
+-- list) on the lines after it, since PostgreSQL takes none in brackets.
+CREATE FUNCTION moved() RETURNS SETOF t LANGUAGE plpgsql AS $$
+BEGIN
+    RETURN QUERY SELECT * FROM t;
+    RETURN QUERY (SELECT * FROM t);
+    RETURN QUERY DELETE FROM t WHERE a < 0 RETURNING *;
+    RETURN QUERY UPDATE t SET a = a + 1 RETURNING *;
+    RETURN QUERY INSERT INTO t VALUES (1) RETURNING *;
+    RETURN QUERY MERGE INTO t USING u ON t.a = u.a WHEN MATCHED THEN DELETE RETURNING t.*;
+    RETURN QUERY WITH n AS (SELECT 2 AS a) INSERT INTO t SELECT a FROM n RETURNING *;
+    RETURN QUERY WITH d AS (DELETE FROM t RETURNING *) SELECT * FROM d;
+END
+$$;
