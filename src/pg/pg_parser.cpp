@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <memory>
+#include <new>
 
 #include "pg/pg_raw.h"
 #include "pg_query.h"
@@ -23,9 +26,41 @@ std::string nul_error(std::size_t pos) {
     return "Invalid statement format: nul byte found in provided data at position: " + std::to_string(pos);
 }
 
-void add_sql_body(void* context, const char* body) {
-    static_cast<std::vector<std::string>*>(context)->emplace_back(body);
+// Memory that ran out in the parser is no verdict on the text.
+void throw_if_out_of_memory(int status) {
+    if (status == BRAX_PG_OUT_OF_MEMORY) throw std::bad_alloc();
 }
+
+// The result of one of libpg_query's calls on an input, made under the error
+// handler of pg_raw.c, and released when it goes.
+template <typename Result, int (*Call)(const char*, Result*), void (*Release)(Result)>
+struct Called {
+    Result result{};
+
+    explicit Called(const std::string& input) { throw_if_out_of_memory(Call(input.c_str(), &result)); }
+    ~Called() { Release(result); }
+    Called(const Called&) = delete;
+    Called& operator=(const Called&) = delete;
+};
+using PlpgsqlParse = Called<PgQueryPlpgsqlParseResult, brax_pg_query_parse_plpgsql, pg_query_free_plpgsql_parse_result>;
+using JsonParse = Called<PgQueryParseResult, brax_pg_query_parse, pg_query_free_parse_result>;
+using Scan = Called<PgQueryScanResult, brax_pg_query_scan, pg_query_free_scan_result>;
+
+// Receives the SQL bodies of a parse tree from C: what is thrown is kept for
+// after the call, since nothing may be thrown through the parser's frames.
+struct BodySink {
+    std::vector<std::string>* bodies;
+    std::exception_ptr failure;
+
+    static void add(void* context, const char* body) {
+        auto* sink = static_cast<BodySink*>(context);
+        try {
+            if (!sink->failure) sink->bodies->emplace_back(body);
+        } catch (...) {
+            sink->failure = std::current_exception();
+        }
+    }
+};
 
 }  // namespace
 
@@ -33,29 +68,30 @@ ParseOutcome parse(std::string_view text) {
     if (const auto nul = nul_position(text)) return {false, nul_error(*nul)};
     const std::string input(text);
     char* message = nullptr;
-    if (brax_pg_parse(input.c_str(), &message, nullptr, nullptr) == 0) return {true, {}};
-    ParseOutcome outcome{false, std::string("Invalid statement: ") + (message ? message : "")};
-    std::free(message);
-    return outcome;
+    const int status = brax_pg_parse(input.c_str(), &message, nullptr, nullptr);
+    const std::unique_ptr<char, decltype(&std::free)> owned(message, &std::free);
+    throw_if_out_of_memory(status);
+    if (status == BRAX_PG_OK) return {true, {}};
+    return {false, std::string("Invalid statement: ") + (message ? message : "")};
 }
 
 namespace {
 
-// Receives the names of a parse tree from the C walk.
+// Receives the names of a parse tree from the C walk, keeping what is thrown
+// for after the call as BodySink does.
 struct NameSink {
     TreeNames* out;
     bool (*wanted)(std::string_view);
-    bool failed = false;
+    std::exception_ptr failure;
 
-    // Called from C: nothing may be thrown through the parser's frames.
     static void add(void* context, int location, const char* name) {
         auto* sink = static_cast<NameSink*>(context);
         const std::string_view n(name);
         try {
-            if (sink->wanted == nullptr || sink->wanted(n))
+            if (!sink->failure && (sink->wanted == nullptr || sink->wanted(n)))
                 sink->out->names.push_back(NameAt{location, std::string(n)});
         } catch (...) {
-            sink->failed = true;
+            sink->failure = std::current_exception();
         }
     }
 };
@@ -64,12 +100,15 @@ struct NameSink {
 bool parse_tree(std::string_view text, BraxBodies* bodies, TreeNames* names, bool (*wanted)(std::string_view)) {
     if (nul_position(text)) return false;
     const std::string input(text);
-    NameSink sink{names, wanted};
+    NameSink sink{names, wanted, nullptr};
     BraxNames walk{&sink, &NameSink::add, 0};
-    if (brax_pg_parse(input.c_str(), nullptr, bodies, names != nullptr ? &walk : nullptr) != 0) return false;
+    const int status = brax_pg_parse(input.c_str(), nullptr, bodies, names != nullptr ? &walk : nullptr);
+    if (sink.failure) std::rethrow_exception(sink.failure);
+    throw_if_out_of_memory(status);
+    if (status != BRAX_PG_OK) return false;
     if (names != nullptr) {
         names->parses = true;
-        names->complete = walk.complete != 0 && !sink.failed;
+        names->complete = walk.complete != 0;
         std::vector<NameAt>& found = names->names;
         std::sort(found.begin(), found.end(), [](const NameAt& a, const NameAt& b) {
             return a.location != b.location ? a.location < b.location : a.name < b.name;
@@ -84,8 +123,11 @@ bool parse_tree(std::string_view text, BraxBodies* bodies, TreeNames* names, boo
 std::optional<RoutineBodies> parse_bodies(std::string_view text, bool compile_plpgsql, TreeNames* names,
                                           bool (*wanted)(std::string_view name)) {
     RoutineBodies result;
-    BraxBodies bodies{0, &result.sql_bodies, &add_sql_body, compile_plpgsql ? 1 : 0, 0, 0};
-    if (!parse_tree(text, &bodies, names, wanted)) return std::nullopt;
+    BodySink sink{&result.sql_bodies, nullptr};
+    BraxBodies bodies{0, &sink, &BodySink::add, compile_plpgsql ? 1 : 0, 0, 0};
+    const bool parses = parse_tree(text, &bodies, names, wanted);
+    if (sink.failure) std::rethrow_exception(sink.failure);
+    if (!parses) return std::nullopt;
     result.has_plpgsql = bodies.has_plpgsql != 0;
     result.duplicate_body = bodies.duplicate_body != 0;
     result.plpgsql_compiles = result.has_plpgsql && compile_plpgsql && bodies.plpgsql_compiles != 0;
@@ -110,18 +152,20 @@ namespace {
 constexpr std::size_t STACK_PER_BYTE = 256;
 constexpr std::size_t DIRECT_PARSE_LIMIT = 4096;
 
-// Runs parse(input) on a stack large enough for the input; nothing when no
-// such thread can be had.
+// Runs parse(input) on a stack large enough for the input, and throws what
+// it throws. When no thread with such a stack can be had, what is missing is
+// memory for the stack: std::bad_alloc.
 template <typename Result, typename Parse>
-std::optional<Result> on_large_stack(const std::string& input, Parse parse) {
+Result on_large_stack(const std::string& input, Parse parse) {
     if (input.size() <= DIRECT_PARSE_LIMIT) return parse(input);
     struct Job {
         const std::string* input;
         Parse* parse;
         std::optional<Result> result;
-    } job{&input, &parse, std::nullopt};
+        std::exception_ptr failure;
+    } job{&input, &parse, std::nullopt, nullptr};
     pthread_attr_t attributes;
-    if (pthread_attr_init(&attributes) != 0) return std::nullopt;
+    if (pthread_attr_init(&attributes) != 0) throw std::bad_alloc();
     const std::size_t stack = input.size() * STACK_PER_BYTE + (std::size_t{1} << 20);
     pthread_t thread;
     const bool started =
@@ -132,28 +176,24 @@ std::optional<Result> on_large_stack(const std::string& input, Parse parse) {
                                                                       try {
                                                                           j->result = (*j->parse)(*j->input);
                                                                       } catch (...) {
-                                                                          // Out of memory: no result.
+                                                                          j->failure = std::current_exception();
                                                                       }
                                                                       return nullptr;
                                                                   },
                                                                   &job) == 0;
     pthread_attr_destroy(&attributes);
-    if (!started) return std::nullopt;
+    if (!started) throw std::bad_alloc();
     pthread_join(thread, nullptr);
-    return std::move(job.result);
+    if (job.failure) std::rethrow_exception(job.failure);
+    return std::move(*job.result);
 }
 
 }  // namespace
 
 bool plpgsql_parses(std::string_view text) {
     if (nul_position(text)) return false;
-    const auto ok = on_large_stack<bool>(std::string(text), [](const std::string& input) {
-        PgQueryPlpgsqlParseResult result = pg_query_parse_plpgsql(input.c_str());
-        const bool parsed = result.error == nullptr;
-        pg_query_free_plpgsql_parse_result(result);
-        return parsed;
-    });
-    return ok.value_or(false);
+    return on_large_stack<bool>(std::string(text),
+                                [](const std::string& input) { return PlpgsqlParse(input).result.error == nullptr; });
 }
 
 namespace {
@@ -176,40 +216,33 @@ std::string statement_around(std::string_view body, std::string_view host) {
 std::optional<std::string> plpgsql_body_error(std::string_view body, std::string_view host) {
     if (const auto nul = nul_position(body)) return nul_error(*nul);
     if (const auto nul = nul_position(host)) return nul_error(*nul);
-    auto error = on_large_stack<std::optional<std::string>>(statement_around(body, host), [](const std::string& input) {
-        PgQueryPlpgsqlParseResult result = pg_query_parse_plpgsql(input.c_str());
-        std::optional<std::string> message;
-        if (result.error != nullptr) message = std::string(result.error->message ? result.error->message : "");
-        pg_query_free_plpgsql_parse_result(result);
-        return message;
-    });
-    // No thread to parse on: reported as an error of its own, never as a parse.
-    if (!error) return std::string("the body could not be parsed");
-    return std::move(*error);
+    return on_large_stack<std::optional<std::string>>(statement_around(body, host),
+                                                      [](const std::string& input) -> std::optional<std::string> {
+                                                          const PlpgsqlParse parsed(input);
+                                                          const PgQueryError* error = parsed.result.error;
+                                                          if (error == nullptr) return std::nullopt;
+                                                          return std::string(error->message ? error->message : "");
+                                                      });
 }
 
 std::optional<std::string> plpgsql_json(std::string_view text) {
     if (nul_position(text)) return std::nullopt;
-    auto tree = on_large_stack<std::optional<std::string>>(std::string(text), [](const std::string& input) {
-        PgQueryPlpgsqlParseResult result = pg_query_parse_plpgsql(input.c_str());
-        std::optional<std::string> json;
-        if (result.error == nullptr && result.plpgsql_funcs != nullptr) json = std::string(result.plpgsql_funcs);
-        pg_query_free_plpgsql_parse_result(result);
-        return json;
-    });
-    return tree ? std::move(*tree) : std::nullopt;
+    return on_large_stack<std::optional<std::string>>(
+        std::string(text), [](const std::string& input) -> std::optional<std::string> {
+            const PlpgsqlParse parsed(input);
+            if (parsed.result.error != nullptr || parsed.result.plpgsql_funcs == nullptr) return std::nullopt;
+            return std::string(parsed.result.plpgsql_funcs);
+        });
 }
 
 std::optional<std::string> parse_json(std::string_view text) {
     if (nul_position(text)) return std::nullopt;
-    auto tree = on_large_stack<std::optional<std::string>>(std::string(text), [](const std::string& input) {
-        PgQueryParseResult result = pg_query_parse(input.c_str());
-        std::optional<std::string> json;
-        if (result.error == nullptr && result.parse_tree != nullptr) json = std::string(result.parse_tree);
-        pg_query_free_parse_result(result);
-        return json;
-    });
-    return tree ? std::move(*tree) : std::nullopt;
+    return on_large_stack<std::optional<std::string>>(
+        std::string(text), [](const std::string& input) -> std::optional<std::string> {
+            const JsonParse parsed(input);
+            if (parsed.result.error != nullptr || parsed.result.parse_tree == nullptr) return std::nullopt;
+            return std::string(parsed.result.parse_tree);
+        });
 }
 
 std::int32_t keyword_kind(std::string_view word) {
@@ -309,7 +342,8 @@ bool read_scan_token(ProtoReader reader, ScanToken& token) {
 std::optional<std::vector<ScanToken>> scan(std::string_view text) {
     if (nul_position(text)) return std::nullopt;
     const std::string input(text);
-    PgQueryScanResult result = pg_query_scan(input.c_str());
+    const Scan scanned(input);
+    const PgQueryScanResult& result = scanned.result;
     std::optional<std::vector<ScanToken>> tokens;
     if (result.error == nullptr) {
         const auto* data = reinterpret_cast<const unsigned char*>(result.pbuf.data);
@@ -338,7 +372,6 @@ std::optional<std::vector<ScanToken>> scan(std::string_view text) {
         }
         if (ok) tokens = std::move(list);
     }
-    pg_query_free_scan_result(result);
     return tokens;
 }
 

@@ -1,5 +1,7 @@
 // The calls into libpg_query (the PostgreSQL 17 parser). libpg_query takes C
-// strings, so every call checks for a NUL byte first.
+// strings, so every call checks for a NUL byte first. Memory that runs out
+// in the parser (or a request larger than it allocates at once) is no
+// verdict on the text: every call throws std::bad_alloc for it.
 #pragma once
 
 #include <cstddef>

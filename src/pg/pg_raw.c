@@ -1,6 +1,7 @@
 /* Parsing through libpg_query without building its JSON or protobuf output:
  * acceptance, the parser's error message, and the routine and DO bodies that
- * the re-parse check compares. */
+ * the re-parse check compares; and every call into libpg_query under an
+ * error handler of our own. */
 #include "pg_raw.h"
 
 #include <ctype.h>
@@ -24,6 +25,98 @@ static char* copy_text(const char* text) {
     char* copy = malloc(len + 1);
     if (copy != NULL) memcpy(copy, text, len + 1);
     return copy;
+}
+
+/* Whether a message of PostgreSQL's says that memory ran out: a failed
+ * allocation ("out of memory", also said of a string buffer that would pass
+ * the largest allocation), or a request for more than one allocation may
+ * take ("invalid memory alloc request size N"). */
+static int exhaustion_message(const char* message) {
+    static const char too_large[] = "invalid memory alloc request size";
+    return strcmp(message, "out of memory") == 0 || strncmp(message, too_large, sizeof too_large - 1) == 0;
+}
+
+/* The PL/pgSQL compiler's state, after an error left a compile unfinished. */
+static void reset_plpgsql_state(void) {
+    plpgsql_curr_compile = NULL;
+    plpgsql_error_funcname = NULL;
+    plpgsql_check_syntax = false;
+    plpgsql_compile_tmp_cxt = NULL;
+}
+
+/* The error being handled, in a PG_CATCH block before FlushErrorState:
+ * BRAX_PG_OUT_OF_MEMORY when memory ran out, also when not even a copy of
+ * the error can be made; otherwise BRAX_PG_ERROR, with a copy of its message
+ * in *message (malloc'd) when message is not NULL. */
+static int handled_error(char** message) {
+    MemoryContext context = CurrentMemoryContext;
+    volatile int status = BRAX_PG_OUT_OF_MEMORY;
+    if (geterrcode() == ERRCODE_OUT_OF_MEMORY) return status;
+    PG_TRY();
+    {
+        /* The copy goes where the error is, and FlushErrorState releases
+         * both. */
+        MemoryContextSwitchTo(ErrorContext);
+        ErrorData* data = CopyErrorData();
+        MemoryContextSwitchTo(context);
+        const char* text = data->message != NULL ? data->message : "";
+        if (!exhaustion_message(text)) {
+            status = BRAX_PG_ERROR;
+            if (message != NULL && (*message = copy_text(text)) == NULL) status = BRAX_PG_OUT_OF_MEMORY;
+        }
+    }
+    PG_CATCH();
+    {
+        /* Not even the copy could be made: memory ran out. */
+        MemoryContextSwitchTo(context);
+    }
+    PG_END_TRY();
+    return status;
+}
+
+/* Whether this thread's PostgreSQL memory contexts exist, made now when they
+ * do not. An error while they are being made ends the process (there is no
+ * context yet to report it in), so an allocation far larger than theirs is
+ * tried first: when it fails, memory has run out. */
+static int contexts_ready(void) {
+    if (TopMemoryContext != NULL) return 1;
+    void* volatile probe = malloc(256 << 10);
+    if (probe == NULL) return 0;
+    free(probe);
+    pg_query_init();
+    return TopMemoryContext != NULL && ErrorContext != NULL;
+}
+
+/* Runs call(argument) under an error handler of its own, so that no error
+ * of PostgreSQL's code finds itself without a handler (which would make it
+ * end the process). BRAX_PG_OK when the call returned. Otherwise the memory
+ * contexts it made are deleted, and handled_error tells what it came to:
+ * BRAX_PG_OUT_OF_MEMORY, or BRAX_PG_ERROR with the message in *message. */
+static int guarded(void (*call)(void* argument), void* argument, char** message) {
+    if (!contexts_ready()) return BRAX_PG_OUT_OF_MEMORY;
+    /* Contexts are added in front of their siblings: the call's own stand
+     * before this one. */
+    MemoryContext volatile kept = TopMemoryContext->firstchild;
+    volatile int status = BRAX_PG_OK;
+    PG_TRY();
+    {
+        /* Every error the call raises outside a handler of its own ends here. */
+        call(argument);
+    }
+    PG_CATCH();
+    {
+        /* The error's text is in ErrorContext, which stays. */
+        MemoryContextSwitchTo(TopMemoryContext);
+        while (TopMemoryContext->firstchild != NULL && TopMemoryContext->firstchild != kept &&
+               TopMemoryContext->firstchild != ErrorContext) {
+            MemoryContextDelete(TopMemoryContext->firstchild);
+        }
+        reset_plpgsql_state();
+        status = handled_error(message);
+        FlushErrorState();
+    }
+    PG_END_TRY();
+    return status;
 }
 
 /* The string values of an option argument: a String, or a List of them.
@@ -224,11 +317,11 @@ static int plpgsql_bodies_compile(List* tree) {
         ok = 0;
         MemoryContextSwitchTo(context);
         error_context_stack = error_context;
+        reset_plpgsql_state();
+        /* A body that could not be compiled for want of memory is no
+         * verdict on the body: the guard around the parse reports it. */
+        if (handled_error(NULL) == BRAX_PG_OUT_OF_MEMORY) PG_RE_THROW();
         FlushErrorState();
-        plpgsql_curr_compile = NULL;
-        plpgsql_error_funcname = NULL;
-        plpgsql_check_syntax = false;
-        plpgsql_compile_tmp_cxt = NULL;
     }
     PG_END_TRY();
     MemoryContextSwitchTo(context);
@@ -385,15 +478,27 @@ static void walk_names(List* tree, BraxNames* names) {
     free(w.items);
 }
 
-int brax_pg_parse(const char* input, char** error_message, BraxBodies* bodies, BraxNames* names) {
-    int status = 0;
+typedef struct ParseCall {
+    const char* input;
+    char** error_message;
+    BraxBodies* bodies;
+    BraxNames* names;
+    int status;
+} ParseCall;
+
+static void parse_call(void* argument) {
+    ParseCall* call = argument;
+    BraxBodies* bodies = call->bodies;
     MemoryContext ctx = pg_query_enter_memory_context();
-    PgQueryInternalParsetreeAndError result = pg_query_raw_parse(input, 0);
-    if (error_message != NULL) *error_message = NULL;
+    PgQueryInternalParsetreeAndError result = pg_query_raw_parse(call->input, 0);
     free(result.stderr_buffer);
     if (result.error != NULL) {
-        status = 1;
-        if (error_message != NULL) *error_message = copy_text(result.error->message ? result.error->message : "");
+        const char* message = result.error->message ? result.error->message : "";
+        call->status = exhaustion_message(message) ? BRAX_PG_OUT_OF_MEMORY : BRAX_PG_ERROR;
+        if (call->status == BRAX_PG_ERROR && call->error_message != NULL &&
+            (*call->error_message = copy_text(message)) == NULL) {
+            call->status = BRAX_PG_OUT_OF_MEMORY;
+        }
         pg_query_free_error(result.error);
     } else if (bodies != NULL) {
         int plpgsql_with_body = 0;
@@ -438,8 +543,91 @@ int brax_pg_parse(const char* input, char** error_message, BraxBodies* bodies, B
         if (bodies->compile_plpgsql && bodies->has_plpgsql)
             bodies->plpgsql_compiles = plpgsql_bodies_compile(result.tree);
     }
-    if (status == 0 && names != NULL) walk_names(result.tree, names);
+    if (call->status == BRAX_PG_OK && call->names != NULL) walk_names(result.tree, call->names);
     pg_query_exit_memory_context(ctx);
+}
+
+int brax_pg_parse(const char* input, char** error_message, BraxBodies* bodies, BraxNames* names) {
+    ParseCall call = {input, error_message, bodies, names, BRAX_PG_OK};
+    if (error_message != NULL) *error_message = NULL;
+    const int status = guarded(parse_call, &call, error_message);
+    return status == BRAX_PG_OK ? call.status : status;
+}
+
+/* A call of libpg_query's own and where its result goes. */
+typedef struct QueryCall {
+    const char* input;
+    void* result;
+} QueryCall;
+
+static void query_parse_call(void* argument) {
+    QueryCall* call = argument;
+    *(PgQueryParseResult*)call->result = pg_query_parse(call->input);
+}
+
+static void query_parse_plpgsql_call(void* argument) {
+    QueryCall* call = argument;
+    *(PgQueryPlpgsqlParseResult*)call->result = pg_query_parse_plpgsql(call->input);
+}
+
+static void query_scan_call(void* argument) {
+    QueryCall* call = argument;
+    *(PgQueryScanResult*)call->result = pg_query_scan(call->input);
+}
+
+/* The status of a libpg_query call that the guard ran, with *error as the
+ * result's error: an error the guard caught becomes the result's, and one
+ * that says memory ran out makes BRAX_PG_OUT_OF_MEMORY (the caller then
+ * releases the result). */
+static int query_status(int status, char* message, PgQueryError** error) {
+    if (status == BRAX_PG_ERROR) {
+        PgQueryError* caught = calloc(1, sizeof *caught);
+        if (caught == NULL) {
+            free(message);
+            return BRAX_PG_OUT_OF_MEMORY;
+        }
+        caught->message = message;
+        *error = caught;
+        return BRAX_PG_OK;
+    }
+    if (status == BRAX_PG_OK && *error != NULL && exhaustion_message((*error)->message ? (*error)->message : ""))
+        return BRAX_PG_OUT_OF_MEMORY;
+    return status;
+}
+
+int brax_pg_query_parse(const char* input, PgQueryParseResult* result) {
+    QueryCall call = {input, result};
+    char* message = NULL;
+    memset(result, 0, sizeof *result);
+    const int status = query_status(guarded(query_parse_call, &call, &message), message, &result->error);
+    if (status == BRAX_PG_OUT_OF_MEMORY) {
+        pg_query_free_parse_result(*result);
+        memset(result, 0, sizeof *result);
+    }
+    return status;
+}
+
+int brax_pg_query_parse_plpgsql(const char* input, PgQueryPlpgsqlParseResult* result) {
+    QueryCall call = {input, result};
+    char* message = NULL;
+    memset(result, 0, sizeof *result);
+    const int status = query_status(guarded(query_parse_plpgsql_call, &call, &message), message, &result->error);
+    if (status == BRAX_PG_OUT_OF_MEMORY) {
+        pg_query_free_plpgsql_parse_result(*result);
+        memset(result, 0, sizeof *result);
+    }
+    return status;
+}
+
+int brax_pg_query_scan(const char* input, PgQueryScanResult* result) {
+    QueryCall call = {input, result};
+    char* message = NULL;
+    memset(result, 0, sizeof *result);
+    const int status = query_status(guarded(query_scan_call, &call, &message), message, &result->error);
+    if (status == BRAX_PG_OUT_OF_MEMORY) {
+        pg_query_free_scan_result(*result);
+        memset(result, 0, sizeof *result);
+    }
     return status;
 }
 

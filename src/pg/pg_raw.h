@@ -1,10 +1,26 @@
-/* A thin C layer over libpg_query's internal parse call. */
+/* A thin C layer over libpg_query: its internal parse call, and every call
+ * into it under an error handler of our own. */
 #ifndef BRAX_PG_RAW_H
 #define BRAX_PG_RAW_H
+
+#include "pg_query.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* What a call into the parser came to. PostgreSQL's code reports an error by
+ * jumping to the innermost handler; with none it ends the process, after a
+ * line on standard output. Every call below runs under a handler of ours,
+ * which deletes the memory contexts the call made and puts the error away. */
+enum {
+    BRAX_PG_OK = 0,
+    /* The input does not parse; the parser's message tells why. */
+    BRAX_PG_ERROR = 1,
+    /* Memory ran out: an allocation failed, or asked for more than PostgreSQL
+     * allocates at once. Nothing of the call is left to release. */
+    BRAX_PG_OUT_OF_MEMORY = 2,
+};
 
 typedef struct BraxBodies {
     int has_plpgsql;
@@ -33,11 +49,18 @@ typedef struct BraxNames {
     int complete;
 } BraxNames;
 
-/* 0 when the input parses. Otherwise 1, and *error_message (when not NULL)
- * receives the parser's message, to be released with free(). bodies, when not
- * NULL, receives the routine and DO bodies of an input that parses; names,
- * when not NULL, its names. */
+/* BRAX_PG_OK when the input parses. On BRAX_PG_ERROR *error_message (when not
+ * NULL) receives the parser's message, to be released with free(). bodies,
+ * when not NULL, receives the routine and DO bodies of an input that parses;
+ * names, when not NULL, its names. The callbacks of both must return. */
 int brax_pg_parse(const char* input, char** error_message, BraxBodies* bodies, BraxNames* names);
+
+/* libpg_query's calls of the same names. BRAX_PG_OK with *result as the call
+ * gives it (its error set when the input does not parse), to be released
+ * with libpg_query's function for it; or BRAX_PG_OUT_OF_MEMORY. */
+int brax_pg_query_parse(const char* input, PgQueryParseResult* result);
+int brax_pg_query_parse_plpgsql(const char* input, PgQueryPlpgsqlParseResult* result);
+int brax_pg_query_scan(const char* input, PgQueryScanResult* result);
 
 /* The category of a word in PostgreSQL's keyword list (0 unreserved, 1 column
  * name, 2 type or function name, 3 reserved), ASCII letters compared without
