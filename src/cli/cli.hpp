@@ -52,6 +52,10 @@ int read_all(int fd, std::string& text, bool stop_at_nul);
 // The message of a file or stream that is not UTF-8 text.
 inline constexpr std::string_view NOT_UTF8 = "stream did not contain valid UTF-8";
 
+// The message of an input that memory ran out for (std::bad_alloc), at any
+// step from its read to its write.
+inline constexpr std::string_view OUT_OF_MEMORY = "out of memory";
+
 // What format_input and read_and_format give: the formatted text, or the
 // message of an error about the input.
 struct Formatted {

@@ -283,7 +283,7 @@ int run_directory_mode(const std::string& dir, bool check, const braxwell::Forma
             const InFlightShare share(in_flight, c.files[i].size);
             outcomes[i] = check ? check_one_file(c.files[i], options) : format_one_file(c.files[i], options);
         } catch (const std::bad_alloc&) {
-            print_input_error(lossy_utf8(c.files[i].path), "cannot format: out of memory");
+            print_input_error(lossy_utf8(c.files[i].path), OUT_OF_MEMORY);
         } catch (const std::exception& e) {
             print_input_error(lossy_utf8(c.files[i].path), std::string("cannot format: ") + e.what());
         }

@@ -179,7 +179,7 @@ Formatted format_input(std::string_view name, const std::string& text, const bra
         result.text = std::move(output.text);
         result.ok = true;
     } catch (const std::bad_alloc&) {
-        result.error = "cannot format: out of memory";
+        result.error = OUT_OF_MEMORY;
     } catch (const std::exception& e) {
         result.error = std::string("cannot format: ") + e.what();
     }
@@ -198,9 +198,7 @@ Formatted format_read_text(std::string_view name, const std::string& text, const
     return format_input(name, text, options);
 }
 
-}  // namespace
-
-Formatted read_and_format(const std::string& path, const braxwell::FormatOptions& options, bool follow_link) {
+Formatted read_and_format_file(const std::string& path, const braxwell::FormatOptions& options, bool follow_link) {
     Formatted result;
     // O_NONBLOCK keeps a FIFO that took the place of a collected file from
     // holding the open; it changes nothing for regular files.
@@ -225,7 +223,7 @@ Formatted read_and_format(const std::string& path, const braxwell::FormatOptions
     return result;
 }
 
-Outcome rewrite_file(const std::string& path, const braxwell::FormatOptions& options, bool follow_link) {
+Outcome rewrite_file_now(const std::string& path, const braxwell::FormatOptions& options, bool follow_link) {
     // The lock is held from the read to the write: another brax run on the
     // same file waits, and then reads what this one wrote.
     LockedFile file;
@@ -244,6 +242,27 @@ Outcome rewrite_file(const std::string& path, const braxwell::FormatOptions& opt
         return Outcome::Failed;
     }
     return Outcome::Differs;
+}
+
+}  // namespace
+
+Formatted read_and_format(const std::string& path, const braxwell::FormatOptions& options, bool follow_link) {
+    try {
+        return read_and_format_file(path, options, follow_link);
+    } catch (const std::bad_alloc&) {
+        Formatted result;
+        result.error = OUT_OF_MEMORY;
+        return result;
+    }
+}
+
+Outcome rewrite_file(const std::string& path, const braxwell::FormatOptions& options, bool follow_link) {
+    try {
+        return rewrite_file_now(path, options, follow_link);
+    } catch (const std::bad_alloc&) {
+        print_input_error(path, OUT_OF_MEMORY);
+        return Outcome::Failed;
+    }
 }
 
 }  // namespace brax_cli

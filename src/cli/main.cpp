@@ -240,7 +240,14 @@ int run(int argc, char** argv) {
         }
         name = "<stdin>";
         std::string text;
-        if (const int err = brax_cli::read_all(STDIN_FILENO, text, !options.no_validate); err != 0) {
+        int err = 0;
+        try {
+            err = brax_cli::read_all(STDIN_FILENO, text, !options.no_validate);
+        } catch (const std::bad_alloc&) {
+            print_input_error(name, brax_cli::OUT_OF_MEMORY);
+            return 1;
+        }
+        if (err != 0) {
             print_input_error(name, "cannot read: " + error_text(err));
             return 1;
         }
@@ -288,10 +295,16 @@ int main(int argc, char** argv) {
     // process costs no peak memory, since it was in use just before.
     ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
     ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    // The output is written to the descriptor with write(2), never through
+    // stdio. The parser's library prints through stdio's stdout when it gives
+    // up on the process (which the library's error handlers around every
+    // call into it prevent): whatever it may print there goes to standard
+    // error, never into the formatted output.
+    stdout = stderr;
     try {
         return run(argc, argv);
     } catch (const std::bad_alloc&) {
-        emit(STDERR_FILENO, "error: out of memory\n");
+        emit(STDERR_FILENO, "error: " + std::string(brax_cli::OUT_OF_MEMORY) + "\n");
     } catch (const std::exception& e) {
         emit(STDERR_FILENO, std::string("error: ") + e.what() + "\n");
     }
