@@ -57,6 +57,8 @@ using FormatResult = std::variant<FormatOutput, ValidationError>;
 // rejects is formatted only when the result holds all its tokens and
 // formats to itself, and is kept as written (with a Statement warning)
 // otherwise; psql variables (:name, :'name', :"name") are kept as written.
+// Memory that runs out, in the PostgreSQL parser too, throws std::bad_alloc:
+// it never makes the input invalid nor a statement kept as written.
 FormatResult format_sql(std::string_view text, const FormatOptions& options);
 
 // The texts shown to users.
