@@ -22,8 +22,6 @@ namespace braxwell::ir {
 
 namespace {
 
-ExprPtr parse_primary_in(ExprCursor& cursor);
-
 // Counts one level of parser recursion for as long as it lives; past the
 // limit the parse declines.
 class DepthGuard {
@@ -205,13 +203,13 @@ std::optional<unsigned> prefix_precedence(const ExprCursor& cursor) {
     if (is_word(item, "all") || is_word(item, "variadic")) {
         const TreeItem* next = cursor.peek(1);
         if (next == nullptr || is_group(next, '(')) return std::nullopt;
-        return 11;
+        return PRECEDENCE_OPERATOR + 1;
     }
-    if (is_word(item, "not")) return 7;
+    if (is_word(item, "not")) return PRECEDENCE_NOT;
     const auto op = operator_text(item);
     if (!is_atom(&item, AtomKind::Operator) || !op) return std::nullopt;
-    if (*op == "-" || *op == "+") return 16;
-    if (is_one_of(*op, SYMBOL_PREFIX_OPERATORS)) return 11;
+    if (*op == "-" || *op == "+") return PRECEDENCE_CAST;
+    if (is_one_of(*op, SYMBOL_PREFIX_OPERATORS)) return PRECEDENCE_OPERATOR + 1;
     // Any other operator may be a user-defined prefix operator when an
     // operand follows it; read otherwise, its operand would be cut off. The
     // ":" of an array slice, "*" (all columns) and the one-token forms of
@@ -234,7 +232,7 @@ std::optional<unsigned> prefix_precedence(const ExprCursor& cursor) {
         ++after.pos;
         if (!call && typed_literal_length(after) == 0) return std::nullopt;
     }
-    return 11;
+    return PRECEDENCE_OPERATOR + 1;
 }
 
 // A prefix operator and its operand. No postfix forms follow the prefix
@@ -284,7 +282,9 @@ bool opens_call(const Expr& cur, const TreeItem& group) {
     const Atom& atom = raw->item.atom;
     if (atom.kind == AtomKind::QualifiedName || atom.kind == AtomKind::Name) return true;
     if (atom.kind != AtomKind::Word) return false;
-    if (atom.text == "lateral") return false;
+    // TO (of SIMILAR TO) never names a function, and ESCAPE is a Word only
+    // as the keyword of a LIKE: a bracket after them is their operand.
+    if (atom.text == "lateral" || atom.text == "to" || atom.text == "escape") return false;
     const bool takes_values = atom.text == "all" || atom.text == "any" || atom.text == "some" || atom.text == "array" ||
                               atom.text == "exists";
     return !(takes_values && !group.children.empty() && is_word(group.children.front(), "values"));
@@ -512,6 +512,8 @@ ExprPtr read_plain_primary(ExprCursor& cursor) {
     return read_postfix_forms(cursor, expr) ? std::move(expr) : nullptr;
 }
 
+}  // namespace
+
 ExprPtr parse_primary_in(ExprCursor& cursor) {
     if (cursor.state->declined || cursor.at_end()) return nullptr;
     const TreeItem& item = *cursor.peek();
@@ -524,8 +526,6 @@ ExprPtr parse_primary_in(ExprCursor& cursor) {
     if (is_word(item, "case")) return read_case(cursor);
     return read_plain_primary(cursor);
 }
-
-}  // namespace
 
 ExprPtr parse_binary_in(ExprCursor& cursor, unsigned min_precedence) {
     if (cursor.state->declined) return nullptr;

@@ -136,6 +136,15 @@ bool is_like_word(const Token& t) {
     return t.kind == TokenKind::Keyword && (t.text == "like" || t.text == "ilike" || t.text == "similar");
 }
 
+// A NOT where an operand starts (right after LIKE, after the TO of SIMILAR
+// TO, after an operator) negates the operand that follows: it belongs to
+// the pattern and closes nothing.
+bool starts_operand_not(const Token& t, const Token* prev) {
+    if (t.kind != TokenKind::Keyword || t.text != "not" || prev == nullptr) return false;
+    return prev->kind == TokenKind::Operator || is_like_word(*prev) ||
+           (prev->kind == TokenKind::Keyword && prev->text == "to");
+}
+
 bool promotes(ContextWord word, const Neighbours& n) {
     const bool after_is = neighbour_is(n.prev1, "is") || (neighbour_is(n.prev1, "not") && neighbour_is(n.prev2, "is"));
     const bool xml_open =
@@ -254,7 +263,7 @@ void promote_context_words(std::vector<Token>& tokens) {
         }
         if (is_like_word(t)) {
             like_open.back() = 1;
-        } else if (like_open.back() && closes_like_operand(t)) {
+        } else if (like_open.back() && closes_like_operand(t) && !starts_operand_not(t, at(k, -1))) {
             like_open.back() = 0;
         }
     }
