@@ -176,6 +176,9 @@ TEST(ExprParserTest, PrimaryExpressions) {
         {"distinct a", "(distinct a)"},
         {"distinct a + b", "(distinct (+ a b))"},
         {"variadic arr", "(variadic arr)"},
+        // VARIADIC before a bracket marks it; the arrow of a named argument
+        // binds less tightly.
+        {"f(variadic (a || b), variadic c => d)", "(call f (variadic (paren (|| a b))) (=> (variadic c) d))"},
         {"not (exists (select 1))", "(not (call EXISTS (subquery {SELECT 1})))"},
         {"not (exists (select 1), 1)", "(not (paren (call EXISTS (subquery {SELECT 1})) 1))"},
         {"x = all (select 1)", "(= x (call ALL (subquery {SELECT 1})))"},

@@ -200,7 +200,14 @@ bool is_prefix_word(const TreeItem& item) {
 std::optional<unsigned> prefix_precedence(const ExprCursor& cursor) {
     const TreeItem& item = *cursor.peek();
     if (is_word(item, "distinct")) return 0;
-    if (is_word(item, "all") || is_word(item, "variadic")) {
+    // VARIADIC marks a whole call argument (a named one included: the arrow
+    // binds less tightly), whether a bracket follows it or not; ALL before a
+    // bracket is the quantifier of a comparison.
+    if (is_word(item, "variadic")) {
+        if (cursor.peek(1) == nullptr) return std::nullopt;
+        return PRECEDENCE_NAMED_ARGUMENT + 1;
+    }
+    if (is_word(item, "all")) {
         const TreeItem* next = cursor.peek(1);
         if (next == nullptr || is_group(next, '(')) return std::nullopt;
         return PRECEDENCE_OPERATOR + 1;
