@@ -188,5 +188,31 @@ TEST(OperatorPrecedence, EveryPairOfFormsKeepsItsMeaning) {
     EXPECT_GT(checked, 1000u / brax_test::BULK_DIVISOR);
 }
 
+TEST(OperatorPrecedence, PrefixOperatorsReachTheirFinalFormInOneRun) {
+    // A bracket around the operand goes when it adds nothing; what it held
+    // is read the same way bare, whatever the operator.
+    static constexpr std::string_view OPERATORS[] = {
+        "-", "+", "~", "@", "|/", "~|/", "@-", "!-", "-~", "&&", "<->", "operator(pg_catalog.-)", "not",
+    };
+    // clang-format off
+    static constexpr std::string_view OPERANDS[] = {
+        "x", "(x)", "null", "(null)", "(true)", "(current_date)", "(-1)", "(array[1])", "(f(x))", "('a')", "(x)[1]",
+        "(interval '1 day')", "(-x)", "(default)", "(not x)", "case when a then 1 end", "(x + 1)",
+    };
+    // clang-format on
+    static constexpr std::string_view PLACES[] = {
+        "select {};", "select {} is not null;", "select a + {};", "select {} || 'a';", "select f({});",
+    };
+    for (const std::string_view op : OPERATORS) {
+        for (const std::string_view operand : OPERANDS) {
+            for (const std::string_view place : PLACES) {
+                const std::string statement = replaced(place, std::string(op) + " " + std::string(operand));
+                if (!brax_test::parses(statement)) continue;
+                EXPECT_EQ(problems_of(statement), "") << statement;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace braxwell::ir

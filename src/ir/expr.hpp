@@ -421,6 +421,14 @@ inline constexpr std::array<std::string_view, 51> TYPE_NAME_WORDS = {
 };
 bool is_type_name_word(std::string_view lower_word);
 
+// The keywords that stand for a value on their own.
+inline constexpr std::array<std::string_view, 15> VALUE_KEYWORDS = {
+    "true",      "false",           "null",           "current_date", "current_time", "current_timestamp",
+    "localtime", "localtimestamp",  "current_user",   "current_role", "session_user", "system_user",
+    "user",      "current_catalog", "current_schema",
+};
+bool is_value_keyword(std::string_view lower_word);
+
 // --- Type names ---------------------------------------------------------------
 
 // Items on one line: one blank between neighbours, none before "," or ";"

@@ -218,10 +218,11 @@ std::optional<unsigned> prefix_precedence(const ExprCursor& cursor) {
     if (*op == "-" || *op == "+") return PRECEDENCE_CAST;
     if (is_one_of(*op, SYMBOL_PREFIX_OPERATORS)) return PRECEDENCE_OPERATOR + 1;
     // Any other operator may be a user-defined prefix operator when an
-    // operand follows it; read otherwise, its operand would be cut off. The
-    // ":" of an array slice, "*" (all columns) and the one-token forms of
-    // EXTRACT and OPERATOR(...) are none.
-    if (*op == ":" || *op == "*" || op->find_first_not_of("+-*/<>=~!@#%^&|`?") != std::string_view::npos) {
+    // operand follows it; read otherwise, its operand would be cut off. So
+    // may OPERATOR(...). The ":" of an array slice, "*" (all columns) and
+    // the one-token form of EXTRACT are none.
+    const bool named = op->starts_with("operator(");
+    if (*op == ":" || *op == "*" || (!named && op->find_first_not_of("+-*/<>=~!@#%^&|`?") != std::string_view::npos)) {
         return std::nullopt;
     }
     const TreeItem* next = cursor.peek(1);
@@ -231,13 +232,19 @@ std::optional<unsigned> prefix_precedence(const ExprCursor& cursor) {
     // back the same way. Or as the name of a call (` now()): the name may
     // come out quoted ("now"), and a quoted name is an operand, so reading
     // it otherwise would lay the text out differently on the next run. The
-    // words that are prefixes themselves keep their own reading.
+    // words that are prefixes themselves keep their own reading. Or as what
+    // a redundant bracket around the operand leaves bare: a keyword that
+    // stands for a value (` (null) is written `null), DEFAULT, ARRAY[...].
+    // Or as the start of CASE or NOT, which stand as operands of their own.
     if (is_atom(next, AtomKind::Word)) {
         const TreeItem* after_word = cursor.peek(2);
         const bool call = is_group(after_word, '(') && !is_prefix_word(*next);
+        const bool value = is_value_keyword(next->atom.text) || is_word(*next, "default") ||
+                           (is_word(*next, "array") && is_group(after_word, '[')) || is_word(*next, "case") ||
+                           is_word(*next, "not");
         ExprCursor after = cursor;
         ++after.pos;
-        if (!call && typed_literal_length(after) == 0) return std::nullopt;
+        if (!call && !value && typed_literal_length(after) == 0) return std::nullopt;
     }
     return PRECEDENCE_OPERATOR + 1;
 }
