@@ -241,6 +241,17 @@ void promote_context_words(std::vector<Token>& tokens) {
     };
     std::vector<std::size_t> open_parens;  // positions in code
     std::vector<char> like_open{0};        // per level: Neighbours::after_like (a byte each, not a bit)
+    // What opened each level after the first: "(", "[" or 'c' for a CASE,
+    // whose words close the operands of its own LIKEs only.
+    std::vector<char> openers;
+    const auto open_level = [&](char opener) {
+        openers.push_back(opener);
+        like_open.push_back(0);
+    };
+    const auto close_level = [&] {
+        openers.pop_back();
+        like_open.pop_back();
+    };
     for (std::size_t k = 0; k < code.size(); ++k) {
         Token& t = tokens[code[k]];
         if (t.kind == TokenKind::Identifier && t.end - t.start == t.text.size()) {
@@ -255,10 +266,22 @@ void promote_context_words(std::vector<Token>& tokens) {
         } else if (t.kind == TokenKind::Punct) {
             if (t.text == "(") {
                 open_parens.push_back(k);
-                like_open.push_back(0);
+                open_level('(');
             } else if (t.text == ")" && !open_parens.empty()) {
                 open_parens.pop_back();
-                like_open.pop_back();
+                // A "[" or CASE left open inside the bracket ends with it.
+                while (openers.back() != '(') close_level();
+                close_level();
+            } else if (t.text == "[") {
+                open_level('[');
+            } else if (t.text == "]" && !openers.empty() && openers.back() == '[') {
+                close_level();
+            }
+        } else if (t.kind == TokenKind::Keyword) {
+            if (t.text == "case") {
+                open_level('c');
+            } else if (t.text == "end" && !openers.empty() && openers.back() == 'c') {
+                close_level();
             }
         }
         if (is_like_word(t)) {

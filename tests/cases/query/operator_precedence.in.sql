@@ -24,3 +24,4 @@ select a = coalesce(b, c) like coalesce(d, e) from t;
 select * from t where a and (b = c) similar to d;
 select * from t where a similar to (coalesce(b, c) || '%') escape '!' or d like e escape (f || g);
 select case when code similar to '[A-Z]+' then 1 end from t;
+select name like case when exact then p else p || '%' end escape esc from t;

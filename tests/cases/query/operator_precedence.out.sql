@@ -146,3 +146,6 @@ select			case
 				then	1
 			end
 	from		"t";
+
+select			"name" like case when "exact" then "p" else "p" || '%' end escape "esc"
+	from		"t";
