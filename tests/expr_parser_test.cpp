@@ -37,24 +37,29 @@ TEST(ExprParserTest, Precedence) {
         {"a || b = c || d", "(= (|| a b) (|| c d))"},
         {"x -> 'k' ->> 'j'", "(->> (-> x 'k') 'j')"},
         {"x operator(pg_catalog.+) y", "(operator(\"pg_catalog\".+) x y)"},
-        // NOT reads its operand at 7: below comparisons, above AND.
+        // NOT reads its operand below IS and the comparisons, above AND.
         {"not a = b", "(not (= a b))"},
         {"not a and b", "(and (not a) b)"},
         {"not x in (1)", "(not (in x (paren 1)))"},
-        // Unary minus binds tighter than every arithmetic operator, not "::".
+        // Unary minus binds tighter than every operator but subscripts, "::"
+        // and ".".
         {"-a * b", "(* (- a) b)"},
         {"- x ^ 2", "(^ (- x) 2)"},
         {"-a::int", "(- (:: a INT))"},
         {"a + -b", "(+ a (- b))"},
         {"- - x", "(- (- x))"},
         {"-x[1]", "(- (subscript x 1))"},
+        {"-a collate \"C\"", "(collate (- a) \"C\")"},
         {"+x", "(+ x)"},
         {"@x", "(@ x)"},
-        // IS is an ordinary comparison; its right side is any operand.
+        // The right side of IS is the words of its test alone.
         {"x is not null", "(is x (not NULL))"},
         {"x is true", "(is x TRUE)"},
-        {"x is nfc normalized", "(is x NFC) ; NORMALIZED"},
+        {"x is nfc normalized", "(is x (seq NFC NORMALIZED))"},
+        {"x is not json object with unique keys", "(is x (not (seq JSON OBJECT WITH UNIQUE KEYS)))"},
         {"x is not null and y", "(and (is x (not NULL)) y)"},
+        {"x is null || y", "(|| (is x NULL) y)"},
+        {"not x isnull", "(not (seq x ISNULL))"},
         // COLLATE binds tighter than all but "::" and ".".
         {"x collate \"C\" || y", "(|| (collate x \"C\") y)"},
         {"a collate \"C\" = b", "(= (collate a \"C\") b)"},
@@ -74,10 +79,13 @@ TEST(ExprParserTest, Precedence) {
 TEST(ExprParserTest, SpecialInfixForms) {
     const Case cases[] = {
         {"x is not distinct from y", "(is-not-distinct-from x y)"},
-        {"x is distinct from y = true", "(= (is-distinct-from x y) TRUE)"},
+        {"x is distinct from y = true", "(is-distinct-from x (= y TRUE))"},
+        {"x = y is distinct from true", "(is-distinct-from (= x y) TRUE)"},
         {"(x) is distinct from ((y))", "(is-distinct-from x y)"},
-        // The bounds are read at 9, so the AND after them is no bound.
+        // The AND after the high bound is no part of it; the low bound may
+        // hold a comparison.
         {"x between 1 and 10 and y", "(and (between x 1 10) y)"},
+        {"x between a = b and c", "(between x (= a b) c)"},
         {"x between a + 1 and b * 2", "(between x (+ a 1) (* b 2))"},
         {"x not between symmetric a and b", "(not-between symmetric x a b)"},
         {"x between asymmetric (a) and (b)", "(between asymmetric x a b)"},
@@ -86,15 +94,23 @@ TEST(ExprParserTest, SpecialInfixForms) {
         {"x not like (y)", "(not-like x y)"},
         {"x not ilike y", "(not-ilike x y)"},
         {"x not in (select 1)", "(not-in x (subquery {SELECT 1}))"},
+        // The list of IN, and ANY, SOME or ALL with its bracket, end the
+        // right side: what follows applies to the whole form.
+        {"x in (1, 2) || y", "(|| (in x (paren 1 2)) y)"},
+        {"x not in (select 1) * y", "(* (not-in x (subquery {SELECT 1})) y)"},
+        {"x = any (y) || z", "(|| (= x (call ANY y)) z)"},
+        {"x not like all (y) || z", "(|| (not-like x (call ALL y)) z)"},
+        {"x || y in (1)", "(in (|| x y) (paren 1))"},
         {"ts at time zone 'utc'", "(at time zone ts 'utc')"},
         {"a + b at time zone 'utc'", "(+ a (at time zone b 'utc'))"},
         {"x at time zone 'utc' + interval '1 day'", "(+ (at time zone x 'utc') (typed INTERVAL '1 day'))"},
         {"(a, b) overlaps (c, d)", "(overlaps (paren a b) (paren c d))"},
-        // Neither ESCAPE, SIMILAR TO nor NOT SIMILAR TO is an operator: the
-        // words stand as expressions of their own.
-        {"x like y escape z", "(like x y) ; ESCAPE ; z"},
-        {"x similar to y", "x ; SIMILAR ; TO ; y"},
-        {"x not similar to y", "x ; (not SIMILAR) ; TO ; y"},
+        {"x = (a, b) overlaps (c, d)", "(= x (overlaps (paren a b) (paren c d)))"},
+        // SIMILAR TO is one operator word; ESCAPE stands beside the pattern.
+        {"x like y escape z", "(like x (seq y ESCAPE z))"},
+        {"x similar to y", "(similar to x y)"},
+        {"x not similar to y || z escape '!'", "(not-similar to x (seq (|| y z) ESCAPE '!'))"},
+        {"(x = y) similar to z and w", "(and (similar to (paren (= x y)) z) w)"},
         // A dangling operator gets an empty list as its right side.
         {"a +", "(+ a (seq))"},
     };
@@ -160,6 +176,9 @@ TEST(ExprParserTest, PrimaryExpressions) {
         {"distinct a", "(distinct a)"},
         {"distinct a + b", "(distinct (+ a b))"},
         {"variadic arr", "(variadic arr)"},
+        // VARIADIC before a bracket marks it; the arrow of a named argument
+        // binds less tightly.
+        {"f(variadic (a || b), variadic c => d)", "(call f (variadic (paren (|| a b))) (=> (variadic c) d))"},
         {"not (exists (select 1))", "(not (call EXISTS (subquery {SELECT 1})))"},
         {"not (exists (select 1), 1)", "(not (paren (call EXISTS (subquery {SELECT 1})) 1))"},
         {"x = all (select 1)", "(= x (call ALL (subquery {SELECT 1})))"},
@@ -177,11 +196,10 @@ TEST(ExprParserTest, PrimaryExpressions) {
         {"case when a 1 end", "CASE ; WHEN ; a ; 1 ; END"},
         {"case when a then 1 else 2", "CASE ; WHEN ; a ; THEN ; 1 ; ELSE ; 2"},
         {"case end", "CASE ; END"},
-        {"case when x similar to y then 1 end", "CASE ; WHEN ; x ; SIMILAR ; TO ; y ; THEN ; 1 ; END"},
-        {"case when x similar to case when y then 1 end end",
-         "CASE ; WHEN ; x ; SIMILAR ; TO ; (case (when y 1)) ; END"},
-        {"case (x) similar to y",  // an incomplete CASE before a bracket reads as a call
-         "(call CASE x) ; SIMILAR ; TO ; y"},
+        {"case when x at local then 1 end", "CASE ; WHEN ; x ; AT ; LOCAL ; THEN ; 1 ; END"},
+        {"case when x at local case when y then 1 end end", "CASE ; WHEN ; x ; AT ; LOCAL ; (case (when y 1)) ; END"},
+        {"case (x) at local",  // an incomplete CASE before a bracket reads as a call
+         "(call CASE x) ; AT ; LOCAL"},
         // Brackets.
         {"(select 1)", "(subquery {SELECT 1})"},
         {"(with a as (select 1) table a)", "(subquery {WITH a AS (SELECT 1) TABLE a})"},
@@ -512,10 +530,11 @@ TEST(ExprParserTest, SkimDecidesCasesLikeTheFullReading) {
         "case when x::character varying(3) array[2] = y then 1 end",
         "case when interval '1' day to second(3) > x then 1 end",
         "case when not (exists (select 1)) then collation for (x) end",
-        "case when (select 1) = 1 then (x similar to y) end",
-        "case (a similar to b) when 1 then 2 end",
-        "case when (case when x similar to y then 1 end) then 2 end",
-        "f(case when a then b end, case when c similar to d then e end)",
+        "case when (select 1) = 1 then (x at local) end",
+        "case (a at local) when 1 then 2 end",
+        "case when (case when x at local then 1 end) then 2 end",
+        "f(case when a then b end, case when c at local then e end)",
+        "case when x similar to y escape z then 1 end",
     };
     std::mt19937 random(7);
     for (int round = 0; round < 3000; ++round) texts.push_back(random_fragment(random));
@@ -622,9 +641,25 @@ TEST(ExprParserTest, OperatorTables) {
         std::string_view op;
         std::optional<unsigned> precedence;
     } precedences[] = {
-        {"=>", 2}, {":=", 2},    {"or", 4},       {"and", 6}, {"<=", 8}, {"!=", 8},
-        {"is", 8}, {"ilike", 8}, {"||", 10},      {"@>", 10}, {":", 10}, {"+", 12},
-        {"%", 14}, {"^", 15},    {"collate", 17}, {"::", 18}, {".", 20}, {"not", std::nullopt},
+        {"=>", PRECEDENCE_NAMED_ARGUMENT},
+        {":=", PRECEDENCE_NAMED_ARGUMENT},
+        {"or", PRECEDENCE_OR},
+        {"and", PRECEDENCE_AND},
+        {"is", PRECEDENCE_IS},
+        {"<=", PRECEDENCE_COMPARISON},
+        {"!=", PRECEDENCE_COMPARISON},
+        {"in", PRECEDENCE_PATTERN},
+        {"ilike", PRECEDENCE_PATTERN},
+        {"||", PRECEDENCE_OPERATOR},
+        {"@>", PRECEDENCE_OPERATOR},
+        {":", PRECEDENCE_OPERATOR},
+        {"+", PRECEDENCE_ADDITIVE},
+        {"%", PRECEDENCE_MULTIPLICATIVE},
+        {"^", PRECEDENCE_EXPONENT},
+        {"collate", PRECEDENCE_COLLATE},
+        {"::", PRECEDENCE_CAST},
+        {".", PRECEDENCE_FIELD},
+        {"not", std::nullopt},
     };
     for (const auto& c : precedences) EXPECT_EQ(binary_precedence(c.op), c.precedence) << c.op;
 
@@ -783,7 +818,7 @@ TEST(ExprParserTest, LongFlatInputs) {
     ASSERT_TRUE(call.has_value());
     EXPECT_EQ(call->front().as<CallExpr>()->args.size(), 20001u);
 
-    const std::string run = repeated("case when x similar to y then 1 end ", 5000);
+    const std::string run = repeated("case when x at local then 1 end ", 5000);
     const std::vector<TreeItem> run_items = parse_tree(run);
     const std::optional<std::vector<Expr>> exprs = parse_expressions(run_items);
     ASSERT_TRUE(exprs.has_value());
@@ -791,8 +826,8 @@ TEST(ExprParserTest, LongFlatInputs) {
 
     // Incomplete CASEs nested in brackets, around one long list: each CASE
     // is skimmed once and each bracket read once.
-    const std::string nested = repeated("case when (", 300) + "f(" + repeated("1, ", 20000) + "1)" +
-                               repeated(") similar to y then 1 end", 300);
+    const std::string nested =
+        repeated("case when (", 300) + "f(" + repeated("1, ", 20000) + "1)" + repeated(") at local then 1 end", 300);
     const std::vector<TreeItem> nested_items = parse_tree(nested);
     ASSERT_TRUE(parse_expressions(nested_items).has_value());
 }

@@ -93,6 +93,12 @@ TEST(FromClauseTest, JoinConditionPutsTheJoinedTableFirst) {
     // brackets, however many.
     EXPECT_EQ(turned("u.a = t.a or u.b = t.b", plain), "\"t\".\"a\" = \"u\".\"a\" or \"t\".\"b\" = \"u\".\"b\"");
     EXPECT_EQ(turned("((u.a = t.a))", plain), "((\"t\".\"a\" = \"u\".\"a\"))");
+    // So is every term inside a bracketed term, at any depth: the layout
+    // drops the brackets of a term that binds tighter than its connective.
+    EXPECT_EQ(turned("(u.a = t.a) and (u.b = t.b)", plain),
+              "(\"t\".\"a\" = \"u\".\"a\") and (\"t\".\"b\" = \"u\".\"b\")");
+    EXPECT_EQ(turned("((u.a = t.a) or ((u.b = t.b))) and not (u.c = t.c)", plain),
+              "((\"t\".\"a\" = \"u\".\"a\") or ((\"t\".\"b\" = \"u\".\"b\"))) and not (\"u\".\"c\" = \"t\".\"c\")");
     // Quoted parts compare with their case.
     EXPECT_EQ(turned("u.k = \"T\".k", plain), "\"u\".\"k\" = \"T\".\"k\"");
     // The alias of the joined table names it.

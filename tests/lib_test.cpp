@@ -731,7 +731,7 @@ TEST(Driver, UserPrefixOperatorBeforeACallFormatsToItself) {
         {"create domain d as int default coalesce(null, `now());",
          "create domain\t\t\"d\"\n\tas\t\tint4\n\tdefault\t\tcoalesce (\n\t\t\t\tnull,\n\t\t\t\t`\"now\" "
          "()\n\t\t\t);\n"},
-        {"select ` not true;", "select\t\t\t` not true;\n"},
+        {"select ` not true;", "select\t\t\t`not true;\n"},
     };
     for (const auto& [input, expected] : cases) {
         const std::string output = brax_test::format_or_fail(input, FormatOptions{});

@@ -456,6 +456,14 @@ TEST(Tokenize, ContextKeywords) {
         {"a like b, c escape d", "escape", 0, false},
         {"f(a like b) escape (c)", "escape", 0, false},
         {"a like b escape", "escape", 0, false},
+        // A NOT that starts the pattern, and the commas of an array or the
+        // words of a CASE inside it, end nothing.
+        {"a like not b escape c", "escape", 0, true},
+        {"a like b || not c escape d", "escape", 0, true},
+        {"a like array[b, c] escape d", "escape", 0, true},
+        {"a like case when b then c else d end escape e", "escape", 0, true},
+        {"case when a like b then c end escape d", "escape", 0, false},
+        {"a like b and c[d, e] escape f", "escape", 0, false},
         {"initially deferred", "deferred", 0, true},
         {"initially immediate", "immediate", 0, true},
         {"exclude ties", "ties", 0, true},

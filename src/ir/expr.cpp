@@ -186,6 +186,8 @@ bool is_special_syntax_function(std::string_view name) { return is_one_of(name, 
 
 bool is_type_name_word(std::string_view lower_word) { return is_one_of(lower_word, TYPE_NAME_WORDS); }
 
+bool is_value_keyword(std::string_view lower_word) { return is_one_of(lower_word, VALUE_KEYWORDS); }
+
 bool is_query_start(std::span<const TreeItem> items) {
     if (items.empty() || !is_atom(&items.front(), AtomKind::Word)) return false;
     const std::string& word = items.front().atom.text;

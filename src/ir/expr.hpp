@@ -86,7 +86,11 @@ struct PrefixExpr {
 
 // An infix operator: the input item (a Word such as and, or, in, is, like,
 // ilike, collate; an Operator atom; the Punct "."), or a Word the parser
-// made: "at time zone", "overlaps".
+// made: "at time zone", "overlaps", "similar to". The right side of IS is
+// the words of its test (NULL, NOT NULL, JSON OBJECT, ...), a Raw or a List
+// without bracket, behind a Prefix NOT when negated; the right side of a
+// pattern match with ESCAPE is a List without bracket: the pattern, the
+// word escape and its operand.
 struct BinaryExpr {
     TreeItem op;
     ExprBox left;
@@ -142,8 +146,8 @@ struct IsDistinctFromExpr {
     ExprBox right;
 };
 
-// left NOT LIKE | NOT ILIKE | NOT IN right; op is the like, ilike or in Word
-// that followed NOT.
+// left NOT LIKE | NOT ILIKE | NOT SIMILAR TO | NOT IN right; op is the like,
+// ilike or in Word that followed NOT, or the Word "similar to".
 struct NotOpExpr {
     ExprBox left;
     TreeItem op;
@@ -338,6 +342,26 @@ std::optional<Expr> parse_primary_expression(ExprCursor& cursor);
 // ".". Nothing for every other item. The view points into the item.
 std::optional<std::string_view> operator_text(const TreeItem& item);
 
+// The binding powers of the operators, PostgreSQL's own table (higher binds
+// tighter). A left-associative operator reads its right operand one level
+// above its own; the three levels below the ordinary operators hold no
+// chains in valid SQL, and are read as left-associative.
+inline constexpr unsigned PRECEDENCE_NAMED_ARGUMENT = 2;  // => and :=
+inline constexpr unsigned PRECEDENCE_OR = 4;
+inline constexpr unsigned PRECEDENCE_AND = 6;
+inline constexpr unsigned PRECEDENCE_NOT = 7;         // the operand of prefix NOT
+inline constexpr unsigned PRECEDENCE_IS = 8;          // IS ..., ISNULL, NOTNULL
+inline constexpr unsigned PRECEDENCE_COMPARISON = 9;  // < > = <= >= <> !=
+inline constexpr unsigned PRECEDENCE_PATTERN = 10;    // [NOT] IN, LIKE, ILIKE, SIMILAR TO, BETWEEN
+inline constexpr unsigned PRECEDENCE_OPERATOR = 11;   // || and every other operator, OPERATOR(...)
+inline constexpr unsigned PRECEDENCE_ADDITIVE = 12;
+inline constexpr unsigned PRECEDENCE_MULTIPLICATIVE = 14;
+inline constexpr unsigned PRECEDENCE_EXPONENT = 15;
+inline constexpr unsigned PRECEDENCE_AT_TIME_ZONE = 16;
+inline constexpr unsigned PRECEDENCE_COLLATE = 17;
+inline constexpr unsigned PRECEDENCE_CAST = 18;  // also the operand of unary minus and plus
+inline constexpr unsigned PRECEDENCE_FIELD = 20;
+
 // The binding power of an operator text; higher binds tighter. Nothing only
 // for "not", which is no binary operator.
 std::optional<unsigned> binary_precedence(std::string_view op);
@@ -396,6 +420,14 @@ inline constexpr std::array<std::string_view, 51> TYPE_NAME_WORDS = {
     "point",    "line",      "lseg",        "box",      "polygon",  "circle",
 };
 bool is_type_name_word(std::string_view lower_word);
+
+// The keywords that stand for a value on their own.
+inline constexpr std::array<std::string_view, 15> VALUE_KEYWORDS = {
+    "true",      "false",           "null",           "current_date", "current_time", "current_timestamp",
+    "localtime", "localtimestamp",  "current_user",   "current_role", "session_user", "system_user",
+    "user",      "current_catalog", "current_schema",
+};
+bool is_value_keyword(std::string_view lower_word);
 
 // --- Type names ---------------------------------------------------------------
 

@@ -93,7 +93,7 @@ Expr strip_parens_for_precedence(Expr expr, unsigned context_precedence) {
             case ExprKind::Between:
             case ExprKind::IsDistinctFrom:
             case ExprKind::NotOp:
-                unwrap = context_precedence <= 7;
+                unwrap = context_precedence <= PRECEDENCE_NOT;
                 break;
             case ExprKind::List:
             case ExprKind::Subquery:

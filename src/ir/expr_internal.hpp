@@ -91,6 +91,10 @@ ExprPtr skimmed();
 // slice or when the parse declines.
 ExprPtr parse_binary_in(ExprCursor& cursor, unsigned min_precedence);
 
+// One primary expression with its postfix forms (expr_parse.cpp). Null at
+// the end of the slice or when the parse declines.
+ExprPtr parse_primary_in(ExprCursor& cursor);
+
 // What an attempt to read an infix form gave.
 enum class Form : std::uint8_t { NoMatch, Built, Declined };
 

@@ -1,8 +1,10 @@
 // Operators: their precedence, and the infix forms that extend an operand
-// (IS DISTINCT FROM, BETWEEN, NOT LIKE/ILIKE/IN, AT TIME ZONE, OVERLAPS,
-// casts with their type, ordinary binary operators). The operator loop that
-// calls them is in expr_parse.cpp.
+// (IS DISTINCT FROM, the tests of IS, ISNULL and NOTNULL, BETWEEN, [NOT]
+// LIKE/ILIKE/SIMILAR TO with ESCAPE, NOT IN, AT TIME ZONE, OVERLAPS, casts
+// with their type, ordinary binary operators). The operator loop that calls
+// them is in expr_parse.cpp.
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -42,21 +44,22 @@ std::optional<std::string_view> operator_text(const TreeItem& item) {
 
 std::optional<unsigned> binary_precedence(std::string_view op) {
     if (op == "not") return std::nullopt;
-    if (op == "=>" || op == ":=") return 2;
-    if (op == "or") return 4;
-    if (op == "and") return 6;
-    if (op == "<" || op == "=" || op == ">" || op == "<>" || op == "!=" || op == "<=" || op == ">=" || op == "in" ||
-        op == "is" || op == "like" || op == "ilike") {
-        return 8;
+    if (op == "=>" || op == ":=") return PRECEDENCE_NAMED_ARGUMENT;
+    if (op == "or") return PRECEDENCE_OR;
+    if (op == "and") return PRECEDENCE_AND;
+    if (op == "is") return PRECEDENCE_IS;
+    if (op == "<" || op == "=" || op == ">" || op == "<>" || op == "!=" || op == "<=" || op == ">=") {
+        return PRECEDENCE_COMPARISON;
     }
-    if (op == "+" || op == "-") return 12;
-    if (op == "*" || op == "/" || op == "%") return 14;
-    if (op == "^") return 15;
-    if (op == "collate") return 17;
-    if (op == "::") return 18;
-    if (op == ".") return 20;
+    if (op == "in" || op == "like" || op == "ilike") return PRECEDENCE_PATTERN;
+    if (op == "+" || op == "-") return PRECEDENCE_ADDITIVE;
+    if (op == "*" || op == "/" || op == "%") return PRECEDENCE_MULTIPLICATIVE;
+    if (op == "^") return PRECEDENCE_EXPONENT;
+    if (op == "collate") return PRECEDENCE_COLLATE;
+    if (op == "::") return PRECEDENCE_CAST;
+    if (op == ".") return PRECEDENCE_FIELD;
     // "||" and every other operator.
-    return 10;
+    return PRECEDENCE_OPERATOR;
 }
 
 bool eat_word(ExprCursor& cursor, std::string_view word) {
@@ -102,6 +105,45 @@ namespace {
     return Form::Built;
 }
 
+// Whether the items from the cursor begin ANY, SOME or ALL with its
+// bracket: the right side of an operator that compares with each element of
+// an array or each row of a subquery.
+bool at_quantified_operand(const ExprCursor& cursor) {
+    const TreeItem* word = cursor.peek();
+    return (is_word(word, "any") || is_word(word, "some") || is_word(word, "all")) && is_group(cursor.peek(1), '(');
+}
+
+// Which right sides an operator takes besides an ordinary operand.
+enum class RightSide : std::uint8_t {
+    Operand,     // an operand only
+    Quantified,  // also ANY, SOME or ALL with its bracket
+    List,        // the bracketed list or subquery of IN
+};
+
+// The right operand of an infix operator, read at `precedence`. Two right
+// sides end where their bracket closes, whatever follows them: the list or
+// subquery of IN, and ANY, SOME or ALL with its bracket after an operator.
+// What follows applies to the whole form: x in (1, 2) || 'y' is
+// (x in (1, 2)) || 'y'.
+ExprPtr read_right_operand(ExprCursor& cursor, RightSide side, unsigned precedence) {
+    const bool closed = (side == RightSide::List && is_group(cursor.peek(), '(')) ||
+                        (side == RightSide::Quantified && at_quantified_operand(cursor));
+    return closed ? parse_primary_in(cursor) : parse_binary_in(cursor, precedence);
+}
+
+// The operators that may compare with ANY, SOME or ALL: every symbol
+// operator (OPERATOR(...) included) but the cast, the named-argument arrows
+// and the ":" of a slice, and LIKE and ILIKE.
+RightSide right_side_of(const TreeItem& op, std::string_view text) {
+    if (is_atom(op, AtomKind::Operator)) {
+        const bool plain = text == "::" || text == "=>" || text == ":=" || text == ":";
+        return plain ? RightSide::Operand : RightSide::Quantified;
+    }
+    if (text == "like" || text == "ilike") return RightSide::Quantified;
+    if (text == "in") return RightSide::List;
+    return RightSide::Operand;
+}
+
 [[gnu::noinline]] ExprPtr build_is_distinct_from(ExprPtr left, bool negated, ExprPtr right) {
     return boxed(IsDistinctFromExpr{strip_redundant_parens(std::move(*left)), negated,
                                     strip_redundant_parens(std::move(*right))});
@@ -115,10 +157,86 @@ namespace {
     const std::size_t start = cursor.pos;
     cursor.pos += negated ? 3 : 2;
     eat_word(cursor, "from");
-    ExprPtr right = parse_binary_in(cursor, 9);
+    ExprPtr right = parse_binary_in(cursor, PRECEDENCE_IS + 1);
     if (cursor.state->declined) return Form::Declined;
     if (!right) return keep_incomplete_form(cursor, left, start, cursor.pos);
     left = build_is_distinct_from(std::move(left), negated, std::move(right));
+    return Form::Built;
+}
+
+// The number of words from the cursor, `ahead` items on, that complete an
+// IS [NOT]: NULL, TRUE, FALSE, UNKNOWN, DOCUMENT, [NFC | NFD | NFKC | NFKD]
+// NORMALIZED, JSON [VALUE | ARRAY | OBJECT | SCALAR] [WITH | WITHOUT UNIQUE
+// [KEYS]]. Zero when no such words stand there.
+std::size_t is_predicate_length(const ExprCursor& cursor, std::size_t ahead) {
+    const TreeItem* first = cursor.peek(ahead);
+    if (!is_word_or_name(first)) return 0;
+    const std::string word = ascii_lowered(first->atom.text);
+    if (word == "null" || word == "true" || word == "false" || word == "unknown" || word == "document" ||
+        word == "normalized") {
+        return 1;
+    }
+    if (word == "nfc" || word == "nfd" || word == "nfkc" || word == "nfkd") {
+        return spells(cursor.peek(ahead + 1), "normalized") ? 2 : 0;
+    }
+    if (word != "json") return 0;
+    std::size_t i = ahead + 1;
+    if (spells(cursor.peek(i), "value") || spells(cursor.peek(i), "array") || spells(cursor.peek(i), "object") ||
+        spells(cursor.peek(i), "scalar")) {
+        ++i;
+    }
+    if ((spells(cursor.peek(i), "with") || spells(cursor.peek(i), "without")) && spells(cursor.peek(i + 1), "unique")) {
+        i += 2;
+        if (spells(cursor.peek(i), "keys")) ++i;
+    }
+    return i - ahead;
+}
+
+[[gnu::noinline]] ExprPtr build_is_predicate(const ExprCursor& cursor, std::size_t start, ExprPtr left) {
+    const bool negated = is_word(cursor.items[start + 1], "not");
+    const std::size_t first = start + (negated ? 2 : 1);
+    Expr words = make_raw(cursor.items[first]);
+    if (cursor.pos - first > 1) {
+        std::vector<Expr> elements;
+        for (std::size_t i = first; i < cursor.pos; ++i) elements.push_back(make_raw(cursor.items[i]));
+        words = ListExpr{std::nullopt, std::move(elements)};
+    }
+    if (negated) words = PrefixExpr{cursor.items[start + 1], std::move(words)};
+    return boxed(build_binary_expression(cursor.items[start], ExprBox(std::move(left)), ExprBox(std::move(words))));
+}
+
+// IS [NOT] and the words of a predicate (is_predicate_length): the right
+// side is those words alone, so an operator after them applies to the
+// whole test.
+[[gnu::noinline]] Form read_is_predicate(ExprCursor& cursor, ExprPtr& left) {
+    if (!is_word(cursor.peek(), "is")) return Form::NoMatch;
+    const bool negated = is_word(cursor.peek(1), "not");
+    const std::size_t length = is_predicate_length(cursor, negated ? 2 : 1);
+    if (length == 0) return Form::NoMatch;
+    const std::size_t start = cursor.pos;
+    cursor.pos += (negated ? 2 : 1) + length;
+    if (cursor.state->skimming) {
+        left = skimmed();
+        return Form::Built;
+    }
+    left = build_is_predicate(cursor, start, std::move(left));
+    return Form::Built;
+}
+
+// ISNULL or NOTNULL after an operand: the test stands side by side with it,
+// as one operand of whatever comes next.
+[[gnu::noinline]] Form read_null_test(ExprCursor& cursor, ExprPtr& left) {
+    const TreeItem* word = cursor.peek();
+    if (!is_word(word, "isnull") && !is_word(word, "notnull")) return Form::NoMatch;
+    ++cursor.pos;
+    if (cursor.state->skimming) {
+        left = skimmed();
+        return Form::Built;
+    }
+    std::vector<Expr> pieces;
+    pieces.push_back(strip_redundant_parens(std::move(*left)));
+    pieces.push_back(make_raw(*word));
+    left = boxed(ListExpr{std::nullopt, std::move(pieces)});
     return Form::Built;
 }
 
@@ -130,7 +248,9 @@ namespace {
                              strip_redundant_parens(std::move(*low)), strip_redundant_parens(std::move(*high))});
 }
 
-// [NOT] BETWEEN [SYMMETRIC | ASYMMETRIC] low [AND] high.
+// [NOT] BETWEEN [SYMMETRIC | ASYMMETRIC] low [AND] high. The low bound may
+// hold comparisons and IS [NOT] DISTINCT FROM (the AND after it ends it);
+// the high bound binds like the right side of LIKE.
 [[gnu::noinline]] Form read_between(ExprCursor& cursor, ExprPtr& left) {
     const bool negated = is_word(cursor.peek(), "not");
     if (!is_word(cursor.peek(negated ? 1 : 0), "between")) return Form::NoMatch;
@@ -143,35 +263,62 @@ namespace {
         symmetric = "asymmetric";
     }
     const std::size_t low_start = cursor.pos;
-    ExprPtr low = parse_binary_in(cursor, 9);
+    ExprPtr low = parse_binary_in(cursor, PRECEDENCE_IS);
     if (cursor.state->declined) return Form::Declined;
     if (!low) return keep_incomplete_form(cursor, left, start, low_start);
     const std::size_t low_end = cursor.pos;
     eat_word(cursor, "and");
-    ExprPtr high = parse_binary_in(cursor, 9);
+    ExprPtr high = parse_binary_in(cursor, PRECEDENCE_PATTERN + 1);
     if (cursor.state->declined) return Form::Declined;
     if (!high) return keep_incomplete_form(cursor, left, start, low_start, std::move(low), low_end);
     left = build_between(std::move(left), negated, symmetric, std::move(low), std::move(high));
     return Form::Built;
 }
 
-[[gnu::noinline]] ExprPtr build_not_operator(ExprPtr left, const TreeItem& op, ExprPtr right) {
+[[gnu::noinline]] ExprPtr build_pattern_match(ExprPtr left, bool negated, const TreeItem& op, ExprPtr right) {
+    if (!negated) return boxed(build_binary_expression(op, ExprBox(std::move(left)), ExprBox(std::move(right))));
     // The IN list keeps its bracket.
     Expr right_side = is_word(op, "in") ? std::move(*right) : strip_redundant_parens(std::move(*right));
     return boxed(NotOpExpr{strip_redundant_parens(std::move(*left)), op, std::move(right_side)});
 }
 
-// NOT LIKE | NOT ILIKE | NOT IN right.
-[[gnu::noinline]] Form read_not_operator(ExprCursor& cursor, ExprPtr& left) {
-    if (!is_word(cursor.peek(), "not")) return Form::NoMatch;
-    const TreeItem* op = cursor.peek(1);
-    if (!is_word(op, "like") && !is_word(op, "ilike") && !is_word(op, "in")) return Form::NoMatch;
+// The pattern with ESCAPE and its operand after it, side by side.
+[[gnu::noinline]] ExprPtr build_escaped_pattern(ExprPtr pattern, const TreeItem& escape, ExprPtr character) {
+    std::vector<Expr> pieces;
+    pieces.push_back(strip_redundant_parens(std::move(*pattern)));
+    pieces.push_back(make_raw(escape));
+    pieces.push_back(strip_redundant_parens(std::move(*character)));
+    return boxed(ListExpr{std::nullopt, std::move(pieces)});
+}
+
+// [NOT] LIKE | ILIKE | SIMILAR TO right [ESCAPE operand], and NOT IN
+// right. The pattern and the ESCAPE operand hold every operator that binds
+// tighter than LIKE; a comparison after them takes the whole form.
+[[gnu::noinline]] Form read_pattern_match(ExprCursor& cursor, ExprPtr& left) {
+    const bool negated = is_word(cursor.peek(), "not");
+    const std::size_t at = negated ? 1 : 0;
+    const TreeItem* word = cursor.peek(at);
+    std::size_t length = 1;
+    if (is_word(word, "similar") && is_word(cursor.peek(at + 1), "to")) {
+        length = 2;
+    } else if (!is_word(word, "like") && !is_word(word, "ilike") && !(negated && is_word(word, "in"))) {
+        return Form::NoMatch;
+    }
+    const TreeItem op = length == 2 ? make_word("similar to") : *word;
     const std::size_t start = cursor.pos;
-    cursor.pos += 2;
-    ExprPtr right = parse_binary_in(cursor, 9);
+    cursor.pos += at + length;
+    const std::size_t right_start = cursor.pos;
+    ExprPtr right = read_right_operand(cursor, right_side_of(op, op.atom.text), PRECEDENCE_PATTERN + 1);
     if (cursor.state->declined) return Form::Declined;
     if (!right) return keep_incomplete_form(cursor, left, start, cursor.pos);
-    left = build_not_operator(std::move(left), *op, std::move(right));
+    if (!is_word(op, "in") && is_word(cursor.peek(), "escape")) {
+        const std::size_t escape = cursor.pos++;
+        ExprPtr character = parse_binary_in(cursor, PRECEDENCE_PATTERN + 1);
+        if (cursor.state->declined) return Form::Declined;
+        if (!character) return keep_incomplete_form(cursor, left, start, right_start, std::move(right), escape);
+        right = build_escaped_pattern(std::move(right), cursor.items[escape], std::move(character));
+    }
+    left = build_pattern_match(std::move(left), negated, op, std::move(right));
     return Form::Built;
 }
 
@@ -179,24 +326,31 @@ namespace {
     return boxed(BinaryExpr{make_word(std::string(op_text)), ExprBox(std::move(left)), ExprBox(std::move(right))});
 }
 
-// A form that a fixed run of words introduces and that takes one right
-// operand at the given precedence: AT TIME ZONE, OVERLAPS.
-[[gnu::noinline]] Form read_word_operator(ExprCursor& cursor, ExprPtr& left, std::span<const std::string_view> words,
-                                          std::string_view op_text, unsigned precedence) {
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        if (!is_word(cursor.peek(i), words[i])) return Form::NoMatch;
+// AT TIME ZONE and its right operand, which binds tighter than it.
+[[gnu::noinline]] Form read_at_time_zone(ExprCursor& cursor, ExprPtr& left) {
+    if (!is_word(cursor.peek(), "at") || !is_word(cursor.peek(1), "time") || !is_word(cursor.peek(2), "zone")) {
+        return Form::NoMatch;
     }
     const std::size_t start = cursor.pos;
-    cursor.pos += words.size();
-    ExprPtr right = parse_binary_in(cursor, precedence);
+    cursor.pos += 3;
+    ExprPtr right = parse_binary_in(cursor, PRECEDENCE_AT_TIME_ZONE + 1);
     if (cursor.state->declined) return Form::Declined;
     if (!right) return keep_incomplete_form(cursor, left, start, cursor.pos);
-    left = build_word_operator(op_text, std::move(left), std::move(right));
+    left = build_word_operator("at time zone", std::move(left), std::move(right));
     return Form::Built;
 }
 
-constexpr std::array<std::string_view, 3> AT_TIME_ZONE = {"at", "time", "zone"};
-constexpr std::array<std::string_view, 1> OVERLAPS = {"overlaps"};
+// row OVERLAPS row: both sides are rows (a bracketed list, ROW(...)), so
+// the form binds its two rows before any operator around them.
+[[gnu::noinline]] Form read_overlaps(ExprCursor& cursor, ExprPtr& left) {
+    if (!is_word(cursor.peek(), "overlaps")) return Form::NoMatch;
+    const std::size_t start = cursor.pos++;
+    ExprPtr right = parse_primary_in(cursor);
+    if (cursor.state->declined) return Form::Declined;
+    if (!right) return keep_incomplete_form(cursor, left, start, cursor.pos);
+    left = build_word_operator("overlaps", std::move(left), std::move(right));
+    return Form::Built;
+}
 
 // A "[" group that is empty or holds one number: an array bound of a type.
 bool is_array_bound(const TreeItem* item) {
@@ -295,7 +449,8 @@ bool is_array_bound(const TreeItem* item) {
 // The ordinary binary operator at the cursor, when it binds at least as
 // tightly as min_precedence.
 [[gnu::noinline]] Form read_binary_operator(ExprCursor& cursor, ExprPtr& left, unsigned min_precedence) {
-    const auto op = operator_text(*cursor.peek());
+    const TreeItem& op_item = *cursor.peek();
+    const auto op = operator_text(op_item);
     if (!op) return Form::NoMatch;
     const auto precedence = binary_precedence(*op);
     if (!precedence || *precedence < min_precedence) return Form::NoMatch;
@@ -305,7 +460,7 @@ bool is_array_bound(const TreeItem* item) {
     ExprPtr right = cast ? read_multiword_cast_type(cursor) : nullptr;
     const bool multiword_type = right != nullptr;
     if (!right) {
-        right = parse_binary_in(cursor, *precedence + 1);
+        right = read_right_operand(cursor, right_side_of(op_item, *op), *precedence + 1);
         if (cursor.state->declined) return Form::Declined;
     }
     if (!right) {
@@ -322,18 +477,19 @@ bool is_array_bound(const TreeItem* item) {
 }  // namespace
 
 [[gnu::noinline]] Form read_infix_form(ExprCursor& cursor, ExprPtr& left, unsigned min_precedence) {
-    const bool word = is_atom(cursor.peek(), AtomKind::Word);
     Form form = Form::NoMatch;
-    if (word && min_precedence < 9) {
-        form = read_is_distinct_from(cursor, left);
-        if (form == Form::NoMatch) form = read_between(cursor, left);
-        if (form == Form::NoMatch) form = read_not_operator(cursor, left);
-    }
-    if (form == Form::NoMatch && word && min_precedence < 16) {
-        form = read_word_operator(cursor, left, AT_TIME_ZONE, "at time zone", 16);
-    }
-    if (form == Form::NoMatch && word && min_precedence < 9) {
-        form = read_word_operator(cursor, left, OVERLAPS, "overlaps", 9);
+    if (is_atom(cursor.peek(), AtomKind::Word)) {
+        if (min_precedence <= PRECEDENCE_IS) {
+            form = read_is_distinct_from(cursor, left);
+            if (form == Form::NoMatch) form = read_is_predicate(cursor, left);
+            if (form == Form::NoMatch) form = read_null_test(cursor, left);
+        }
+        if (form == Form::NoMatch && min_precedence <= PRECEDENCE_PATTERN) {
+            form = read_between(cursor, left);
+            if (form == Form::NoMatch) form = read_pattern_match(cursor, left);
+        }
+        if (form == Form::NoMatch && min_precedence <= PRECEDENCE_AT_TIME_ZONE) form = read_at_time_zone(cursor, left);
+        if (form == Form::NoMatch) form = read_overlaps(cursor, left);
     }
     if (form == Form::NoMatch) form = read_binary_operator(cursor, left, min_precedence);
     return form;

@@ -22,8 +22,6 @@ namespace braxwell::ir {
 
 namespace {
 
-ExprPtr parse_primary_in(ExprCursor& cursor);
-
 // Counts one level of parser recursion for as long as it lives; past the
 // limit the parse declines.
 class DepthGuard {
@@ -202,21 +200,29 @@ bool is_prefix_word(const TreeItem& item) {
 std::optional<unsigned> prefix_precedence(const ExprCursor& cursor) {
     const TreeItem& item = *cursor.peek();
     if (is_word(item, "distinct")) return 0;
-    if (is_word(item, "all") || is_word(item, "variadic")) {
+    // VARIADIC marks a whole call argument (a named one included: the arrow
+    // binds less tightly), whether a bracket follows it or not; ALL before a
+    // bracket is the quantifier of a comparison.
+    if (is_word(item, "variadic")) {
+        if (cursor.peek(1) == nullptr) return std::nullopt;
+        return PRECEDENCE_NAMED_ARGUMENT + 1;
+    }
+    if (is_word(item, "all")) {
         const TreeItem* next = cursor.peek(1);
         if (next == nullptr || is_group(next, '(')) return std::nullopt;
-        return 11;
+        return PRECEDENCE_OPERATOR + 1;
     }
-    if (is_word(item, "not")) return 7;
+    if (is_word(item, "not")) return PRECEDENCE_NOT;
     const auto op = operator_text(item);
     if (!is_atom(&item, AtomKind::Operator) || !op) return std::nullopt;
-    if (*op == "-" || *op == "+") return 16;
-    if (is_one_of(*op, SYMBOL_PREFIX_OPERATORS)) return 11;
+    if (*op == "-" || *op == "+") return PRECEDENCE_CAST;
+    if (is_one_of(*op, SYMBOL_PREFIX_OPERATORS)) return PRECEDENCE_OPERATOR + 1;
     // Any other operator may be a user-defined prefix operator when an
-    // operand follows it; read otherwise, its operand would be cut off. The
-    // ":" of an array slice, "*" (all columns) and the one-token forms of
-    // EXTRACT and OPERATOR(...) are none.
-    if (*op == ":" || *op == "*" || op->find_first_not_of("+-*/<>=~!@#%^&|`?") != std::string_view::npos) {
+    // operand follows it; read otherwise, its operand would be cut off. So
+    // may OPERATOR(...). The ":" of an array slice, "*" (all columns) and
+    // the one-token form of EXTRACT are none.
+    const bool named = op->starts_with("operator(");
+    if (*op == ":" || *op == "*" || (!named && op->find_first_not_of("+-*/<>=~!@#%^&|`?") != std::string_view::npos)) {
         return std::nullopt;
     }
     const TreeItem* next = cursor.peek(1);
@@ -226,15 +232,21 @@ std::optional<unsigned> prefix_precedence(const ExprCursor& cursor) {
     // back the same way. Or as the name of a call (` now()): the name may
     // come out quoted ("now"), and a quoted name is an operand, so reading
     // it otherwise would lay the text out differently on the next run. The
-    // words that are prefixes themselves keep their own reading.
+    // words that are prefixes themselves keep their own reading. Or as what
+    // a redundant bracket around the operand leaves bare: a keyword that
+    // stands for a value (` (null) is written `null), DEFAULT, ARRAY[...].
+    // Or as the start of CASE or NOT, which stand as operands of their own.
     if (is_atom(next, AtomKind::Word)) {
         const TreeItem* after_word = cursor.peek(2);
         const bool call = is_group(after_word, '(') && !is_prefix_word(*next);
+        const bool value = is_value_keyword(next->atom.text) || is_word(*next, "default") ||
+                           (is_word(*next, "array") && is_group(after_word, '[')) || is_word(*next, "case") ||
+                           is_word(*next, "not");
         ExprCursor after = cursor;
         ++after.pos;
-        if (!call && typed_literal_length(after) == 0) return std::nullopt;
+        if (!call && !value && typed_literal_length(after) == 0) return std::nullopt;
     }
-    return 11;
+    return PRECEDENCE_OPERATOR + 1;
 }
 
 // A prefix operator and its operand. No postfix forms follow the prefix
@@ -284,7 +296,9 @@ bool opens_call(const Expr& cur, const TreeItem& group) {
     const Atom& atom = raw->item.atom;
     if (atom.kind == AtomKind::QualifiedName || atom.kind == AtomKind::Name) return true;
     if (atom.kind != AtomKind::Word) return false;
-    if (atom.text == "lateral") return false;
+    // TO (of SIMILAR TO) never names a function, and ESCAPE is a Word only
+    // as the keyword of a LIKE: a bracket after them is their operand.
+    if (atom.text == "lateral" || atom.text == "to" || atom.text == "escape") return false;
     const bool takes_values = atom.text == "all" || atom.text == "any" || atom.text == "some" || atom.text == "array" ||
                               atom.text == "exists";
     return !(takes_values && !group.children.empty() && is_word(group.children.front(), "values"));
@@ -512,6 +526,8 @@ ExprPtr read_plain_primary(ExprCursor& cursor) {
     return read_postfix_forms(cursor, expr) ? std::move(expr) : nullptr;
 }
 
+}  // namespace
+
 ExprPtr parse_primary_in(ExprCursor& cursor) {
     if (cursor.state->declined || cursor.at_end()) return nullptr;
     const TreeItem& item = *cursor.peek();
@@ -524,8 +540,6 @@ ExprPtr parse_primary_in(ExprCursor& cursor) {
     if (is_word(item, "case")) return read_case(cursor);
     return read_plain_primary(cursor);
 }
-
-}  // namespace
 
 ExprPtr parse_binary_in(ExprCursor& cursor, unsigned min_precedence) {
     if (cursor.state->declined) return nullptr;

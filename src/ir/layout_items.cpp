@@ -173,12 +173,6 @@ std::string_view unwrap_redundant_parens(std::string_view text) {
 
 }  // namespace
 
-// The keywords that stand for a value on their own.
-constexpr std::array<std::string_view, 15> VALUE_KEYWORDS = {
-    "true",      "false",           "null",           "current_date", "current_time", "current_timestamp",
-    "localtime", "localtimestamp",  "current_user",   "current_role", "session_user", "system_user",
-    "user",      "current_catalog", "current_schema",
-};
 constexpr std::size_t LONGEST_VALUE_KEYWORD =
     std::max_element(VALUE_KEYWORDS.begin(), VALUE_KEYWORDS.end(), [](std::string_view a, std::string_view b) {
         return a.size() < b.size();

@@ -136,6 +136,15 @@ bool is_like_word(const Token& t) {
     return t.kind == TokenKind::Keyword && (t.text == "like" || t.text == "ilike" || t.text == "similar");
 }
 
+// A NOT where an operand starts (right after LIKE, after the TO of SIMILAR
+// TO, after an operator) negates the operand that follows: it belongs to
+// the pattern and closes nothing.
+bool starts_operand_not(const Token& t, const Token* prev) {
+    if (t.kind != TokenKind::Keyword || t.text != "not" || prev == nullptr) return false;
+    return prev->kind == TokenKind::Operator || is_like_word(*prev) ||
+           (prev->kind == TokenKind::Keyword && prev->text == "to");
+}
+
 bool promotes(ContextWord word, const Neighbours& n) {
     const bool after_is = neighbour_is(n.prev1, "is") || (neighbour_is(n.prev1, "not") && neighbour_is(n.prev2, "is"));
     const bool xml_open =
@@ -232,6 +241,17 @@ void promote_context_words(std::vector<Token>& tokens) {
     };
     std::vector<std::size_t> open_parens;  // positions in code
     std::vector<char> like_open{0};        // per level: Neighbours::after_like (a byte each, not a bit)
+    // What opened each level after the first: "(", "[" or 'c' for a CASE,
+    // whose words close the operands of its own LIKEs only.
+    std::vector<char> openers;
+    const auto open_level = [&](char opener) {
+        openers.push_back(opener);
+        like_open.push_back(0);
+    };
+    const auto close_level = [&] {
+        openers.pop_back();
+        like_open.pop_back();
+    };
     for (std::size_t k = 0; k < code.size(); ++k) {
         Token& t = tokens[code[k]];
         if (t.kind == TokenKind::Identifier && t.end - t.start == t.text.size()) {
@@ -246,15 +266,27 @@ void promote_context_words(std::vector<Token>& tokens) {
         } else if (t.kind == TokenKind::Punct) {
             if (t.text == "(") {
                 open_parens.push_back(k);
-                like_open.push_back(0);
+                open_level('(');
             } else if (t.text == ")" && !open_parens.empty()) {
                 open_parens.pop_back();
-                like_open.pop_back();
+                // A "[" or CASE left open inside the bracket ends with it.
+                while (openers.back() != '(') close_level();
+                close_level();
+            } else if (t.text == "[") {
+                open_level('[');
+            } else if (t.text == "]" && !openers.empty() && openers.back() == '[') {
+                close_level();
+            }
+        } else if (t.kind == TokenKind::Keyword) {
+            if (t.text == "case") {
+                open_level('c');
+            } else if (t.text == "end" && !openers.empty() && openers.back() == 'c') {
+                close_level();
             }
         }
         if (is_like_word(t)) {
             like_open.back() = 1;
-        } else if (like_open.back() && closes_like_operand(t)) {
+        } else if (like_open.back() && closes_like_operand(t) && !starts_operand_not(t, at(k, -1))) {
             like_open.back() = 0;
         }
     }

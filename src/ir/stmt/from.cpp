@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -437,8 +438,12 @@ std::optional<std::string> format_subquery_item(std::string_view prefix, std::sp
     return out;
 }
 
-std::vector<TreeItem> normalize_join_condition(std::span<const TreeItem> items,
-                                               std::span<const std::string> table_parts) {
+namespace {
+
+// The condition turned at every bracket depth down to `depth_left` more
+// levels of terms.
+std::vector<TreeItem> turn_join_condition(std::span<const TreeItem> items, std::span<const std::string> table_parts,
+                                          std::uint32_t depth_left) {
     // A condition that is one bracket keeps its brackets and is turned
     // inside them; nested brackets are walked down in a loop.
     std::size_t brackets = 0;
@@ -449,6 +454,16 @@ std::vector<TreeItem> normalize_join_condition(std::span<const TreeItem> items,
     std::vector<TreeItem> out;
     for (const AndOrTerm& term : split_and_or_terms(items)) {
         if (!term.connective.empty()) out.push_back(make_word(std::string(term.connective)));
+        // A bracketed term is turned inside its brackets too: the layout
+        // drops the brackets of a term that binds tighter than its
+        // connective ((a.x = b.x) and ...), and what they held must not
+        // turn on the next run.
+        if (term.items.size() == 1 && is_group(term.items[0], '(') && !is_query_start(term.items[0].children) &&
+            depth_left > 0) {
+            std::vector<TreeItem> inner = turn_join_condition(term.items, table_parts, depth_left - 1);
+            for (TreeItem& item : inner) out.push_back(std::move(item));
+            continue;
+        }
         std::vector<TreeItem> term_items(term.items.begin(), term.items.end());
         turn_equality(term_items, table_parts);
         for (TreeItem& item : term_items) out.push_back(std::move(item));
@@ -459,6 +474,14 @@ std::vector<TreeItem> normalize_join_condition(std::span<const TreeItem> items,
         out = std::move(wrapped);
     }
     return out;
+}
+
+}  // namespace
+
+std::vector<TreeItem> normalize_join_condition(std::span<const TreeItem> items,
+                                               std::span<const std::string> table_parts) {
+    // Bracketed terms nest no deeper than an expression may.
+    return turn_join_condition(items, table_parts, MAX_EXPRESSION_DEPTH);
 }
 
 // --- FETCH --------------------------------------------------------------------------

@@ -27,7 +27,7 @@ std::optional<std::string> format_subquery_item(std::string_view prefix, std::sp
                                                 std::span<const TreeItem> after);
 
 // An ON condition with each equality turned so that the joined table's
-// column stands first.
+// column stands first, in every AND and OR term at every bracket depth.
 std::vector<TreeItem> normalize_join_condition(std::span<const TreeItem> items,
                                                std::span<const std::string> table_parts);
 
