@@ -94,8 +94,11 @@ TEST(AlterStatements, OperatorClassItems) {
         {"STORAGE double precision", std::nullopt},
         {"OPERATOR 1 <", "operator 1 <"},
         {"OPERATOR 1 (int4, int4)", "operator 1 (int4, int4)"},
-        // The symbol as written, schema and all.
-        {"OPERATOR 3 pg_catalog.= (int4, int4)", "operator 3 pg_catalog.= (int4, int4)"},
+        // The symbol with its schema, as every designator of an operator
+        // writes it: spelled alike, blanks around the dot or not.
+        {"OPERATOR 3 pg_catalog.= (int4, int4)", "operator 3 \"pg_catalog\".= (int4, int4)"},
+        {"OPERATOR 3 PG_CATALOG . = (int4, int4)", "operator 3 \"pg_catalog\".= (int4, int4)"},
+        {"OPERATOR 1 \"My\".<^", "operator 1 \"My\".<^"},
         {"OPERATOR 15 <-> (point, point) FOR ORDER BY float_ops",
          "operator 15 <-> (point, point) for order by \"float_ops\""},
         {"OPERATOR 2 @@ FOR SEARCH", "operator 2 @@ for search"},

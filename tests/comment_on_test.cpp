@@ -141,13 +141,13 @@ TEST(CommentOn, RoutineSignatures) {
         const char* out;
     } cases[] = {
         {"COMMENT ON FUNCTION f(int4) IS 'x';", "comment on function\t\"f\" (int4)\n\tis\t\t'x';"},
+        {"COMMENT ON FUNCTION f(int4) IS 'x' \n ;", "comment on function\t\"f\" (int4)\n\tis\t\t'x';"},
         {"COMMENT ON FUNCTION S.F ( a ,\n b ) IS 'x'", "comment on function\t\"s\".\"f\" (a, b)\n\tis\t\t'x'"},
         {"COMMENT ON AGGREGATE max(*) IS 'x'", "comment on aggregate\t\"max\" (*)\n\tis\t\t'x'"},
         {"COMMENT ON PROCEDURE p() IS 'x'", "comment on procedure\t\"p\" ()\n\tis\t\t'x'"},
         {"COMMENT ON ROUTINE \"R\"(text) IS NULL", "comment on routine\t\"R\" (text)\n\tis\t\tnull"},
-        // The statement's ";" stays part of the value, which is then no
-        // longer exactly null.
-        {"COMMENT ON ROUTINE r(text) IS NULL;", "comment on routine\t\"r\" (text)\n\tis\t\tNULL;"},
+        // The statement's ";" ends the text, after the value.
+        {"COMMENT ON ROUTINE r(text) IS NULL;", "comment on routine\t\"r\" (text)\n\tis\t\tnull;"},
         {"COMMENT ON FUNCTION f(IN a integer, OUT b text, VARIADIC c int[]) IS 'x'",
          "comment on function\t\"f\" (int4, out text, variadic int4[])\n\tis\t\t'x'"},
         {"COMMENT ON AGGREGATE pct(float8 ORDER BY anyelement) IS 'x'",
@@ -214,6 +214,12 @@ TEST(CommentOn, CommentTarget) {
         {"f(x)", "f(x)"},
         {"-1", "-1"},
         {"s.*", "\"s\".*"},
+        // Blanks around the dots of one name change nothing.
+        {"S . T", "\"s\".\"t\""},
+        {"s .\n \"My T\" . c", "\"s\".\"My T\".\"c\""},
+        {"\"a b\"", "\"a b\""},
+        {"a b", "a b"},
+        {"a . b c", "a . b c"},
     };
     for (const auto& c : cases) EXPECT_EQ(format_comment_target(c.in), c.out) << c.in;
 }

@@ -121,6 +121,24 @@ TEST(MatchWrittenTokens, OneForOneSaveCaseQuotesAndCastTypeNames) {
         // A bracket dropped or added.
         {"select (1", "select 1", std::nullopt},
         {"select 1", "select (1)", std::nullopt},
+        // A keyword quoted is the name it stands for; punctuation, a number
+        // or a constant quoted is a name it was not.
+        {"grant r to data", "grant \"r\" to \"data\"", 4},
+        {"grant r to )", "grant \"r\" to \")\"", std::nullopt},
+        {"grant 1 to r", "grant \"1\" to r", std::nullopt},
+        {"grant 'x' to r", "grant \"'x'\" to r", std::nullopt},
+        {"select a.b", "select \"a.b\"", std::nullopt},
+        // String constants with a line break between them are one constant,
+        // on one line two.
+        {"select 'a'\n'b'", "select\t'a'\n\t'b'", 3},
+        {"select 'a' -- x\n'b'", "select 'a'\n'b'", 3},
+        {"select 'a' 'b'", "select 'a'\n'b'", std::nullopt},
+        {"select 'a'\n'b'", "select 'a' 'b'", std::nullopt},
+        {"select 'a' /* x\n */ 'b'", "select 'a'\n'b'", std::nullopt},
+        // ".." is one token, ". ." two.
+        {"drop table a..b", "drop table \"a\" .. \"b\"", 5},
+        {"drop table a..b", "drop table \"a\" . . \"b\"", std::nullopt},
+        {"drop table a . . b", "drop table a..b", std::nullopt},
     };
     for (const Case& c : cases) {
         const auto w = keyed_code_tokens(c.written);

@@ -60,11 +60,22 @@ TEST(Names, QuoteQualifiedNameText) {
     const std::pair<const char*, const char*> cases[] = {
         {" Sales.\"Big Order\" ", "\"sales\".\"Big Order\""},
         {"s.*", "\"s\".*"},
-        {"a..b", "\"a\".\"\".\"b\""},
         {"\"A.B\".c", "\"A.B\".\"c\""},
         {"\"a\"\"b\"", "\"a\"\"b\""},
         {"Sch . Tab", "\"sch\".\"tab\""},
-        {"f(a.b).c", "\"f(a.b)\".\"c\""},
+        {"_x$1.é", "\"_x$1\".\"é\""},
+        // A part that is no name: the text as written, never a name made of
+        // punctuation, a constant or an empty part.
+        {" ) ", ")"},
+        {"1", "1"},
+        {"'x'", "'x'"},
+        {"a..b", "a..b"},
+        {"a.", "a."},
+        {"a b.c", "a b.c"},
+        {"f(a.b).c", "f(a.b).c"},
+        {"U&\"x\"", "U&\"x\""},
+        {"\"a\"b", "\"a\"b"},
+        {"\"open", "\"open"},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(quote_qualified_name_text(text), expected) << text;
 }

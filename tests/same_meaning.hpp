@@ -751,7 +751,9 @@ inline bool is_serial_type(const Value* type) {
 // that follow them), appended to `hoisted`; PostgreSQL builds and names a
 // column constraint and the same table constraint alike. Its nullability
 // stated: an unnamed NULL is what no nullability says, and a primary key or
-// identity column is NOT NULL either way, and so is a serial one. Its
+// identity column is NOT NULL either way, and so is a serial one. (A NULL
+// beside NOT NULL, an identity or a serial type makes PostgreSQL refuse the
+// column: that NULL stays compared.) Its
 // remaining constraints in the formatter's order, which PostgreSQL reads
 // independently of each other.
 inline void hoist_column_constraints(Value& column, std::vector<Value>& hoisted, Allocator& allocator) {
@@ -768,6 +770,11 @@ inline void hoist_column_constraints(Value& column, std::vector<Value>& hoisted,
     bool not_null = false;
     bool implies_not_null = is_serial_type(column_type);
     auto& items = *constraints;
+    bool null_refused = implies_not_null;
+    for (rapidjson::SizeType i = 0; i < items.Size(); ++i) {
+        const std::string_view type = constraint_type(items[i]);
+        null_refused = null_refused || type == "CONSTR_NOTNULL" || type == "CONSTR_IDENTITY";
+    }
     for (rapidjson::SizeType i = 0; i < items.Size(); ++i) {
         const std::string_view type = constraint_type(items[i]);
         Value* fields = node_fields(items[i], "Constraint");
@@ -795,7 +802,7 @@ inline void hoist_column_constraints(Value& column, std::vector<Value>& hoisted,
             hoisted.emplace_back(std::move(items[at]));
             continue;
         }
-        if (type == "CONSTR_NULL" && !fields->HasMember("conname")) continue;
+        if (type == "CONSTR_NULL" && !fields->HasMember("conname") && !null_refused) continue;
         if (type == "CONSTR_NOTNULL") not_null = true;
         if (type == "CONSTR_IDENTITY") implies_not_null = true;
         if (type == "CONSTR_DEFAULT") drop_default_cast_to_column_type(*fields, column_type);

@@ -70,8 +70,11 @@ TEST(TokenTreeTest, ShapesOfTheTree) {
         {"(a]) ]", "(N:a P:]) P:]"},
         {"f(g[1], (2))", "N:f (N:g [#:1] P:, (#:2))"},
         // Adjacent literals join line by line; a dollar quote or comment
-        // breaks the join, and so does a bracket.
+        // breaks the join, and so does a bracket. Two literals on one line
+        // are two constants, never one.
         {"'a'\n'b'\n'c'", "S:'a'\n'b'\n'c'"},
+        {"'a'  \r\n  'b' 'c'", "S:'a'\n'b' S:'c'"},
+        {"'a' 'b'", "S:'a' S:'b'"},
         {"$$x$$ 'b'", "S:$$x$$ S:'b'"},
         {"'a' $t$x$t$", "S:'a' S:$t$x$t$"},
         {"'a' -- c\n'b'", "S:'a' L:-- c S:'b'"},
@@ -79,7 +82,8 @@ TEST(TokenTreeTest, ShapesOfTheTree) {
         {"$f$unterminated", "S:$f$unterminated$f$"},
         // UESCAPE joins only a U& literal and a following literal.
         {"U&'d!0061t' UESCAPE '!'", "S:U&'d!0061t' uescape '!'"},
-        {"u&'x' \"uescape\" '!' 'y'", "S:u&'x' uescape '!'\n'y'"},
+        {"u&'x' \"uescape\" '!' 'y'", "S:u&'x' uescape '!' S:'y'"},
+        {"u&'x' uescape '!'\n'y'", "S:u&'x' uescape '!'\n'y'"},
         {"U&'x' uescape", "S:U&'x' N:uescape"},
         {"'x' uescape '!'", "S:'x' W:uescape S:'!'"},
         {"/* a -- b */ -- c", "B:/* a -- b */ L:-- c"},

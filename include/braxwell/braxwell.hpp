@@ -54,9 +54,10 @@ using FormatResult = std::variant<FormatOutput, ValidationError>;
 
 // Formats a whole script. Thread-safe: may run on several threads at once.
 // Without validation nothing is dropped or invented: a statement the parser
-// rejects is formatted only when the result holds all its tokens and
-// formats to itself, and is kept as written (with a Statement warning)
-// otherwise; psql variables (:name, :'name', :"name") are kept as written.
+// rejects is formatted only when the result holds all its tokens (each of
+// its own kind), formats to itself and is rejected by the parser too, and
+// is kept as written (with a Statement warning) otherwise; psql variables
+// (:name, :'name', :"name") are kept as written.
 // Memory that runs out, in the PostgreSQL parser too, throws std::bad_alloc:
 // it never makes the input invalid nor a statement kept as written.
 FormatResult format_sql(std::string_view text, const FormatOptions& options);

@@ -87,13 +87,19 @@ bool merge_uescape(std::vector<TreeItem>& items, std::span<const Token> tokens, 
     return true;
 }
 
-// Adjacent string literals (continued over lines) become one text, each
-// piece on its own line. A dollar-quoted text never takes a follower.
-bool join_literal(std::vector<TreeItem>& items, const Token& token) {
+// A string literal continued by the next one over a line break becomes one
+// text with it, each piece on its own line. Two literals on one line are
+// two constants to PostgreSQL (and no valid SQL): they stay two texts. A
+// dollar-quoted text never takes a follower. previous is the token before
+// token, source the text both point into.
+bool join_literal(std::vector<TreeItem>& items, const Token& previous, const Token& token, std::string_view source) {
     if (items.empty()) return false;
     TreeItem& last = items.back();
     if (last.kind != ItemKind::Text || last.style != TextStyle::StringLiteral) return false;
     if (!last.text.empty() && last.text.front() == '$') return false;
+    if (previous.end > token.start || token.start > source.size()) return false;
+    const std::string_view gap = source.substr(previous.end, token.start - previous.end);
+    if (gap.find_first_of("\n\r") == std::string_view::npos) return false;
     last.text += '\n';
     last.text += token.text;
     return true;
@@ -382,7 +388,7 @@ std::vector<TreeItem> parse_tree(std::string_view text) {
         token.text = to_lower_unicode(token.text);
     }
     std::size_t cursor = 0;
-    return build_tree(tokens, cursor, std::nullopt);
+    return build_tree(tokens, cursor, std::nullopt, text);
 }
 
 namespace {
@@ -417,7 +423,8 @@ std::vector<std::size_t> level_item_bounds(std::span<const Token> tokens, std::s
 
 }  // namespace
 
-std::vector<TreeItem> build_tree(std::span<const Token> tokens, std::size_t& cursor, std::optional<char> terminator) {
+std::vector<TreeItem> build_tree(std::span<const Token> tokens, std::size_t& cursor, std::optional<char> terminator,
+                                 std::string_view source) {
     const std::vector<std::size_t> bounds = level_item_bounds(tokens, cursor, terminator);
     std::size_t opened = 0;
     struct Level {
@@ -474,7 +481,9 @@ std::vector<TreeItem> build_tree(std::span<const Token> tokens, std::size_t& cur
                 ++cursor;
                 break;
             case TokenKind::StringLiteral:
-                if (!join_literal(items, token)) items.push_back(make_text(TextStyle::StringLiteral, token.text));
+                if (cursor == 0 || !join_literal(items, tokens[cursor - 1], token, source)) {
+                    items.push_back(make_text(TextStyle::StringLiteral, token.text));
+                }
                 ++cursor;
                 break;
             case TokenKind::DollarQuoted: {

@@ -162,9 +162,12 @@ std::vector<TreeItem> parse_tree(std::string_view text);
 // (")" or "]") closes this level or the tokens end; the cursor is left past
 // the terminator. Unclosed brackets become groups running to the end; a
 // closer that matches nothing stays as a Punct atom. A white-space token is
-// a programming error and stops the program.
+// a programming error and stops the program. source is the text the tokens
+// point into: two string constants with a line break between them there
+// are one constant to PostgreSQL and become one text; written on one line
+// (or without a source) they stay two.
 std::vector<TreeItem> build_tree(std::span<const Token> tokens, std::size_t& cursor,
-                                 std::optional<char> terminator = std::nullopt);
+                                 std::optional<char> terminator = std::nullopt, std::string_view source = {});
 
 // The SQL text of one atom: words, numbers and operators as stored, names
 // always quoted, qualified names part by part ("*" bare).

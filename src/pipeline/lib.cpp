@@ -340,7 +340,7 @@ std::optional<std::size_t> match_written_tokens(std::string_view written, const 
     std::size_t j = from;
     std::size_t i = 0;
     while (i < w.size()) {
-        if (j < f.size() && w[i].key == f[j].key) {
+        if (j < f.size() && same_keyed_token(w[i], f[j])) {
             ++i;
             ++j;
             continue;
@@ -791,10 +791,12 @@ std::string Driver::finish_command(PendingCommand& p) const {
         }
         // Without validation the parser cannot vouch for how the formatters
         // read the statement: their text is taken only when it holds every
-        // token and comment of the statement and formats to itself.
+        // token and comment of the statement, formats to itself, and is
+        // refused by the parser as the statement is (text that parses has
+        // been given a meaning that the statement did not have).
         if (p.formatted != p.written &&
             !(keeps_every_token(p.written, p.formatted) && keeps_every_comment(p.written, p.formatted) &&
-              formats_to_itself(p.formatted))) {
+              formats_to_itself(p.formatted) && !pg::parse(p.formatted).parses)) {
             return keep_statement(p.written);
         }
         record_warnings(std::move(p.warnings));

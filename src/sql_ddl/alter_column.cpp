@@ -71,6 +71,12 @@ std::string format_column_clause(std::span<const Token* const> tokens, std::stri
     return canonicalize_sequence_as_type(format_sql_fragment(tokens, text, std::nullopt, SEQUENCE_OPTION_WORDS));
 }
 
+// IF NOT EXISTS before an added column's definition.
+bool has_if_not_exists(std::span<const Token* const> tokens) {
+    return tokens.size() >= 3 && is_word_at(tokens, 0, "if") && is_word_at(tokens, 1, "not") &&
+           is_word_at(tokens, 2, "exists");
+}
+
 // The value of an ALTER COLUMN sub-action (sub in lower case).
 std::string format_sub_action_value(std::string_view sub, std::span<const Token* const> rest, std::string_view text) {
     if (is_one_of(sub, {"set", "reset", "options"})) {
@@ -122,11 +128,16 @@ std::optional<std::string> format_alter_column(const Token& column, const Token&
            format_sub_action_value(sub, rest, text);
 }
 
+bool added_column_clauses_conflict(std::span<const Token* const> tokens, std::string_view text) {
+    if (has_if_not_exists(tokens)) tokens = tokens.subspan(3);
+    const std::optional<ColumnDefinition> definition = parse_column_definition(tokens, text, false);
+    return definition && definition->clauses_conflict;
+}
+
 std::optional<std::string> format_add_column(std::span<const Token* const> tokens, std::string_view text,
                                              std::string_view keyword) {
     std::string_view if_not_exists;
-    if (tokens.size() >= 3 && is_word_at(tokens, 0, "if") && is_word_at(tokens, 1, "not") &&
-        is_word_at(tokens, 2, "exists")) {
+    if (has_if_not_exists(tokens)) {
         if_not_exists = "if not exists ";
         tokens = tokens.subspan(3);
     }
@@ -139,7 +150,7 @@ std::optional<std::string> format_add_column(std::span<const Token* const> token
         return std::nullopt;
     }
     const std::optional<ColumnDefinition> definition = parse_column_definition(tokens, text, false);
-    if (!definition) return std::nullopt;
+    if (!definition || definition->clauses_conflict) return std::nullopt;
 
     std::string out = keyword_line(keyword, 1);
     out += if_not_exists;

@@ -29,9 +29,15 @@ std::optional<std::string> format_alter_column(const Token& column, const Token&
 // line, then the type, the nullability, the other clauses and the
 // constraints of the column, one per line at four TABs. Nothing for a
 // definition that is empty, of one token, starts with a reserved or
-// type-or-function-name keyword, or cannot be read.
+// type-or-function-name keyword, or cannot be read, and for a column whose
+// clauses conflict (see added_column_clauses_conflict).
 std::optional<std::string> format_add_column(std::span<const Token* const> tokens, std::string_view text,
                                              std::string_view keyword);
+
+// Whether the column definition after ADD or ADD COLUMN (the same tokens)
+// has clauses that conflict (ColumnDefinition::clauses_conflict). Its
+// statement is then kept as written: no layout of the column holds them all.
+bool added_column_clauses_conflict(std::span<const Token* const> tokens, std::string_view text);
 
 // A type with an optional COLLATE clause: the type in canonical form, then
 // the COLLATE clause. Always a text.

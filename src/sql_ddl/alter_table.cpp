@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/ascii.hpp"
+#include "base/report.hpp"
 #include "base/unicode.hpp"
 #include "base/words.hpp"
 #include "layout/layout.hpp"
@@ -199,6 +200,14 @@ std::optional<std::string> format_phrase_action(std::span<const Token* const> gr
     return std::nullopt;
 }
 
+// ADD [COLUMN] with a column whose clauses conflict, which no action
+// layout holds.
+bool adds_conflicting_column(std::span<const Token* const> group, std::string_view text) {
+    if (!group.empty() && is_punct_at(group, group.size() - 1, ";")) group = group.first(group.size() - 1);
+    if (group.empty() || !token_spells(group.front(), "add")) return false;
+    return added_column_clauses_conflict(group.subspan(is_word_at(group, 1, "column") ? 2 : 1), text);
+}
+
 }  // namespace
 
 std::optional<std::string> format_alter_table_action(std::span<const Token* const> group, std::string_view text) {
@@ -272,7 +281,10 @@ std::optional<std::string> format_alter_table(std::string_view text, const Forma
     for (const std::vector<const Token*>& group :
          split_refs_at_commas(std::span<const Token* const>(refs).subspan(p))) {
         std::optional<std::string> block = format_alter_table_action(group, text);
-        if (!block) return std::nullopt;
+        if (!block) {
+            if (adds_conflicting_column(group, text)) return keep_statement(text);
+            return std::nullopt;
+        }
         blocks.push_back(std::move(*block));
     }
 

@@ -182,13 +182,9 @@ std::optional<std::string> format_operator_item(std::span<const Token* const> it
     std::string out = "operator " + item[1]->text;
     std::size_t i = 2;
     while (i < item.size() && !is_punct_at(item, i, "(") && !token_is_word(*item[i], "for")) ++i;
-    if (i > 2) {
-        const std::size_t start = item[2]->start;
-        const std::size_t end = item[i - 1]->end;
-        if (start > end || end > text.size()) return std::nullopt;
-        out += " ";
-        out += trim_unicode(text.substr(start, end - start));
-    }
+    // The operator's name, schema-qualified or not, as every designator of
+    // an operator writes it.
+    if (i > 2) out += " " + format_sql_fragment(item.subspan(2, i - 2), text, std::nullopt, {});
     const auto types = bracketed_types(item, i);
     if (!types) return std::nullopt;
     out += types->text;

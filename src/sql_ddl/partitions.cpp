@@ -117,15 +117,18 @@ Head partition_head(std::string_view modifiers, std::string_view name_text) {
     return {keyword_cell("create" + std::string(modifiers) + " table" + if_not_exists), format_comment_target(rest)};
 }
 
-// The parent, with its element list when it has one.
-std::string format_parent(std::string_view parent) {
+// The parent, with its element list when it has one; nothing when a
+// column of that list cannot be written (its clauses conflict).
+std::optional<std::string> format_parent(std::string_view parent) {
     const std::vector<Token> tokens = tokenize_without_whitespace(parent);
     const std::vector<const Token*> refs = code_token_refs(tokens);
     if (refs.size() >= 2 && is_punct_at(refs, 1, "(")) {
         const auto name = quote_name_token(*refs[0]);
         const auto close = find_closing_paren(refs, 1);
         if (name && close && *close + 1 == refs.size()) {
-            return *name + " " + format_table_elements(std::span(refs).subspan(2, *close - 2), parent, true);
+            const auto elements = format_table_elements(std::span(refs).subspan(2, *close - 2), parent, true);
+            if (!elements) return std::nullopt;
+            return *name + " " + *elements;
         }
     }
     return format_comment_target(collapse_whitespace(parent));
@@ -233,9 +236,11 @@ std::string format_partition_of_table(std::string_view text) {
     const BoundPart bound = split_bound(remainder);
     const Head named = partition_head(head->modifiers, name_text);
 
+    const std::optional<std::string> parent = format_parent(bound.parent);
+    if (!parent) return keep_statement(text);
     std::string out = named.cell + named.name;
     out += "\n\tpartition of\t";
-    out += format_parent(bound.parent);
+    out += *parent;
     if (!bound.line.empty()) {
         out += "\n\t";
         out += bound.line;

@@ -14,7 +14,8 @@ namespace braxwell::sql_ddl {
 // The head cell and name, "partition of" and the parent (with its element
 // list), the bound or DEFAULT, the tail clauses, PARTITION BY with the
 // clauses after it, and ";". A statement without a CREATE ... TABLE head or
-// without PARTITION OF is kept as written with a Statement warning.
+// without PARTITION OF, or with a column whose clauses conflict, is kept as
+// written with a Statement warning.
 std::string format_partition_of_table(std::string_view text);
 
 // The bound after FOR VALUES: "in (...)" (a list of two or more values one

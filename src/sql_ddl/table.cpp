@@ -125,9 +125,11 @@ std::optional<std::string> format_create_table(std::string_view text, const Form
         if (!close) return keep_statement(text);
         const std::string_view tail =
             *close + 1 < refs.size() ? trim_unicode(working.substr(refs[*close + 1]->start)) : std::string_view();
+        const auto elements_text = format_table_elements(std::span(refs).subspan(elements + 1, *close - elements - 1),
+                                                         working, !of_type.empty());
+        if (!elements_text) return keep_statement(text);
         statement += ' ';
-        statement += format_table_elements(std::span(refs).subspan(elements + 1, *close - elements - 1), working,
-                                           !of_type.empty());
+        statement += *elements_text;
         return append_table_tail(std::move(statement), tail);
     }
     if (of_type.empty()) return keep_statement(text);

@@ -163,6 +163,12 @@ struct ColumnReader {
     ColumnDefinition result;
     std::optional<std::string> pending_name;
     bool identity = false;
+    // The clauses that fill one slot of the record, counted: a second one
+    // would overwrite the first.
+    int nullability_clauses = 0;
+    int defaults = 0;
+    int generation_expressions = 0;
+    bool says_null = false;
 
     void hoist(std::string text) { result.hoisted.push_back(std::move(text)); }
 
@@ -219,6 +225,7 @@ struct ColumnReader {
     std::size_t read_default(std::size_t p) {
         const std::size_t end = default_expression_end(e.tokens, p + 1);
         result.column.default_text = e.range(p + 1, end);
+        ++defaults;
         return end;
     }
 
@@ -260,6 +267,7 @@ struct ColumnReader {
             const auto close = find_closing_paren(e.tokens, j);
             if (close && *close < end) {
                 result.column.generated = e.range(j, *close + 1);
+                ++generation_expressions;
                 return next;
             }
             break;
@@ -305,10 +313,13 @@ struct ColumnReader {
         const auto word = e.word(p);
         if (word == "not" && e.is(p + 1, "null")) {
             result.column.nullable = false;
+            ++nullability_clauses;
             return p + 2;
         }
         if (word == "null") {
             result.column.nullable = true;
+            ++nullability_clauses;
+            says_null = true;
             return p + 1;
         }
         if (word == "check" && is_punct_at(e.tokens, p + 1, "(")) return read_check(p, "");
@@ -411,10 +422,13 @@ std::optional<ColumnDefinition> parse_column_definition(std::span<const Token* c
         if (!next) return std::nullopt;
         pos = *next;
     }
-    // PostgreSQL gives an identity or serial column NOT NULL of its own, and
-    // refuses a serial column that also says NULL: its nullability is
-    // written "not null", never "null".
-    if (reader.identity || is_one_of(column.type, SERIAL_TYPES)) column.nullable = false;
+    // PostgreSQL gives an identity or serial column NOT NULL of its own (and
+    // refuses one that also says NULL): its nullability is written "not
+    // null", never "null".
+    const bool implied_not_null = reader.identity || is_one_of(column.type, SERIAL_TYPES);
+    if (implied_not_null) column.nullable = false;
+    reader.result.clauses_conflict = reader.nullability_clauses > 1 || reader.defaults > 1 ||
+                                     reader.generation_expressions > 1 || (reader.says_null && implied_not_null);
     return std::move(reader.result);
 }
 

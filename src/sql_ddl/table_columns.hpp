@@ -52,6 +52,12 @@ struct TableElement {
 struct ColumnDefinition {
     TableElement column;
     std::vector<std::string> hoisted;  // constraint texts taken off the column, in input order
+    // The record holds one nullability, one default and one generation
+    // expression. Set when the column states one of them twice, or says NULL
+    // although it is an identity or serial column (which PostgreSQL makes
+    // NOT NULL): PostgreSQL refuses such a column, and the record would keep
+    // only one of the clauses, so it cannot be written from the record.
+    bool clauses_conflict = false;
 };
 
 // The word at index i: an unquoted keyword or identifier, lower case;
@@ -61,7 +67,8 @@ std::optional<std::string_view> plain_word_at(std::span<const Token* const> toke
 // Reads one column element (its significant tokens, pointing into source).
 // typed: the element of CREATE TABLE ... OF type or PARTITION OF, whose
 // columns carry no type. Nothing when the element has no token, does not
-// begin with a name, or leaves a bracket that it must close open.
+// begin with a name, or leaves a bracket that it must close open. A column
+// whose clauses conflict is read all the same, with clauses_conflict set.
 std::optional<ColumnDefinition> parse_column_definition(std::span<const Token* const> tokens, std::string_view source,
                                                         bool typed);
 

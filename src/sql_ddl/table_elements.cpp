@@ -266,7 +266,8 @@ std::pair<int, std::string> constraint_sort_key(std::string_view text) {
     return {constraint_kind_rank(first), to_lower_unicode(key)};
 }
 
-std::string format_table_elements(std::span<const Token* const> tokens, std::string_view source, bool typed) {
+std::optional<std::string> format_table_elements(std::span<const Token* const> tokens, std::string_view source,
+                                                 bool typed) {
     std::vector<TableElement> columns;  // columns and LIKE clauses, in input order
     std::vector<std::pair<TableElement, std::size_t>> constraints;
     std::vector<std::pair<TableElement, std::size_t>> hoisted;
@@ -293,6 +294,7 @@ std::string format_table_elements(std::span<const Token* const> tokens, std::str
             constraints.emplace_back(text_element(piece, source, TableElementKind::Constraint), input_order++);
             continue;
         }
+        if (column->clauses_conflict) return std::nullopt;
         columns.push_back(std::move(column->column));
         for (std::string& text : column->hoisted) hoisted.emplace_back(hoisted_element(std::move(text)), input_order++);
     }

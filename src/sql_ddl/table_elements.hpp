@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,8 +20,10 @@ namespace braxwell::sql_ddl {
 // The tokens strictly between the list's brackets (pointing into source):
 // "(", one element per line, and "\t\t\t)"; "()" without elements. typed:
 // the columns of CREATE TABLE ... OF type or PARTITION OF, which carry no
-// type.
-std::string format_table_elements(std::span<const Token* const> tokens, std::string_view source, bool typed);
+// type. Nothing when a column's clauses conflict (clauses_conflict): the
+// statement is then kept as written.
+std::optional<std::string> format_table_elements(std::span<const Token* const> tokens, std::string_view source,
+                                                 bool typed);
 
 // The widths the columns of an element list are aligned by.
 struct ColumnWidths {

@@ -9,8 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/ascii.hpp"
 #include "ir/layout.hpp"
 #include "layout/layout.hpp"
+#include "text/scan.hpp"
 #include "text/sql_statement.hpp"
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"
@@ -48,8 +50,16 @@ struct TriggerDefinition {
     ForEach for_each = ForEach::Absent;
     std::optional<std::string_view> condition;  // WHEN's source, its brackets included
     std::string function;
-    std::vector<std::string> arguments;  // as written
+    std::vector<std::string> arguments;  // as PostgreSQL passes them (trigger_argument)
 };
+
+// One argument of the trigger function as written: PostgreSQL passes it
+// as a string, a word written bare in lower case (f(A) passes 'a'), so a
+// bare word is written so; a quoted name, a string and a number stay as
+// written.
+std::string trigger_argument(std::string_view written) {
+    return is_bare_name(written) ? ascii_lowered(written) : std::string(written);
+}
 
 // The statement's tokens and the position of the next one to read.
 struct TriggerReader {
@@ -191,7 +201,9 @@ std::optional<TriggerDefinition> read_trigger(std::string_view body, std::span<c
     const std::optional<std::size_t> close = find_closing_paren(tokens, reader.at);
     if (!close || *close + 1 != tokens.size()) return std::nullopt;
     const std::size_t start = tokens[reader.at]->end;
-    trigger.arguments = split_top_level_commas(body.substr(start, tokens[*close]->start - start));
+    for (const std::string& argument : split_top_level_commas(body.substr(start, tokens[*close]->start - start))) {
+        trigger.arguments.push_back(trigger_argument(argument));
+    }
     return trigger;
 }
 

@@ -329,8 +329,28 @@ std::string token_match_key(const Token& token, std::string_view text) {
 
 std::vector<KeyedToken> keyed_code_tokens(std::string_view text, std::size_t offset) {
     std::vector<KeyedToken> keyed;
+    const Token* previous = nullptr;  // the last code token
+    bool block_comment_between = false;
     for (const Token& token : tokenize_without_whitespace(text)) {
-        if (!token.is_code()) continue;
+        if (!token.is_code()) {
+            block_comment_between = block_comment_between || token.text.starts_with("/*");
+            continue;
+        }
+        const Token* before = std::exchange(previous, &token);
+        const bool block_comment = std::exchange(block_comment_between, false);
+        if (before != nullptr && token.is(TokenKind::Punct, ".") && !keyed.empty() && keyed.back().key == "." &&
+            keyed.back().kind == TokenKind::Punct && before->end == token.start) {
+            keyed.back().key = "..";
+            keyed.back().end = offset + token.end;
+            continue;
+        }
+        bool continues = false;
+        if (before != nullptr && token.kind == TokenKind::StringLiteral && before->kind == TokenKind::StringLiteral &&
+            token.text.starts_with('\'') && before->text.ends_with('\'') && !block_comment &&
+            before->end <= token.start) {
+            const std::string_view gap = text.substr(before->end, token.start - before->end);
+            continues = gap.find_first_of("\n\r") != std::string_view::npos;
+        }
         std::string key;
         switch (token.kind) {
             case TokenKind::StringLiteral:
@@ -342,7 +362,8 @@ std::vector<KeyedToken> keyed_code_tokens(std::string_view text, std::size_t off
                 key = token_match_key(token, text);
                 break;
         }
-        keyed.push_back(KeyedToken{std::move(key), offset + token.start, offset + token.end});
+        const TokenKind kind = token.kind == TokenKind::Keyword ? TokenKind::Identifier : token.kind;
+        keyed.push_back(KeyedToken{std::move(key), offset + token.start, offset + token.end, kind, continues});
     }
     return keyed;
 }

@@ -60,12 +60,27 @@ struct KeyedToken {
     std::string key;
     std::size_t start = 0;
     std::size_t end = 0;
+    // What the token is, beside its key: a keyword counts as an identifier
+    // (written in quotes it becomes one, and names the same), while a name
+    // is never the punctuation, operator or constant of the same text.
+    TokenKind kind = TokenKind::Identifier;
+    // A string constant that continues the one before it over a line break
+    // (only white space and line comments between them): PostgreSQL reads
+    // the two as one constant, and two on one line as two.
+    bool continues = false;
 };
+
+// Whether written token a stands as b in a formatted text: the same key,
+// kind and continuation.
+inline bool same_keyed_token(const KeyedToken& a, const KeyedToken& b) {
+    return a.key == b.key && a.kind == b.kind && a.continues == b.continues;
+}
 
 // The code tokens of a text, keyed by token_match_key, except that
 // constants, dollar quotes and numbers (parameters and psql variables among
-// them) keep their exact text, as their case is part of what they say.
-// offset is added to every place.
+// them) keep their exact text, as their case is part of what they say. Two
+// dots with nothing between them are one token "..", as PostgreSQL reads
+// them. offset is added to every place.
 std::vector<KeyedToken> keyed_code_tokens(std::string_view text, std::size_t offset = 0);
 
 struct FormattedToken {

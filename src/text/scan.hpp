@@ -40,6 +40,15 @@ inline bool has_byte_class(char c, ByteClass which) {
 inline bool is_name_start_byte(char c) { return has_byte_class(c, BYTE_NAME_START); }
 // A byte that may continue a name: those, digits and "$".
 inline bool is_name_byte(char c) { return has_byte_class(c, BYTE_NAME); }
+// The whole text is one name written bare: a name-start byte, then name
+// bytes (PostgreSQL folds its ASCII letters to lower case).
+inline bool is_bare_name(std::string_view text) {
+    if (text.empty() || !is_name_start_byte(text.front())) return false;
+    for (const char c : text.substr(1)) {
+        if (!is_name_byte(c)) return false;
+    }
+    return true;
+}
 // A byte of an operator: a run of them is read as one operator.
 inline bool is_operator_char(unsigned char c) {
     switch (c) {

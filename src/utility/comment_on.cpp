@@ -31,14 +31,30 @@ bool contains_whitespace_or_paren(std::string_view text) {
     return false;
 }
 
+// White space beyond ASCII, which PostgreSQL reads as part of a name.
+bool contains_unicode_space(std::string_view text) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const char32_t c = decode_utf8(text, pos);
+        if (c >= 0x80 && is_unicode_space(c)) return true;
+    }
+    return false;
+}
+
 // The designator of a plain name. With bare_keywords, keyword tokens are
 // written bare: in a type name a keyword such as int or char names a
-// built-in type, and the quoted word would name another type.
+// built-in type, and the quoted word would name another type. A text with
+// white space or "(" is kept as written, unless it is one name (blanks
+// around the dots of a qualified name change nothing).
 std::string comment_target(std::string_view text, bool bare_keywords) {
     const std::string_view t = trim_unicode(text);
-    if (t.empty() || contains_whitespace_or_paren(t)) return std::string(t);
+    if (t.empty()) return std::string(t);
+    const std::vector<Token> tokens = tokenize_without_whitespace(t);
+    const bool one_name = tokens.size() == 1 && !contains_unicode_space(t) &&
+                          (is_word_token(tokens.front()) || tokens.front().kind == TokenKind::QualifiedName);
+    if (!one_name && contains_whitespace_or_paren(t)) return std::string(t);
     std::string out;
-    for (const Token& token : tokenize_without_whitespace(t)) {
+    for (const Token& token : tokens) {
         if (token.kind == TokenKind::Keyword && !bare_keywords) {
             out += sql_ddl::quote_identifier(token.text);
         } else {
@@ -50,6 +66,14 @@ std::string comment_target(std::string_view text, bool bare_keywords) {
 
 std::string comment_value_text(std::string_view value) {
     return ascii_iequals(value, "null") ? std::string("null") : std::string(value);
+}
+
+// The comment after IS, trimmed, without the statement's final ";" and
+// the blanks before it.
+std::string_view without_final_semicolons(std::string_view value) {
+    value = trim_unicode(value);
+    while (value.ends_with(';')) value.remove_suffix(1);
+    return trim_unicode_end(value);
 }
 
 bool is_domain_word(std::string_view text) { return ascii_iequals(text, "domain"); }
@@ -100,8 +124,8 @@ std::string keep_with_warning(std::string_view text) {
 }
 
 // COMMENT ON FUNCTION, PROCEDURE, AGGREGATE and ROUTINE: the name and the
-// argument list; the statement's own ";" stays part of the value. Nothing
-// (the generic formatter's turn) when the signature cannot be read.
+// argument list. Nothing (the generic formatter's turn) when the signature
+// cannot be read.
 std::optional<std::string> format_comment_on_routine(std::string_view rest, const LeadingWord& kind) {
     const std::string_view after = trim_unicode_start(rest.substr(kind.end));
     const std::vector<std::size_t> brackets = delimiter_positions(after, "(");
@@ -116,8 +140,12 @@ std::optional<std::string> format_comment_on_routine(std::string_view rest, cons
     const auto args = sql_ddl::format_aggregate_arguments(after.substr(open + 1, *close - open - 1));
     if (!args) return std::nullopt;
     const std::string name = sql_ddl::quote_qualified_name_text(trim_unicode(after.substr(0, open)));
-    const std::string value = comment_value_text(trim_unicode(after.substr(*is + 2)));
-    return keyword_cell("comment on " + kind.word) + name + " (" + *args + ")\n\tis\t\t" + value;
+    // The statement's own ";" ends the text; the dispatcher adds one where
+    // it has none.
+    const std::string_view written = trim_unicode(after.substr(*is + 2));
+    const std::string value = comment_value_text(without_final_semicolons(written));
+    return keyword_cell("comment on " + kind.word) + name + " (" + *args + ")\n\tis\t\t" + value +
+           (written.ends_with(';') ? ";" : "");
 }
 
 std::string comment_designator(std::string_view kind, std::string_view target) {
@@ -191,10 +219,7 @@ std::optional<std::string> format_comment_on(std::string_view text, const Format
     const std::string target = collapse_whitespace(rest.substr(kind_end, *is - kind_end));
     const std::string designator = comment_designator(kind, target);
 
-    std::string_view value = trim_unicode(rest.substr(*is + 2));
-    while (!value.empty() && value.back() == ';') value.remove_suffix(1);
-    value = trim_unicode_end(value);
-
+    const std::string_view value = without_final_semicolons(rest.substr(*is + 2));
     return keyword_cell("comment on " + kind) + designator + "\n\tis\t\t" + comment_value_text(value) + ";";
 }
 

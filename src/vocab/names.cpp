@@ -60,11 +60,31 @@ std::string join_name_parts_with(const std::vector<std::string>& parts, std::str
     return out;
 }
 
+namespace {
+
+// A piece of a dotted name that is a name: a word, a name in double quotes
+// that closes where the piece ends, or "*".
+bool is_name_piece(std::string_view piece) {
+    if (piece == "*") return true;
+    if (piece.starts_with('"')) {
+        const auto quoted = scan_segment(piece, 0);
+        return quoted && quoted->kind == SegmentKind::QuotedIdentifier && quoted->terminated &&
+               quoted->end == piece.size();
+    }
+    return is_bare_name(piece);
+}
+
+}  // namespace
+
 std::string quote_qualified_name_text(std::string_view text) {
     const std::string_view trimmed = trim_unicode(text);
     std::vector<std::string> parts;
     for (const Range& range : split_at_top_level(trimmed, '.')) {
-        parts.push_back(fold_identifier(trim_unicode(trimmed.substr(range.start, range.end - range.start))));
+        const std::string_view piece = trim_unicode(trimmed.substr(range.start, range.end - range.start));
+        // Punctuation, a constant, an empty part: quoting it would make a
+        // name of what is none.
+        if (!is_name_piece(piece)) return std::string(trimmed);
+        parts.push_back(fold_identifier(piece));
     }
     return join_quoted_name_parts(parts);
 }

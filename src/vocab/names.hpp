@@ -30,6 +30,8 @@ std::string join_quoted_name_parts(const std::vector<std::string>& parts);
 std::string join_name_parts_with(const std::vector<std::string>& parts, std::string (*quote)(std::string_view part));
 // A dotted name as written in source: split at top-level ".", each part
 // unquoted or folded to lower case, then written by join_quoted_name_parts.
+// A text with a part that is no name (empty, punctuation, a constant, two
+// words) is given back as written, trimmed.
 std::string quote_qualified_name_text(std::string_view text);
 
 // A token as SQL text: keywords bare, identifiers and qualified names quoted,

@@ -314,6 +314,9 @@ std::string format_sql_fragment(std::span<const Token* const> tokens, std::strin
                     if (c == ")" && !open_parens.empty()) open_parens.pop_back();
                 } else if (c == "." && f.token(i + 1) != nullptr && f.token(i + 1)->kind == TokenKind::Operator) {
                     drop_one_blank(out);
+                } else if (c == "." && index > 0 && tokens[index - 1]->is(TokenKind::Punct, ".") &&
+                           tokens[index - 1]->end == token.start) {
+                    // ".." is one token to PostgreSQL, ". ." two.
                 } else {
                     separate(out);
                 }

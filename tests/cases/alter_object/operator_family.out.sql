@@ -1,7 +1,7 @@
 alter operator family	"integer_ops"
 	using		"btree"
 	add		operator 1 < (int4, int2),
-			operator 3 pg_catalog.= (int4, int2),
+			operator 3 "pg_catalog".= (int4, int2),
 			function 1 (int4, int2) "btint42cmp" (int4, int2),
 			function 2 "int4_sortsupport";
 

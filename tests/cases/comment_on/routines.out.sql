@@ -10,7 +10,7 @@ comment on aggregate	"max" (*)
 	is		'star';
 
 comment on routine	"r" (text)
-	is		NULL;
+	is		null;
 
 comment on function	"f" (int4, out text, variadic int4[])
 	is		'arguments with modes and names';

@@ -30,7 +30,7 @@ create operator class	"default"
 	for type	"char"
 	using		"hash"
 	family		"as"
-	as		operator 1 pg_catalog.= ("char", "char"),
+	as		operator 1 "pg_catalog".= ("char", "char"),
 			function 1 "hashchar" ("char");
 
 create operator class	"c" -- the class

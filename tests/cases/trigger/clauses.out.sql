@@ -52,7 +52,7 @@ create or replace trigger
 	for each	row
 		when	("old"."balance" is distinct from "new"."balance") -- only real changes
 		execute	function "app"."log_change" (
-				ABC,
+				abc,
 				'It''s',
 				1.5
 			);
