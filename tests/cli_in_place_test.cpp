@@ -182,9 +182,12 @@ TEST(CliInPlace, LongNamesAreReplacedThroughATemporaryFile) {
     // different ones.
     TempDir dir;
     std::string common;
-    for (int i = 0; i < 120; ++i) common += "\xC3\xA9";                                    // é
-    std::vector<fs::path> files = {dir / (std::string(240, 'x') + ".sql"),                 // 244 bytes
-                                   dir / (common + "-" + std::string(10, 'y') + ".sql")};  // 255 bytes
+    for (int i = 0; i < 120; ++i) common += "\xC3\xA9";  // é
+    std::string long_name(240, 'x');                     // 244 bytes
+    long_name += ".sql";
+    std::string longest = common;  // 255 bytes
+    longest += "-" + std::string(10, 'y') + ".sql";
+    std::vector<fs::path> files = {dir / long_name, dir / longest};
     for (std::size_t i = 0; i < 6; ++i) files.push_back(dir / numbered((common + "-a").c_str(), 1000 + i, ".sql"));
     for (const auto& file : files) write_file(file, UNFORMATTED);
     std::vector<ino_t> inodes;
