@@ -294,6 +294,9 @@ TEST(RestoreCommentsChecked, PlacesEveryCommentOrNothing) {
          "select a,\n  -- own\n  b"},
         {"no comments", "select a", "SELECT a\n", "SELECT a\n"},
         {"a block comment over several lines", "select a /* x\ny */", "select a", std::nullopt},
+        {"trailing a line that ends in a line comment", "select a /* x\ny */ from t", "select a -- kept\nfrom t",
+         std::nullopt},
+        {"even on one line", "select a /* x */ from t", "select a -- kept\nfrom t", std::nullopt},
         {"two trailing comments for one line", "select a, -- x\nb -- y\nfrom t", "select a, b\nfrom t", std::nullopt},
         {"trailing comment without a token found again", "select 1 -- c", "values (2)", std::nullopt},
         {"own-line comment with no token after it", "select 1\n-- end", "select 1", std::nullopt},
@@ -306,6 +309,8 @@ TEST(RestoreCommentsChecked, PlacesEveryCommentOrNothing) {
         const auto result = restore_comments_checked(c.unformatted, c.formatted);
         if (c.expected) {
             EXPECT_EQ(result, std::optional<std::string>(*c.expected)) << c.name;
+            // Read back, each comment goes to the same place again.
+            EXPECT_EQ(restore_comments_checked(*c.expected, c.formatted), result) << c.name;
         } else {
             EXPECT_EQ(result, std::nullopt) << c.name;
         }
