@@ -591,9 +591,7 @@ std::optional<std::string> restore_comments_checked(std::string_view unformatted
         if (token.is_code()) {
             input_keys.push_back(token_match_key(token, unformatted));
         } else if (token.kind == TokenKind::Comment && !atomic.contains(token.start)) {
-            const std::string_view text = trim_unicode_end(source);
-            if (text.find('\n') != std::string_view::npos) return std::nullopt;
-            records.push_back(CommentRecord{std::string(text), input_keys.size(), line.blank});
+            records.push_back(CommentRecord{std::string(trim_unicode_end(source)), input_keys.size(), line.blank});
         }
         line.pass(source);
     }
