@@ -311,7 +311,17 @@ TEST(RestoreCommentsChecked, PlacesEveryCommentOrNothing) {
         {"the blank line the comment left is taken back", "select a,\n  -- own\n  b", "select a,\n     \n  b",
          "select a,\n  -- own\n  b"},
         {"no comments", "select a", "SELECT a\n", "SELECT a\n"},
-        {"a block comment over several lines", "select a /* x\ny */", "select a", std::nullopt},
+        {"a block comment over several lines trails its token", "select a /* x\ny */", "select a",
+         "select a /* x\ny */"},
+        {"on lines of its own only its first line takes the indentation", "select a,\n  /* x\n     y */\n  b from t",
+         "select\n\ta,\n\tb\nfrom t", "select\n\ta,\n\t/* x\n     y */\n\tb\nfrom t"},
+        {"code after its last line goes on below it", "select a, /* x\n y */ b\nfrom t", "select a,\n\tb\nfrom t",
+         "select a, /* x\n y */\n\tb\nfrom t"},
+        {"nested, without a blank before its end", "select a\n/* x /* y\n*/*/\nfrom t", "select a\nfrom t",
+         "select a\n/* x /* y\n*/*/\nfrom t"},
+        {"trailing a line that ends in a line comment", "select a /* x\ny */ from t", "select a -- kept\nfrom t",
+         std::nullopt},
+        {"even on one line", "select a /* x */ from t", "select a -- kept\nfrom t", std::nullopt},
         {"two trailing comments for one line", "select a, -- x\nb -- y\nfrom t", "select a, b\nfrom t", std::nullopt},
         {"trailing comment without a token found again", "select 1 -- c", "values (2)", std::nullopt},
         {"own-line comment with no token after it", "select 1\n-- end", "select 1", std::nullopt},
@@ -324,6 +334,8 @@ TEST(RestoreCommentsChecked, PlacesEveryCommentOrNothing) {
         const auto result = restore_comments_checked(c.unformatted, c.formatted);
         if (c.expected) {
             EXPECT_EQ(result, std::optional<std::string>(*c.expected)) << c.name;
+            // Read back, each comment goes to the same place again.
+            EXPECT_EQ(restore_comments_checked(*c.expected, c.formatted), result) << c.name;
         } else {
             EXPECT_EQ(result, std::nullopt) << c.name;
         }

@@ -171,10 +171,10 @@ TEST(PlpgsqlBodyEntry, KeepsWhatItCannotFormatWithOneWarning) {
         std::string_view kept;
     } cases[] = {
         {"BEGIN RAISE NOTICE 'x' USING HINT := 'y'; END  \n", "BEGIN RAISE NOTICE 'x' USING HINT := 'y'; END"},
-        // A comment over several lines has no place in the formatted body;
-        // the CAST inside is not rewritten either.
-        {"BEGIN\n  /* two\n  lines */ x := CAST(1 AS integer);\nEND\n",
-         "BEGIN\n  /* two\n  lines */ x := CAST(1 AS integer);\nEND"},
+        // A comment on a line of its own after the last code has no place in
+        // the formatted body; the CAST inside is not rewritten either.
+        {"BEGIN\n  x := CAST(1 AS integer);\nEND\n-- after the end\n",
+         "BEGIN\n  x := CAST(1 AS integer);\nEND\n-- after the end"},
     };
     for (const auto& c : cases) {
         auto [out, warnings] = collect_warnings([&] { return format_plpgsql_body(c.body); });

@@ -98,11 +98,12 @@ TEST(NormalizeSqlBody, PutsCommentsBackOrKeepsTheBody) {
     EXPECT_EQ(placed, "select\t\t\t1; -- one\n-- before two\nselect\t\t\t2; -- two;");
     EXPECT_TRUE(placed_warnings.empty());
 
-    // A comment that spans lines has nowhere to go: the body is kept as
-    // written, without its CAST rewrite, and the inner warnings go.
-    const std::string body = "select cast(a as integer); /* two\nlines */ select 2  \n";
+    // A comment on a line of its own with no code after it has nowhere to
+    // go: the body is kept as written, without its CAST rewrite, and the
+    // inner warnings go.
+    const std::string body = "select cast(a as integer);\n-- the end  \n";
     auto [kept, kept_warnings] = collect_warnings([&] { return normalize_sql_body(body, FormatOptions{}); });
-    EXPECT_EQ(kept, "select cast(a as integer); /* two\nlines */ select 2");
+    EXPECT_EQ(kept, "select cast(a as integer);\n-- the end");
     ASSERT_EQ(kinds(kept_warnings), std::vector<WarningKind>{WarningKind::RoutineBody});
     EXPECT_EQ(kept_warnings[0].message, kept);
 }

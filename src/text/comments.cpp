@@ -259,6 +259,17 @@ struct LineEndScanner {
     }
 };
 
+// The scanner for the output lines of a formatted text. A line that begins
+// inside a multi-line token is scanned from where that token ends: its text
+// before is no code.
+LineEndScanner line_end_scanner(const std::vector<std::string>& lines, const FormattedTokenIndex& index) {
+    LineEndScanner scanner{std::vector<LineEndScanner::State>(lines.size())};
+    for (std::size_t l = 0; l < lines.size() && l < index.code_start.size(); ++l) {
+        scanner.states[l].start = scanner.states[l].resume = index.code_start[l];
+    }
+    return scanner;
+}
+
 // The line trimmed at its end, one blank and the comment; edited in place,
 // as a line may receive many comments.
 void append_comment(std::string& line, std::string_view comment) {
@@ -526,12 +537,7 @@ std::string restore_comments(std::string_view unformatted, std::string_view form
         trailing.push_back(Trailing{target, r});
     }
 
-    // A line that begins inside a multi-line token is scanned from where
-    // that token ends: its text before is no code.
-    LineEndScanner scanner{std::vector<LineEndScanner::State>(lines.size())};
-    for (std::size_t l = 0; l < lines.size() && l < index.code_start.size(); ++l) {
-        scanner.states[l].start = scanner.states[l].resume = index.code_start[l];
-    }
+    LineEndScanner scanner = line_end_scanner(lines, index);
     // Lines that end in a trailing comment, or have one deferred below them.
     std::vector<bool> trailed(lines.size(), false);
     // Where the text's last line begins, taken back over the lines of a
@@ -606,9 +612,7 @@ std::optional<std::string> restore_comments_checked(std::string_view unformatted
         if (token.is_code()) {
             input_keys.push_back(token_match_key(token, unformatted));
         } else if (token.kind == TokenKind::Comment && !atomic.contains(token.start)) {
-            const std::string_view text = trim_unicode_end(source);
-            if (text.find('\n') != std::string_view::npos) return std::nullopt;
-            records.push_back(CommentRecord{std::string(text), input_keys.size(), line.blank});
+            records.push_back(CommentRecord{std::string(trim_unicode_end(source)), input_keys.size(), line.blank});
         }
         line.pass(source);
     }
@@ -617,6 +621,7 @@ std::optional<std::string> restore_comments_checked(std::string_view unformatted
     const FormattedTokenIndex index = index_formatted_text(formatted);
     std::vector<std::string> lines = output_lines(formatted);
     const Matching match = build_matching(index, input_keys);
+    LineEndScanner scanner = line_end_scanner(lines, index);
     std::vector<bool> appended(lines.size(), false);
     std::vector<Insertion> insertions;
     for (std::size_t r = 0; r < records.size(); ++r) {
@@ -626,6 +631,11 @@ std::optional<std::string> restore_comments_checked(std::string_view unformatted
             if (k == NONE) return std::nullopt;
             const std::size_t target = index.entries[match.entry[k]].end_line;
             if (target >= lines.size() || appended[target] || index.line_in_token[target]) return std::nullopt;
+            // A line comment that the formatted text kept (one inside a
+            // BEGIN ATOMIC body) would take in whatever is appended to its
+            // line: a comment's first line, and the code after its last.
+            const std::string_view trimmed = trim_unicode_end(lines[target]);
+            if (!trimmed.empty() && scanner.ends_in_line_comment(target, trimmed)) return std::nullopt;
             append_comment(lines[target], record.text);
             appended[target] = true;
             continue;

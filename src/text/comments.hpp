@@ -44,7 +44,10 @@ std::string restore_comments(std::string_view unformatted, std::string_view form
 
 // The same placement held to a stricter standard: nothing when any comment
 // of the unformatted text cannot be placed, so the caller can keep the text
-// as it was.
+// as it was. A comment over several lines is placed like one on a single
+// line; only its first line takes the indentation of its place, the others
+// keep their bytes. Nothing, too, when a comment would trail a line that
+// ends in a line comment of the formatted text.
 std::optional<std::string> restore_comments_checked(std::string_view unformatted, std::string_view formatted);
 
 // The key by which a code token is found again after formatting, ASCII

@@ -16,7 +16,9 @@ lines   '
 $$;
 
 do language sql $$
-select cast(x as integer) from t; select 1 /* spans
+select			"x"::int4
+	from		"t";
+select			1 /* spans
 lines */
 $$;
 

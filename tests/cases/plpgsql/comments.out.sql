@@ -29,9 +29,9 @@ $function$;
 
 -- A comment over several lines inside the body.
 do $$
-BEGIN
-  /* first line
+begin
+	/* first line
      second line */
-  NULL;
-END
+	null;
+end
 $$;
