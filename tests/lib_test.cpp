@@ -532,35 +532,85 @@ TEST(Driver, BodiesCheckedByTheWholeParseComeOutAsIfCheckedAlone) {
 
 TEST(ParseCheck, CompilesBodiesOnItsOwnParseAsLibpgQueryDoes) {
     // The re-parse check compiles PL/pgSQL bodies on the parse tree it
-    // already has; its verdict must be libpg_query's own, which reads a
-    // routine's header in its particular way.
-    const std::pair<const char*, bool> cases[] = {
-        {"create function f(int) returns int language plpgsql as $$begin $1 := 1; return 1; end$$", true},
-        {"create function f(int) returns int language plpgsql as $$begin $2 := 1; return 1; end$$", false},
-        {"create function s.f(a int) returns int language plpgsql as $$begin s.a := 1; return 1; end$$", true},
-        {"create function s.f(a int) returns int language plpgsql as $$begin f.a := 1; return 1; end$$", false},
-        {"create function f() returns trigger language plpgsql as $$begin new.a := 1; return new; end$$", true},
-        {"create function f() returns trigger language plpgsql as $$begin tg_op := 'x'; end$$", false},
-        {"create function f() returns int language plpgsql as $$begin new.a := 1; end$$", false},
-        {"create function f() returns setof int language plpgsql as $$begin return next 1; end$$", true},
-        {"create function f() returns int language plpgsql as $$begin return next 1; end$$", false},
-        {"create function f() returns setof int language plpgsql as $$begin return next; end$$", false},
-        {"create function f(out a int) returns setof int language plpgsql as $$begin return next; end$$", true},
-        {"create function f() returns table(a int) language plpgsql as $$begin return next 1; end$$", false},
-        {"create function f() returns table(a int) language plpgsql as $$begin a := 1; return next; end$$", true},
-        {"create function f() returns int language plpgsql as $$begin perform 1 +; end$$", false},
-        {"create function f() returns int language sql language plpgsql as $$begin retur 1; end$$", false},
-        {"create function f() returns int language 'PLPGSQL' as $$begin retur 1; end$$", true},
-        {"create function f() returns int language plpgsql as 'begin retur 1; end', 'begin return 1; end'", true},
-        {"do $$begin return 1; end$$", true},
-        {"do $$begin exit; end$$", false},
+    // already has, as libpg_query's own PL/pgSQL parse reads a routine's
+    // header in its particular way, and builds the same trees; only a
+    // parameter declared refcursor, which libpg_query leaves untyped, is a
+    // cursor, as in PostgreSQL.
+    struct Case {
+        const char* text;
+        bool compiles;
+        bool untyped_compiles;  // libpg_query's own verdict
     };
-    for (const auto& [text, compiles] : cases) {
+    const Case cases[] = {
+        {"create function f(int) returns int language plpgsql as $$begin $1 := 1; return 1; end$$", true, true},
+        {"create function f(int) returns int language plpgsql as $$begin $2 := 1; return 1; end$$", false, false},
+        {"create function s.f(a int) returns int language plpgsql as $$begin s.a := 1; return 1; end$$", true, true},
+        {"create function s.f(a int) returns int language plpgsql as $$begin f.a := 1; return 1; end$$", false, false},
+        {"create function f() returns trigger language plpgsql as $$begin new.a := 1; return new; end$$", true, true},
+        {"create function f() returns trigger language plpgsql as $$begin tg_op := 'x'; end$$", false, false},
+        {"create function f() returns int language plpgsql as $$begin new.a := 1; end$$", false, false},
+        {"create function f() returns setof int language plpgsql as $$begin return next 1; end$$", true, true},
+        {"create function f() returns int language plpgsql as $$begin return next 1; end$$", false, false},
+        {"create function f() returns setof int language plpgsql as $$begin return next; end$$", false, false},
+        {"create function f(out a int) returns setof int language plpgsql as $$begin return next; end$$", true, true},
+        {"create function f() returns table(a int) language plpgsql as $$begin return next 1; end$$", false, false},
+        {"create function f() returns table(a int) language plpgsql as $$begin a := 1; return next; end$$", true, true},
+        {"create function f() returns int language plpgsql as $$begin perform 1 +; end$$", false, false},
+        {"create function f() returns int language sql language plpgsql as $$begin retur 1; end$$", false, false},
+        {"create function f() returns int language 'PLPGSQL' as $$begin retur 1; end$$", true, true},
+        {"create function f() returns int language plpgsql as 'begin retur 1; end', 'begin return 1; end'", true, true},
+        {"do $$begin return 1; end$$", true, true},
+        {"do $$begin exit; end$$", false, false},
+        {"create function f(c refcursor) returns void language plpgsql as $$declare r record; begin fetch c into r; "
+         "end$$",
+         true, false},
+        {"create function f(refcursor) returns void language plpgsql as $$declare c alias for $1; begin close c; "
+         "end$$",
+         true, false},
+        {"create function f(inout c pg_catalog.refcursor) language plpgsql as $$begin open c for select 1; end$$", true,
+         false},
+        {"create function f(c \"refcursor\") language plpgsql as $$begin move next in c; end$$", true, false},
+        {"create function f() returns table(c refcursor) language plpgsql as $$begin close c; end$$", true, false},
+        {"create function f(c text) returns void language plpgsql as $$begin close c; end$$", false, false},
+        {"create function f(c refcursor[]) returns void language plpgsql as $$begin close c; end$$", false, false},
+        {"create function f(c s.refcursor) returns void language plpgsql as $$begin close c; end$$", false, false},
+        {"create function f(c t.c%type) returns void language plpgsql as $$begin close c; end$$", false, false},
+        {"do $$declare c refcursor; begin close c; end$$", true, true},
+    };
+    for (const auto& [text, compiles, untyped_compiles] : cases) {
         const auto bodies = braxwell::pg::parse_bodies(text, true);
         ASSERT_TRUE(bodies) << text;
         EXPECT_EQ(bodies->has_plpgsql && bodies->plpgsql_compiles, compiles) << text;
         EXPECT_EQ(braxwell::pg::plpgsql_parses(text), compiles) << text;
+        const auto trees = braxwell::pg::plpgsql_json(text);
+        const auto untyped = braxwell::pg::libpg_query_plpgsql_json(text);
+        EXPECT_EQ(trees.has_value(), compiles) << text;
+        EXPECT_EQ(untyped.has_value(), untyped_compiles) << text;
+        if (trees && untyped) {
+            EXPECT_EQ(*trees, *untyped) << text;
+        }
     }
+}
+
+TEST(ParseCheck, ReadsTheTreesOfEveryRoutineAndDoAsLibpgQueryDoes) {
+    // One tree per routine or DO statement, an empty one for a body of
+    // another language, none for any other statement.
+    const char* const texts[] = {
+        "select 1",
+        "create function f(a int, out b int) returns setof int language plpgsql as $$ <<l>> declare x int; begin "
+        "return next; exception when others then null; end $$; do $$begin end$$; do language plpython $$x$$; "
+        "create function g() returns int language sql as $$select 1$$; create table t (a int)",
+        "create function f() returns trigger language plpgsql as $$begin new.a := 1; return new; end$$",
+    };
+    for (const char* text : texts) {
+        const auto trees = braxwell::pg::plpgsql_json(text);
+        ASSERT_TRUE(trees) << text;
+        EXPECT_EQ(*trees, braxwell::pg::libpg_query_plpgsql_json(text)) << text;
+    }
+    EXPECT_EQ(braxwell::pg::plpgsql_json("select 1"), "[]");
+    EXPECT_EQ(braxwell::pg::plpgsql_json("create function f() language plpgsql as $$begin retur 1; end$$"),
+              std::nullopt);
+    EXPECT_EQ(braxwell::pg::plpgsql_json("select from"), std::nullopt);
 }
 
 TEST(ParseCheck, ReadsRoutineBodies) {

@@ -192,8 +192,11 @@ Result on_large_stack(const std::string& input, Parse parse) {
 
 bool plpgsql_parses(std::string_view text) {
     if (nul_position(text)) return false;
-    return on_large_stack<bool>(std::string(text),
-                                [](const std::string& input) { return PlpgsqlParse(input).result.error == nullptr; });
+    return on_large_stack<bool>(std::string(text), [](const std::string& input) {
+        const int status = brax_pg_plpgsql(input.c_str(), nullptr, nullptr);
+        throw_if_out_of_memory(status);
+        return status == BRAX_PG_OK;
+    });
 }
 
 namespace {
@@ -216,16 +219,31 @@ std::string statement_around(std::string_view body, std::string_view host) {
 std::optional<std::string> plpgsql_body_error(std::string_view body, std::string_view host) {
     if (const auto nul = nul_position(body)) return nul_error(*nul);
     if (const auto nul = nul_position(host)) return nul_error(*nul);
-    return on_large_stack<std::optional<std::string>>(statement_around(body, host),
-                                                      [](const std::string& input) -> std::optional<std::string> {
-                                                          const PlpgsqlParse parsed(input);
-                                                          const PgQueryError* error = parsed.result.error;
-                                                          if (error == nullptr) return std::nullopt;
-                                                          return std::string(error->message ? error->message : "");
-                                                      });
+    return on_large_stack<std::optional<std::string>>(
+        statement_around(body, host), [](const std::string& input) -> std::optional<std::string> {
+            char* message = nullptr;
+            const int status = brax_pg_plpgsql(input.c_str(), &message, nullptr);
+            const std::unique_ptr<char, decltype(&std::free)> owned(message, &std::free);
+            throw_if_out_of_memory(status);
+            if (status == BRAX_PG_OK) return std::nullopt;
+            return std::string(message ? message : "");
+        });
 }
 
 std::optional<std::string> plpgsql_json(std::string_view text) {
+    if (nul_position(text)) return std::nullopt;
+    return on_large_stack<std::optional<std::string>>(
+        std::string(text), [](const std::string& input) -> std::optional<std::string> {
+            char* trees = nullptr;
+            const int status = brax_pg_plpgsql(input.c_str(), nullptr, &trees);
+            const std::unique_ptr<char, decltype(&std::free)> owned(trees, &std::free);
+            throw_if_out_of_memory(status);
+            if (status != BRAX_PG_OK || trees == nullptr) return std::nullopt;
+            return std::string(trees);
+        });
+}
+
+std::optional<std::string> libpg_query_plpgsql_json(std::string_view text) {
     if (nul_position(text)) return std::nullopt;
     return on_large_stack<std::optional<std::string>>(
         std::string(text), [](const std::string& input) -> std::optional<std::string> {

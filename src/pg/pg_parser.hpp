@@ -54,13 +54,16 @@ struct TreeNames {
 TreeNames tree_names(std::string_view text, bool (*wanted)(std::string_view name));
 // Parses the text and reads its routine and DO bodies; nothing when it does
 // not parse. With compile_plpgsql the PL/pgSQL bodies are compiled on the
-// same parse tree, as plpgsql_parses compiles them but without its JSON
-// output: a yes agrees with plpgsql_parses, a no is to be confirmed by it.
+// same parse tree, as plpgsql_parses compiles them, but on the caller's
+// stack: a yes agrees with plpgsql_parses, a no is to be confirmed by it
+// (a deeply nested body may need more stack than the caller has).
 // With names, the same parse also gives what tree_names gives (every name
 // when wanted is null).
 std::optional<RoutineBodies> parse_bodies(std::string_view text, bool compile_plpgsql = false,
                                           TreeNames* names = nullptr, bool (*wanted)(std::string_view name) = nullptr);
-// The PL/pgSQL parse of every routine and DO body in the text.
+// The PL/pgSQL parse of every routine and DO body in the text, as
+// libpg_query's PL/pgSQL parse reads them, except that a parameter
+// declared refcursor has that type (brax_pg_plpgsql in pg_raw.h).
 bool plpgsql_parses(std::string_view text);
 // The PL/pgSQL parser's error for one body, read in the statement that the
 // host begins (a routine's header up to AS, or DO) with the body after it
@@ -70,8 +73,13 @@ bool plpgsql_parses(std::string_view text);
 // error of parse().
 std::optional<std::string> plpgsql_body_error(std::string_view body, std::string_view host = {});
 // The PL/pgSQL parse trees of the routine and DO bodies of a text, as
-// libpg_query's JSON; nothing when the text or a body does not parse.
+// libpg_query's JSON, from the parse of plpgsql_parses; nothing when the
+// text or a body does not parse.
 std::optional<std::string> plpgsql_json(std::string_view text);
+// The same from libpg_query's own PL/pgSQL parse, which leaves the type of
+// every parameter unknown (for the tests, which hold the two together; it
+// aborts on a PL/pgSQL routine without an AS string).
+std::optional<std::string> libpg_query_plpgsql_json(std::string_view text);
 // The parse tree as libpg_query's JSON; nothing when the text does not parse.
 std::optional<std::string> parse_json(std::string_view text);
 

@@ -213,12 +213,49 @@ static const char* plpgsql_source(List* options) {
     return last_option_string(options, "as");
 }
 
+/* Whether a parameter is declared refcursor (or pg_catalog.refcursor). Of
+ * the types, without the catalog, only those that the PL/pgSQL grammar
+ * itself checks matter, and it checks one: OPEN, FETCH, MOVE and CLOSE take
+ * only a variable of type refcursor. */
+static int is_refcursor(const TypeName* type) {
+    if (type == NULL || type->setof || type->pct_type || type->typmods != NIL || type->arrayBounds != NIL) return 0;
+    const int parts = list_length(type->names);
+    if (parts < 1 || parts > 2) return 0;
+    const Node* schema = parts == 2 ? linitial(type->names) : NULL;
+    const Node* name = llast(type->names);
+    if (schema != NULL && !(IsA(schema, String) && strcmp(strVal(schema), "pg_catalog") == 0)) return 0;
+    return name != NULL && IsA(name, String) && strcmp(strVal(name), "refcursor") == 0;
+}
+
+/* The RETURN that PostgreSQL adds at the end of a body that may end without
+ * one (here every body, as the return type is not looked at), in a block of
+ * its own around a body that has a label or an exception section. */
+static void add_final_return(PLpgSQL_function* function) {
+    if (function->action->exceptions != NULL || function->action->label != NULL) {
+        PLpgSQL_stmt_block* block = palloc0(sizeof(PLpgSQL_stmt_block));
+        block->cmd_type = PLPGSQL_STMT_BLOCK;
+        block->stmtid = ++function->nstatements;
+        block->body = list_make1(function->action);
+        function->action = block;
+    }
+    if (function->action->body == NIL ||
+        ((PLpgSQL_stmt*)llast(function->action->body))->cmd_type != PLPGSQL_STMT_RETURN) {
+        PLpgSQL_stmt_return* ret = palloc0(sizeof(PLpgSQL_stmt_return));
+        ret->cmd_type = PLPGSQL_STMT_RETURN;
+        ret->stmtid = ++function->nstatements;
+        ret->expr = NULL;
+        ret->retvarno = function->out_param_varno;
+        function->action->body = lappend(function->action->body, ret);
+    }
+}
+
 /* The compile step of libpg_query's PL/pgSQL parse for one CREATE FUNCTION
- * or PROCEDURE, without its JSON output: the routine's parameters (named or
- * not, each also as $n), FOUND, and NEW and OLD when it returns trigger, in
- * a namespace named after the first part of its name; the body is then read
- * by the PL/pgSQL grammar, which raises its errors. */
-static void compile_routine(CreateFunctionStmt* stmt, const char* source) {
+ * or PROCEDURE: the routine's parameters (named or not, each also as $n),
+ * FOUND, and NEW and OLD when it returns trigger, in a namespace named after
+ * the first part of its name; the body is then read by the PL/pgSQL
+ * grammar, which raises its errors. A refcursor parameter has that type,
+ * where libpg_query's own parse leaves every type unknown. */
+static PLpgSQL_function* compile_routine(CreateFunctionStmt* stmt, const char* source) {
     ListCell* lc;
     int is_trigger = 0;
     int is_setof = 0;
@@ -255,7 +292,8 @@ static void compile_routine(CreateFunctionStmt* stmt, const char* source) {
         FunctionParameter* param = (FunctionParameter*)lfirst(lc);
         char position[32];
         snprintf(position, sizeof position, "$%d", ++index);
-        PLpgSQL_type* type = plpgsql_build_datatype(UNKNOWNOID, -1, InvalidOid, NULL);
+        PLpgSQL_type* type = plpgsql_build_datatype(UNKNOWNOID, -1, InvalidOid, param->argType);
+        if (is_refcursor(param->argType)) type->typoid = REFCURSOROID;
         PLpgSQL_variable* variable = plpgsql_build_variable(param->name ? param->name : position, 0, type, false);
         PLpgSQL_nsitem_type kind = variable->dtype == PLPGSQL_DTYPE_VAR ? PLPGSQL_NSTYPE_VAR : PLPGSQL_NSTYPE_REC;
         plpgsql_ns_additem(kind, variable->dno, position);
@@ -282,35 +320,79 @@ static void compile_routine(CreateFunctionStmt* stmt, const char* source) {
         function->old_varno = plpgsql_build_record("old", 0, NULL, RECORDOID, true)->dno;
     }
     if (plpgsql_yyparse() != 0) elog(ERROR, "plpgsql parser returned an error");
+    function->action = plpgsql_parse_result;
     plpgsql_scanner_finish();
+    add_final_return(function);
+    plpgsql_finish_datums(function);
     plpgsql_error_funcname = NULL;
     plpgsql_check_syntax = false;
     MemoryContextSwitchTo(plpgsql_compile_tmp_cxt);
     plpgsql_compile_tmp_cxt = NULL;
+    return function;
+}
+
+/* libpg_query's writer of a compiled body as JSON (its PL/pgSQL parse tree),
+ * which its headers do not declare. The text is allocated in the current
+ * memory context. */
+extern char* plpgsqlToJSON(PLpgSQL_function* function);
+
+/* A growing text, NULL once an allocation failed. */
+typedef struct Json {
+    char* text;
+    size_t length;
+} Json;
+
+static void json_append(Json* json, const char* piece) {
+    if (json->text == NULL) return;
+    const size_t size = strlen(piece);
+    char* grown = realloc(json->text, json->length + size + 1);
+    if (grown == NULL) {
+        free(json->text);
+        json->text = NULL;
+        return;
+    }
+    memcpy(grown + json->length, piece, size + 1);
+    json->text = grown;
+    json->length += size;
 }
 
 /* 1 when every PL/pgSQL routine and DO body of the statements compiles, as
- * libpg_query's PL/pgSQL parse chooses and compiles them (plpgsql_source). A
- * body it would read without any AS string is skipped. */
-static int plpgsql_bodies_compile(List* tree) {
+ * libpg_query's PL/pgSQL parse chooses and compiles them (plpgsql_source),
+ * with the parameter types of compile_routine. A body it would read without
+ * any AS string is skipped. On a failure *error_message, when not NULL,
+ * receives the error (to be released with free()); memory that ran out is
+ * raised again, for the guard around the call. json, when not NULL,
+ * receives one tree per routine and DO statement as libpg_query's PL/pgSQL
+ * parse writes them, an empty one for a body of another language. */
+static int plpgsql_bodies_compile(List* tree, char** error_message, Json* json) {
     volatile int ok = 1;
     MemoryContext context = CurrentMemoryContext;
     ErrorContextCallback* error_context = error_context_stack;
     PG_TRY();
     {
         ListCell* lc;
+        int count = 0;
         foreach (lc, tree) {
             RawStmt* raw = (RawStmt*)lfirst(lc);
+            PLpgSQL_function* function = NULL;
             if (raw == NULL || raw->stmt == NULL) continue;
             if (IsA(raw->stmt, CreateFunctionStmt)) {
                 CreateFunctionStmt* stmt = (CreateFunctionStmt*)raw->stmt;
                 const char* source = plpgsql_source(stmt->options);
-                if (source != NULL && stmt->funcname != NIL) compile_routine(stmt, source);
+                if (source != NULL && stmt->funcname != NIL) function = compile_routine(stmt, source);
             } else if (IsA(raw->stmt, DoStmt)) {
                 const char* source = plpgsql_source(((DoStmt*)raw->stmt)->args);
-                if (source != NULL) plpgsql_compile_inline((char*)source);
+                if (source != NULL) function = plpgsql_compile_inline((char*)source);
+            } else {
+                continue;
+            }
+            if (json != NULL) {
+                json_append(json, count++ == 0 ? "[\n" : ",\n");
+                json_append(json,
+                            function != NULL ? plpgsqlToJSON(function) : "{\"PLpgSQL_function\":{\"datums\":[]}}");
             }
         }
+        if (json != NULL) json_append(json, count == 0 ? "[]" : "\n]");
     }
     PG_CATCH();
     {
@@ -320,7 +402,7 @@ static int plpgsql_bodies_compile(List* tree) {
         reset_plpgsql_state();
         /* A body that could not be compiled for want of memory is no
          * verdict on the body: the guard around the parse reports it. */
-        if (handled_error(NULL) == BRAX_PG_OUT_OF_MEMORY) PG_RE_THROW();
+        if (handled_error(error_message) == BRAX_PG_OUT_OF_MEMORY) PG_RE_THROW();
         FlushErrorState();
     }
     PG_END_TRY();
@@ -478,6 +560,19 @@ static void walk_names(List* tree, BraxNames* names) {
     free(w.items);
 }
 
+/* What a raw parse's error comes to, the error released:
+ * BRAX_PG_OUT_OF_MEMORY when its message says memory ran out, otherwise
+ * BRAX_PG_ERROR with a copy of the message in *error_message (when not
+ * NULL). */
+static int raw_parse_error(PgQueryError* error, char** error_message) {
+    const char* message = error->message ? error->message : "";
+    int status = exhaustion_message(message) ? BRAX_PG_OUT_OF_MEMORY : BRAX_PG_ERROR;
+    if (status == BRAX_PG_ERROR && error_message != NULL && (*error_message = copy_text(message)) == NULL)
+        status = BRAX_PG_OUT_OF_MEMORY;
+    pg_query_free_error(error);
+    return status;
+}
+
 typedef struct ParseCall {
     const char* input;
     char** error_message;
@@ -493,13 +588,7 @@ static void parse_call(void* argument) {
     PgQueryInternalParsetreeAndError result = pg_query_raw_parse(call->input, 0);
     free(result.stderr_buffer);
     if (result.error != NULL) {
-        const char* message = result.error->message ? result.error->message : "";
-        call->status = exhaustion_message(message) ? BRAX_PG_OUT_OF_MEMORY : BRAX_PG_ERROR;
-        if (call->status == BRAX_PG_ERROR && call->error_message != NULL &&
-            (*call->error_message = copy_text(message)) == NULL) {
-            call->status = BRAX_PG_OUT_OF_MEMORY;
-        }
-        pg_query_free_error(result.error);
+        call->status = raw_parse_error(result.error, call->error_message);
     } else if (bodies != NULL) {
         int plpgsql_with_body = 0;
         int plpgsql_without_body = 0;
@@ -541,7 +630,7 @@ static void parse_call(void* argument) {
         }
         bodies->has_plpgsql = plpgsql_with_body > 0 && plpgsql_without_body == 0;
         if (bodies->compile_plpgsql && bodies->has_plpgsql)
-            bodies->plpgsql_compiles = plpgsql_bodies_compile(result.tree);
+            bodies->plpgsql_compiles = plpgsql_bodies_compile(result.tree, NULL, NULL);
     }
     if (call->status == BRAX_PG_OK && call->names != NULL) walk_names(result.tree, call->names);
     pg_query_exit_memory_context(ctx);
@@ -627,6 +716,45 @@ int brax_pg_query_scan(const char* input, PgQueryScanResult* result) {
     if (status == BRAX_PG_OUT_OF_MEMORY) {
         pg_query_free_scan_result(*result);
         memset(result, 0, sizeof *result);
+    }
+    return status;
+}
+
+typedef struct PlpgsqlCall {
+    const char* input;
+    char** error_message;
+    Json* json;
+    int status;
+} PlpgsqlCall;
+
+static void plpgsql_call(void* argument) {
+    PlpgsqlCall* call = argument;
+    MemoryContext ctx = pg_query_enter_memory_context();
+    PgQueryInternalParsetreeAndError result = pg_query_raw_parse(call->input, 0);
+    free(result.stderr_buffer);
+    if (result.error != NULL) {
+        call->status = raw_parse_error(result.error, call->error_message);
+    } else if (!plpgsql_bodies_compile(result.tree, call->error_message, call->json)) {
+        call->status = BRAX_PG_ERROR;
+    }
+    pg_query_exit_memory_context(ctx);
+}
+
+int brax_pg_plpgsql(const char* input, char** error_message, char** json) {
+    Json trees = {NULL, 0};
+    if (error_message != NULL) *error_message = NULL;
+    if (json != NULL) {
+        *json = NULL;
+        if ((trees.text = calloc(1, 1)) == NULL) return BRAX_PG_OUT_OF_MEMORY;
+    }
+    PlpgsqlCall call = {input, error_message, json != NULL ? &trees : NULL, BRAX_PG_OK};
+    int status = guarded(plpgsql_call, &call, error_message);
+    if (status == BRAX_PG_OK) status = call.status;
+    if (status == BRAX_PG_OK && json != NULL && trees.text == NULL) status = BRAX_PG_OUT_OF_MEMORY;
+    if (status == BRAX_PG_OK && json != NULL) {
+        *json = trees.text;
+    } else {
+        free(trees.text);
     }
     return status;
 }

@@ -27,7 +27,7 @@ typedef struct BraxBodies {
     void* context;
     void (*add_sql_body)(void* context, const char* body);
     /* When set and has_plpgsql comes out set, the PL/pgSQL routine and DO
-     * bodies are compiled as libpg_query's PL/pgSQL parse compiles them, and
+     * bodies are compiled as brax_pg_plpgsql compiles them, and
      * plpgsql_compiles tells whether they all did. */
     int compile_plpgsql;
     int plpgsql_compiles;
@@ -54,6 +54,17 @@ typedef struct BraxNames {
  * when not NULL, receives the routine and DO bodies of an input that parses;
  * names, when not NULL, its names. The callbacks of both must return. */
 int brax_pg_parse(const char* input, char** error_message, BraxBodies* bodies, BraxNames* names);
+
+/* The PL/pgSQL parse of every routine and DO body of the input: the body
+ * of each CREATE FUNCTION or PROCEDURE and DO that libpg_query's PL/pgSQL
+ * parse reads is compiled as it compiles them, except that a parameter
+ * declared refcursor has that type (libpg_query leaves every parameter's
+ * type unknown, so that FETCH from one fails). BRAX_PG_OK when the input
+ * parses and every body compiles; on BRAX_PG_ERROR *error_message (when not
+ * NULL) receives the error. With BRAX_PG_OK *json (when not NULL) receives
+ * the bodies' parse trees as libpg_query's PL/pgSQL parse writes them. Both
+ * are to be released with free(). */
+int brax_pg_plpgsql(const char* input, char** error_message, char** json);
 
 /* libpg_query's calls of the same names. BRAX_PG_OK with *result as the call
  * gives it (its error set when the input does not parse), to be released

@@ -1146,8 +1146,8 @@ BodyCheck sql_check(const pg::RoutineBodies& bodies) {
 
 ParseCheck parse_check(std::string_view text) {
     // The PL/pgSQL bodies are compiled on the same parse; only a body that
-    // fails there is read again by libpg_query's own PL/pgSQL parse, whose
-    // verdict on failure is the one that counts.
+    // fails there is read again, on a stack as large as the text needs,
+    // whose verdict on failure is the one that counts.
     const auto bodies = pg::parse_bodies(text, true);
     if (!bodies) return ParseCheck{false, BodyCheck::Absent, BodyCheck::Absent};
     const BodyCheck plpgsql = bodies->plpgsql_compiles ? BodyCheck::Valid : plpgsql_check(text, *bodies);

@@ -20,10 +20,10 @@ namespace braxwell {
 namespace {
 
 // The leading words of the utility statements a body may hold.
-constexpr std::array<std::string_view, 23> EMBEDDED_UTILITY_WORDS = {
-    "set",     "drop",    "copy",    "lock",    "call",     "show",     "alter",    "grant",
-    "reset",   "create",  "revoke",  "vacuum",  "notify",   "listen",   "import",   "comment",
-    "analyze", "cluster", "reindex", "refresh", "truncate", "unlisten", "security",
+constexpr std::array<std::string_view, 26> EMBEDDED_UTILITY_WORDS = {
+    "do",      "set",     "drop",    "copy",    "lock",     "call",     "show",     "alter",      "grant",
+    "reset",   "create",  "revoke",  "vacuum",  "notify",   "listen",   "import",   "comment",    "analyze",
+    "cluster", "reindex", "refresh", "prepare", "truncate", "unlisten", "security", "deallocate",
 };
 
 bool is_utility_word(std::string_view word) {

@@ -64,6 +64,22 @@ std::optional<std::vector<UsingOption>> read_using_options(Tokens tokens) {
     return options;
 }
 
+// The position of the string constant that continues the one at `at`: the
+// next token is a constant in plain quotes and the white space before it
+// holds a line break, so that PostgreSQL reads the two as one constant
+// ('a' and, on the next line, 'b' read 'ab'). Nothing when none follows.
+std::optional<std::size_t> continuation_of(Tokens tokens, std::size_t at) {
+    if (tokens[at].kind != TokenKind::StringLiteral || !tokens[at].text.ends_with('\'')) return std::nullopt;
+    const auto next = next_significant(tokens, at + 1);
+    if (!next || tokens[*next].kind != TokenKind::StringLiteral || !tokens[*next].text.starts_with('\'')) {
+        return std::nullopt;
+    }
+    for (std::size_t i = at + 1; i < *next; ++i) {
+        if (tokens[i].text.find_first_of("\n\r") != std::string::npos) return next;
+    }
+    return std::nullopt;
+}
+
 // The number of comma-separated pieces after USING that hold a token.
 std::size_t count_using_pieces(Tokens tokens) {
     std::size_t count = 0;
@@ -77,8 +93,12 @@ std::size_t count_using_pieces(Tokens tokens) {
 // read as the level and "Division_By_Zero" as another condition.
 std::optional<std::string> raise_condition_text(Tokens tokens) {
     std::string out;
-    for (const Token& token : tokens) {
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const Token& token = tokens[i];
         if (token.kind == TokenKind::Whitespace) continue;
+        // A condition's constant is an SQLSTATE code, never written in
+        // pieces; joined on one line they would be two constants.
+        if (continuation_of(tokens, i)) return std::nullopt;
         if (!out.empty()) out += ' ';
         if (is_word_token(token) && !written_quoted(token)) {
             out += ascii_lowered(token.text);
@@ -198,8 +218,15 @@ std::optional<std::string> format_raise_statement(std::span<const Token> tokens,
         return indent + head + *block + ";";
     }
 
-    // RAISE [level] 'format' [, argument ...] [USING ...]
-    const std::string message = sql_ddl::token_text(tokens[*next]);
+    // RAISE [level] 'format' [, argument ...] [USING ...]. A format string
+    // continued over lines keeps each piece on a line of its own, under the
+    // first at the value column, since a line break must stand between them.
+    std::string message = sql_ddl::token_text(tokens[*next]);
+    const bool continued = continuation_of(tokens, *next).has_value();
+    while (const auto piece = continuation_of(tokens, *next)) {
+        message += "\n" + indent + "\t\t\t" + sql_ddl::token_text(tokens[*piece]);
+        next = piece;
+    }
     const Tokens rest = tokens.subspan(*next + 1);
     const auto using_at = find_top_level_keyword_token(rest, "using");
     // Each argument follows a comma: nothing stands between the format and
@@ -211,8 +238,8 @@ std::optional<std::string> format_raise_statement(std::span<const Token> tokens,
         if (!has_significant(argument)) return std::nullopt;
     }
     const Tokens options = using_at ? rest.subspan(*using_at + 1) : Tokens{};
-    if (arguments.empty() && !using_at) return indent + head + " " + message + ";";
-    if (arguments.empty() && count_using_pieces(options) <= 1) {
+    if (arguments.empty() && !using_at && !continued) return indent + head + " " + message + ";";
+    if (arguments.empty() && !continued && count_using_pieces(options) <= 1) {
         if (const auto inline_text = format_using_options_inline(options)) {
             return indent + head + " " + message + *inline_text + ";";
         }

@@ -29,3 +29,8 @@ BEGIN
       WHERE order_id = 1;
 END;
 $$;
+
+-- An SQLSTATE code continued on the next line is one constant to
+-- PostgreSQL; written on one line it would be two.
+DO $$ BEGIN RAISE SQLSTATE '22'
+'012'; END $$;

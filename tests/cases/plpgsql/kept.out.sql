@@ -88,3 +88,10 @@ BEGIN
       WHERE order_id = 1;
 END
 $function$;
+
+-- An SQLSTATE code continued on the next line is one constant to
+-- PostgreSQL; written on one line it would be two.
+do $$
+BEGIN RAISE SQLSTATE '22'
+'012'; END
+$$;
