@@ -123,6 +123,11 @@ TEST(RoutineHeader, ReadsWholeHeaders) {
          "function f\nreturns int4\nlanguage sql\nas $function$|select 1|"},
         {"create function f() returns int as 'select 1'", "function f\nreturns int4\nlist 'select 1'"},
         {"create function f() returns int language c as 'x'", "function f\nreturns int4\nlanguage c\nlist 'x'"},
+        // The object file and link symbol as written, either in dollar quotes.
+        {"create function f() returns int language c as 'obj', $$sym$$",
+         "function f\nreturns int4\nlanguage c\nlist 'obj' $$sym$$"},
+        {"create function f() returns int as $o$obj$o$, E'sym' language c",
+         "function f\nreturns int4\nlanguage c\nlist $o$obj$o$ E'sym'"},
         {"create function f() returns int language sql as E'a\\0'",
          "function f\nreturns int4\nlanguage sql\nlist E'a\\0'"},
         {"create function f() returns int language \"C\" as $$sym$$",
