@@ -283,6 +283,12 @@ std::optional<std::size_t> parse_transform(const RoutineTokens& t, std::size_t i
 }
 
 std::optional<std::size_t> parse_set(const RoutineTokens& t, std::size_t i, HeaderParse& p) {
+    if (t.is_word_at(i + 1, "time") && t.is_word_at(i + 2, "zone")) {
+        const std::size_t end = clause_end(t, i + 3);
+        if (end <= i + 3) return std::nullopt;
+        p.header.set_items.push_back({{}, token_range_text(t, i + 3, end), true});
+        return end;
+    }
     auto name = set_parameter_name(t.at(i + 1));
     if (!name) return std::nullopt;
     if (t.is_word_at(i + 2, "from") && t.is_word_at(i + 3, "current")) {
