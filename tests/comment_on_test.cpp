@@ -152,6 +152,9 @@ TEST(CommentOn, RoutineSignatures) {
          "comment on function\t\"f\" (int4, out text, variadic int4[])\n\tis\t\t'x'"},
         {"COMMENT ON AGGREGATE pct(float8 ORDER BY anyelement) IS 'x'",
          "comment on aggregate\t\"pct\" (float8 order by anyelement)\n\tis\t\t'x'"},
+        // Named without an argument list: the name alone, never "()".
+        {"COMMENT ON FUNCTION S.F IS 'x';", "comment on function\t\"s\".\"f\"\n\tis\t\t'x';"},
+        {"COMMENT ON PROCEDURE p\nIS 'a (b)'", "comment on procedure\t\"p\"\n\tis\t\t'a (b)'"},
     };
     for (const auto& c : cases) EXPECT_EQ(format_comment_on(c.in, {}).value(), c.out) << c.in;
 }
@@ -159,7 +162,10 @@ TEST(CommentOn, RoutineSignatures) {
 TEST(CommentOn, RoutinesItCannotReadGoToTheGenericFormatter) {
     // Each is declined, and the dispatcher gives it to the generic formatter.
     const char* cases[] = {
-        "COMMENT ON FUNCTION f IS 'x'",
+        "COMMENT ON AGGREGATE a IS 'x'",       // an aggregate is named with its arguments
+        "COMMENT ON FUNCTION f extra IS 'x'",  // nothing may be dropped
+        "COMMENT ON FUNCTION 'f' IS 'x'",      // no name
+        "COMMENT ON FUNCTION IS 'x'",
         "COMMENT ON FUNCTION f(int IS 'x'",
         "COMMENT ON FUNCTION f(int)",
         "COMMENT ON FUNCTION f(int) extra IS 'x'",  // nothing may be dropped

@@ -52,8 +52,13 @@ std::string describe(const RoutineHeader& h) {
     line("cost ", h.cost);
     line("rows ", h.rows);
     line("support ", h.support);
-    for (const RoutineSetItem& item : h.set_items)
-        out += "\nset " + item.name + (item.value ? " = " + *item.value : " from current");
+    for (const RoutineSetItem& item : h.set_items) {
+        if (item.time_zone) {
+            out += "\nset time zone " + item.value.value_or("(none)");
+        } else {
+            out += "\nset " + item.name + (item.value ? " = " + *item.value : " from current");
+        }
+    }
     const RoutineBody& b = h.body;
     switch (b.kind) {
         case RoutineBodyKind::None:
@@ -123,12 +128,22 @@ TEST(RoutineHeader, ReadsWholeHeaders) {
          "function f\nreturns int4\nlanguage sql\nas $function$|select 1|"},
         {"create function f() returns int as 'select 1'", "function f\nreturns int4\nlist 'select 1'"},
         {"create function f() returns int language c as 'x'", "function f\nreturns int4\nlanguage c\nlist 'x'"},
+        // The object file and link symbol as written, either in dollar quotes.
+        {"create function f() returns int language c as 'obj', $$sym$$",
+         "function f\nreturns int4\nlanguage c\nlist 'obj' $$sym$$"},
+        {"create function f() returns int as $o$obj$o$, E'sym' language c",
+         "function f\nreturns int4\nlanguage c\nlist $o$obj$o$ E'sym'"},
         {"create function f() returns int language sql as E'a\\0'",
          "function f\nreturns int4\nlanguage sql\nlist E'a\\0'"},
         {"create function f() returns int language \"C\" as $$sym$$",
          "function f\nreturns int4\nlanguage C\nas $function$|sym|"},
         {"create procedure p() language plpgsql as $$ begin end $$",
          "procedure p\nlanguage plpgsql\nas $procedure$| begin end |"},
+        // SET TIME ZONE: the zone as written, up to the next clause.
+        {"create function f() returns int set time zone interval  '1' hour to minute stable set time zone local "
+         "return 1",
+         "function f\nreturns int4\nstable\nset time zone interval '1' hour to minute\nset time zone local\n"
+         "return|1| as |1|"},
         // A keyword as the routine name.
         {"create function Left() returns int return 1", "function left\nreturns int4\nreturn|1| as |1|"},
     };
@@ -238,6 +253,8 @@ TEST(RoutineHeader, DeclinesWhatItDoesNotModel) {
         "create function f() returns int transform for type return 1",
         "create function f() returns int set x return 1",
         "create function f() returns int set x to return 1",
+        "create function f() returns int set time zone return 1",  // no zone
+        "create function f() returns int set \"time\" zone 'UTC' return 1",
         "create function f() returns int language 1 return 1",
         "create function f() returns int language E'\\0' return 1",
         "create function f() returns int language sql deterministic return 1",  // an unknown word

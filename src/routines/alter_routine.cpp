@@ -36,6 +36,36 @@ bool is_signed_value(std::span<const Token* const> tokens, std::size_t& i) {
     return true;
 }
 
+bool is_time_zone_at(std::span<const Token* const> tokens, std::size_t i) {
+    const Token* time = token_at(tokens, i);
+    const Token* zone = token_at(tokens, i + 1);
+    return time != nullptr && zone != nullptr && token_is_word(*time, "time") && token_is_word(*zone, "zone");
+}
+
+// The end of the zone of SET TIME ZONE that starts at i: one value (a
+// string, a name, a number, LOCAL or DEFAULT), or INTERVAL [(p)] 'value'
+// [HOUR [TO MINUTE]], the only fields a zone takes.
+std::optional<std::size_t> time_zone_end(std::span<const Token* const> tokens, std::size_t i) {
+    const Token* first = token_at(tokens, i);
+    if (first == nullptr || !token_is_word(*first, "interval")) {
+        if (!is_signed_value(tokens, i)) return std::nullopt;
+        return i;
+    }
+    ++i;
+    if (is_punct_at(tokens, i, "(")) {
+        const auto close = find_closing_paren(tokens, i);
+        if (!close) return std::nullopt;
+        i = *close + 1;
+    }
+    if (!is_literal_token(token_at(tokens, i))) return std::nullopt;
+    ++i;
+    if (word_at(tokens, i) == "hour") {
+        ++i;
+        if (word_at(tokens, i) == "to" && word_at(tokens, i + 1) == "minute") i += 2;
+    }
+    return i;
+}
+
 // The end of the SET action that starts at i: SET name FROM CURRENT, or
 // SET name {TO | =} value [, value ...]. Nothing when it is incomplete.
 std::optional<std::size_t> set_action_end(std::span<const Token* const> tokens, std::size_t i) {
@@ -106,6 +136,17 @@ std::optional<std::string> format_alter_routine_actions(std::span<const Token* c
             if (!signature) return std::nullopt;
             actions.push_back({8, keyword_line("support", 1) + *signature});
             i += 2;
+        } else if ((word == "reset" || word == "set") && is_time_zone_at(tokens, i + 1)) {
+            // TIME ZONE is a phrase of SET and RESET, not a parameter name.
+            if (word == "reset") {
+                settings.push_back(keyword_line("reset", 1) + "time zone");
+                i += 3;
+            } else {
+                const auto end = time_zone_end(tokens, i + 3);
+                if (!end) return std::nullopt;
+                settings.push_back(format_set_time_zone_clause(source_from(tokens.first(*end), i + 3, text)));
+                i = *end;
+            }
         } else if (word == "reset" || word == "set") {
             std::optional<std::size_t> end;
             if (word == "reset") {

@@ -155,7 +155,8 @@ void append_attributes(std::string& out, const RoutineHeader& header) {
     if (header.support) line("support", *header.support);
     for (const RoutineSetItem& item : header.set_items) {
         out += '\n';
-        out += format_set_clause(item.name, item.value);
+        out += item.time_zone ? format_set_time_zone_clause(item.value.value_or(""))
+                              : format_set_clause(item.name, item.value);
     }
 }
 

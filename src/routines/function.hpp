@@ -51,8 +51,9 @@ struct RoutineReturns {
 };
 
 struct RoutineSetItem {
-    std::string name;
+    std::string name;                  // empty for TIME ZONE
     std::optional<std::string> value;  // nothing means FROM CURRENT
+    bool time_zone = false;            // SET TIME ZONE value
 };
 
 // The parsed form of a CREATE FUNCTION or CREATE PROCEDURE statement.

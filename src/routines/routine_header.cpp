@@ -24,6 +24,7 @@ namespace {
 
 using sql_ddl::join_quoted_name_parts;
 using sql_ddl::quote_identifier;
+using sql_ddl::token_text;
 
 // The token ranges of [first, end) between the commas at bracket depth 0
 // (a closing bracket at depth 0 is ignored); an empty last piece is
@@ -202,6 +203,15 @@ std::optional<std::size_t> parse_as(const RoutineTokens& t, std::size_t i, Heade
     if (value == nullptr) return std::nullopt;
     RoutineBody& body = p.header.body;
     ++p.bodies;
+    // AS 'obj_file', 'link_symbol' of a C function: both constants as
+    // written, either of them perhaps dollar-quoted.
+    if (t.is_punct(i + 2, ',')) {
+        const Token* symbol = t.at(i + 3);
+        if (!is_literal_token(*value) || !is_literal_token(symbol)) return std::nullopt;
+        body = RoutineBody{RoutineBodyKind::AsList, {}, {}, {}, {token_text(*value), token_text(*symbol)}};
+        p.literal_body.reset();
+        return i + 4;
+    }
     if (value->kind == TokenKind::DollarQuoted) {
         const std::string_view text = value->parts.empty() ? std::string_view() : std::string_view(value->parts[0]);
         body = RoutineBody{RoutineBodyKind::AsText,
@@ -213,12 +223,6 @@ std::optional<std::size_t> parse_as(const RoutineTokens& t, std::size_t i, Heade
         return i + 2;
     }
     if (value->kind != TokenKind::StringLiteral) return std::nullopt;
-    if (t.is_punct(i + 2, ',')) {
-        if (!is_kind(t.at(i + 3), TokenKind::StringLiteral)) return std::nullopt;
-        body = RoutineBody{RoutineBodyKind::AsList, {}, {}, {}, {value->text, t.refs[i + 3]->text}};
-        p.literal_body.reset();
-        return i + 4;
-    }
     std::size_t end = i + 1;
     while (is_kind(t.at(end), TokenKind::StringLiteral)) ++end;
     const std::vector<std::string_view> texts = literal_texts(t, i + 1, end);
@@ -279,6 +283,12 @@ std::optional<std::size_t> parse_transform(const RoutineTokens& t, std::size_t i
 }
 
 std::optional<std::size_t> parse_set(const RoutineTokens& t, std::size_t i, HeaderParse& p) {
+    if (t.is_word_at(i + 1, "time") && t.is_word_at(i + 2, "zone")) {
+        const std::size_t end = clause_end(t, i + 3);
+        if (end <= i + 3) return std::nullopt;
+        p.header.set_items.push_back({{}, token_range_text(t, i + 3, end), true});
+        return end;
+    }
     auto name = set_parameter_name(t.at(i + 1));
     if (!name) return std::nullopt;
     if (t.is_word_at(i + 2, "from") && t.is_word_at(i + 3, "current")) {

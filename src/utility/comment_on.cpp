@@ -123,28 +123,48 @@ std::string keep_with_warning(std::string_view text) {
     return keep_with_warning(WarningKind::Statement, trim_unicode_end(text));
 }
 
+// A function, procedure or routine named without its argument list (the
+// name must be unique for PostgreSQL to take it): the name alone. Never
+// "()", which names the overload without arguments. An aggregate is
+// always named with its arguments.
+std::optional<std::string> routine_name_alone(std::string_view text, std::string_view kind) {
+    if (kind == "aggregate") return std::nullopt;
+    const std::vector<Token> tokens = tokenize_without_whitespace(text);
+    const std::vector<const Token*> refs = non_whitespace_token_refs(tokens);
+    if (refs.size() != 1) return std::nullopt;
+    return sql_ddl::format_object_designator(kind, refs, text);
+}
+
+// The routine before IS: its name and its argument list, or its name alone.
+// Nothing when the signature cannot be read.
+std::optional<std::string> routine_designator(std::string_view after, std::size_t is, std::string_view kind) {
+    const std::vector<std::size_t> brackets = delimiter_positions(after, "(");
+    if (brackets.empty() || brackets.front() > is) return routine_name_alone(after.substr(0, is), kind);
+    const std::size_t open = brackets.front();
+    const auto close = find_matching_bracket(after, open);
+    // Nothing may stand between the argument list and IS: it would be lost.
+    if (!close || is < *close || !is_unicode_blank(after.substr(*close + 1, is - *close - 1))) {
+        return std::nullopt;
+    }
+    const auto args = sql_ddl::format_aggregate_arguments(after.substr(open + 1, *close - open - 1));
+    if (!args) return std::nullopt;
+    return sql_ddl::quote_qualified_name_text(trim_unicode(after.substr(0, open))) + " (" + *args + ")";
+}
+
 // COMMENT ON FUNCTION, PROCEDURE, AGGREGATE and ROUTINE: the name and the
 // argument list. Nothing (the generic formatter's turn) when the signature
 // cannot be read.
 std::optional<std::string> format_comment_on_routine(std::string_view rest, const LeadingWord& kind) {
     const std::string_view after = trim_unicode_start(rest.substr(kind.end));
-    const std::vector<std::size_t> brackets = delimiter_positions(after, "(");
     const auto is = find_is_separator(after);
-    if (brackets.empty() || !is) return std::nullopt;
-    const std::size_t open = brackets.front();
-    const auto close = find_matching_bracket(after, open);
-    // Nothing may stand between the argument list and IS: it would be lost.
-    if (!close || *is < *close || !is_unicode_blank(after.substr(*close + 1, *is - *close - 1))) {
-        return std::nullopt;
-    }
-    const auto args = sql_ddl::format_aggregate_arguments(after.substr(open + 1, *close - open - 1));
-    if (!args) return std::nullopt;
-    const std::string name = sql_ddl::quote_qualified_name_text(trim_unicode(after.substr(0, open)));
+    if (!is) return std::nullopt;
+    const auto designator = routine_designator(after, *is, kind.word);
+    if (!designator) return std::nullopt;
     // The statement's own ";" ends the text; the dispatcher adds one where
     // it has none.
     const std::string_view written = trim_unicode(after.substr(*is + 2));
     const std::string value = comment_value_text(without_final_semicolons(written));
-    return keyword_cell("comment on " + kind.word) + name + " (" + *args + ")\n\tis\t\t" + value +
+    return keyword_cell("comment on " + kind.word) + *designator + "\n\tis\t\t" + value +
            (written.ends_with(';') ? ";" : "");
 }
 

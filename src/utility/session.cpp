@@ -6,6 +6,7 @@
 #include "base/report.hpp"
 #include "base/unicode.hpp"
 #include "layout/layout.hpp"
+#include "sql_ddl/common/fragment.hpp"
 #include "text/scan.hpp"
 #include "text/sql_statement.hpp"
 #include "text/token.hpp"
@@ -283,6 +284,16 @@ std::string format_set_clause(std::string_view name, std::optional<std::string_v
         values.emplace_back(trim_unicode(*value));
     }
     return out + "\n\t\tto\t" + join_texts(values, LIST_CONTINUATION);
+}
+
+std::string format_set_time_zone_clause(std::string_view value) {
+    // LOCAL is a word of its own here, the same as DEFAULT; in double quotes
+    // it would name a time zone.
+    static constexpr std::array<std::string_view, 1> BARE_WORDS = {"local"};
+    const std::vector<Token> tokens = tokenize_without_whitespace(value);
+    const std::vector<const Token*> refs = non_whitespace_token_refs(tokens);
+    return keyword_line("set", 1) + "time zone " +
+           sql_ddl::format_sql_fragment(refs, value, "set time zone", BARE_WORDS);
 }
 
 std::string quote_qualified_name(std::string_view text) { return quote_setting_name(text, dotted_name_parts(text)); }

@@ -31,6 +31,11 @@ std::optional<std::string> format_set_or_reset(std::span<const Token* const> tok
 // value column, or "\tset\t\t{name}\n\t\tfrom current" without a value. A
 // value the setting renderer does not take is written trimmed, as one item.
 std::string format_set_clause(std::string_view name, std::optional<std::string_view> value);
+// "\tset\t\ttime zone {zone}": SET TIME ZONE as a clause of a routine, the
+// zone written on the line as the statement SET TIME ZONE writes it (LOCAL
+// bare, a zone name quoted, a string, a number or an interval as it
+// stands). value is the source of the zone alone.
+std::string format_set_time_zone_clause(std::string_view value);
 // The comma-separated values of a setting in canonical form: keywords in
 // lower case, on/off/yes/no bare, other identifiers quoted, literals and
 // numbers as written, a sign glued to its number. Nothing when a token does

@@ -1,0 +1,7 @@
+-- Every SET form a routine takes: TIME ZONE written as the phrase it is,
+-- the zone after it; FROM CURRENT, TO DEFAULT and a list of values.
+CREATE OR REPLACE FUNCTION f() RETURNS int LANGUAGE sql SET time zone 'UTC' AS $$ select 1 $$;
+CREATE FUNCTION f() RETURNS int LANGUAGE sql SET TIME ZONE LOCAL SET TIME ZONE DEFAULT STABLE RETURN 1;
+CREATE FUNCTION f() RETURNS int LANGUAGE sql SET TIME ZONE "local" SET TIME ZONE Europe_Rome SET TIME ZONE -7.5 RETURN 1;
+CREATE FUNCTION f() RETURNS int LANGUAGE sql SET TIME ZONE INTERVAL '+02:00' HOUR TO MINUTE SET TIME ZONE INTERVAL(3) '-01:00' RETURN 1;
+CREATE PROCEDURE p() LANGUAGE sql SET search_path FROM CURRENT SET work_mem TO DEFAULT SET search_path = "$user", public, 'x y' AS $$ select 1 $$;
