@@ -1,6 +1,7 @@
 #include "text/scan.hpp"
 
 #include "base/ascii.hpp"
+#include "test_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -150,11 +151,7 @@ TEST(ScanSegment, Comments) {
 // that closes the outermost comment, or at the end of the text.
 TEST(ScanSegment, DeepNestedComments) {
     constexpr std::size_t DEPTH = 100000;
-    const auto repeat = [](std::string_view piece, std::size_t times) {
-        std::string out;
-        for (std::size_t i = 0; i < times; ++i) out += piece;
-        return out;
-    };
+    const auto repeat = brax_test::repeated;
     const std::string bare = repeat("/*", DEPTH) + repeat("*/", DEPTH);
     const std::string blanks = repeat("/* ", DEPTH) + repeat("*/ ", DEPTH);
     const std::string open = repeat("/*", DEPTH);

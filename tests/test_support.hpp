@@ -25,6 +25,14 @@
 
 namespace brax_test {
 
+// The piece written the given number of times in a row.
+inline std::string repeated(std::string_view piece, std::size_t times) {
+    std::string out;
+    out.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
 // Under the sanitizers everything runs about ten times slower: the tests
 // that need bulk use less of it there.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)

@@ -290,11 +290,7 @@ TEST(Tokenize, Comments) {
 // closed runs to the end of the text.
 TEST(Tokenize, DeepNestedComments) {
     constexpr std::size_t DEPTH = 100000;
-    const auto repeat = [](std::string_view piece, std::size_t times) {
-        std::string out;
-        for (std::size_t i = 0; i < times; ++i) out += piece;
-        return out;
-    };
+    const auto repeat = brax_test::repeated;
     const std::string bare = repeat("/*", DEPTH) + repeat("*/", DEPTH);
     const std::string blanks = repeat("/* ", DEPTH) + repeat("*/ ", DEPTH - 1) + "*/";
     const std::string open = repeat("/*", DEPTH);
