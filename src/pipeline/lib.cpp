@@ -700,8 +700,8 @@ std::vector<std::string_view> sorted_comments(std::string_view text) {
     return comments;
 }
 
-// Whether formatted holds every comment of written: one that has nowhere to
-// go (a block comment over several lines) is dropped by formatting.
+// Whether formatted holds every comment of written, each as written (up to
+// blanks at its end): a layout that lost or changed one is not taken.
 bool keeps_every_comment(std::string_view written, std::string_view formatted) {
     if (!has_comment(written)) return true;
     return sorted_comments(written) == sorted_comments(formatted);
