@@ -101,8 +101,10 @@ struct NameSink {
 // each node and list not yet closed.
 struct TreeSink {
     ParseTrees* out;
+    std::size_t text_size;
     std::vector<std::uint32_t> open;
     std::exception_ptr failure;
+    StatementTree* tree = nullptr;
 
     static void statement(void* context, int location, int length) {
         auto* sink = static_cast<TreeSink*>(context);
@@ -111,6 +113,11 @@ struct TreeSink {
             StatementTree& tree = sink->out->statements.emplace_back();
             tree.location = location;
             tree.length = length;
+            // A statement has about one value for every four bytes of its
+            // text; room for them at once saves growing the array.
+            const std::size_t size = length > 0 ? static_cast<std::size_t>(length) : sink->text_size;
+            tree.values.reserve(size / 4 + 16);
+            sink->tree = &tree;
             sink->open.clear();
         } catch (...) {
             sink->failure = std::current_exception();
@@ -127,7 +134,7 @@ struct TreeSink {
     }
 
     void add(const BraxTreeItem& item) {
-        StatementTree& tree = out->statements.back();
+        StatementTree& tree = *this->tree;
         std::vector<TreeValue>& values = tree.values;
         if (item.kind == BRAX_TREE_END) {
             const std::uint32_t start = open.back();
@@ -182,7 +189,7 @@ bool parse_tree(std::string_view text, BraxBodies* bodies, TreeNames* names, boo
     const std::string input(text);
     NameSink sink{names, wanted, nullptr};
     BraxNames walk{&sink, &NameSink::add, 0};
-    TreeSink tree_sink{trees, {}, nullptr};
+    TreeSink tree_sink{trees, text.size(), {}, nullptr};
     BraxTrees tree_walk{&tree_sink, &TreeSink::statement, &TreeSink::item, 0, 0};
     const int status = brax_pg_parse(input.c_str(), nullptr, bodies, names != nullptr ? &walk : nullptr,
                                      trees != nullptr ? &tree_walk : nullptr);

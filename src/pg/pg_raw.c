@@ -590,23 +590,28 @@ typedef struct TreeTask {
     double real;
 } TreeTask;
 
+/* The stack starts in local, which most statements never outgrow: a walk
+ * then allocates nothing. */
 typedef struct TreeWalk {
     TreeTask* tasks;
     size_t size;
     size_t capacity;
     int failed;
     BraxTrees* trees;
+    TreeTask local[256];
 } TreeWalk;
 
 static TreeTask* tree_push(TreeWalk* w, int op, const char* field, const void* node) {
     if (w->failed) return NULL;
     if (w->size == w->capacity) {
-        size_t capacity = w->capacity == 0 ? 256 : w->capacity * 2;
-        TreeTask* tasks = realloc(w->tasks, capacity * sizeof *tasks);
+        size_t capacity = w->capacity * 2;
+        TreeTask* tasks = malloc(capacity * sizeof *tasks);
         if (tasks == NULL) {
             w->failed = 1;
             return NULL;
         }
+        memcpy(tasks, w->tasks, w->size * sizeof *tasks);
+        if (w->tasks != w->local) free(w->tasks);
         w->tasks = tasks;
         w->capacity = capacity;
     }
@@ -936,7 +941,12 @@ static int walk_tree(TreeWalk* w, const Node* stmt) {
 }
 
 static void walk_trees(List* tree, BraxTrees* trees) {
-    TreeWalk w = {NULL, 0, 0, 0, trees};
+    TreeWalk w;
+    w.tasks = w.local;
+    w.size = 0;
+    w.capacity = sizeof w.local / sizeof w.local[0];
+    w.failed = 0;
+    w.trees = trees;
     int known = 1;
     ListCell* lc;
     foreach (lc, tree) {
@@ -948,7 +958,7 @@ static void walk_trees(List* tree, BraxTrees* trees) {
     }
     trees->complete = known && !w.failed;
     trees->out_of_memory = w.failed;
-    free(w.tasks);
+    if (w.tasks != w.local) free(w.tasks);
 }
 
 /* What a raw parse's error comes to, the error released:
