@@ -18,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "create_table_sql.hpp"
 #include "generated_sql.hpp"
 #include "one_core.hpp"
+#include "pg/pg_parser.hpp"
 #include "plpgsql_sql.hpp"
 
 namespace {
@@ -206,6 +208,82 @@ void BM_PgQueryJson(benchmark::State& state, Script which) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(script.size()));
 }
 
+// The statements of a script, as the parse gives them, each on its own: the
+// pipeline parses a script's statements one by one.
+const std::vector<std::string>& statements_of(Script which) {
+    static std::vector<std::string> cache[8];
+    std::vector<std::string>& out = cache[static_cast<int>(which)];
+    if (out.empty()) {
+        const std::string& script = script_text(which);
+        braxwell::pg::ParseTrees trees;
+        braxwell::pg::parse_bodies(script, false, nullptr, nullptr, &trees);
+        for (const auto& tree : trees.statements) {
+            const auto start = static_cast<std::size_t>(tree.location);
+            out.push_back(
+                script.substr(start, tree.length > 0 ? static_cast<std::size_t>(tree.length) : std::string::npos));
+        }
+    }
+    return out;
+}
+
+// brax's parse of each statement, with its tree built or without. False
+// when a statement does not parse.
+bool statement_parses(Script which, bool with_trees) {
+    braxwell::pg::ParseTrees trees;
+    for (const std::string& statement : statements_of(which)) {
+        if (!braxwell::pg::parse_bodies(statement, false, nullptr, nullptr, with_trees ? &trees : nullptr))
+            return false;
+        benchmark::DoNotOptimize(trees);
+    }
+    return true;
+}
+
+void BM_PgParse(benchmark::State& state, Script which, bool with_trees) {
+    const std::string& script = script_text(which);
+    for (auto _ : state) {
+        if (!statement_parses(which, with_trees)) {
+            state.SkipWithError("a statement does not parse");
+            return;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(script.size()));
+}
+
+// What building the trees costs, over libpg_query's parse of the same script
+// to JSON: (statements parsed with trees - without) / parse to JSON, from
+// the fastest run of each of the three, run in turn.
+void BM_TreeCost(benchmark::State& state, Script which) {
+    const std::string& script = script_text(which);
+    if (script.empty()) {
+        state.SkipWithError("no SQL text (corpus directory missing)");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    Clock::duration json = Clock::duration::max();
+    Clock::duration plain = Clock::duration::max();
+    Clock::duration with_trees = Clock::duration::max();
+    for (auto _ : state) {
+        auto start = Clock::now();
+        PgQueryParseResult result = pg_query_parse(script.c_str());
+        const bool failed = result.error != nullptr;
+        pg_query_free_parse_result(result);
+        json = std::min(json, Clock::now() - start);
+        start = Clock::now();
+        const bool parses = statement_parses(which, false);
+        plain = std::min(plain, Clock::now() - start);
+        start = Clock::now();
+        const bool tree_parses = statement_parses(which, true);
+        with_trees = std::min(with_trees, Clock::now() - start);
+        if (failed || !parses || !tree_parses) {
+            state.SkipWithError("the text does not parse");
+            return;
+        }
+    }
+    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    state.counters["tree_cost"] = (seconds(with_trees) - seconds(plain)) / seconds(json);
+    state.counters["parse"] = seconds(plain) / seconds(json);
+}
+
 // The two passes in turn on the same text, each timed on its own, so that
 // both see the same state of the machine; the ratio is that of the fastest
 // run of each, which a neighbour that slows the core for a while leaves
@@ -267,9 +345,12 @@ public:
             const std::string& args = run.run_name.args;
             const std::string name = run.run_name.function_name + (args.empty() ? "" : "/" + args);
             if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-            for (const char* counter : {"bytes_per_second", "ratio"}) {
+            for (const char* counter : {"bytes_per_second", "ratio", "tree_cost", "parse"}) {
                 const auto value = run.counters.find(counter);
-                if (value != run.counters.end()) rates_.runs.emplace_back(name, value->second.value);
+                if (value == run.counters.end()) continue;
+                // BM_TreeCost's two counters go by name#counter.
+                const bool own = std::string_view(counter) == "tree_cost" || std::string_view(counter) == "parse";
+                rates_.runs.emplace_back(own ? name + "#" + counter : name, value->second.value);
             }
         }
         ConsoleReporter::ReportRuns(reports);
@@ -293,6 +374,12 @@ void print_summary(const Rates& rates) {
         } else {
             std::printf("%-14s %12.2f %16.2f %10s %11.2fx\n", name, brax / 1e6, pg / 1e6, "-", pg / brax);
         }
+    }
+    std::printf("\n%-14s %16s %16s %16s\n", "script", "parse (no tree)", "tree built", "(of parse to JSON)");
+    for (const char* name : {"corpus", "queries", "create_tables", "plpgsql", "mixed"}) {
+        const double parse = rates.find(std::string("BM_TreeCost/") + name + "#parse");
+        const double cost = rates.find(std::string("BM_TreeCost/") + name + "#tree_cost");
+        if (parse > 0) std::printf("%-14s %15.2fx %15.2fx\n", name, parse, cost);
     }
     const double one = rates.find("BM_Copies/1");
     if (one > 0) {
@@ -322,6 +409,15 @@ BENCHMARK_CAPTURE(BM_Ratio, queries, Script::Queries)->Unit(benchmark::kMillisec
 BENCHMARK_CAPTURE(BM_Ratio, create_tables, Script::CreateTables)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(BM_Ratio, plpgsql, Script::Plpgsql)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(BM_Ratio, mixed, Script::Mixed)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_PgParse, create_tables, Script::CreateTables, false)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_PgParse, create_tables_trees, Script::CreateTables, true)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_TreeCost, corpus, Script::Corpus)->Unit(benchmark::kMillisecond)->Iterations(16);
+BENCHMARK_CAPTURE(BM_TreeCost, queries, Script::Queries)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_TreeCost, create_tables, Script::CreateTables)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_TreeCost, plpgsql, Script::Plpgsql)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_TreeCost, mixed, Script::Mixed)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Copies)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv) {

@@ -68,7 +68,7 @@ ParseOutcome parse(std::string_view text) {
     if (const auto nul = nul_position(text)) return {false, nul_error(*nul)};
     const std::string input(text);
     char* message = nullptr;
-    const int status = brax_pg_parse(input.c_str(), &message, nullptr, nullptr);
+    const int status = brax_pg_parse(input.c_str(), &message, nullptr, nullptr, nullptr);
     const std::unique_ptr<char, decltype(&std::free)> owned(message, &std::free);
     throw_if_out_of_memory(status);
     if (status == BRAX_PG_OK) return {true, {}};
@@ -96,16 +96,112 @@ struct NameSink {
     }
 };
 
-// Parses the input; bodies and names, when given, are filled from the tree.
-bool parse_tree(std::string_view text, BraxBodies* bodies, TreeNames* names, bool (*wanted)(std::string_view)) {
+// Receives the items of the statements' trees from the C walk, keeping what
+// is thrown for after the call as BodySink does. open holds the index of
+// each node and list not yet closed.
+struct TreeSink {
+    ParseTrees* out;
+    std::size_t text_size;
+    std::vector<std::uint32_t> open;
+    std::exception_ptr failure;
+    StatementTree* tree = nullptr;
+
+    static void statement(void* context, int location, int length) {
+        auto* sink = static_cast<TreeSink*>(context);
+        try {
+            if (sink->failure) return;
+            StatementTree& tree = sink->out->statements.emplace_back();
+            tree.location = location;
+            tree.length = length;
+            // A statement has about one value for every four bytes of its
+            // text; room for them at once saves growing the array.
+            const std::size_t size = length > 0 ? static_cast<std::size_t>(length) : sink->text_size;
+            tree.values.reserve(size / 4 + 16);
+            sink->tree = &tree;
+            sink->open.clear();
+        } catch (...) {
+            sink->failure = std::current_exception();
+        }
+    }
+
+    static void item(void* context, const BraxTreeItem* item) {
+        auto* sink = static_cast<TreeSink*>(context);
+        try {
+            if (!sink->failure) sink->add(*item);
+        } catch (...) {
+            sink->failure = std::current_exception();
+        }
+    }
+
+    void add(const BraxTreeItem& item) {
+        StatementTree& tree = *this->tree;
+        std::vector<TreeValue>& values = tree.values;
+        if (item.kind == BRAX_TREE_END) {
+            const std::uint32_t start = open.back();
+            open.pop_back();
+            values[start].size = static_cast<std::uint32_t>(values.size() - start);
+            return;
+        }
+        TreeValue& value = values.emplace_back();
+        value.field = item.field;
+        value.name = item.name;
+        switch (item.kind) {
+            case BRAX_TREE_NODE:
+                value.kind = TreeKind::Node;
+                value.bare = item.bare != 0;
+                open.push_back(static_cast<std::uint32_t>(values.size() - 1));
+                break;
+            case BRAX_TREE_LIST:
+                value.kind = TreeKind::List;
+                open.push_back(static_cast<std::uint32_t>(values.size() - 1));
+                break;
+            case BRAX_TREE_STRING:
+            case BRAX_TREE_FLOAT:
+                value.kind = item.kind == BRAX_TREE_STRING ? TreeKind::String : TreeKind::Float;
+                value.number = static_cast<std::int64_t>(tree.strings.size());
+                value.length = static_cast<std::uint32_t>(item.length);
+                tree.strings.append(item.text, item.length);
+                break;
+            case BRAX_TREE_INTEGER:
+                value.kind = TreeKind::Integer;
+                value.number = item.number;
+                break;
+            case BRAX_TREE_BOOL:
+                value.kind = TreeKind::Bool;
+                value.number = item.number;
+                break;
+            case BRAX_TREE_ENUM:
+                value.kind = TreeKind::Enum;
+                break;
+            default:
+                value.kind = TreeKind::Null;
+                break;
+        }
+    }
+};
+
+// Parses the input; bodies, names and trees, when given, are filled from the
+// tree.
+bool parse_tree(std::string_view text, BraxBodies* bodies, TreeNames* names, bool (*wanted)(std::string_view),
+                ParseTrees* trees) {
+    if (trees != nullptr) *trees = ParseTrees{};
     if (nul_position(text)) return false;
     const std::string input(text);
     NameSink sink{names, wanted, nullptr};
     BraxNames walk{&sink, &NameSink::add, 0};
-    const int status = brax_pg_parse(input.c_str(), nullptr, bodies, names != nullptr ? &walk : nullptr);
+    TreeSink tree_sink{trees, text.size(), {}, nullptr};
+    BraxTrees tree_walk{&tree_sink, &TreeSink::statement, &TreeSink::item, 0, 0};
+    const int status = brax_pg_parse(input.c_str(), nullptr, bodies, names != nullptr ? &walk : nullptr,
+                                     trees != nullptr ? &tree_walk : nullptr);
     if (sink.failure) std::rethrow_exception(sink.failure);
+    if (tree_sink.failure) std::rethrow_exception(tree_sink.failure);
     throw_if_out_of_memory(status);
-    if (status != BRAX_PG_OK) return false;
+    if (tree_walk.out_of_memory) throw std::bad_alloc();
+    if (status != BRAX_PG_OK) {
+        if (trees != nullptr) trees->statements.clear();
+        return false;
+    }
+    if (trees != nullptr) trees->complete = tree_walk.complete != 0;
     if (names != nullptr) {
         names->parses = true;
         names->complete = walk.complete != 0;
@@ -121,11 +217,11 @@ bool parse_tree(std::string_view text, BraxBodies* bodies, TreeNames* names, boo
 }  // namespace
 
 std::optional<RoutineBodies> parse_bodies(std::string_view text, bool compile_plpgsql, TreeNames* names,
-                                          bool (*wanted)(std::string_view name)) {
+                                          bool (*wanted)(std::string_view name), ParseTrees* trees) {
     RoutineBodies result;
     BodySink sink{&result.sql_bodies, nullptr};
     BraxBodies bodies{0, &sink, &BodySink::add, compile_plpgsql ? 1 : 0, 0, 0};
-    const bool parses = parse_tree(text, &bodies, names, wanted);
+    const bool parses = parse_tree(text, &bodies, names, wanted, trees);
     if (sink.failure) std::rethrow_exception(sink.failure);
     if (!parses) return std::nullopt;
     result.has_plpgsql = bodies.has_plpgsql != 0;
@@ -136,7 +232,7 @@ std::optional<RoutineBodies> parse_bodies(std::string_view text, bool compile_pl
 
 TreeNames tree_names(std::string_view text, bool (*wanted)(std::string_view name)) {
     TreeNames out;
-    parse_tree(text, nullptr, &out, wanted);
+    parse_tree(text, nullptr, &out, wanted, nullptr);
     return out;
 }
 

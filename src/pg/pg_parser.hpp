@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "pg/parse_tree.hpp"
+
 namespace braxwell::pg {
 
 // Position of the first NUL byte, if any.
@@ -58,9 +60,11 @@ TreeNames tree_names(std::string_view text, bool (*wanted)(std::string_view name
 // stack: a yes agrees with plpgsql_parses, a no is to be confirmed by it
 // (a deeply nested body may need more stack than the caller has).
 // With names, the same parse also gives what tree_names gives (every name
-// when wanted is null).
+// when wanted is null); with trees, the parse tree of every statement, in
+// the order of the text (left empty when the text does not parse).
 std::optional<RoutineBodies> parse_bodies(std::string_view text, bool compile_plpgsql = false,
-                                          TreeNames* names = nullptr, bool (*wanted)(std::string_view name) = nullptr);
+                                          TreeNames* names = nullptr, bool (*wanted)(std::string_view name) = nullptr,
+                                          ParseTrees* trees = nullptr);
 // The PL/pgSQL parse of every routine and DO body in the text, as
 // libpg_query's PL/pgSQL parse reads them, except that a parameter
 // declared refcursor has that type (brax_pg_plpgsql in pg_raw.h).

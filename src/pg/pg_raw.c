@@ -560,6 +560,407 @@ static void walk_names(List* tree, BraxNames* names) {
     free(w.items);
 }
 
+/* The walk over a statement's parse tree for its items (BraxTrees), with a
+ * stack of its own as walk_names has. A node's members go on the stack in
+ * reverse, so that they come off it in the order of the struct; a scalar
+ * member's value is read when it is pushed. */
+enum {
+    TREE_OP_NODE,     /* node: a node, written with its type */
+    TREE_OP_BARE,     /* node of the type tag, written without it */
+    TREE_OP_LIST,     /* node: a List */
+    TREE_OP_END,      /* closes a node or a list */
+    TREE_OP_NULL,     /* a null element of a list */
+    TREE_OP_INT_NODE, /* an element of an integer list, as an Integer node */
+    TREE_OP_STRING,   /* node: a C string */
+    TREE_OP_CHAR,     /* number */
+    TREE_OP_INTEGER,  /* number */
+    TREE_OP_BOOL,
+    TREE_OP_FLOAT,     /* real */
+    TREE_OP_ENUM,      /* name */
+    TREE_OP_BITMAPSET, /* node: a Bitmapset, as a list of its members */
+};
+
+typedef struct TreeTask {
+    int op;
+    NodeTag tag;
+    const char* field;
+    const void* node;
+    const char* name;
+    long long number;
+    double real;
+} TreeTask;
+
+/* The stack starts in local, which most statements never outgrow: a walk
+ * then allocates nothing. */
+typedef struct TreeWalk {
+    TreeTask* tasks;
+    size_t size;
+    size_t capacity;
+    int failed;
+    BraxTrees* trees;
+    TreeTask local[256];
+} TreeWalk;
+
+static TreeTask* tree_push(TreeWalk* w, int op, const char* field, const void* node) {
+    if (w->failed) return NULL;
+    if (w->size == w->capacity) {
+        size_t capacity = w->capacity * 2;
+        TreeTask* tasks = malloc(capacity * sizeof *tasks);
+        if (tasks == NULL) {
+            w->failed = 1;
+            return NULL;
+        }
+        memcpy(tasks, w->tasks, w->size * sizeof *tasks);
+        if (w->tasks != w->local) free(w->tasks);
+        w->tasks = tasks;
+        w->capacity = capacity;
+    }
+    TreeTask* task = &w->tasks[w->size++];
+    task->op = op;
+    task->tag = T_Invalid;
+    task->field = field;
+    task->node = node;
+    task->name = NULL;
+    task->number = 0;
+    task->real = 0;
+    return task;
+}
+
+static void tree_push_number(TreeWalk* w, int op, const char* field, long long number) {
+    TreeTask* task = tree_push(w, op, field, NULL);
+    if (task != NULL) task->number = number;
+}
+
+static void tree_push_bare(TreeWalk* w, const char* field, const void* node, NodeTag tag) {
+    TreeTask* task = tree_push(w, TREE_OP_BARE, field, node);
+    if (task != NULL) task->tag = tag;
+}
+
+/* An enum member: its value's name, or the number of a value without one. */
+static void tree_push_enum(TreeWalk* w, const char* field, const char* name, int value) {
+    if (name == NULL) {
+        tree_push_number(w, TREE_OP_INTEGER, field, value);
+        return;
+    }
+    TreeTask* task = tree_push(w, TREE_OP_ENUM, field, NULL);
+    if (task != NULL) task->name = name;
+}
+
+/* A_Const's value, a member named after its kind, as libpg_query writes it;
+ * nothing for NULL. 0 for a kind that no constant has. */
+static int tree_push_value(TreeWalk* w, const Node* value, bool isnull) {
+    if (isnull) return 1;
+    switch (nodeTag(value)) {
+        case T_Integer:
+            tree_push_bare(w, "ival", value, T_Integer);
+            return 1;
+        case T_Float:
+            tree_push_bare(w, "fval", value, T_Float);
+            return 1;
+        case T_Boolean:
+            tree_push_bare(w, "boolval", value, T_Boolean);
+            return 1;
+        case T_String:
+            tree_push_bare(w, "sval", value, T_String);
+            return 1;
+        case T_BitString:
+            tree_push_bare(w, "bsval", value, T_BitString);
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+#define ENUM_BEGIN(type)                        \
+    static const char* enum_##type(int value) { \
+        switch (value) {
+#define ENUM_VALUE(type, value) \
+    case value:                 \
+        return #value;
+#define ENUM_END(type) \
+    default:           \
+        return NULL;   \
+        }              \
+        }
+#define TREE_BEGIN(type)
+#define TREE_END(type)
+#define TREE_NODE(type, member)
+#define TREE_TYPED(type, member)
+#define TREE_LIST(type, member)
+#define TREE_EMBEDDED(type, member, base)
+#define TREE_VALUE(type, member)
+#define TREE_STRING(type, member)
+#define TREE_CHAR(type, member)
+#define TREE_INTEGER(type, member)
+#define TREE_BOOL(type, member)
+#define TREE_FLOAT(type, member)
+#define TREE_ENUM(type, member, enum_type)
+#define TREE_BITMAPSET(type, member)
+#define TREE_LOCATION(type, member)
+#include "raw_tree.inc"
+#undef ENUM_BEGIN
+#undef ENUM_VALUE
+#undef ENUM_END
+#undef TREE_BEGIN
+#undef TREE_END
+#undef TREE_NODE
+#undef TREE_TYPED
+#undef TREE_LIST
+#undef TREE_EMBEDDED
+#undef TREE_VALUE
+#undef TREE_STRING
+#undef TREE_CHAR
+#undef TREE_INTEGER
+#undef TREE_BOOL
+#undef TREE_FLOAT
+#undef TREE_ENUM
+#undef TREE_BITMAPSET
+#undef TREE_LOCATION
+
+/* Pushes the members of the node, read as one of type tag, that differ from
+ * their defaults; gives the type's name, or NULL for a type not known. */
+static const char* tree_push_members(TreeWalk* w, const void* node, NodeTag tag) {
+    int known = 1;
+#define TREE_BEGIN(type) \
+    case T_##type: {     \
+        const type* n = (const type*)node;
+#define TREE_END(type)           \
+    (void)n;                     \
+    return known ? #type : NULL; \
+    }
+#define TREE_NODE(type, member) \
+    if (n->member != NULL) tree_push(w, TREE_OP_NODE, #member, n->member);
+#define TREE_TYPED(type, member) \
+    if (n->member != NULL) tree_push_bare(w, #member, n->member, nodeTag(n->member));
+#define TREE_LIST(type, member) \
+    if (n->member != NIL) tree_push(w, TREE_OP_LIST, #member, n->member);
+#define TREE_EMBEDDED(type, member, base) tree_push_bare(w, #member, &n->member, T_##base);
+/* Only A_Const has a value of several kinds, beside its isnull. */
+#define TREE_VALUE(type, member) known = tree_push_value(w, (const Node*)&n->member, n->isnull);
+#define TREE_STRING(type, member) \
+    if (n->member != NULL) tree_push(w, TREE_OP_STRING, #member, n->member);
+#define TREE_CHAR(type, member) \
+    if (n->member != 0) tree_push_number(w, TREE_OP_CHAR, #member, (unsigned char)n->member);
+#define TREE_INTEGER(type, member) \
+    if (n->member != 0) tree_push_number(w, TREE_OP_INTEGER, #member, (long long)n->member);
+#define TREE_BOOL(type, member) \
+    if (n->member) tree_push_number(w, TREE_OP_BOOL, #member, 1);
+#define TREE_FLOAT(type, member)                                     \
+    if (n->member != 0) {                                            \
+        TreeTask* task = tree_push(w, TREE_OP_FLOAT, #member, NULL); \
+        if (task != NULL) task->real = n->member;                    \
+    }
+#define TREE_ENUM(type, member, enum_type) tree_push_enum(w, #member, enum_##enum_type((int)n->member), (int)n->member);
+#define TREE_BITMAPSET(type, member) \
+    if (!bms_is_empty(n->member)) tree_push(w, TREE_OP_BITMAPSET, #member, n->member);
+#define TREE_LOCATION(type, member)
+#define ENUM_BEGIN(type)
+#define ENUM_VALUE(type, value)
+#define ENUM_END(type)
+    switch (tag) {
+#include "raw_tree.inc"
+        default:
+            return NULL;
+    }
+#undef TREE_BEGIN
+#undef TREE_END
+#undef TREE_NODE
+#undef TREE_TYPED
+#undef TREE_LIST
+#undef TREE_EMBEDDED
+#undef TREE_VALUE
+#undef TREE_STRING
+#undef TREE_CHAR
+#undef TREE_INTEGER
+#undef TREE_BOOL
+#undef TREE_FLOAT
+#undef TREE_ENUM
+#undef TREE_BITMAPSET
+#undef TREE_LOCATION
+#undef ENUM_BEGIN
+#undef ENUM_VALUE
+#undef ENUM_END
+}
+
+static void tree_emit(TreeWalk* w, int kind, const char* field, const char* name) {
+    BraxTreeItem item = {kind, 0, field, name, NULL, 0, 0};
+    w->trees->item(w->trees->context, &item);
+}
+
+static void tree_emit_text(TreeWalk* w, int kind, const char* field, const char* text, unsigned long length) {
+    BraxTreeItem item = {kind, 0, field, NULL, text, length, 0};
+    w->trees->item(w->trees->context, &item);
+}
+
+static void tree_emit_number(TreeWalk* w, int kind, const char* field, long long number) {
+    BraxTreeItem item = {kind, 0, field, NULL, NULL, 0, number};
+    w->trees->item(w->trees->context, &item);
+}
+
+/* Reverses the tasks pushed since from, which then come off the stack in
+ * the order they were pushed. */
+static void tree_reverse(TreeWalk* w, size_t from) {
+    if (w->failed) return;
+    for (size_t i = from, j = w->size; i + 1 < j; i++, j--) {
+        TreeTask t = w->tasks[i];
+        w->tasks[i] = w->tasks[j - 1];
+        w->tasks[j - 1] = t;
+    }
+}
+
+/* Opens the node: its members after it, and the item that closes it. A List
+ * held where a node may be is a node of its own, its elements its member
+ * "items", as libpg_query writes it. 0 for a node of a type not known. */
+static int tree_open_node(TreeWalk* w, const char* field, const void* node, NodeTag tag, int bare) {
+    const char* name;
+    tree_push(w, TREE_OP_END, NULL, NULL);
+    const size_t from = w->size;
+    switch (tag) {
+        case T_List:
+            name = "List";
+            tree_push(w, TREE_OP_LIST, "items", node);
+            break;
+        case T_IntList:
+            name = "IntList";
+            tree_push(w, TREE_OP_LIST, "items", node);
+            break;
+        case T_OidList:
+            name = "OidList";
+            tree_push(w, TREE_OP_LIST, "items", node);
+            break;
+        case T_XidList:
+            name = "XidList";
+            tree_push(w, TREE_OP_LIST, "items", node);
+            break;
+        case T_Boolean:
+            /* libpg_query writes a Boolean node's value even when false,
+             * except in A_Const, where the node has no type written. */
+            if (!bare) {
+                name = "Boolean";
+                tree_push_number(w, TREE_OP_BOOL, "boolval", ((const Boolean*)node)->boolval);
+                break;
+            }
+            name = tree_push_members(w, node, tag);
+            break;
+        default:
+            name = tree_push_members(w, node, tag);
+            if (name == NULL) return 0;
+            tree_reverse(w, from);
+            break;
+    }
+    BraxTreeItem item = {BRAX_TREE_NODE, bare, field, name, NULL, 0, 0};
+    w->trees->item(w->trees->context, &item);
+    return 1;
+}
+
+/* Opens the list: its elements after it, and the item that closes it. */
+static void tree_open_list(TreeWalk* w, const char* field, const List* list) {
+    tree_emit(w, BRAX_TREE_LIST, field, NULL);
+    tree_push(w, TREE_OP_END, NULL, NULL);
+    for (int i = list_length(list) - 1; i >= 0 && !w->failed; i--) {
+        switch (nodeTag(list)) {
+            case T_IntList:
+                tree_push_number(w, TREE_OP_INT_NODE, NULL, list_nth_int(list, i));
+                break;
+            case T_OidList:
+                tree_push_number(w, TREE_OP_INT_NODE, NULL, list_nth_oid(list, i));
+                break;
+            case T_XidList:
+                tree_push_number(w, TREE_OP_INT_NODE, NULL, lfirst_xid(list_nth_cell(list, i)));
+                break;
+            default: {
+                const void* element = list_nth(list, i);
+                tree_push(w, element != NULL ? TREE_OP_NODE : TREE_OP_NULL, NULL, element);
+                break;
+            }
+        }
+    }
+}
+
+/* Writes the tree of one statement; 0 at a node of a type not known. */
+static int walk_tree(TreeWalk* w, const Node* stmt) {
+    char number[64];
+    tree_push(w, TREE_OP_NODE, NULL, stmt);
+    while (w->size > 0 && !w->failed) {
+        const TreeTask task = w->tasks[--w->size];
+        switch (task.op) {
+            case TREE_OP_NODE:
+                if (!tree_open_node(w, task.field, task.node, nodeTag(task.node), 0)) return 0;
+                break;
+            case TREE_OP_BARE:
+                if (!tree_open_node(w, task.field, task.node, task.tag, 1)) return 0;
+                break;
+            case TREE_OP_LIST:
+                tree_open_list(w, task.field, task.node);
+                break;
+            case TREE_OP_END:
+                tree_emit(w, BRAX_TREE_END, NULL, NULL);
+                break;
+            case TREE_OP_NULL:
+                tree_emit(w, BRAX_TREE_NULL, NULL, NULL);
+                break;
+            case TREE_OP_INT_NODE:
+                tree_emit(w, BRAX_TREE_NODE, NULL, "Integer");
+                if (task.number != 0) tree_emit_number(w, BRAX_TREE_INTEGER, "ival", task.number);
+                tree_emit(w, BRAX_TREE_END, NULL, NULL);
+                break;
+            case TREE_OP_STRING:
+                tree_emit_text(w, BRAX_TREE_STRING, task.field, task.node, strlen(task.node));
+                break;
+            case TREE_OP_CHAR:
+                number[0] = (char)task.number;
+                tree_emit_text(w, BRAX_TREE_STRING, task.field, number, 1);
+                break;
+            case TREE_OP_INTEGER:
+                tree_emit_number(w, BRAX_TREE_INTEGER, task.field, task.number);
+                break;
+            case TREE_OP_BOOL:
+                tree_emit_number(w, BRAX_TREE_BOOL, task.field, task.number);
+                break;
+            case TREE_OP_FLOAT: {
+                const int length = snprintf(number, sizeof number, "%.17g", task.real);
+                tree_emit_text(w, BRAX_TREE_FLOAT, task.field, number, length > 0 ? (unsigned long)length : 0);
+                break;
+            }
+            case TREE_OP_ENUM:
+                tree_emit(w, BRAX_TREE_ENUM, task.field, task.name);
+                break;
+            case TREE_OP_BITMAPSET: {
+                int member = -1;
+                tree_emit(w, BRAX_TREE_LIST, task.field, NULL);
+                while ((member = bms_next_member(task.node, member)) >= 0)
+                    tree_emit_number(w, BRAX_TREE_INTEGER, NULL, member);
+                tree_emit(w, BRAX_TREE_END, NULL, NULL);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    return 1;
+}
+
+static void walk_trees(List* tree, BraxTrees* trees) {
+    TreeWalk w;
+    w.tasks = w.local;
+    w.size = 0;
+    w.capacity = sizeof w.local / sizeof w.local[0];
+    w.failed = 0;
+    w.trees = trees;
+    int known = 1;
+    ListCell* lc;
+    foreach (lc, tree) {
+        const RawStmt* raw = lfirst(lc);
+        trees->statement(trees->context, raw->stmt_location, raw->stmt_len);
+        w.size = 0;
+        if (raw->stmt != NULL && !walk_tree(&w, raw->stmt)) known = 0;
+        if (!known || w.failed) break;
+    }
+    trees->complete = known && !w.failed;
+    trees->out_of_memory = w.failed;
+    if (w.tasks != w.local) free(w.tasks);
+}
+
 /* What a raw parse's error comes to, the error released:
  * BRAX_PG_OUT_OF_MEMORY when its message says memory ran out, otherwise
  * BRAX_PG_ERROR with a copy of the message in *error_message (when not
@@ -578,6 +979,7 @@ typedef struct ParseCall {
     char** error_message;
     BraxBodies* bodies;
     BraxNames* names;
+    BraxTrees* trees;
     int status;
 } ParseCall;
 
@@ -633,11 +1035,12 @@ static void parse_call(void* argument) {
             bodies->plpgsql_compiles = plpgsql_bodies_compile(result.tree, NULL, NULL);
     }
     if (call->status == BRAX_PG_OK && call->names != NULL) walk_names(result.tree, call->names);
+    if (call->status == BRAX_PG_OK && call->trees != NULL) walk_trees(result.tree, call->trees);
     pg_query_exit_memory_context(ctx);
 }
 
-int brax_pg_parse(const char* input, char** error_message, BraxBodies* bodies, BraxNames* names) {
-    ParseCall call = {input, error_message, bodies, names, BRAX_PG_OK};
+int brax_pg_parse(const char* input, char** error_message, BraxBodies* bodies, BraxNames* names, BraxTrees* trees) {
+    ParseCall call = {input, error_message, bodies, names, trees, BRAX_PG_OK};
     if (error_message != NULL) *error_message = NULL;
     const int status = guarded(parse_call, &call, error_message);
     return status == BRAX_PG_OK ? call.status : status;

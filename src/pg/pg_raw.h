@@ -49,11 +49,54 @@ typedef struct BraxNames {
     int complete;
 } BraxNames;
 
+/* One item of a statement's parse tree, in the order of a walk that writes
+ * each node's members in the order of its struct. A node and a list are
+ * closed by an item BRAX_TREE_END. Members left at their defaults are not
+ * reported (false, 0, a null pointer, an empty list), nor any location. */
+enum {
+    BRAX_TREE_NODE = 0,    /* name: the node type; bare: written without it */
+    BRAX_TREE_LIST = 1,    /* a list of nodes */
+    BRAX_TREE_END = 2,     /* closes the innermost node or list */
+    BRAX_TREE_STRING = 3,  /* text, length (a char member is a string of one) */
+    BRAX_TREE_INTEGER = 4, /* number */
+    BRAX_TREE_BOOL = 5,    /* number: 1, or 0 for a Boolean node's false */
+    BRAX_TREE_FLOAT = 6,   /* text, length: the number as written out */
+    BRAX_TREE_ENUM = 7,    /* name: the value's name */
+    BRAX_TREE_NULL = 8,    /* a null element of a list */
+};
+
+typedef struct BraxTreeItem {
+    int kind;
+    /* A node of a member of a declared node type, which libpg_query's JSON
+     * writes without its type. */
+    int bare;
+    /* The member's name; NULL for an element of a list or a statement.
+     * name and field point to constant strings of the program. */
+    const char* field;
+    const char* name;
+    const char* text;
+    unsigned long length;
+    long long number;
+} BraxTreeItem;
+
+/* The parse tree of every statement: statement(location, length) as the
+ * parse gives them (stmt_location, stmt_len), then the items of its tree.
+ * complete tells whether every node was of a type the walk knows;
+ * out_of_memory, that the walk could not go on for want of memory. */
+typedef struct BraxTrees {
+    void* context;
+    void (*statement)(void* context, int location, int length);
+    void (*item)(void* context, const BraxTreeItem* item);
+    int complete;
+    int out_of_memory;
+} BraxTrees;
+
 /* BRAX_PG_OK when the input parses. On BRAX_PG_ERROR *error_message (when not
  * NULL) receives the parser's message, to be released with free(). bodies,
  * when not NULL, receives the routine and DO bodies of an input that parses;
- * names, when not NULL, its names. The callbacks of both must return. */
-int brax_pg_parse(const char* input, char** error_message, BraxBodies* bodies, BraxNames* names);
+ * names, when not NULL, its names; trees, when not NULL, its statements'
+ * trees. The callbacks of all three must return. */
+int brax_pg_parse(const char* input, char** error_message, BraxBodies* bodies, BraxNames* names, BraxTrees* trees);
 
 /* The PL/pgSQL parse of every routine and DO body of the input: the body
  * of each CREATE FUNCTION or PROCEDURE and DO that libpg_query's PL/pgSQL

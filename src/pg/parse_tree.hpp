@@ -1,0 +1,68 @@
+// The parse tree of one statement as plain data, built from libpg_query's
+// raw parse in the same call that parses the text (pg::parse_bodies), and
+// written out as libpg_query's JSON writes the same tree.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace braxwell::pg {
+
+enum class TreeKind : std::uint8_t {
+    Node,     // name: the node type; its members follow it
+    List,     // its elements follow it
+    String,   // text
+    Integer,  // number
+    Bool,     // number: 1; a false member is left out, but for the value of a
+              // Boolean node written with its type (an option's false),
+              // which libpg_query writes
+
+    Float,  // text: a double member's value as written out
+    Enum,   // name: the value's name, as PostgreSQL's headers spell it
+    Null,   // a null element of a list
+};
+
+// One value of a tree. The values of a statement are stored in the order of
+// a walk that takes each node's members in the order of its struct; a node
+// or list is followed by the values below it, size in all with itself.
+// Members left at their defaults (false, 0, a null pointer, an empty list)
+// are left out, as are locations; an enum member is always there.
+struct TreeValue {
+    TreeKind kind = TreeKind::Node;
+    // A node held by a member of a declared node type (a TypeName, say),
+    // which libpg_query's JSON writes without its type.
+    bool bare = false;
+    std::uint32_t size = 1;
+    // The member's name; null for an element of a list and for the
+    // statement. field and name point to constant strings of the program.
+    const char* field = nullptr;
+    const char* name = nullptr;
+    std::int64_t number = 0;   // Integer; for String and Float, where text starts in strings
+    std::uint32_t length = 0;  // of the text of a String or Float
+};
+
+struct StatementTree {
+    std::int32_t location = 0;      // stmt_location: where the statement starts in the text, in bytes
+    std::int32_t length = 0;        // stmt_len: its length; 0 for one that runs to the end of the text
+    std::vector<TreeValue> values;  // values[0] is the statement's node
+    std::string strings;            // the text of its String and Float values
+
+    std::string_view text(const TreeValue& value) const {
+        return std::string_view(strings).substr(static_cast<std::size_t>(value.number), value.length);
+    }
+};
+
+struct ParseTrees {
+    // Every node was of a type that the walk knows; when not, the trees
+    // stop at the first such node and are not to be compared.
+    bool complete = false;
+    std::vector<StatementTree> statements;
+};
+
+// The tree as libpg_query's JSON writes the statement's node
+// ({"SelectStmt":{...}}), without the locations that the tree leaves out.
+std::string tree_json(const StatementTree& tree);
+
+}  // namespace braxwell::pg
