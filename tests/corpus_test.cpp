@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "same_meaning.hpp"
+#include "pipeline/meaning.hpp"
 #include "test_support.hpp"
 
 namespace fs = std::filesystem;
@@ -72,11 +72,11 @@ TEST_P(Corpus, FormatsParsesKeepsCommentsAndIsIdempotent) {
 
 // Equal parse trees, statement by statement, each PL/pgSQL body as the tree
 // of the PL/pgSQL parser, so a body that stops parsing or changes fails here
-// (same_meaning.hpp).
+// (pipeline/meaning.hpp).
 TEST_P(Corpus, MeansTheSame) {
     const std::string input = brax_test::read_file(GetParam().path);
     const std::string output = brax_test::format_or_fail(input, braxwell::FormatOptions{});
-    EXPECT_EQ(brax_test::meaning::meaning_difference(input, output), "");
+    EXPECT_EQ(braxwell::meaning::meaning_difference(input, output), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Extension, Corpus, ::testing::ValuesIn(corpus_files()),

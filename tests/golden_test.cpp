@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "pipeline/meaning.hpp"
 #include "routines/function.hpp"
-#include "same_meaning.hpp"
 #include "test_support.hpp"
 #include "text/scan.hpp"
 #include "text/sql_statement.hpp"
@@ -225,13 +225,13 @@ TEST_P(Golden, FormatsToExpectedIdempotentAndValid) {
     EXPECT_EQ(out, expected) << "brax binary output differs";
 }
 
-// Equal parse trees, statement by statement (same_meaning.hpp).
+// Equal parse trees, statement by statement (pipeline/meaning.hpp).
 TEST_P(Golden, MeansTheSame) {
     const GoldenCase& c = GetParam();
     const std::string input = brax_test::read_file(c.input);
     const std::string expected = brax_test::read_file(c.expected);
     const bool or_replace_dropped = options_from_args(c.args).strip_or_replace;
-    EXPECT_EQ(brax_test::meaning::meaning_difference(input, expected, or_replace_dropped), "");
+    EXPECT_EQ(braxwell::meaning::meaning_difference(input, expected, or_replace_dropped), "");
 }
 
 TEST_P(Golden, MessedUpInputGivesSameOutput) {
@@ -239,7 +239,7 @@ TEST_P(Golden, MessedUpInputGivesSameOutput) {
     const braxwell::FormatOptions options = options_from_args(c.args);
     const std::string input = brax_test::read_file(c.input);
     const std::string messed = mess_up(input, options);
-    EXPECT_EQ(brax_test::meaning::meaning_difference(input, messed), "") << "the messed-up copy means something else";
+    EXPECT_EQ(braxwell::meaning::meaning_difference(input, messed), "") << "the messed-up copy means something else";
     EXPECT_EQ(brax_test::format_or_fail(messed, options), brax_test::read_file(c.expected)) << "messed-up input:\n"
                                                                                             << messed;
 }

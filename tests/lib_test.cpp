@@ -11,8 +11,8 @@
 #include "base/report.hpp"
 #include "pg/pg_parser.hpp"
 #include "pipeline/lib.hpp"
+#include "pipeline/meaning.hpp"
 #include "plpgsql/plpgsql.hpp"
-#include "same_meaning.hpp"
 #include "test_support.hpp"
 
 using braxwell::FormatOptions;
@@ -787,7 +787,7 @@ TEST(Driver, UserPrefixOperatorBeforeACallFormatsToItself) {
         const std::string output = brax_test::format_or_fail(input, FormatOptions{});
         EXPECT_EQ(output, expected) << input;
         EXPECT_EQ(brax_test::format_or_fail(output, FormatOptions{}), output) << input;
-        EXPECT_EQ(brax_test::meaning::meaning_difference(input, output, false), "") << input;
+        EXPECT_EQ(braxwell::meaning::meaning_difference(input, output, false), "") << input;
     }
 }
 

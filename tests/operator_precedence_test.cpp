@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "expr_test_support.hpp"
-#include "same_meaning.hpp"
+#include "pipeline/meaning.hpp"
 #include "test_support.hpp"
 
 namespace braxwell::ir {
@@ -19,8 +19,8 @@ namespace {
 
 // What the server makes of "select <text>" and "select <other>" is the same.
 std::string same_tree(std::string_view text, std::string_view other) {
-    return brax_test::meaning::meaning_difference("select " + std::string(text) + ";",
-                                                  "select " + std::string(other) + ";");
+    return braxwell::meaning::meaning_difference("select " + std::string(text) + ";",
+                                                 "select " + std::string(other) + ";");
 }
 
 TEST(OperatorPrecedence, GroupsAsTheServerDoes) {
@@ -79,7 +79,7 @@ TEST(OperatorPrecedence, GroupsAsTheServerDoes) {
 std::string problems_of(const std::string& statement) {
     std::vector<Warning> warnings;
     const std::string output = brax_test::format_or_fail(statement, FormatOptions{}, &warnings);
-    std::string problems = brax_test::meaning::meaning_difference(statement, output);
+    std::string problems = braxwell::meaning::meaning_difference(statement, output);
     if (brax_test::format_or_fail(output, FormatOptions{}) != output) problems += "formats to something else\n";
     for (const Warning& warning : warnings) {
         if (warning.kind == WarningKind::InvalidOutput) problems += display_warning(warning) + "\n";

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "same_meaning.hpp"
+#include "pipeline/meaning.hpp"
 
 namespace {
 
@@ -145,10 +145,10 @@ const Pair DIFFERENT[] = {
 
 TEST(SameMeaning, UndoesOnlyTheFormattersRewrites) {
     for (const Pair& pair : SAME) {
-        EXPECT_EQ(brax_test::meaning::meaning_difference(pair.input, pair.output), "") << pair.input;
+        EXPECT_EQ(braxwell::meaning::meaning_difference(pair.input, pair.output), "") << pair.input;
     }
     for (const Pair& pair : DIFFERENT) {
-        EXPECT_NE(brax_test::meaning::meaning_difference(pair.input, pair.output), "") << pair.input;
+        EXPECT_NE(braxwell::meaning::meaning_difference(pair.input, pair.output), "") << pair.input;
     }
 }
 

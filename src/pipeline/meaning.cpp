@@ -15,9 +15,8 @@
 // block or a routine, is compared as the tree PostgreSQL's PL/pgSQL parser
 // builds of it, its SQL texts as their own trees (as text, trimmed and
 // without its final ";", when it does not parse).
-#pragma once
+#include "pipeline/meaning.hpp"
 
-#include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -42,45 +41,44 @@
 #pragma clang diagnostic ignored "-Wambiguous-reversed-operator"
 #endif
 
-namespace brax_test::meaning {
+namespace braxwell::meaning {
 
-using Value = rapidjson::Value;
-using Allocator = rapidjson::Document::AllocatorType;
-
-inline std::string to_json(const Value& value) {
+std::string to_json(const Value& value) {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
     value.Accept(writer);
     return {buffer.GetString(), buffer.GetSize()};
 }
 
-inline std::string_view text_of(const Value& value) { return {value.GetString(), value.GetStringLength()}; }
+namespace {
 
-inline const Value* member(const Value& object, const char* name) {
+std::string_view text_of(const Value& value) { return {value.GetString(), value.GetStringLength()}; }
+
+const Value* member(const Value& object, const char* name) {
     if (!object.IsObject()) return nullptr;
     const auto it = object.FindMember(name);
     return it == object.MemberEnd() ? nullptr : &it->value;
 }
 
-inline Value* member(Value& object, const char* name) {
+Value* member(Value& object, const char* name) {
     if (!object.IsObject()) return nullptr;
     const auto it = object.FindMember(name);
     return it == object.MemberEnd() ? nullptr : &it->value;
 }
 
 // The fields of a node written as {"Kind": {fields}}, when it is one.
-inline Value* node_fields(Value& wrapped, const char* kind) { return member(wrapped, kind); }
-inline const Value* node_fields(const Value& wrapped, const char* kind) { return member(wrapped, kind); }
+Value* node_fields(Value& wrapped, const char* kind) { return member(wrapped, kind); }
+const Value* node_fields(const Value& wrapped, const char* kind) { return member(wrapped, kind); }
 
 // The text of a {"String": {"sval": ...}} node (an absent sval is "").
-inline std::optional<std::string_view> string_node(const Value& node) {
+std::optional<std::string_view> string_node(const Value& node) {
     const Value* fields = member(node, "String");
     if (fields == nullptr) return std::nullopt;
     const Value* sval = member(*fields, "sval");
     return sval != nullptr && sval->IsString() ? text_of(*sval) : std::string_view();
 }
 
-inline void set_string(Value& target, std::string_view text, Allocator& allocator) {
+void set_string(Value& target, std::string_view text, Allocator& allocator) {
     target.SetString(text.data(), static_cast<rapidjson::SizeType>(text.size()), allocator);
 }
 
@@ -89,7 +87,7 @@ inline void set_string(Value& target, std::string_view text, Allocator& allocato
 
 // Fields that hold a byte offset into the text (numbers only: the
 // "location" of CREATE TABLESPACE is a directory and is compared).
-inline bool is_offset_field(std::string_view key) {
+bool is_offset_field(std::string_view key) {
     return key == "location" || key == "name_location" || key == "stmt_location" || key == "stmt_len";
 }
 
@@ -97,9 +95,9 @@ inline bool is_offset_field(std::string_view key) {
 // The formatter's deliberate rewrites
 
 // White space as PostgreSQL's lexer knows it.
-inline bool is_sql_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool is_sql_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
-inline std::string_view trim_sql_space(std::string_view text) {
+std::string_view trim_sql_space(std::string_view text) {
     while (!text.empty() && is_sql_space(text.front())) text.remove_prefix(1);
     while (!text.empty() && is_sql_space(text.back())) text.remove_suffix(1);
     return text;
@@ -107,7 +105,7 @@ inline std::string_view trim_sql_space(std::string_view text) {
 
 // True when the text ends with a ";" that stands in code (not inside a
 // literal or comment).
-inline bool ends_with_code_semicolon(std::string_view text) {
+bool ends_with_code_semicolon(std::string_view text) {
     if (!text.ends_with(';')) return false;
     braxwell::RunCache cache;
     std::size_t pos = 0;
@@ -125,7 +123,7 @@ inline bool ends_with_code_semicolon(std::string_view text) {
 
 // The type names that the grammar writes as pg_catalog.NAME for an SQL
 // keyword spelling (integer, double precision, character varying, ...).
-inline bool is_keyword_type_name(std::string_view name) {
+bool is_keyword_type_name(std::string_view name) {
     static constexpr std::string_view NAMES[] = {
         "bit",      "bool",    "bpchar", "float4",    "float8",      "int2",   "int4",   "int8",
         "interval", "numeric", "time",   "timestamp", "timestamptz", "timetz", "varbit", "varchar",
@@ -137,7 +135,7 @@ inline bool is_keyword_type_name(std::string_view name) {
 // formatter writes it name one type: pg_catalog is searched first unless a
 // search_path names it later, which no script that the formatter sees may
 // rely on. The type modifiers stay compared ("char" is bpchar(1)).
-inline void unqualify_keyword_type(Value& type_name, Allocator&) {
+void unqualify_keyword_type(Value& type_name, Allocator&) {
     Value* names = member(type_name, "names");
     if (names == nullptr || !names->IsArray() || names->Size() != 2) return;
     const auto schema = string_node((*names)[0]);
@@ -149,7 +147,7 @@ inline void unqualify_keyword_type(Value& type_name, Allocator&) {
 // reads them: plain parts folded to lower case (ASCII letters only), quoted
 // parts as written inside their quotes. Nothing for any other text (an OID,
 // white space, an empty part), which the formatter keeps as written.
-inline std::optional<std::vector<std::string>> regclass_parts(std::string_view text) {
+std::optional<std::vector<std::string>> regclass_parts(std::string_view text) {
     std::vector<std::string> parts;
     std::size_t pos = 0;
     while (true) {
@@ -190,7 +188,7 @@ inline std::optional<std::vector<std::string>> regclass_parts(std::string_view t
 
 // TypeCast: 'MySchema.MyTable'::regclass is written '"myschema"."mytable"'
 // ::regclass, which regclassin resolves to the same relation.
-inline void canonical_regclass_literal(Value& cast, Allocator& allocator) {
+void canonical_regclass_literal(Value& cast, Allocator& allocator) {
     const Value* type_name = member(cast, "typeName");
     const Value* names = type_name ? member(*type_name, "names") : nullptr;
     if (names == nullptr || !names->IsArray() || names->Size() != 1 || string_node((*names)[0]) != "regclass") return;
@@ -214,7 +212,7 @@ inline void canonical_regclass_literal(Value& cast, Allocator& allocator) {
 // "a.x = b.y" with two qualified column references: the formatter turns it
 // so that the joined table's column comes first. "=" is taken to commute,
 // as the formatter takes it.
-inline void order_equality(Value& expression) {
+void order_equality(Value& expression) {
     Value* fields = node_fields(expression, "A_Expr");
     if (fields == nullptr) return;
     const Value* kind = member(*fields, "kind");
@@ -233,7 +231,7 @@ inline void order_equality(Value& expression) {
 }
 
 // Equalities inside AND, OR and NOT, at any depth.
-inline void order_equalities(Value& expression, int depth = 0) {
+void order_equalities(Value& expression, int depth = 0) {
     if (depth > 100) return;
     if (Value* bool_expr = node_fields(expression, "BoolExpr")) {
         if (Value* args = member(*bool_expr, "args"); args != nullptr && args->IsArray()) {
@@ -246,14 +244,14 @@ inline void order_equalities(Value& expression, int depth = 0) {
 
 // JoinExpr: the formatter turns the equalities among the AND and OR terms
 // of an ON condition.
-inline void order_join_equalities(Value& join, Allocator&) {
+void order_join_equalities(Value& join, Allocator&) {
     if (Value* quals = member(join, "quals")) order_equalities(*quals);
 }
 
 // FuncCall: count(1) is written count(*); 1 is never null, so both count
 // the rows. Only the unqualified name with the plain argument 1 (no
 // DISTINCT, no ORDER BY inside the call).
-inline void count_star(Value& call, Allocator& allocator) {
+void count_star(Value& call, Allocator& allocator) {
     const Value* name = member(call, "funcname");
     if (name == nullptr || !name->IsArray() || name->Size() != 1 || string_node((*name)[0]) != "count") return;
     const Value* args = member(call, "args");
@@ -272,7 +270,7 @@ inline void count_star(Value& call, Allocator& allocator) {
 // REINDEX): the
 // formatter sorts their items into a fixed order, which the server does not
 // read (a repeated option is refused in any order). Compared as multisets.
-inline void sort_list(Value& statement, const char* name, Allocator& allocator) {
+void sort_list(Value& statement, const char* name, Allocator& allocator) {
     Value* list = member(statement, name);
     if (list == nullptr || !list->IsArray()) return;
     std::vector<std::pair<std::string, Value>> keyed;
@@ -282,12 +280,12 @@ inline void sort_list(Value& statement, const char* name, Allocator& allocator) 
     for (auto& entry : keyed) list->PushBack(std::move(entry.second), allocator);
 }
 
-inline void sort_options(Value& statement, Allocator& allocator) { sort_list(statement, "options", allocator); }
-inline void sort_params(Value& statement, Allocator& allocator) { sort_list(statement, "params", allocator); }
+void sort_options(Value& statement, Allocator& allocator) { sort_list(statement, "options", allocator); }
+void sort_params(Value& statement, Allocator& allocator) { sort_list(statement, "params", allocator); }
 
 // DefineStmt of a text search object: its options are written in a fixed
 // order per kind; PostgreSQL reads them by name and refuses a repeated one.
-inline void sort_text_search_options(Value& statement, Allocator& allocator) {
+void sort_text_search_options(Value& statement, Allocator& allocator) {
     const Value* kind = member(statement, "kind");
     if (kind == nullptr || !kind->IsString() || !text_of(*kind).starts_with("OBJECT_TS")) return;
     sort_list(statement, "definition", allocator);
@@ -295,7 +293,7 @@ inline void sort_text_search_options(Value& statement, Allocator& allocator) {
 
 // VariableSetStmt: setting names are found ignoring ASCII case; the
 // formatter writes them in lower case ("MyApp"."Flag" as "myapp"."flag").
-inline void lower_setting_name(Value& statement, Allocator& allocator) {
+void lower_setting_name(Value& statement, Allocator& allocator) {
     Value* name = member(statement, "name");
     if (name == nullptr || !name->IsString()) return;
     std::string lowered(text_of(*name));
@@ -307,7 +305,7 @@ inline void lower_setting_name(Value& statement, Allocator& allocator) {
 
 // The items of a list sorted stably by a key.
 template <typename Key>
-inline void stable_sort_list(Value& list, Key key, Allocator& allocator) {
+void stable_sort_list(Value& list, Key key, Allocator& allocator) {
     if (!list.IsArray()) return;
     std::vector<Value> items;
     for (auto& item : list.GetArray()) items.emplace_back(std::move(item));
@@ -316,7 +314,7 @@ inline void stable_sort_list(Value& list, Key key, Allocator& allocator) {
     for (auto& item : items) list.PushBack(std::move(item), allocator);
 }
 
-inline std::string_view def_elem_name(const Value& item) {
+std::string_view def_elem_name(const Value& item) {
     const Value* fields = node_fields(item, "DefElem");
     const Value* name = fields != nullptr ? member(*fields, "defname") : nullptr;
     return name != nullptr && name->IsString() ? text_of(*name) : std::string_view();
@@ -326,7 +324,7 @@ inline std::string_view def_elem_name(const Value& item) {
 // FUNCTION writes a routine's attributes, the SET and RESET actions last in
 // their own order. The server applies each attribute on its own and refuses
 // one given twice, so only the order of the settings means something.
-inline void order_routine_actions(Value& statement, Allocator& allocator) {
+void order_routine_actions(Value& statement, Allocator& allocator) {
     static constexpr std::string_view ORDER[] = {"volatility", "leakproof", "strict", "security",
                                                  "parallel",   "cost",      "rows",   "support"};
     Value* actions = member(statement, "actions");
@@ -344,7 +342,7 @@ inline void order_routine_actions(Value& statement, Allocator& allocator) {
 // order. The server reads each option on its own, a later one of the same
 // name winning, so options of different names may change places: sorted
 // stably by name, which keeps the order of those of one name.
-inline void order_options_by_name(Value& statement, Allocator& allocator) {
+void order_options_by_name(Value& statement, Allocator& allocator) {
     Value* options = member(statement, "options");
     if (options == nullptr) return;
     stable_sort_list(
@@ -356,7 +354,7 @@ inline void order_options_by_name(Value& statement, Allocator& allocator) {
 // access mode. The server sets each mode on its own, a later one of the
 // same name winning, so they are sorted stably by name like the options of
 // BEGIN and START TRANSACTION.
-inline void order_transaction_modes(Value& statement, Allocator& allocator) {
+void order_transaction_modes(Value& statement, Allocator& allocator) {
     const Value* name = member(statement, "name");
     if (name == nullptr || !name->IsString()) return;
     // Compared in either case: the setting names may be lowered already.
@@ -369,10 +367,7 @@ inline void order_transaction_modes(Value& statement, Allocator& allocator) {
         *args, [](const Value& option) { return def_elem_name(option); }, allocator);
 }
 
-inline std::optional<std::vector<std::string>> statement_trees(std::string_view script,
-                                                               bool or_replace_dropped = false);
-
-inline Value node_with_string(const char* kind, const char* field, std::string_view text, Allocator& allocator);
+Value node_with_string(const char* kind, const char* field, std::string_view text, Allocator& allocator);
 
 // The SQL text of a PL/pgSQL expression, assignment, embedded statement or
 // declared type as its canonical parse trees (mode is the parser's
@@ -380,9 +375,9 @@ inline Value node_with_string(const char* kind, const char* field, std::string_v
 // assignment "target := expression"), so that the layout, case and quoting
 // the formatter gives it do not count; as its tokens, white space set
 // aside, when it does not parse that way.
-inline std::string canonical_plpgsql_sql(std::string_view text, int mode) {
+std::string canonical_plpgsql_sql(std::string_view text, int mode) {
     const auto trees_of = [](const std::string& sql) -> std::optional<std::string> {
-        const auto trees = statement_trees(sql);
+        const auto trees = statement_trees(sql, false);
         if (!trees || trees->empty()) return std::nullopt;
         std::string joined = "sql:";
         for (const std::string& tree : *trees) joined += tree + "\n";
@@ -426,21 +421,21 @@ inline std::string canonical_plpgsql_sql(std::string_view text, int mode) {
 
 // A PL/pgSQL tree with its line numbers set aside and its SQL texts in
 // canonical form. False when too deep.
-inline bool canonical_plpgsql_node(Value& value, Allocator& allocator, int depth = 0);
+bool canonical_plpgsql_node(Value& value, Allocator& allocator, int depth = 0);
 // A body string of a DO block or routine in its canonical form, by
 // language: a PL/pgSQL block trimmed, less its optional final ";" (after
 // END the grammar takes one and no more); a SQL body, which is formatted as
 // statements, as their trees (as text when it does not parse: it is then
 // kept as written, trimmed, without final semicolons, which SQL reads as
 // empty statements). The body of any other language is compared as it is.
-inline void canonical_body(Value& body, const std::optional<std::string>& language, Allocator& allocator) {
+void canonical_body(Value& body, const std::optional<std::string>& language, Allocator& allocator) {
     std::string_view text = trim_sql_space(text_of(body));
     if (!language || *language == "plpgsql") {
         if (text.starts_with("plpgsql:")) return;  // its tree already (plpgsql_body_trees)
         if (ends_with_code_semicolon(text)) text = trim_sql_space(text.substr(0, text.size() - 1));
         set_string(body, std::string(text), allocator);
     } else if (*language == "sql") {
-        if (const auto trees = statement_trees(text)) {
+        if (const auto trees = statement_trees(text, false)) {
             std::string joined = "sql:";
             for (const std::string& tree : *trees) joined += tree + "\n";
             set_string(body, joined, allocator);
@@ -451,7 +446,7 @@ inline void canonical_body(Value& body, const std::optional<std::string>& langua
     }
 }
 
-inline bool canonical_plpgsql_node(Value& value, Allocator& allocator, int depth) {
+bool canonical_plpgsql_node(Value& value, Allocator& allocator, int depth) {
     if (depth > 2000) return false;
     if (value.IsArray()) {
         for (auto& item : value.GetArray()) {
@@ -477,7 +472,7 @@ inline bool canonical_plpgsql_node(Value& value, Allocator& allocator, int depth
 }
 
 // The String value of a DefElem, when it has one.
-inline Value* def_elem_string(Value& item) {
+Value* def_elem_string(Value& item) {
     Value* def = node_fields(item, "DefElem");
     Value* value = def ? member(*def, "arg") : nullptr;
     Value* string = value ? node_fields(*value, "String") : nullptr;
@@ -487,7 +482,7 @@ inline Value* def_elem_string(Value& item) {
 
 // DoStmt: LANGUAGE is written before the body whatever the order was; the
 // body is compared by its language (canonical_body).
-inline void canonical_do(Value& statement, Allocator& allocator) {
+void canonical_do(Value& statement, Allocator& allocator) {
     Value* args = member(statement, "args");
     if (args == nullptr || !args->IsArray()) return;
     std::optional<std::string> language;
@@ -502,7 +497,7 @@ inline void canonical_do(Value& statement, Allocator& allocator) {
     if (body != nullptr) canonical_body(*body, language, allocator);
 }
 
-inline Value def_elem_of(const char* name, Value arg, Allocator& allocator) {
+Value def_elem_of(const char* name, Value arg, Allocator& allocator) {
     Value fields(rapidjson::kObjectType);
     fields.AddMember("arg", arg, allocator);
     fields.AddMember("defaction", "DEFELEM_UNSPEC", allocator);
@@ -512,7 +507,7 @@ inline Value def_elem_of(const char* name, Value arg, Allocator& allocator) {
     return node;
 }
 
-inline Value boolean_node(bool value, Allocator& allocator) {
+Value boolean_node(bool value, Allocator& allocator) {
     Value fields(rapidjson::kObjectType);
     fields.AddMember("boolval", value, allocator);
     Value node(rapidjson::kObjectType);
@@ -523,7 +518,7 @@ inline Value boolean_node(bool value, Allocator& allocator) {
 // A number constant cast to one of the numeric types: written without the
 // cast, the number is coerced to the parameter's type on assignment, which
 // for these types gives the same value as the cast.
-inline bool is_number_to_numeric_type(const Value& constant, const Value& type) {
+bool is_number_to_numeric_type(const Value& constant, const Value& type) {
     if (!constant.HasMember("ival") && !constant.HasMember("fval")) return false;
     const Value* names = member(type, "names");
     if (names == nullptr || !names->IsArray() || names->Size() != 1 || type.HasMember("arrayBounds")) return false;
@@ -535,7 +530,7 @@ inline bool is_number_to_numeric_type(const Value& constant, const Value& type) 
 // -1.5::numeric reads as -(1.5::numeric); on a parameter of that numeric
 // type the default is written -1.5, the negated constant, which the server
 // coerces to the same value.
-inline void fold_negated_number_cast(Value& expression, const Value& type, Allocator& allocator) {
+void fold_negated_number_cast(Value& expression, const Value& type, Allocator& allocator) {
     Value* op = node_fields(expression, "A_Expr");
     if (op == nullptr || member(*op, "lexpr") != nullptr) return;
     const Value* kind = member(*op, "kind");
@@ -570,7 +565,7 @@ inline void fold_negated_number_cast(Value& expression, const Value& type, Alloc
 // default that casts a string literal, NULL or a number to the
 // parameter's own type, when that type has no length, is written without
 // the cast: PostgreSQL coerces the default to the parameter's type.
-inline void canonical_function_parameter(Value& parameter, Allocator& allocator) {
+void canonical_function_parameter(Value& parameter, Allocator& allocator) {
     Value* mode = member(parameter, "mode");
     if (mode != nullptr && mode->IsString() && text_of(*mode) == "FUNC_PARAM_IN") {
         set_string(*mode, "FUNC_PARAM_DEFAULT", allocator);
@@ -599,7 +594,7 @@ inline void canonical_function_parameter(Value& parameter, Allocator& allocator)
 // own and refuses one given twice, so they are compared sorted stably by
 // name (SET items keep their order) with the defaults added. The body is
 // compared by its language (canonical_body).
-inline void canonical_create_function(Value& statement, Allocator& allocator) {
+void canonical_create_function(Value& statement, Allocator& allocator) {
     Value* options = member(statement, "options");
     if (options == nullptr) {
         statement.AddMember("options", Value(rapidjson::kArrayType), allocator);
@@ -644,7 +639,7 @@ inline void canonical_create_function(Value& statement, Allocator& allocator) {
 // COMMENT ON FUNCTION, ...) is written without argument names and without
 // the mode IN. The server finds the routine by the argument types and modes
 // alone, and IN is the mode an argument has when none is written.
-inline void unnamed_default_arguments(Value& object, Allocator& allocator) {
+void unnamed_default_arguments(Value& object, Allocator& allocator) {
     Value* arguments = member(object, "objfuncargs");
     if (arguments == nullptr || !arguments->IsArray()) return;
     for (auto& argument : arguments->GetArray()) {
@@ -661,7 +656,7 @@ inline void unnamed_default_arguments(Value& object, Allocator& allocator) {
 // ---------------------------------------------------------------------------
 // CREATE TABLE
 
-inline std::string_view constraint_type(const Value& element) {
+std::string_view constraint_type(const Value& element) {
     const Value* fields = node_fields(element, "Constraint");
     const Value* type = fields ? member(*fields, "contype") : nullptr;
     return type != nullptr && type->IsString() ? text_of(*type) : std::string_view();
@@ -669,13 +664,13 @@ inline std::string_view constraint_type(const Value& element) {
 
 // The members of an object in the one order every object is compared in
 // (a rewrite that adds one calls it again).
-inline void sort_members(Value& object) {
+void sort_members(Value& object) {
     std::sort(object.MemberBegin(), object.MemberEnd(),
               [](const auto& a, const auto& b) { return text_of(a.name) < text_of(b.name); });
 }
 
 // {kind: {field: text}}, the shape of a node that holds one string.
-inline Value node_with_string(const char* kind, const char* field, std::string_view text, Allocator& allocator) {
+Value node_with_string(const char* kind, const char* field, std::string_view text, Allocator& allocator) {
     Value value;
     set_string(value, text, allocator);
     Value fields(rapidjson::kObjectType);
@@ -685,13 +680,13 @@ inline Value node_with_string(const char* kind, const char* field, std::string_v
     return node;
 }
 
-inline Value string_list_of(std::string_view text, Allocator& allocator) {
+Value string_list_of(std::string_view text, Allocator& allocator) {
     Value list(rapidjson::kArrayType);
     list.PushBack(node_with_string("String", "sval", text, allocator), allocator);
     return list;
 }
 
-inline void set_true(Value& object, const char* name, Allocator& allocator) {
+void set_true(Value& object, const char* name, Allocator& allocator) {
     if (Value* field = member(object, name)) {
         field->SetBool(true);
     } else {
@@ -701,7 +696,7 @@ inline void set_true(Value& object, const char* name, Allocator& allocator) {
 
 // Where a column constraint goes among the constraints the formatter leaves
 // on the column: nullability, DEFAULT, the generation expression, the rest.
-inline int column_constraint_group(const Value& element) {
+int column_constraint_group(const Value& element) {
     const std::string_view type = constraint_type(element);
     if (type == "CONSTR_NULL" || type == "CONSTR_NOTNULL") return 0;
     if (type == "CONSTR_DEFAULT") return 1;
@@ -715,7 +710,7 @@ inline int column_constraint_group(const Value& element) {
 // applied differently by a cast, which cuts a string, than by the
 // coercion to the column, which refuses it; the fields of an interval are
 // applied alike.)
-inline void drop_default_cast_to_column_type(Value& constraint, const Value* column_type) {
+void drop_default_cast_to_column_type(Value& constraint, const Value* column_type) {
     if (column_type == nullptr) return;
     const Value* names = member(*column_type, "names");
     const bool interval = names != nullptr && names->IsArray() && !names->Empty() &&
@@ -734,7 +729,7 @@ inline void drop_default_cast_to_column_type(Value& constraint, const Value* col
 
 // A serial type (serial, bigserial, ...): PostgreSQL makes such a column
 // NOT NULL itself, and refuses it with NULL.
-inline bool is_serial_type(const Value* type) {
+bool is_serial_type(const Value* type) {
     const Value* names = type ? member(*type, "names") : nullptr;
     if (names == nullptr || !names->IsArray() || names->Size() != 1 || type->HasMember("typmods") ||
         type->HasMember("arrayBounds")) {
@@ -756,7 +751,7 @@ inline bool is_serial_type(const Value* type) {
 // column: that NULL stays compared.) Its
 // remaining constraints in the formatter's order, which PostgreSQL reads
 // independently of each other.
-inline void hoist_column_constraints(Value& column, std::vector<Value>& hoisted, Allocator& allocator) {
+void hoist_column_constraints(Value& column, std::vector<Value>& hoisted, Allocator& allocator) {
     const Value* column_type = member(column, "typeName");
     if (member(column, "constraints") == nullptr && is_serial_type(column_type)) {
         column.AddMember("constraints", Value(rapidjson::kArrayType), allocator);
@@ -822,14 +817,14 @@ inline void hoist_column_constraints(Value& column, std::vector<Value>& hoisted,
 }
 
 // The kinds of table constraints in the formatter's order.
-inline int table_constraint_rank(const Value& element) {
+int table_constraint_rank(const Value& element) {
     static constexpr std::string_view ORDER[] = {"CONSTR_PRIMARY", "CONSTR_UNIQUE", "CONSTR_EXCLUSION", "CONSTR_CHECK",
                                                  "CONSTR_FOREIGN"};
     const std::string_view type = constraint_type(element);
     return static_cast<int>(std::ranges::find(ORDER, type) - std::begin(ORDER));
 }
 
-inline std::optional<std::string_view> constraint_name(const Value& element) {
+std::optional<std::string_view> constraint_name(const Value& element) {
     const Value* fields = node_fields(element, "Constraint");
     const Value* name = fields ? member(*fields, "conname") : nullptr;
     if (name == nullptr || !name->IsString()) return std::nullopt;
@@ -849,7 +844,7 @@ inline std::optional<std::string_view> constraint_name(const Value& element) {
 // took its name before it would have made the statement fail. (A UNIQUE
 // moved ahead of an EXCLUDE named like that UNIQUE's generated name, such
 // as t_a_key, would take the name first; no such name is assumed here.)
-inline void canonical_table_elements(Value& statement, Allocator& allocator) {
+void canonical_table_elements(Value& statement, Allocator& allocator) {
     Value* elements = member(statement, "tableElts");
     if (elements == nullptr || !elements->IsArray()) return;
     std::vector<Value> columns;
@@ -881,7 +876,7 @@ inline void canonical_table_elements(Value& statement, Allocator& allocator) {
 // Constraint: the sequence options of an identity column are written in one
 // order; PostgreSQL refuses an option given twice, so their order means
 // nothing. Compared as a multiset.
-inline void sort_identity_options(Value& constraint, Allocator& allocator) {
+void sort_identity_options(Value& constraint, Allocator& allocator) {
     const Value* type = member(constraint, "contype");
     if (type != nullptr && type->IsString() && text_of(*type) == "CONSTR_IDENTITY") sort_options(constraint, allocator);
 }
@@ -891,7 +886,7 @@ inline void sort_identity_options(Value& constraint, Allocator& allocator) {
 // constraints stay on it, after its other clauses, in the order written;
 // PostgreSQL reads a column's constraints independently of each other, and
 // only the order of the unnamed ones of one kind decides their names.
-inline void canonical_added_column(Value& command, Allocator& allocator) {
+void canonical_added_column(Value& command, Allocator& allocator) {
     Value* definition = member(command, "def");
     Value* column = definition ? node_fields(*definition, "ColumnDef") : nullptr;
     if (column == nullptr) return;
@@ -907,13 +902,13 @@ inline void canonical_added_column(Value& command, Allocator& allocator) {
 }
 
 // CreateForeignTableStmt holds its table as a CreateStmt under "base".
-inline void canonical_foreign_table_elements(Value& statement, Allocator& allocator) {
+void canonical_foreign_table_elements(Value& statement, Allocator& allocator) {
     if (Value* base = member(statement, "base")) canonical_table_elements(*base, allocator);
 }
 
 // DefineStmt of a base type: its options are written in a fixed order;
 // PostgreSQL reads them by name and refuses a repeated one.
-inline void sort_base_type_options(Value& statement, Allocator& allocator) {
+void sort_base_type_options(Value& statement, Allocator& allocator) {
     const Value* kind = member(statement, "kind");
     if (kind == nullptr || !kind->IsString() || text_of(*kind) != "OBJECT_TYPE") return;
     sort_list(statement, "definition", allocator);
@@ -924,7 +919,7 @@ inline void sort_base_type_options(Value& statement, Allocator& allocator) {
 // earlier one of the same setting (procedure is function, sfunc1 is sfunc,
 // stype1 is stype, initcond1 is initcond), so the order within one setting
 // stays compared.
-inline void sort_operator_and_aggregate_options(Value& statement, Allocator& allocator) {
+void sort_operator_and_aggregate_options(Value& statement, Allocator& allocator) {
     const Value* kind = member(statement, "kind");
     if (kind == nullptr || !kind->IsString()) return;
     if (text_of(*kind) != "OBJECT_OPERATOR" && text_of(*kind) != "OBJECT_AGGREGATE") return;
@@ -943,7 +938,7 @@ inline void sort_operator_and_aggregate_options(Value& statement, Allocator& all
 
 // DefineStmt of a collation: its options are written in a fixed order;
 // PostgreSQL reads them by name and refuses a repeated one.
-inline void sort_collation_options(Value& statement, Allocator& allocator) {
+void sort_collation_options(Value& statement, Allocator& allocator) {
     const Value* kind = member(statement, "kind");
     if (kind == nullptr || !kind->IsString() || text_of(*kind) != "OBJECT_COLLATION") return;
     sort_list(statement, "definition", allocator);
@@ -952,7 +947,7 @@ inline void sort_collation_options(Value& statement, Allocator& allocator) {
 // CreateDomainStmt: the default is written before the constraints. The
 // server takes the default on its own and adds the constraints in their
 // order, which stays.
-inline void domain_default_first(Value& statement, Allocator& allocator) {
+void domain_default_first(Value& statement, Allocator& allocator) {
     Value* constraints = member(statement, "constraints");
     if (constraints == nullptr) return;
     stable_sort_list(
@@ -967,7 +962,7 @@ struct Normalisation {
 
 // Every rewrite the formatter makes on purpose that shows in the parse tree;
 // each function says why the two spellings mean the same.
-inline const Normalisation NORMALISATIONS[] = {
+const Normalisation NORMALISATIONS[] = {
     {"TypeName", "type keywords written as their names: integer as int4", unqualify_keyword_type},
     {"TypeCast", "regclass literals written with their names folded and quoted", canonical_regclass_literal},
     {"JoinExpr", "column equalities in ON turned to name the joined table first", order_join_equalities},
@@ -1024,7 +1019,7 @@ inline const Normalisation NORMALISATIONS[] = {
 
 // The node kind of an object reached under key: the wrapper's key, or for
 // the inline TypeName fields (typeName, returnType, argType...) their shape.
-inline std::string_view node_kind(std::string_view key, const Value& value) {
+std::string_view node_kind(std::string_view key, const Value& value) {
     if (!key.empty() && key[0] >= 'A' && key[0] <= 'Z') return key;
     if (value.IsObject() && value.HasMember("names") && value.HasMember("typemod")) return "TypeName";
     // ALTER FUNCTION holds its routine as an ObjectWithArgs under "func".
@@ -1038,7 +1033,7 @@ constexpr int MAX_TREE_DEPTH = 2000;
 // Offsets dropped and the normalisations applied, children first so that a
 // list is sorted on its items' canonical forms; the members of an object
 // are put in one order (a rewrite may add one). False when too deep.
-inline bool normalise(Value& value, std::string_view kind, Allocator& allocator, int depth = 0) {
+bool normalise(Value& value, std::string_view kind, Allocator& allocator, int depth = 0) {
     if (depth > MAX_TREE_DEPTH) return false;
     if (value.IsArray()) {
         for (auto& item : value.GetArray()) {
@@ -1065,7 +1060,7 @@ inline bool normalise(Value& value, std::string_view kind, Allocator& allocator,
 
 // The PL/pgSQL body string of a DO block or of a routine in plpgsql, when
 // the statement has one.
-inline Value* plpgsql_body_value(Value& stmt) {
+Value* plpgsql_body_value(Value& stmt) {
     const bool is_do = node_fields(stmt, "DoStmt") != nullptr;
     Value* fields = is_do ? node_fields(stmt, "DoStmt") : node_fields(stmt, "CreateFunctionStmt");
     if (fields == nullptr) return nullptr;
@@ -1098,7 +1093,7 @@ inline Value* plpgsql_body_value(Value& stmt) {
 // line numbers set aside and its SQL texts in canonical form: the body
 // string becomes "plpgsql:" and that tree. A body that does not parse stays
 // a string (canonical_body).
-inline void plpgsql_body_tree(Value& raw, Value& stmt, std::string_view script, Allocator& allocator) {
+void plpgsql_body_tree(Value& raw, Value& stmt, std::string_view script, Allocator& allocator) {
     Value* body = plpgsql_body_value(stmt);
     if (body == nullptr) return;
     const Value* location = member(raw, "stmt_location");
@@ -1118,11 +1113,13 @@ inline void plpgsql_body_tree(Value& raw, Value& stmt, std::string_view script, 
     set_string(*body, "plpgsql:" + text, allocator);
 }
 
+}  // namespace
+
 // The statements of a script as canonical JSON texts; nothing when the
 // script does not parse.
 // With or_replace_dropped, the OR REPLACE flag of each statement is set
 // aside (the output of --strip-or-replace).
-inline std::optional<std::vector<std::string>> statement_trees(std::string_view script, bool or_replace_dropped) {
+std::optional<std::vector<std::string>> statement_trees(std::string_view script, bool or_replace_dropped) {
     const std::string masked = braxwell::mask_psql_meta_commands(braxwell::strip_copy_data(script));
     const auto json = braxwell::pg::parse_json(masked);
     if (!json) return std::nullopt;
@@ -1149,7 +1146,7 @@ inline std::optional<std::vector<std::string>> statement_trees(std::string_view 
 }
 
 // The path to the first place where a and b differ, with both values there.
-inline std::string first_difference(const Value& a, const Value& b, const std::string& path) {
+std::string first_difference(const Value& a, const Value& b, const std::string& path) {
     if (a.GetType() != b.GetType() || (!a.IsObject() && !a.IsArray())) {
         return path + ": " + to_json(a) + " | " + to_json(b);
     }
@@ -1174,8 +1171,7 @@ inline std::string first_difference(const Value& a, const Value& b, const std::s
 
 // Empty when the output means what the input means (or the input does not
 // parse); else a description of each statement that differs.
-inline std::string meaning_difference(std::string_view input, std::string_view output,
-                                      bool or_replace_dropped = false) {
+std::string meaning_difference(std::string_view input, std::string_view output, bool or_replace_dropped) {
     const auto before = statement_trees(input, or_replace_dropped);
     if (!before) return {};
     const auto after = statement_trees(output, or_replace_dropped);
@@ -1196,7 +1192,7 @@ inline std::string meaning_difference(std::string_view input, std::string_view o
     return report;
 }
 
-}  // namespace brax_test::meaning
+}  // namespace braxwell::meaning
 
 #if defined(__clang__)
 #pragma clang diagnostic pop
