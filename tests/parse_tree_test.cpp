@@ -9,6 +9,13 @@
 
 #include "pg/pg_parser.hpp"
 
+// rapidjson's iterators compare ambiguously under C++20's reversed
+// operators (its operator== takes the other iterator type); the comparison
+// meant is the plain one.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wambiguous-reversed-operator"
+#endif
+
 namespace {
 
 using braxwell::pg::ParseTrees;
