@@ -52,6 +52,30 @@ TEST(StripComments, ReplacesEachCommentByOneBlank) {
     for (const auto& c : cases) EXPECT_EQ(strip_comments(c.text), c.expected) << c.text;
 }
 
+// Two string constants with only white space holding a line break between
+// them are one constant to PostgreSQL; with a comment between them they are
+// two (DO takes a list of them). Taking the comment out must not join them:
+// the white space around it goes too. A line break alone, or a comment
+// elsewhere, stays as it was.
+TEST(StripComments, NeverJoinsTwoStringConstants) {
+    struct Case {
+        std::string_view text;
+        std::string_view expected;
+    };
+    const Case cases[] = {
+        {"do 'a' -- c\n' b'", "do 'a' ' b'"},
+        {"do 'a' /* c */\n' b'", "do 'a' ' b'"},
+        {"do 'a'\n-- c\n' b'", "do 'a' ' b'"},
+        {"do 'a' /* c */ -- d\n  ' b';", "do 'a' ' b';"},
+        {"do 'a' -- c\nlanguage plpgsql", "do 'a'  \nlanguage plpgsql"},
+        {"do language plpgsql -- c\n'a'", "do language plpgsql  \n'a'"},
+        {"select 'a' -- c\n, 'b'", "select 'a'  \n, 'b'"},
+        {"select 'a'\n'b' -- c", "select 'a'\n'b'  "},
+        {"select e'a' -- c\ne'b'", "select e'a'  \ne'b'"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(strip_comments(c.text), c.expected) << c.text;
+}
+
 TEST(StripComments, DeepNestedCommentsGoAndComeBackWhole) {
     // 100,000 deep, closed and never closed: one blank each, and put back
     // exactly as written.

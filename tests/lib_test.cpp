@@ -791,6 +791,17 @@ TEST(Driver, UserPrefixOperatorBeforeACallFormatsToItself) {
     }
 }
 
+TEST(Driver, CommentBetweenTwoStringConstantsNeverJoinsThem) {
+    // DO takes a list of string constants; a comment between two keeps them
+    // apart, where a line break alone would make them one.
+    for (const char* input : {"DO 'BEGIN' -- c\n' NULL; END';\n", "do 'begin' /* c */\n' null; end';\n",
+                              "do 'begin'\n-- c\n' null; end';\n"}) {
+        const std::string output = brax_test::format_or_fail(input, FormatOptions{});
+        EXPECT_EQ(braxwell::meaning::meaning_difference(input, output, false), "") << input << output;
+        EXPECT_EQ(brax_test::format_or_fail(output, FormatOptions{}), output) << input;
+    }
+}
+
 TEST(Driver, UnparsableStatementKeepsEveryToken) {
     // Without validation a statement the parser rejects is formatted only
     // when the formatted text holds its tokens and formats to itself;

@@ -306,8 +306,22 @@ std::string strip_comments(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     std::size_t copied = 0;
-    for (const auto& token : tokens) {
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const Token& token = tokens[i];
         if (token.kind != TokenKind::Comment || atomic.contains(token.start)) continue;
+        // Two string constants with only a line break between them are one
+        // constant: a comment between two that the parser reads apart (DO
+        // takes a list of them) goes with the white space around it.
+        std::size_t next = i + 1;
+        while (next < tokens.size() && tokens[next].kind == TokenKind::Comment) ++next;
+        if (i > 0 && copied <= tokens[i - 1].end && tokens[i - 1].kind == TokenKind::StringLiteral &&
+            next < tokens.size() && tokens[next].kind == TokenKind::StringLiteral && text[tokens[next].start] == '\'') {
+            out.append(text.substr(copied, tokens[i - 1].end - copied));
+            out += ' ';
+            copied = tokens[next].start;
+            i = next - 1;
+            continue;
+        }
         out.append(text.substr(copied, token.start - copied));
         out += ' ';
         copied = token.end;
