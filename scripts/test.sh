@@ -8,6 +8,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
+# The golden cases only compare here: their expected files are rewritten
+# only by a maintainer's own run (tests/golden_test.cpp).
+unset BRAX_UPDATE_GOLDEN
 
 scripts/deps.sh build
 

@@ -6,13 +6,26 @@
 // stripped, and a messed-up copy of the input gives the same output; without
 // validation, every statement the parser rejects comes out with all its
 // tokens.
+//
+// With BRAX_UPDATE_GOLDEN=1 in the environment, a case whose NAME.out.sql
+// is missing or differs from the current output gets that output written
+// to NAME.out.sql, so that a deliberate change of layout is reviewed as a
+// diff of the expected files. The case still fails for that run: the
+// variable can never make a changed output pass, wherever it is set. Run
+// the tests again without it once the diff is reviewed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
+
+#include <unistd.h>
 
 #include "pipeline/meaning.hpp"
 #include "routines/function.hpp"
@@ -197,14 +210,49 @@ std::string mess_up(std::string_view script, const braxwell::FormatOptions& opti
     return std::move(out.text);
 }
 
+bool updating_goldens() {
+    const char* value = std::getenv("BRAX_UPDATE_GOLDEN");
+    return value != nullptr && std::string_view(value) == "1";
+}
+
+// Writes the case's expected output from the current one when it is missing
+// or differs. The new text goes to a file beside it that is then renamed
+// over it, so that another case's test reading it meanwhile (ctest runs
+// them in parallel) sees the old text or the new, never a part.
+void update_golden(const GoldenCase& c, const std::string& input, const braxwell::FormatOptions& options) {
+    const auto result = braxwell::format_sql(input, options);
+    const auto* output = std::get_if<braxwell::FormatOutput>(&result);
+    // An input that does not format is reported by the comparison below.
+    if (output == nullptr) return;
+    if (fs::exists(c.expected) && brax_test::read_file(c.expected) == output->text) return;
+    fs::path temporary = c.expected;
+    temporary += ".update-" + std::to_string(::getpid());
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << output->text;
+        out.close();
+        ASSERT_TRUE(out) << "cannot write " << temporary;
+    }
+    std::error_code error;
+    fs::rename(temporary, c.expected, error);
+    if (error) {
+        fs::remove(temporary, error);
+        FAIL() << "cannot write " << c.expected;
+    }
+    ADD_FAILURE() << "rewrote " << c.expected
+                  << " from the current output; review it with git diff, then run the tests without "
+                     "BRAX_UPDATE_GOLDEN";
+}
+
 class Golden : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(Golden, FormatsToExpectedIdempotentAndValid) {
     const GoldenCase& c = GetParam();
-    ASSERT_TRUE(fs::exists(c.expected)) << "missing " << c.expected;
     const std::string input = brax_test::read_file(c.input);
-    const std::string expected = brax_test::read_file(c.expected);
     const braxwell::FormatOptions options = options_from_args(c.args);
+    if (updating_goldens()) update_golden(c, input, options);
+    ASSERT_TRUE(fs::exists(c.expected)) << "missing " << c.expected;
+    const std::string expected = brax_test::read_file(c.expected);
 
     EXPECT_EQ(brax_test::format_or_fail(input, options), expected);
     EXPECT_EQ(brax_test::format_or_fail(expected, options), expected) << "formatting the output changed it";

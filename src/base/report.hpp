@@ -22,8 +22,10 @@ void record_warning(WarningKind kind, std::string_view text);
 // record_warning, then the text itself: how a formatter keeps a statement
 // or a piece of one as written.
 std::string keep_with_warning(WarningKind kind, std::string_view text);
-// What a formatter gives for a statement it does not model: the statement,
-// trimmed, with a Statement warning.
+// What a formatter gives for a statement its route gave it that it cannot
+// write, and that nothing after the route would write well: the statement,
+// trimmed, with a Statement warning. A statement of a form that a later
+// route or the generic formatter writes is declined by returning nothing.
 std::string keep_statement(std::string_view text);
 void record_warnings(std::vector<Warning> warnings);
 // True when one of the warnings is of the kind.

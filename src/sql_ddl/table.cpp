@@ -76,7 +76,7 @@ std::optional<std::string> format_create_table(std::string_view text, const Form
     std::string_view working = statement_body(text);
     const std::vector<Token> tokens = tokenize_without_whitespace(working);
     const std::vector<const Token*> refs = code_token_refs(tokens);
-    if (plain_word_at(refs, 0) != "create") return keep_statement(text);
+    if (plain_word_at(refs, 0) != "create") return std::nullopt;
 
     std::string head = "create";
     std::size_t pos = 1;

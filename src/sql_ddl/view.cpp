@@ -346,7 +346,7 @@ std::optional<std::string> format_refresh_materialized_view(std::string_view tex
     if (auto formatted = format_refresh_parts(code_token_refs(tokens))) {
         statement = std::move(*formatted);
     } else {
-        statement = keep_with_warning(WarningKind::Statement, body);
+        statement = keep_statement(body);
     }
     // One ";" also inside bodies, where the dispatcher adds none.
     statement += ';';
