@@ -28,11 +28,6 @@ bool is_quotable_keyword(std::string_view lower_name) {
 
 namespace {
 
-bool is_name_byte(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
-           c >= 0x80;
-}
-
 // The code token before a word, as far as the checks below need it.
 struct Before {
     enum class Kind : std::uint8_t { Nothing, Word, Punct, Other } kind = Kind::Nothing;

@@ -377,8 +377,6 @@ struct LeadingComment {
     std::size_t newlines_before = 0;
 };
 
-bool is_skip_space(char c) { return c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == ' '; }
-
 // A statement's leading comments and where its code begins. A comment that
 // nothing closes is code: it runs to the end of the text, which is kept as
 // it stands.
@@ -388,7 +386,7 @@ std::size_t leading_comments(std::string_view s, std::vector<LeadingComment>* co
     std::size_t pos = 0;
     std::size_t newlines = 0;
     while (true) {
-        while (pos < s.size() && is_skip_space(s[pos])) {
+        while (pos < s.size() && is_ascii_space(s[pos])) {
             if (s[pos] == '\n') ++newlines;
             ++pos;
         }

@@ -74,8 +74,6 @@ namespace {
 
 bool is_significant(const Token& token) { return token.kind != TokenKind::Whitespace; }
 
-std::string tabs(std::uint32_t depth) { return std::string(depth, '\t'); }
-
 // The section between DECLARE and BEGIN as text for the DECLARE formatter: a
 // keyword that starts a declaration and that PostgreSQL lets stand as a
 // name (count, value, ...) is made a name, so that it is quoted like one.

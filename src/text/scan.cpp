@@ -16,9 +16,6 @@ bool is_ascii_digit(unsigned char c) { return has_byte_class(static_cast<char>(c
 // A byte of a dollar-quote tag: a byte of a name, but not "$".
 bool is_tag_char(char ch) { return ch != '$' && is_name_byte(ch); }
 
-// Whitespace that may stand between the pieces of a continued string constant.
-bool is_literal_gap_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
 // Where the word run that ends just before p begins. Asked at rising
 // positions it resumes from the last answer, so each byte is looked at once.
 std::size_t run_start_before(std::string_view text, std::size_t p, RunCache& cache) {
@@ -130,7 +127,7 @@ std::pair<std::size_t, bool> scan_continued_string(std::string_view text, std::s
     while (terminated && end < text.size() && text[end - 1] == '\'') {
         std::size_t i = end;
         bool line_break = false;
-        while (i < text.size() && is_literal_gap_space(text[i])) {
+        while (i < text.size() && is_ascii_space(text[i])) {
             if (text[i] == '\n' || text[i] == '\r') line_break = true;
             ++i;
         }

@@ -36,11 +36,6 @@ bool mentions_cast(std::string_view text) {
     return false;
 }
 
-bool is_name_byte(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
-           c >= 0x80;
-}
-
 bool is_operator_byte(char c) { return std::string_view("+-*/<>=~!@#%^&|`?").find(c) != std::string_view::npos; }
 
 // Two bytes that the scanner would read as one token when they touch: a
