@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # folder:rank, lowest first. A deeper folder is matched before its parent.
-layers="base:0 pg:1 text:2 vocab:3 layout:4 ir:5 ir/stmt:6 sql_ddl/common:7 utility:8 sql_ddl:8 routines:8 plpgsql:8 pipeline:9 cli:10"
+layers="base:0 pg:1 text:2 vocab:3 layout:4 ir:5 ir/stmt:6 definitions:7 utility:8 sql_ddl:8 routines:8 plpgsql:8 pipeline:9 cli:10"
 
 rank_of() {  # path below src/ -> rank, or nothing for an unknown folder
     local path=$1 best="" best_len=0 entry folder rank

@@ -6,7 +6,7 @@
 #include "base/ascii.hpp"
 #include "base/unicode.hpp"
 #include "base/words.hpp"
-#include "sql_ddl/common/sequence_options.hpp"
+#include "definitions/sequence_options.hpp"
 #include "text/scan.hpp"
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"

@@ -1,11 +1,11 @@
-#include "sql_ddl/common/signatures.hpp"
+#include "definitions/signatures.hpp"
 
 #include "base/ascii.hpp"
 #include "base/unicode.hpp"
 #include "base/words.hpp"
+#include "definitions/fragment.hpp"
 #include "ir/expr.hpp"
 #include "layout/layout.hpp"
-#include "sql_ddl/common/fragment.hpp"
 #include "text/keywords.hpp"
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"

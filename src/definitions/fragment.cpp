@@ -1,4 +1,4 @@
-#include "sql_ddl/common/fragment.hpp"
+#include "definitions/fragment.hpp"
 
 #include <algorithm>
 #include <cstddef>
