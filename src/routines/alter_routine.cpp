@@ -6,10 +6,10 @@
 
 #include "base/ascii.hpp"
 #include "base/words.hpp"
+#include "definitions/settings.hpp"
 #include "definitions/signatures.hpp"
 #include "layout/layout.hpp"
 #include "text/token_predicates.hpp"
-#include "utility/session.hpp"
 
 namespace braxwell {
 

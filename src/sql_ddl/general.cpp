@@ -8,6 +8,7 @@
 #include "base/unicode.hpp"
 #include "base/words.hpp"
 #include "definitions/fragment.hpp"
+#include "definitions/settings.hpp"
 #include "definitions/signatures.hpp"
 #include "ir/layout.hpp"
 #include "ir/mod.hpp"
@@ -17,7 +18,6 @@
 #include "sql_ddl/transaction_modes.hpp"
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"
-#include "utility/session.hpp"
 #include "vocab/object_kinds.hpp"
 
 namespace braxwell::sql_ddl {
