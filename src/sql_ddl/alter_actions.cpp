@@ -10,7 +10,7 @@
 #include "definitions/option_lists.hpp"
 #include "definitions/signatures.hpp"
 #include "layout/layout.hpp"
-#include "routines/alter_routine.hpp"
+#include "sql_ddl/alter_routine.hpp"
 #include "sql_ddl/operators.hpp"
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"

@@ -1,4 +1,4 @@
-#include "routines/alter_routine.hpp"
+#include "sql_ddl/alter_routine.hpp"
 
 #include <algorithm>
 #include <cstddef>
