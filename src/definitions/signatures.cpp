@@ -330,4 +330,45 @@ std::optional<std::string> format_drop_objects(std::span<const Token* const> ref
     return out;
 }
 
+namespace {
+
+bool contains_whitespace_or_paren(std::string_view text) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (text[pos] == '(') return true;
+        if (is_unicode_space(decode_utf8(text, pos))) return true;
+    }
+    return false;
+}
+
+// White space beyond ASCII, which PostgreSQL reads as part of a name.
+bool contains_unicode_space(std::string_view text) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const char32_t c = decode_utf8(text, pos);
+        if (c >= 0x80 && is_unicode_space(c)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string format_name_designator(std::string_view text, bool bare_keywords) {
+    const std::string_view t = trim_unicode(text);
+    if (t.empty()) return std::string(t);
+    const std::vector<Token> tokens = tokenize_without_whitespace(t);
+    const bool one_name = tokens.size() == 1 && !contains_unicode_space(t) &&
+                          (is_word_token(tokens.front()) || tokens.front().kind == TokenKind::QualifiedName);
+    if (!one_name && contains_whitespace_or_paren(t)) return std::string(t);
+    std::string out;
+    for (const Token& token : tokens) {
+        if (token.kind == TokenKind::Keyword && !bare_keywords) {
+            out += quote_identifier(token.text);
+        } else {
+            out += token_text(token);
+        }
+    }
+    return out;
+}
+
 }  // namespace braxwell::sql_ddl
