@@ -10,6 +10,7 @@
 #include "base/columns.hpp"
 #include "base/report.hpp"
 #include "base/unicode.hpp"
+#include "definitions/fragment.hpp"
 #include "definitions/option_lists.hpp"
 #include "layout/layout.hpp"
 #include "sql_ddl/table_columns.hpp"
