@@ -1,22 +1,28 @@
 #!/usr/bin/env bash
 # Checks that the library's includes only point down its layers: a file may
-# include its own layer's headers and those of the layers below it, never a
-# higher layer's. The layers are folders of src/, lowest first; the statement
-# families share one layer. The public header braxwell/braxwell.hpp and
-# system or libpg_query headers may be included anywhere.
+# include its own folder's headers and those of the layers below it, never a
+# higher layer's. The layers are folders of src/, lowest first. The statement
+# families share one layer and stand side by side: a family never includes
+# another family's headers; what two of them share lives in a layer below
+# them (definitions/). The public header braxwell/braxwell.hpp and system or
+# libpg_query headers may be included anywhere.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # folder:rank, lowest first. A deeper folder is matched before its parent.
-layers="base:0 pg:1 text:2 vocab:3 layout:4 ir:5 ir/stmt:6 sql_ddl/common:7 utility:8 sql_ddl:8 routines:8 plpgsql:8 pipeline:9 cli:10"
+layers="base:0 pg:1 text:2 vocab:3 layout:4 ir:5 ir/stmt:6 definitions:7 plpgsql:8 utility:9 sql_ddl:9 routines:9 pipeline:10 cli:11"
+# The ranks whose folders are statement families, which may not include
+# each other.
+family_ranks="9"
 
-rank_of() {  # path below src/ -> rank, or nothing for an unknown folder
+# path below src/ -> "folder rank", or nothing for an unknown folder
+layer_of() {
     local path=$1 best="" best_len=0 entry folder rank
     for entry in $layers; do
         folder=${entry%%:*}
         rank=${entry##*:}
         if [[ $path == "$folder"/* && ${#folder} -gt $best_len ]]; then
-            best=$rank
+            best="$folder $rank"
             best_len=${#folder}
         fi
     done
@@ -26,8 +32,8 @@ rank_of() {  # path below src/ -> rank, or nothing for an unknown folder
 status=0
 while IFS= read -r file; do
     from=${file#src/}
-    from_rank=$(rank_of "$from")
-    if [[ -z $from_rank ]]; then
+    read -r from_folder from_rank <<<"$(layer_of "$from")" || true
+    if [[ -z ${from_rank:-} ]]; then
         echo "check_layers: $file lies in no layer (add its folder to scripts/check_layers.sh)"
         status=1
         continue
@@ -35,14 +41,18 @@ while IFS= read -r file; do
     while IFS= read -r line; do
         included=${line#*\"}
         included=${included%%\"*}
-        to_rank=$(rank_of "$included")
+        to_folder="" to_rank=""
+        read -r to_folder to_rank <<<"$(layer_of "$included")" || true
         [[ -z $to_rank ]] && continue
         if ((to_rank > from_rank)); then
             echo "check_layers: $file includes $included, a higher layer"
+            status=1
+        elif ((to_rank == from_rank)) && [[ $to_folder != "$from_folder" && " $family_ranks " == *" $from_rank "* ]]; then
+            echo "check_layers: $file includes $included, another statement family (move what they share to src/definitions/)"
             status=1
         fi
     done < <(grep -E '^#include "' "$file" || true)
 done < <(find src -mindepth 2 -type f \( -name '*.cpp' -o -name '*.hpp' -o -name '*.c' -o -name '*.h' \) | sort)
 
-if ((status == 0)); then echo "check_layers: every include points down the layers"; fi
+if ((status == 0)); then echo "check_layers: every include points down the layers, and no family includes another"; fi
 exit $status

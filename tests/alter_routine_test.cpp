@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "routines/alter_routine.hpp"
+#include "sql_ddl/alter_routine.hpp"
 #include "tab_notation.hpp"
 #include "text/token.hpp"
 

@@ -8,6 +8,7 @@
 
 #include "base/report.hpp"
 #include "base/unicode.hpp"
+#include "definitions/signatures.hpp"
 #include "sql_ddl/general.hpp"
 #include "utility/comment_on.hpp"
 #include "vocab/object_kinds.hpp"
@@ -227,7 +228,7 @@ TEST(CommentOn, CommentTarget) {
         {"a b", "a b"},
         {"a . b c", "a . b c"},
     };
-    for (const auto& c : cases) EXPECT_EQ(format_comment_target(c.in), c.out) << c.in;
+    for (const auto& c : cases) EXPECT_EQ(sql_ddl::format_name_designator(c.in), c.out) << c.in;
 }
 
 TEST(CommentOn, NeverFails) {
@@ -244,7 +245,7 @@ TEST(CommentOn, NeverFails) {
         for (int i = 0; i < n; ++i) text += pieces[random() % pieces.size()] + " ";
         // Declining is allowed: the statement then goes to the generic layout.
         auto [out, warnings] = collect_warnings([&] { return format_comment_on(text, {}); });
-        (void)format_comment_target(text);
+        (void)sql_ddl::format_name_designator(text);
         (void)warnings;
         if (out) {
             EXPECT_LE(out->size(), 4 * text.size() + 64) << text;

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "definitions/option_lists.hpp"
 #include "layout/layout.hpp"
-#include "sql_ddl/common/option_lists.hpp"
 #include "text/token.hpp"
 
 namespace braxwell::sql_ddl {

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "sql_ddl/common/privileges.hpp"
+#include "definitions/privileges.hpp"
 #include "tab_notation.hpp"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sql_ddl/common/sequence_options.hpp"
+#include "definitions/sequence_options.hpp"
 #include "text/token.hpp"
 
 namespace braxwell::sql_ddl {

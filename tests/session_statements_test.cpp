@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/report.hpp"
+#include "definitions/settings.hpp"
 #include "text/token.hpp"
 #include "utility/session.hpp"
 

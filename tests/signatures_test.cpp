@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "definitions/signatures.hpp"
 #include "ir/mod.hpp"
-#include "sql_ddl/common/signatures.hpp"
 #include "sql_ddl/general.hpp"
 #include "text/token.hpp"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "base/unicode.hpp"
-#include "sql_ddl/common/fragment.hpp"
-#include "sql_ddl/common/sequence_options.hpp"
+#include "definitions/fragment.hpp"
+#include "definitions/sequence_options.hpp"
 #include "text/token.hpp"
 
 namespace braxwell {

@@ -1,5 +1,5 @@
-// The two ways back up the layers, declared here and defined above, so that
-// a lower layer that needs them includes nothing of the higher one:
+// The calls back up the layers that are declared here and defined above, so
+// that a lower layer that needs one includes nothing of the higher one:
 //
 // - A statement that holds statements (EXPLAIN, COPY with a query, the
 //   statements of SQL-language routine and DO bodies, CREATE SCHEMA, CREATE
@@ -9,6 +9,10 @@
 //   with keywords with the pipeline's pass (pipeline/keyword_names.cpp).
 // - The tokenizer reads EXTRACT(field FROM source) as one composite token,
 //   whose source it writes in the expression layout (ir/layout_items.cpp).
+//
+// The fourth and last goes up within the ir folder and is declared there: a
+// subquery inside an expression reaches the query formatter through
+// ir/query_entry.hpp.
 #pragma once
 
 #include <string>

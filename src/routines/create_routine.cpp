@@ -8,11 +8,11 @@
 #include "base/columns.hpp"
 #include "base/report.hpp"
 #include "base/unicode.hpp"
+#include "definitions/settings.hpp"
 #include "layout/layout.hpp"
 #include "routines/sql_body.hpp"
 #include "text/routine_text.hpp"
 #include "text/scan.hpp"
-#include "utility/session.hpp"
 #include "vocab/names.hpp"
 #include "vocab/type_names.hpp"
 

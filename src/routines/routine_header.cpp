@@ -8,9 +8,9 @@
 
 #include "base/ascii.hpp"
 #include "base/unicode.hpp"
+#include "definitions/default_expression.hpp"
+#include "definitions/fragment.hpp"
 #include "ir/layout.hpp"
-#include "sql_ddl/table_columns.hpp"
-#include "sql_ddl/table_elements.hpp"
 #include "text/scan.hpp"
 #include "text/string_constants.hpp"
 #include "text/token.hpp"

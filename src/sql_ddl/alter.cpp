@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "base/unicode.hpp"
+#include "definitions/fragment.hpp"
+#include "definitions/signatures.hpp"
 #include "layout/layout.hpp"
 #include "sql_ddl/alter_actions.hpp"
-#include "sql_ddl/common/fragment.hpp"
-#include "sql_ddl/common/signatures.hpp"
 #include "text/scan.hpp"
 #include "text/sql_statement.hpp"
 #include "text/token.hpp"

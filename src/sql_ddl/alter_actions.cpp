@@ -6,11 +6,11 @@
 #include <optional>
 #include <vector>
 
+#include "definitions/fragment.hpp"
+#include "definitions/option_lists.hpp"
+#include "definitions/signatures.hpp"
 #include "layout/layout.hpp"
-#include "routines/alter_routine.hpp"
-#include "sql_ddl/common/fragment.hpp"
-#include "sql_ddl/common/option_lists.hpp"
-#include "sql_ddl/common/signatures.hpp"
+#include "sql_ddl/alter_routine.hpp"
 #include "sql_ddl/operators.hpp"
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"

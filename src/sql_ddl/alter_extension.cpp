@@ -3,9 +3,9 @@
 #include <span>
 #include <vector>
 
+#include "definitions/fragment.hpp"
+#include "definitions/signatures.hpp"
 #include "layout/layout.hpp"
-#include "sql_ddl/common/fragment.hpp"
-#include "sql_ddl/common/signatures.hpp"
 #include "sql_ddl/table_columns.hpp"
 #include "text/sql_statement.hpp"
 #include "text/token.hpp"

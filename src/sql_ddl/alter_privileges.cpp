@@ -5,8 +5,8 @@
 
 #include "base/ascii.hpp"
 #include "base/unicode.hpp"
+#include "definitions/privileges.hpp"
 #include "layout/layout.hpp"
-#include "sql_ddl/common/privileges.hpp"
 #include "text/scan.hpp"
 #include "text/sql_statement.hpp"
 #include "vocab/names.hpp"

@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "base/unicode.hpp"
+#include "definitions/settings.hpp"
 #include "layout/layout.hpp"
 #include "text/scan.hpp"
 #include "text/sql_statement.hpp"
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"
-#include "utility/session.hpp"
 #include "vocab/names.hpp"
 
 namespace braxwell::sql_ddl {

@@ -6,8 +6,8 @@
 
 #include "base/ascii.hpp"
 #include "base/report.hpp"
+#include "definitions/signatures.hpp"
 #include "layout/layout.hpp"
-#include "sql_ddl/common/signatures.hpp"
 #include "text/sql_statement.hpp"
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"

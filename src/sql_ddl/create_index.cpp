@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "base/unicode.hpp"
+#include "definitions/option_lists.hpp"
 #include "ir/clause.hpp"
 #include "ir/items.hpp"
 #include "ir/layout.hpp"
 #include "ir/stmt/assignments.hpp"
 #include "ir/stmt/query.hpp"
 #include "layout/layout.hpp"
-#include "sql_ddl/common/option_lists.hpp"
 #include "text/scan.hpp"
 #include "vocab/names.hpp"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/report.hpp"
+#include "definitions/option_lists.hpp"
 #include "layout/layout.hpp"
-#include "sql_ddl/common/option_lists.hpp"
 #include "sql_ddl/table_columns.hpp"
 #include "text/sql_statement.hpp"
 #include "text/token.hpp"

@@ -7,9 +7,9 @@
 #include "base/ascii.hpp"
 #include "base/unicode.hpp"
 #include "base/words.hpp"
+#include "definitions/fragment.hpp"
+#include "definitions/signatures.hpp"
 #include "layout/layout.hpp"
-#include "sql_ddl/common/fragment.hpp"
-#include "sql_ddl/common/signatures.hpp"
 #include "text/token_predicates.hpp"
 #include "vocab/object_kinds.hpp"
 

@@ -5,6 +5,7 @@
 #include "base/ascii.hpp"
 #include "base/report.hpp"
 #include "base/unicode.hpp"
+#include "definitions/signatures.hpp"
 #include "ir/layout.hpp"
 #include "layout/layout.hpp"
 #include "sql_ddl/table.hpp"
@@ -13,7 +14,6 @@
 #include "text/scan.hpp"
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"
-#include "utility/comment_on.hpp"
 #include "vocab/names.hpp"
 
 namespace braxwell::sql_ddl {
@@ -114,7 +114,7 @@ Head partition_head(std::string_view modifiers, std::string_view name_text) {
             }
         }
     }
-    return {keyword_cell("create" + std::string(modifiers) + " table" + if_not_exists), format_comment_target(rest)};
+    return {keyword_cell("create" + std::string(modifiers) + " table" + if_not_exists), format_name_designator(rest)};
 }
 
 // The parent, with its element list when it has one; nothing when a
@@ -131,7 +131,7 @@ std::optional<std::string> format_parent(std::string_view parent) {
             return *name + " " + *elements;
         }
     }
-    return format_comment_target(collapse_whitespace(parent));
+    return format_name_designator(collapse_whitespace(parent));
 }
 
 // The bound line ("for values ..." or "default") with the tail clauses

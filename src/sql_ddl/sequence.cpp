@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "base/report.hpp"
+#include "definitions/sequence_options.hpp"
 #include "layout/layout.hpp"
 #include "sql_ddl/alter.hpp"
-#include "sql_ddl/common/sequence_options.hpp"
 #include "text/sql_statement.hpp"
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"

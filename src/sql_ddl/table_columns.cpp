@@ -6,7 +6,8 @@
 #include "base/ascii.hpp"
 #include "base/unicode.hpp"
 #include "base/words.hpp"
-#include "sql_ddl/common/sequence_options.hpp"
+#include "definitions/fragment.hpp"
+#include "definitions/sequence_options.hpp"
 #include "text/scan.hpp"
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
@@ -342,15 +343,6 @@ std::optional<std::string_view> plain_word_at(std::span<const Token* const> toke
     const Token* token = token_at(tokens, i);
     if (token == nullptr || !is_word_token(*token) || written_quoted(*token)) return std::nullopt;
     return std::string_view(token->text);
-}
-
-std::string token_range_text(std::span<const Token* const> tokens, std::size_t first, std::size_t end,
-                             std::string_view source) {
-    if (end <= first || end > tokens.size()) return {};
-    const std::size_t start = tokens[first]->start;
-    const std::size_t stop = tokens[end - 1]->end;
-    if (stop <= start || stop > source.size()) return {};
-    return collapse_whitespace(source.substr(start, stop - start));
 }
 
 std::string normalize_column_clause(std::string_view clause) {

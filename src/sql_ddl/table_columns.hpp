@@ -72,11 +72,6 @@ std::optional<std::string_view> plain_word_at(std::span<const Token* const> toke
 std::optional<ColumnDefinition> parse_column_definition(std::span<const Token* const> tokens, std::string_view source,
                                                         bool typed);
 
-// The source text from the start of tokens[first] to the end of
-// tokens[end - 1], white space collapsed; "" when end is not after first.
-std::string token_range_text(std::span<const Token* const> tokens, std::size_t first, std::size_t end,
-                             std::string_view source);
-
 // A column clause that no layout models (an identity, a clause not
 // recognised) as one line of canonical SQL, sequence option words bare.
 std::string normalize_column_clause(std::string_view clause);

@@ -50,8 +50,4 @@ int constraint_kind_rank(std::string_view line);
 // white space and double quotes, lower-cased.
 std::pair<int, std::string> constraint_sort_key(std::string_view text);
 
-// A DEFAULT or generation expression laid out at depth 5, doubled
-// parentheses around it reduced to one pair.
-std::string format_default_expression(std::string_view text);
-
 }  // namespace braxwell::sql_ddl

@@ -5,8 +5,8 @@
 #include "base/ascii.hpp"
 #include "base/report.hpp"
 #include "base/unicode.hpp"
+#include "definitions/signatures.hpp"
 #include "layout/layout.hpp"
-#include "sql_ddl/common/signatures.hpp"
 #include "text/scan.hpp"
 #include "text/sql_statement.hpp"
 #include "text/token.hpp"
@@ -21,48 +21,6 @@ namespace {
 // ---- COMMENT ON ----
 
 constexpr std::array<std::string_view, 4> ROUTINE_KINDS = {"function", "procedure", "aggregate", "routine"};
-
-bool contains_whitespace_or_paren(std::string_view text) {
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        if (text[pos] == '(') return true;
-        if (is_unicode_space(decode_utf8(text, pos))) return true;
-    }
-    return false;
-}
-
-// White space beyond ASCII, which PostgreSQL reads as part of a name.
-bool contains_unicode_space(std::string_view text) {
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const char32_t c = decode_utf8(text, pos);
-        if (c >= 0x80 && is_unicode_space(c)) return true;
-    }
-    return false;
-}
-
-// The designator of a plain name. With bare_keywords, keyword tokens are
-// written bare: in a type name a keyword such as int or char names a
-// built-in type, and the quoted word would name another type. A text with
-// white space or "(" is kept as written, unless it is one name (blanks
-// around the dots of a qualified name change nothing).
-std::string comment_target(std::string_view text, bool bare_keywords) {
-    const std::string_view t = trim_unicode(text);
-    if (t.empty()) return std::string(t);
-    const std::vector<Token> tokens = tokenize_without_whitespace(t);
-    const bool one_name = tokens.size() == 1 && !contains_unicode_space(t) &&
-                          (is_word_token(tokens.front()) || tokens.front().kind == TokenKind::QualifiedName);
-    if (!one_name && contains_whitespace_or_paren(t)) return std::string(t);
-    std::string out;
-    for (const Token& token : tokens) {
-        if (token.kind == TokenKind::Keyword && !bare_keywords) {
-            out += sql_ddl::quote_identifier(token.text);
-        } else {
-            out += sql_ddl::token_text(token);
-        }
-    }
-    return out;
-}
 
 std::string comment_value_text(std::string_view value) {
     return ascii_iequals(value, "null") ? std::string("null") : std::string(value);
@@ -175,15 +133,16 @@ std::string comment_designator(std::string_view kind, std::string_view target) {
             std::string table_text;
             const std::size_t blank = table.find(' ');
             if (blank != std::string::npos && is_domain_word(std::string_view(table).substr(0, blank))) {
-                table_text = "domain " + format_comment_target(std::string_view(table).substr(blank + 1));
+                table_text = "domain " + sql_ddl::format_name_designator(std::string_view(table).substr(blank + 1));
             } else {
-                table_text = format_comment_target(table);
+                table_text = sql_ddl::format_name_designator(table);
             }
-            return format_comment_target(name) + "\n" + keyword_line("on", 1) + table_text;
+            return sql_ddl::format_name_designator(name) + "\n" + keyword_line("on", 1) + table_text;
         }
     } else if (kind == "operator class" || kind == "operator family") {
         if (const auto split = split_at_spaced_word(target, "using")) {
-            return format_comment_target(split->first) + " using " + format_comment_target(split->second);
+            return sql_ddl::format_name_designator(split->first) + " using " +
+                   sql_ddl::format_name_designator(split->second);
         }
     }
     // Casts, operators and transforms; routines took their own path.
@@ -193,14 +152,12 @@ std::string comment_designator(std::string_view kind, std::string_view target) {
             return std::move(*designator);
         }
     }
-    return comment_target(target, kind == "type" || kind == "domain");
+    return sql_ddl::format_name_designator(target, kind == "type" || kind == "domain");
 }
 
 }  // namespace
 
 // ---- COMMENT ON ----
-
-std::string format_comment_target(std::string_view text) { return comment_target(text, false); }
 
 std::optional<std::string> format_comment_on(std::string_view text, const FormatOptions& /*options*/) {
     const std::vector<LeadingWord> head = leading_words(text, 2);

@@ -17,10 +17,4 @@ namespace braxwell {
 // signature it cannot read is declined.
 std::optional<std::string> format_comment_on(std::string_view text, const FormatOptions& options);
 
-// An object name written as a designator: trimmed; a text holding white
-// space or "(" comes back as it is; otherwise every name token in double
-// quotes (keywords too, a dotted name part by part) and everything else as
-// written, joined without blanks.
-std::string format_comment_target(std::string_view text);
-
 }  // namespace braxwell

@@ -86,6 +86,15 @@ bool has_object_designator(std::string_view kind);
 // other kind and for refs of another shape.
 std::optional<std::string> format_object_designator(std::string_view kind, std::span<const Token* const> refs,
                                                     std::string_view text);
+// An object named by a plain name (a table, a type, the object of COMMENT
+// ON): trimmed; every name token in double quotes (a dotted name part by
+// part) and everything else as written, joined without blanks. Keywords
+// are quoted too, unless bare_keywords: in a type name a keyword such as
+// int or char names a built-in type, and the quoted word would name
+// another type. A text holding white space or "(" comes back as it is,
+// unless it is one name (blanks around the dots of a qualified name change
+// nothing). Never fails.
+std::string format_name_designator(std::string_view text, bool bare_keywords = false);
 // DROP FUNCTION, PROCEDURE, AGGREGATE or ROUTINE (refs of the whole
 // statement, DROP first) laid out without its ";": the head in a keyword
 // cell, one signature per line at the value column, CASCADE or RESTRICT on

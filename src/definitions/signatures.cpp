@@ -1,11 +1,11 @@
-#include "sql_ddl/common/signatures.hpp"
+#include "definitions/signatures.hpp"
 
 #include "base/ascii.hpp"
 #include "base/unicode.hpp"
 #include "base/words.hpp"
+#include "definitions/fragment.hpp"
 #include "ir/expr.hpp"
 #include "layout/layout.hpp"
-#include "sql_ddl/common/fragment.hpp"
 #include "text/keywords.hpp"
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
@@ -327,6 +327,47 @@ std::optional<std::string> format_drop_objects(std::span<const Token* const> ref
     }
     std::string out = keyword_cell(head) + join_texts(objects, LIST_CONTINUATION);
     if (!behaviour.empty()) out += "\n\t" + behaviour;
+    return out;
+}
+
+namespace {
+
+bool contains_whitespace_or_paren(std::string_view text) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (text[pos] == '(') return true;
+        if (is_unicode_space(decode_utf8(text, pos))) return true;
+    }
+    return false;
+}
+
+// White space beyond ASCII, which PostgreSQL reads as part of a name.
+bool contains_unicode_space(std::string_view text) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const char32_t c = decode_utf8(text, pos);
+        if (c >= 0x80 && is_unicode_space(c)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string format_name_designator(std::string_view text, bool bare_keywords) {
+    const std::string_view t = trim_unicode(text);
+    if (t.empty()) return std::string(t);
+    const std::vector<Token> tokens = tokenize_without_whitespace(t);
+    const bool one_name = tokens.size() == 1 && !contains_unicode_space(t) &&
+                          (is_word_token(tokens.front()) || tokens.front().kind == TokenKind::QualifiedName);
+    if (!one_name && contains_whitespace_or_paren(t)) return std::string(t);
+    std::string out;
+    for (const Token& token : tokens) {
+        if (token.kind == TokenKind::Keyword && !bare_keywords) {
+            out += quote_identifier(token.text);
+        } else {
+            out += token_text(token);
+        }
+    }
     return out;
 }
 

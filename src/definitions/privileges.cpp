@@ -1,4 +1,4 @@
-#include "sql_ddl/common/privileges.hpp"
+#include "definitions/privileges.hpp"
 
 #include "base/ascii.hpp"
 #include "base/unicode.hpp"

@@ -49,4 +49,9 @@ inline constexpr std::array<std::string_view, 12> SIZED_TYPE_WORDS = {
 std::string format_sql_fragment(std::span<const Token* const> tokens, std::string_view source,
                                 std::optional<std::string_view> phrase, std::span<const std::string_view> bare_words);
 
+// The source text from the start of tokens[first] to the end of
+// tokens[end - 1], white space collapsed; "" when end is not after first.
+std::string token_range_text(std::span<const Token* const> tokens, std::size_t first, std::size_t end,
+                             std::string_view source);
+
 }  // namespace braxwell::sql_ddl

@@ -1,4 +1,4 @@
-#include "sql_ddl/common/sequence_options.hpp"
+#include "definitions/sequence_options.hpp"
 
 #include <algorithm>
 #include <array>
@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "base/ascii.hpp"
+#include "definitions/fragment.hpp"
 #include "layout/layout.hpp"
-#include "sql_ddl/common/fragment.hpp"
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
 #include "vocab/type_names.hpp"

@@ -1,4 +1,4 @@
-#include "sql_ddl/common/fragment.hpp"
+#include "definitions/fragment.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -8,6 +8,7 @@
 #include "base/words.hpp"
 #include "ir/expr.hpp"
 #include "ir/layout.hpp"
+#include "text/scan.hpp"
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
 
@@ -330,6 +331,15 @@ std::string format_sql_fragment(std::span<const Token* const> tokens, std::strin
         }
     }
     return std::string(trim_unicode(out));
+}
+
+std::string token_range_text(std::span<const Token* const> tokens, std::size_t first, std::size_t end,
+                             std::string_view source) {
+    if (end <= first || end > tokens.size()) return {};
+    const std::size_t start = tokens[first]->start;
+    const std::size_t stop = tokens[end - 1]->end;
+    if (stop <= start || stop > source.size()) return {};
+    return collapse_whitespace(source.substr(start, stop - start));
 }
 
 }  // namespace braxwell::sql_ddl

@@ -1,4 +1,4 @@
-#include "sql_ddl/common/option_lists.hpp"
+#include "definitions/option_lists.hpp"
 
 #include <algorithm>
 #include <utility>
@@ -7,8 +7,8 @@
 #include "base/ascii.hpp"
 #include "base/unicode.hpp"
 #include "base/words.hpp"
+#include "definitions/signatures.hpp"
 #include "layout/layout.hpp"
-#include "sql_ddl/common/signatures.hpp"
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
 

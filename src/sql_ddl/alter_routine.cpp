@@ -1,4 +1,4 @@
-#include "routines/alter_routine.hpp"
+#include "sql_ddl/alter_routine.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -6,10 +6,10 @@
 
 #include "base/ascii.hpp"
 #include "base/words.hpp"
+#include "definitions/settings.hpp"
+#include "definitions/signatures.hpp"
 #include "layout/layout.hpp"
-#include "sql_ddl/common/signatures.hpp"
 #include "text/token_predicates.hpp"
-#include "utility/session.hpp"
 
 namespace braxwell {
 
