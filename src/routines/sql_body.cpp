@@ -20,8 +20,8 @@
 #include "text/string_constants.hpp"
 #include "text/token.hpp"
 #include "vocab/cast_types.hpp"
-#include "vocab/format_passes.hpp"
 #include "vocab/names.hpp"
+#include "vocab/regclass_literals.hpp"
 
 namespace braxwell {
 
@@ -116,7 +116,7 @@ std::string normalize_statements(std::string_view body, const FormatOptions& opt
         joined += drop_final_semicolon(dispatch_statement(trim_sql_space(statements[i]), options, false));
     }
     if (trim_sql_space_end(body).ends_with(';') && !trim_sql_space_end(joined).ends_with(';')) joined += ';';
-    return clean_line_ends(run_format_passes(joined));
+    return clean_line_ends(canonicalize_regclass_literals(joined));
 }
 
 // The first tag that neither the body as written nor the body as it will be
