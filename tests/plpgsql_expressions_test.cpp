@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/report.hpp"
-#include "ir/mod.hpp"
+#include "ir/token_tree.hpp"
 #include "plpgsql/expressions.hpp"
 #include "tab_notation.hpp"
 #include "text/token.hpp"

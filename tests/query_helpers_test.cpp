@@ -7,7 +7,7 @@
 #include "ir/expr.hpp"
 #include "ir/items.hpp"
 #include "ir/layout.hpp"
-#include "ir/mod.hpp"
+#include "ir/token_tree.hpp"
 #include "layout/layout.hpp"
 
 namespace braxwell::ir {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ir/layout.hpp"
-#include "ir/mod.hpp"
+#include "ir/token_tree.hpp"
 
 namespace braxwell::sql_ddl {
 

@@ -9,7 +9,7 @@
 
 #include "base/ascii.hpp"
 #include "ir/expr.hpp"
-#include "ir/mod.hpp"
+#include "ir/token_tree.hpp"
 
 namespace braxwell::ir {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "ir/mod.hpp"
+#include "ir/token_tree.hpp"
 #include "text/token.hpp"
 
 namespace braxwell {

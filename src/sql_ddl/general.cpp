@@ -11,7 +11,7 @@
 #include "definitions/settings.hpp"
 #include "definitions/signatures.hpp"
 #include "ir/layout.hpp"
-#include "ir/mod.hpp"
+#include "ir/token_tree.hpp"
 #include "layout/layout.hpp"
 #include "sql_ddl/alter_actions.hpp"
 #include "sql_ddl/object_lists.hpp"

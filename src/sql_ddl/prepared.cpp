@@ -8,7 +8,7 @@
 #include "braxwell/braxwell.hpp"
 #include "definitions/signatures.hpp"
 #include "ir/layout.hpp"
-#include "ir/mod.hpp"
+#include "ir/token_tree.hpp"
 #include "layout/layout.hpp"
 #include "text/sql_statement.hpp"
 #include "text/token_predicates.hpp"

@@ -9,7 +9,7 @@
 #include "definitions/default_expression.hpp"
 #include "definitions/fragment.hpp"
 #include "ir/layout.hpp"
-#include "ir/mod.hpp"
+#include "ir/token_tree.hpp"
 #include "sql_ddl/table_constraints.hpp"
 #include "text/scan.hpp"
 #include "text/token_predicates.hpp"
