@@ -8,7 +8,7 @@
 
 #include "base/report.hpp"
 #include "base/unicode.hpp"
-#include "ir/layout.hpp"
+#include "ir/expr_layout.hpp"
 #include "layout/layout.hpp"
 #include "pipeline/dispatch.hpp"
 #include "text/token.hpp"

@@ -5,8 +5,8 @@
 
 #include "ir/clause.hpp"
 #include "ir/expr.hpp"
+#include "ir/expr_layout.hpp"
 #include "ir/items.hpp"
-#include "ir/layout.hpp"
 #include "ir/token_tree.hpp"
 #include "layout/layout.hpp"
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "ir/layout.hpp"
+#include "ir/expr_layout.hpp"
 #include "ir/token_tree.hpp"
 
 namespace braxwell::sql_ddl {

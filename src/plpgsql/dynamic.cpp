@@ -8,7 +8,7 @@
 #include "base/ascii.hpp"
 #include "base/reentry.hpp"
 #include "base/unicode.hpp"
-#include "ir/layout.hpp"
+#include "ir/expr_layout.hpp"
 #include "layout/layout.hpp"
 #include "plpgsql/blocks.hpp"
 #include "plpgsql/engine.hpp"

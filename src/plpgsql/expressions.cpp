@@ -9,7 +9,7 @@
 #include "base/unicode.hpp"
 #include "ir/clause.hpp"
 #include "ir/expr.hpp"
-#include "ir/layout.hpp"
+#include "ir/expr_layout.hpp"
 #include "plpgsql/engine.hpp"
 #include "plpgsql/statements.hpp"
 #include "text/scan.hpp"

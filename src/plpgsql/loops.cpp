@@ -4,7 +4,7 @@
 #include "base/reentry.hpp"
 #include "base/report.hpp"
 #include "base/unicode.hpp"
-#include "ir/layout.hpp"
+#include "ir/expr_layout.hpp"
 #include "layout/layout.hpp"
 #include "plpgsql/dynamic.hpp"
 #include "plpgsql/embedded.hpp"

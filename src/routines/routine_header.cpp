@@ -10,7 +10,7 @@
 #include "base/unicode.hpp"
 #include "definitions/default_expression.hpp"
 #include "definitions/fragment.hpp"
-#include "ir/layout.hpp"
+#include "ir/expr_layout.hpp"
 #include "text/scan.hpp"
 #include "text/string_constants.hpp"
 #include "text/token.hpp"

@@ -10,7 +10,7 @@
 #include "definitions/fragment.hpp"
 #include "definitions/settings.hpp"
 #include "definitions/signatures.hpp"
-#include "ir/layout.hpp"
+#include "ir/expr_layout.hpp"
 #include "ir/token_tree.hpp"
 #include "layout/layout.hpp"
 #include "sql_ddl/alter_actions.hpp"

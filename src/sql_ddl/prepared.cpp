@@ -7,7 +7,7 @@
 #include "base/unicode.hpp"
 #include "braxwell/braxwell.hpp"
 #include "definitions/signatures.hpp"
-#include "ir/layout.hpp"
+#include "ir/expr_layout.hpp"
 #include "ir/token_tree.hpp"
 #include "layout/layout.hpp"
 #include "text/sql_statement.hpp"

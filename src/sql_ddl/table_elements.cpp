@@ -8,7 +8,7 @@
 #include "base/unicode.hpp"
 #include "definitions/default_expression.hpp"
 #include "definitions/fragment.hpp"
-#include "ir/layout.hpp"
+#include "ir/expr_layout.hpp"
 #include "ir/token_tree.hpp"
 #include "sql_ddl/table_constraints.hpp"
 #include "text/scan.hpp"

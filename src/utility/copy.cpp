@@ -6,7 +6,7 @@
 #include "base/report.hpp"
 #include "base/unicode.hpp"
 #include "base/words.hpp"
-#include "ir/layout.hpp"
+#include "ir/expr_layout.hpp"
 #include "layout/layout.hpp"
 #include "text/scan.hpp"
 #include "text/token.hpp"
