@@ -18,7 +18,7 @@
 #include "vocab/names.hpp"
 #include "vocab/type_names.hpp"
 
-namespace braxwell {
+namespace braxwell::routines {
 
 namespace {
 
@@ -537,4 +537,4 @@ std::optional<RoutineHeader> parse_routine_header(const RoutineTokens& t) {
     return h;
 }
 
-}  // namespace braxwell
+}  // namespace braxwell::routines

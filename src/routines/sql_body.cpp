@@ -23,7 +23,7 @@
 #include "vocab/names.hpp"
 #include "vocab/regclass_literals.hpp"
 
-namespace braxwell {
+namespace braxwell::routines {
 
 namespace {
 
@@ -273,4 +273,4 @@ std::optional<std::string> format_do(std::string_view text, const FormatOptions&
     return head + " " + tag + "\n" + new_body + "\n" + tag + ";";
 }
 
-}  // namespace braxwell
+}  // namespace braxwell::routines

@@ -14,7 +14,7 @@
 #include "utility/options.hpp"
 #include "vocab/names.hpp"
 
-namespace braxwell {
+namespace braxwell::utility {
 
 namespace {
 
@@ -227,4 +227,4 @@ std::optional<std::string> format_copy(std::string_view text, const FormatOption
     return out + ";";
 }
 
-}  // namespace braxwell
+}  // namespace braxwell::utility
