@@ -11,7 +11,7 @@
 #include "tab_notation.hpp"
 #include "text/token.hpp"
 
-namespace braxwell {
+namespace braxwell::plpgsql {
 namespace {
 
 using testing::shown;
@@ -176,4 +176,4 @@ TEST(PlpgsqlExpressionsTest, DeclarationDefaults) {
 }
 
 }  // namespace
-}  // namespace braxwell
+}  // namespace braxwell::plpgsql

@@ -259,7 +259,7 @@ const std::array<Route, 51> ROUTES = {{
      sql_ddl::format_listen_notify, OnDecline::Generic},
     {"cursor",
      [](const RouteHead& h) { return cursor_keyword(h.head).has_value(); },
-     format_cursor_statement, OnDecline::Generic},
+     plpgsql::format_cursor_statement, OnDecline::Generic},
     {"query",
      [](const RouteHead& h) {
          return starts_with_any(h.head, {"select", "with ", "insert into", "update ", "delete from", "values ",

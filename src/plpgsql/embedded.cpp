@@ -15,7 +15,7 @@
 #include "plpgsql/engine.hpp"
 #include "plpgsql/expressions.hpp"
 
-namespace braxwell {
+namespace braxwell::plpgsql {
 
 namespace {
 
@@ -126,4 +126,4 @@ std::string embedded_statement_text(const PlpgsqlBody& body, std::span<const Tok
     return join_token_texts(tokens);
 }
 
-}  // namespace braxwell
+}  // namespace braxwell::plpgsql

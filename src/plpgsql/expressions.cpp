@@ -16,7 +16,7 @@
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
 
-namespace braxwell {
+namespace braxwell::plpgsql {
 
 namespace {
 
@@ -194,4 +194,4 @@ std::string format_declaration_default(std::string_view text) {
     return out;
 }
 
-}  // namespace braxwell
+}  // namespace braxwell::plpgsql

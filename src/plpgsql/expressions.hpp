@@ -18,7 +18,7 @@
 #include "ir/token_tree.hpp"
 #include "text/token.hpp"
 
-namespace braxwell {
+namespace braxwell::plpgsql {
 
 // --- Token writing ------------------------------------------------------------
 
@@ -94,4 +94,4 @@ std::optional<std::span<const Token>> parenthesized_group_contents(std::span<con
 // with its white space collapsed.
 std::string format_declaration_default(std::string_view text);
 
-}  // namespace braxwell
+}  // namespace braxwell::plpgsql

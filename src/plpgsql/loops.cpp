@@ -14,7 +14,7 @@
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
 
-namespace braxwell {
+namespace braxwell::plpgsql {
 
 namespace {
 
@@ -181,4 +181,4 @@ std::optional<std::string> format_loop_header(std::span<const Token> tokens, std
     return format_keyword_condition_line("while", condition, depth, "");
 }
 
-}  // namespace braxwell
+}  // namespace braxwell::plpgsql

@@ -11,7 +11,7 @@
 #include "vocab/cast_types.hpp"
 #include "vocab/regclass_literals.hpp"
 
-namespace braxwell {
+namespace braxwell::plpgsql {
 
 namespace {
 
@@ -84,4 +84,4 @@ std::string normalize_block_label_line(std::string_view line) {
     return normalized;
 }
 
-}  // namespace braxwell
+}  // namespace braxwell::plpgsql

@@ -22,7 +22,7 @@
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
 
-namespace braxwell {
+namespace braxwell::plpgsql {
 
 namespace {
 
@@ -532,4 +532,4 @@ std::optional<std::vector<std::string>> transaction_words(std::span<const Token>
     return words;
 }
 
-}  // namespace braxwell
+}  // namespace braxwell::plpgsql

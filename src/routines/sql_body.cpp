@@ -211,7 +211,7 @@ std::string format_sql_language_body(std::string_view body, const FormatOptions&
 }
 
 std::string format_plpgsql_language_body(std::string_view body, std::string_view host) {
-    return drop_block_semicolon(format_plpgsql_body(trim_sql_space(body), host));
+    return drop_block_semicolon(plpgsql::format_plpgsql_body(trim_sql_space(body), host));
 }
 
 std::optional<std::string> format_do(std::string_view text, const FormatOptions& options) {
