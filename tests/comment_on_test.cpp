@@ -13,7 +13,7 @@
 #include "utility/comment_on.hpp"
 #include "vocab/object_kinds.hpp"
 
-namespace braxwell {
+namespace braxwell::utility {
 namespace {
 
 std::vector<std::string> words_of(std::string_view text) {
@@ -254,4 +254,4 @@ TEST(CommentOn, NeverFails) {
 }
 
 }  // namespace
-}  // namespace braxwell
+}  // namespace braxwell::utility

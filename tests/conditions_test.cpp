@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "ir/clause.hpp"
-#include "ir/mod.hpp"
 #include "ir/stmt/assignments.hpp"
+#include "ir/token_tree.hpp"
 
 namespace braxwell::ir {
 namespace {

@@ -8,8 +8,8 @@
 #include "base/limits.hpp"
 #include "base/report.hpp"
 #include "ir/items.hpp"
-#include "ir/mod.hpp"
 #include "ir/stmt/search_cycle.hpp"
+#include "ir/token_tree.hpp"
 #include "sql_ddl/create_index.hpp"
 
 namespace braxwell::ir {

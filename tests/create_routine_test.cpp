@@ -6,7 +6,7 @@
 #include "routines/create_routine.hpp"
 #include "tab_notation.hpp"
 
-namespace braxwell {
+namespace braxwell::routines {
 namespace {
 
 using testing::shown;
@@ -148,4 +148,4 @@ TEST(CreateRoutine, BodyTags) {
 }
 
 }  // namespace
-}  // namespace braxwell
+}  // namespace braxwell::routines

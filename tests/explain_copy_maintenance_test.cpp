@@ -8,7 +8,7 @@
 
 #include "base/report.hpp"
 #include "base/unicode.hpp"
-#include "ir/layout.hpp"
+#include "ir/expr_layout.hpp"
 #include "layout/layout.hpp"
 #include "pipeline/dispatch.hpp"
 #include "text/token.hpp"
@@ -18,7 +18,7 @@
 #include "utility/maintenance.hpp"
 #include "utility/options.hpp"
 
-namespace braxwell {
+namespace braxwell::utility {
 namespace {
 
 constexpr std::array<std::string_view, 4> ORDER = {"analyze", "verbose", "costs", "format"};
@@ -388,4 +388,4 @@ TEST(UtilityFormatters, DeepNestingEnds) {
 }
 
 }  // namespace
-}  // namespace braxwell
+}  // namespace braxwell::utility

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "ir/expr.hpp"
-#include "ir/layout.hpp"
-#include "ir/mod.hpp"
+#include "ir/expr_layout.hpp"
+#include "ir/token_tree.hpp"
 #include "pg/pg_parser.hpp"
 
 namespace braxwell::ir {

@@ -12,7 +12,7 @@
 
 #include "expr_test_support.hpp"
 #include "ir/expr.hpp"
-#include "ir/mod.hpp"
+#include "ir/token_tree.hpp"
 
 namespace braxwell::ir {
 namespace {

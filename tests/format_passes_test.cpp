@@ -6,7 +6,7 @@
 #include "base/report.hpp"
 #include "pipeline/generic.hpp"
 #include "sql_ddl/create_index.hpp"
-#include "vocab/format_passes.hpp"
+#include "vocab/regclass_literals.hpp"
 
 namespace {
 
@@ -61,7 +61,7 @@ TEST(GenericFormatter, BlankOrLoneSemicolonGivesNothing) {
     }
 }
 
-TEST(FormatPasses, RegclassLiteralsAreWrittenAsNames) {
+TEST(RegclassLiterals, AreWrittenAsNames) {
     const std::pair<const char*, const char*> cases[] = {
         {"'MySchema.MyTable'::REGCLASS", "'\"myschema\".\"mytable\"'::regclass"},
         {"'\"Foo\".bar' :: regclass", "'\"Foo\".\"bar\"'::regclass"},
@@ -94,7 +94,8 @@ TEST(FormatPasses, RegclassLiteralsAreWrittenAsNames) {
         {"'unterminated::regclass", "'unterminated::regclass"},
         {"", ""},
     };
-    for (const auto& [text, expected] : cases) EXPECT_EQ(braxwell::run_format_passes(text), expected) << text;
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(braxwell::canonicalize_regclass_literals(text), expected) << text;
 }
 
 TEST(CreateIndexEntry, UnwrapsOneWholePairAroundTheWhereCondition) {

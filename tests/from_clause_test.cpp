@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "ir/items.hpp"
-#include "ir/mod.hpp"
 #include "ir/stmt/from.hpp"
+#include "ir/token_tree.hpp"
 
 namespace braxwell::ir {
 namespace {

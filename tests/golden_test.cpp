@@ -179,9 +179,9 @@ bool kept_as_written(std::string_view statement, const braxwell::FormatOptions& 
 // as it is.
 bool body_kept_as_written(std::string_view statement, const braxwell::FormatOptions& options) {
     if (!options.preserve_body) return false;
-    const auto header = braxwell::parse_routine_header(statement);
-    return header && (header->body.kind == braxwell::RoutineBodyKind::BeginAtomic ||
-                      header->body.kind == braxwell::RoutineBodyKind::Return);
+    const auto header = braxwell::routines::parse_routine_header(statement);
+    return header && (header->body.kind == braxwell::routines::RoutineBodyKind::BeginAtomic ||
+                      header->body.kind == braxwell::routines::RoutineBodyKind::Return);
 }
 
 std::string mess_up(std::string_view script, const braxwell::FormatOptions& options) {

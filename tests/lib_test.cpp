@@ -518,7 +518,7 @@ TEST(Driver, BodiesCheckedByTheWholeParseComeOutAsIfCheckedAlone) {
     const std::string body = "begin   null; end";
     {
         const braxwell::DeferredBodyChecks defer;
-        EXPECT_NE(braxwell::format_plpgsql_body(body), body);
+        EXPECT_NE(braxwell::plpgsql::format_plpgsql_body(body), body);
         EXPECT_EQ(defer.skipped(), 1U);
         {
             const braxwell::NestingGuard outer(braxwell::Nesting::Body);

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "ir/expr.hpp"
-#include "ir/mod.hpp"
 #include "ir/stmt/dml.hpp"
+#include "ir/token_tree.hpp"
 #include "test_support.hpp"
 #include "text/token.hpp"
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "ir/mod.hpp"
 #include "ir/query_entry.hpp"
 #include "ir/stmt/dml.hpp"
+#include "ir/token_tree.hpp"
 #include "test_support.hpp"
 #include "text/token.hpp"
 

@@ -11,7 +11,7 @@
 #include "tab_notation.hpp"
 #include "text/token.hpp"
 
-namespace braxwell {
+namespace braxwell::plpgsql {
 namespace {
 
 using testing::shown;
@@ -159,4 +159,4 @@ TEST(CursorDeclarationTest, InTheDeclareSection) {
 }
 
 }  // namespace
-}  // namespace braxwell
+}  // namespace braxwell::plpgsql

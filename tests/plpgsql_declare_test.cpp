@@ -6,7 +6,7 @@
 #include "plpgsql/declare.hpp"
 #include "tab_notation.hpp"
 
-namespace braxwell {
+namespace braxwell::plpgsql {
 namespace {
 
 using testing::shown;
@@ -98,4 +98,4 @@ TEST(DeclareSectionTest, MultiLineDefaultKeepsItsLines) {
 }
 
 }  // namespace
-}  // namespace braxwell
+}  // namespace braxwell::plpgsql

@@ -10,7 +10,7 @@
 #include "tab_notation.hpp"
 #include "text/token.hpp"
 
-namespace braxwell {
+namespace braxwell::plpgsql {
 namespace {
 
 using testing::shown;
@@ -217,4 +217,4 @@ TEST(PlpgsqlDynamic, UnmodelledLoopHeadersKeepTheBody) {
 }
 
 }  // namespace
-}  // namespace braxwell
+}  // namespace braxwell::plpgsql

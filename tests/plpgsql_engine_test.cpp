@@ -16,7 +16,7 @@
 #include "tab_notation.hpp"
 #include "test_support.hpp"
 
-namespace braxwell {
+namespace braxwell::plpgsql {
 namespace {
 
 using testing::shown;
@@ -256,4 +256,4 @@ TEST(PlpgsqlBodyEntry, DeepNestingIsKeptQuickly) {
 }
 
 }  // namespace
-}  // namespace braxwell
+}  // namespace braxwell::plpgsql

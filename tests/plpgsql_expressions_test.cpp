@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "base/report.hpp"
-#include "ir/mod.hpp"
+#include "ir/token_tree.hpp"
 #include "plpgsql/expressions.hpp"
 #include "tab_notation.hpp"
 #include "text/token.hpp"
 
-namespace braxwell {
+namespace braxwell::plpgsql {
 namespace {
 
 using testing::shown;
@@ -176,4 +176,4 @@ TEST(PlpgsqlExpressionsTest, DeclarationDefaults) {
 }
 
 }  // namespace
-}  // namespace braxwell
+}  // namespace braxwell::plpgsql

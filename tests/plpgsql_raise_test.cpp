@@ -8,7 +8,7 @@
 #include "tab_notation.hpp"
 #include "text/token.hpp"
 
-namespace braxwell {
+namespace braxwell::plpgsql {
 namespace {
 
 using testing::shown;
@@ -136,4 +136,4 @@ TEST(PlpgsqlRaise, UsingOptionWriters) {
 }
 
 }  // namespace
-}  // namespace braxwell
+}  // namespace braxwell::plpgsql

@@ -6,7 +6,7 @@
 #include "plpgsql_test_support.hpp"
 #include "tab_notation.hpp"
 
-namespace braxwell {
+namespace braxwell::plpgsql {
 namespace {
 
 using testing::shown;
@@ -142,4 +142,4 @@ TEST(PlpgsqlStatements, DeepNestingKeepsTheBody) {
 }
 
 }  // namespace
-}  // namespace braxwell
+}  // namespace braxwell::plpgsql

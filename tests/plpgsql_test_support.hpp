@@ -15,7 +15,7 @@ struct FormattedBody {
 };
 
 inline FormattedBody format_body(std::string_view body) {
-    auto [text, warnings] = collect_warnings([&] { return format_plpgsql_body(body); });
+    auto [text, warnings] = collect_warnings([&] { return plpgsql::format_plpgsql_body(body); });
     bool kept = false;
     for (const Warning& warning : warnings) kept = kept || warning.kind == WarningKind::RoutineBody;
     return {std::move(text), kept};

@@ -5,9 +5,9 @@
 
 #include "ir/clause.hpp"
 #include "ir/expr.hpp"
+#include "ir/expr_layout.hpp"
 #include "ir/items.hpp"
-#include "ir/layout.hpp"
-#include "ir/mod.hpp"
+#include "ir/token_tree.hpp"
 #include "layout/layout.hpp"
 
 namespace braxwell::ir {

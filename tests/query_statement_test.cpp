@@ -8,10 +8,10 @@
 #include "base/report.hpp"
 #include "braxwell/braxwell.hpp"
 #include "ir/expr.hpp"
-#include "ir/mod.hpp"
 #include "ir/stmt/clauses.hpp"
 #include "ir/stmt/dml.hpp"
 #include "ir/stmt/query.hpp"
+#include "ir/token_tree.hpp"
 
 namespace braxwell::ir {
 namespace {

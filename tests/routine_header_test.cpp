@@ -10,7 +10,7 @@
 #include "text/routine_text.hpp"
 #include "text/token.hpp"
 
-namespace braxwell {
+namespace braxwell::routines {
 namespace {
 
 // The whole header record as lines of text, so that a case states all that
@@ -297,4 +297,4 @@ TEST(RoutineBodies, RoutineKindAndAtomicEnd) {
 }
 
 }  // namespace
-}  // namespace braxwell
+}  // namespace braxwell::routines

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "ir/mod.hpp"
 #include "ir/stmt/search_cycle.hpp"
+#include "ir/token_tree.hpp"
 
 namespace braxwell::ir {
 namespace {

@@ -11,7 +11,7 @@
 #include "text/token.hpp"
 #include "utility/session.hpp"
 
-namespace braxwell {
+namespace braxwell::utility {
 namespace {
 
 std::vector<const Token*> refs(const std::vector<Token>& tokens) { return non_whitespace_token_refs(tokens); }
@@ -193,4 +193,4 @@ TEST(SessionStatements, NeverFailsAndRecordsNothing) {
 }
 
 }  // namespace
-}  // namespace braxwell
+}  // namespace braxwell::utility

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "definitions/signatures.hpp"
-#include "ir/mod.hpp"
+#include "ir/token_tree.hpp"
 #include "sql_ddl/general.hpp"
 #include "text/token.hpp"
 

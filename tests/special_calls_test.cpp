@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "ir/expr.hpp"
-#include "ir/mod.hpp"
 #include "ir/special_call.hpp"
+#include "ir/token_tree.hpp"
 
 namespace braxwell::ir {
 namespace {

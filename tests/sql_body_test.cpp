@@ -9,7 +9,7 @@
 #include "routines/sql_body.hpp"
 #include "text/string_constants.hpp"
 
-namespace braxwell {
+namespace braxwell::routines {
 namespace {
 
 std::optional<std::string> unquote(std::vector<std::string_view> literals) { return unquote_routine_body(literals); }
@@ -218,4 +218,4 @@ TEST(FormatDo, WarnsOnlyForTheBodyItHandsOn) {
 }
 
 }  // namespace
-}  // namespace braxwell
+}  // namespace braxwell::routines

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/unicode.hpp"
-#include "ir/layout.hpp"
+#include "ir/expr_layout.hpp"
 #include "pg/pg_parser.hpp"
 #include "pipeline/keyword_names.hpp"
 #include "test_support.hpp"

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ir/mod.hpp"
+#include "ir/token_tree.hpp"
 #include "text/token.hpp"
 
 namespace braxwell::ir {

@@ -8,7 +8,7 @@
 // - The PL/pgSQL engine quotes the names of its expressions that collide
 //   with keywords with the pipeline's pass (pipeline/keyword_names.cpp).
 // - The tokenizer reads EXTRACT(field FROM source) as one composite token,
-//   whose source it writes in the expression layout (ir/layout_items.cpp).
+//   whose source it writes in the expression layout (ir/expr_layout_items.cpp).
 //
 // The fourth and last goes up within the ir folder and is declared there: a
 // subquery inside an expression reaches the query formatter through

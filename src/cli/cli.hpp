@@ -10,7 +10,7 @@
 
 #include "braxwell/braxwell.hpp"
 
-namespace brax_cli {
+namespace braxwell::cli {
 
 // --- text and messages (io.cpp) ---
 
@@ -132,4 +132,4 @@ Outcome rewrite_file(const std::string& path, const braxwell::FormatOptions& opt
 // file is a usage error (status 2), reported before any file.
 int run_directory_mode(const std::string& dir, bool check, const braxwell::FormatOptions& options);
 
-}  // namespace brax_cli
+}  // namespace braxwell::cli

@@ -23,7 +23,7 @@
 
 #include "cli/cli.hpp"
 
-namespace brax_cli {
+namespace braxwell::cli {
 
 namespace {
 
@@ -330,4 +330,4 @@ int run_directory_mode(const std::string& dir, bool check, const braxwell::Forma
     return status;
 }
 
-}  // namespace brax_cli
+}  // namespace braxwell::cli

@@ -34,7 +34,7 @@
 #include "base/unicode.hpp"
 #include "cli/cli.hpp"
 
-namespace brax_cli {
+namespace braxwell::cli {
 
 namespace {
 
@@ -691,4 +691,4 @@ std::string write_error_message(int err) {
     return "cannot write: " + error_text(err);
 }
 
-}  // namespace brax_cli
+}  // namespace braxwell::cli

@@ -15,7 +15,7 @@
 #include "base/unicode.hpp"
 #include "cli/cli.hpp"
 
-namespace brax_cli {
+namespace braxwell::cli {
 
 namespace {
 
@@ -265,4 +265,4 @@ Outcome rewrite_file(const std::string& path, const braxwell::FormatOptions& opt
     }
 }
 
-}  // namespace brax_cli
+}  // namespace braxwell::cli

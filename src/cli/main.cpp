@@ -18,9 +18,9 @@
 
 namespace {
 
-using brax_cli::emit;
-using brax_cli::error_text;
-using brax_cli::print_input_error;
+using braxwell::cli::emit;
+using braxwell::cli::error_text;
+using braxwell::cli::print_input_error;
 
 // The parsed command line, one field per argument.
 struct Cli {
@@ -182,7 +182,7 @@ std::string manual_page() {
 }
 
 int write_stdout(std::string_view text) {
-    if (const int err = brax_cli::write_all(STDOUT_FILENO, text); err != 0) {
+    if (const int err = braxwell::cli::write_all(STDOUT_FILENO, text); err != 0) {
         print_input_error("<stdout>", "cannot write: " + error_text(err));
         return 1;
     }
@@ -205,7 +205,7 @@ int run(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         // One line, like every other error; an argument quoted in the
         // message is shown as a path is.
-        emit(STDERR_FILENO, "error: " + brax_cli::display_path(e.what()) + "\n");
+        emit(STDERR_FILENO, "error: " + braxwell::cli::display_path(e.what()) + "\n");
         return 2;
     }
 
@@ -223,7 +223,7 @@ int run(int argc, char** argv) {
             emit(STDERR_FILENO, "error: FILE cannot be given together with --dir\n");
             return 2;
         }
-        return brax_cli::run_directory_mode(cli.dir, cli.check, options);
+        return braxwell::cli::run_directory_mode(cli.dir, cli.check, options);
     }
 
     if (cli.in_place && !cli.has_input) {
@@ -232,7 +232,7 @@ int run(int argc, char** argv) {
     }
 
     std::string name;
-    brax_cli::Formatted formatted;
+    braxwell::cli::Formatted formatted;
     if (!cli.has_input) {
         if (::isatty(STDIN_FILENO)) {
             Cli unused;
@@ -242,9 +242,9 @@ int run(int argc, char** argv) {
         std::string text;
         int err = 0;
         try {
-            err = brax_cli::read_all(STDIN_FILENO, text, !options.no_validate);
+            err = braxwell::cli::read_all(STDIN_FILENO, text, !options.no_validate);
         } catch (const std::bad_alloc&) {
-            print_input_error(name, brax_cli::OUT_OF_MEMORY);
+            print_input_error(name, braxwell::cli::OUT_OF_MEMORY);
             return 1;
         }
         if (err != 0) {
@@ -252,18 +252,18 @@ int run(int argc, char** argv) {
             return 1;
         }
         if (!braxwell::is_valid_utf8(text)) {
-            print_input_error(name, "cannot read: " + std::string(brax_cli::NOT_UTF8));
+            print_input_error(name, "cannot read: " + std::string(braxwell::cli::NOT_UTF8));
             return 1;
         }
-        formatted = brax_cli::format_input(name, text, options);
+        formatted = braxwell::cli::format_input(name, text, options);
         formatted.original = std::move(text);
     } else if (cli.in_place && !cli.check) {
-        brax_cli::remove_temporaries_on_signals();
-        const auto outcome = brax_cli::rewrite_file(cli.input, options, true);
-        return outcome == brax_cli::Outcome::Failed ? 1 : 0;
+        braxwell::cli::remove_temporaries_on_signals();
+        const auto outcome = braxwell::cli::rewrite_file(cli.input, options, true);
+        return outcome == braxwell::cli::Outcome::Failed ? 1 : 0;
     } else {
         name = cli.input;
-        formatted = brax_cli::read_and_format(cli.input, options);
+        formatted = braxwell::cli::read_and_format(cli.input, options);
     }
     if (!formatted.ok) {
         print_input_error(name, formatted.error);
@@ -272,7 +272,7 @@ int run(int argc, char** argv) {
 
     if (cli.check) {
         if (formatted.text == formatted.original) return 0;
-        const std::string shown = brax_cli::display_path(name);
+        const std::string shown = braxwell::cli::display_path(name);
         emit(STDOUT_FILENO, shown + "\n");
         emit(STDERR_FILENO, shown + " needs formatting\n");
         return 1;
@@ -304,7 +304,7 @@ int main(int argc, char** argv) {
     try {
         return run(argc, argv);
     } catch (const std::bad_alloc&) {
-        emit(STDERR_FILENO, "error: " + std::string(brax_cli::OUT_OF_MEMORY) + "\n");
+        emit(STDERR_FILENO, "error: " + std::string(braxwell::cli::OUT_OF_MEMORY) + "\n");
     } catch (const std::exception& e) {
         emit(STDERR_FILENO, std::string("error: ") + e.what() + "\n");
     }

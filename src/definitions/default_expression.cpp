@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "ir/layout.hpp"
-#include "ir/mod.hpp"
+#include "ir/expr_layout.hpp"
+#include "ir/token_tree.hpp"
 
 namespace braxwell::sql_ddl {
 

@@ -7,7 +7,7 @@
 #include "base/unicode.hpp"
 #include "base/words.hpp"
 #include "ir/expr.hpp"
-#include "ir/layout.hpp"
+#include "ir/expr_layout.hpp"
 #include "text/scan.hpp"
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ir/mod.hpp"
+#include "ir/token_tree.hpp"
 #include "text/scan.hpp"
 #include "text/token.hpp"
 

@@ -13,8 +13,8 @@
 
 #include "base/columns.hpp"
 #include "ir/expr.hpp"
+#include "ir/expr_layout.hpp"
 #include "ir/items.hpp"
-#include "ir/layout.hpp"
 #include "layout/layout.hpp"
 
 namespace braxwell::ir {

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "ir/mod.hpp"
+#include "ir/token_tree.hpp"
 
 namespace braxwell::ir {
 

@@ -34,7 +34,7 @@
 #include <vector>
 
 #include "base/limits.hpp"
-#include "ir/mod.hpp"
+#include "ir/token_tree.hpp"
 
 namespace braxwell::ir {
 

@@ -21,7 +21,7 @@
 #include "base/limits.hpp"
 #include "base/words.hpp"
 #include "ir/expr.hpp"
-#include "ir/mod.hpp"
+#include "ir/token_tree.hpp"
 
 namespace braxwell::ir {
 

@@ -11,7 +11,7 @@
 
 #include "base/ascii.hpp"
 #include "base/columns.hpp"
-#include "ir/layout.hpp"
+#include "ir/expr_layout.hpp"
 #include "ir/special_call.hpp"
 
 namespace braxwell::ir {

@@ -8,7 +8,7 @@
 #include "pipeline/generic.hpp"
 #include "text/scan.hpp"
 #include "text/sql_statement.hpp"
-#include "vocab/format_passes.hpp"
+#include "vocab/regclass_literals.hpp"
 
 namespace braxwell {
 
@@ -31,7 +31,7 @@ std::string_view whole_head(const RouteHead& head) {
 }
 
 std::string finish_statement(std::string_view formatted, bool top_level) {
-    std::string passed = run_format_passes(formatted);
+    std::string passed = canonicalize_regclass_literals(formatted);
     if (!top_level) return passed;
     const std::string_view trimmed = trim_unicode_end(passed);
     if (trimmed.empty() || trimmed.back() == ';') return passed;

@@ -17,6 +17,7 @@
 #include "sql_ddl/alter_privileges.hpp"
 #include "sql_ddl/alter_settings.hpp"
 #include "sql_ddl/alter_table.hpp"
+#include "sql_ddl/catalog_object.hpp"
 #include "sql_ddl/create_cast.hpp"
 #include "sql_ddl/create_domain.hpp"
 #include "sql_ddl/create_index.hpp"
@@ -28,7 +29,7 @@
 #include "sql_ddl/foreign_data.hpp"
 #include "sql_ddl/general.hpp"
 #include "sql_ddl/grant.hpp"
-#include "sql_ddl/objects.hpp"
+#include "sql_ddl/load_reassign_label.hpp"
 #include "sql_ddl/operators.hpp"
 #include "sql_ddl/policy.hpp"
 #include "sql_ddl/prepared.hpp"
@@ -38,6 +39,7 @@
 #include "sql_ddl/sequence.hpp"
 #include "sql_ddl/table.hpp"
 #include "sql_ddl/text_search.hpp"
+#include "sql_ddl/transform.hpp"
 #include "sql_ddl/trigger.hpp"
 #include "sql_ddl/view.hpp"
 #include "utility/comment_on.hpp"
@@ -82,7 +84,7 @@ const std::array<Route, 51> ROUTES = {{
          return starts_with_any(h.head, {"create function", "create procedure", "create or replace function",
                                          "create or replace procedure"});
      },
-     format_routine, OnDecline::Generic},
+     routines::format_routine, OnDecline::Generic},
     {"create trigger",
      [](const RouteHead& h) {
          return starts_with_any(h.head, {"create trigger", "create constraint trigger", "create or replace trigger",
@@ -236,28 +238,28 @@ const std::array<Route, 51> ROUTES = {{
      sql_ddl::format_alter_type, OnDecline::Generic},
     {"comment on",
      [](const RouteHead& h) { return starts_with_any(h.head, {"comment on"}); },
-     format_comment_on, OnDecline::Generic},
+     utility::format_comment_on, OnDecline::Generic},
     {"explain",
      [](const RouteHead& h) { return head_starts_with(h.head, "explain", Next::BlankOrParen); },
-     format_explain, OnDecline::Generic},
+     utility::format_explain, OnDecline::Generic},
     {"do",
      [](const RouteHead& h) { return head_starts_with(h.head, "do", Next::BlankOrDollar); },
-     format_do, OnDecline::Generic},
+     routines::format_do, OnDecline::Generic},
     {"copy",
      [](const RouteHead& h) { return head_starts_with(h.head, "copy", Next::BlankOrParen); },
-     format_copy, OnDecline::Generic},
+     utility::format_copy, OnDecline::Generic},
     {"maintenance",
      [](const RouteHead& h) { return maintenance_keyword(h.head).has_value(); },
-     format_maintenance, OnDecline::Generic},
+     utility::format_maintenance, OnDecline::Generic},
     {"session",
      [](const RouteHead& h) { return statement_keyword(h.head).has_value(); },
-     format_session_statement, OnDecline::Generic},
+     utility::format_session_statement, OnDecline::Generic},
     {"listen and notify",
      [](const RouteHead& h) { return h.top_level && listen_keyword(h.head).has_value(); },
      sql_ddl::format_listen_notify, OnDecline::Generic},
     {"cursor",
      [](const RouteHead& h) { return cursor_keyword(h.head).has_value(); },
-     format_cursor_statement, OnDecline::Generic},
+     plpgsql::format_cursor_statement, OnDecline::Generic},
     {"query",
      [](const RouteHead& h) {
          return starts_with_any(h.head, {"select", "with ", "insert into", "update ", "delete from", "values ",

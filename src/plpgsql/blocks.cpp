@@ -7,7 +7,7 @@
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
 
-namespace braxwell {
+namespace braxwell::plpgsql {
 
 namespace {
 
@@ -153,4 +153,4 @@ std::string format_end_label(const Token* label) {
     return label == nullptr ? std::string() : " " + sql_ddl::token_text(*label);
 }
 
-}  // namespace braxwell
+}  // namespace braxwell::plpgsql

@@ -11,7 +11,7 @@
 
 #include "text/token.hpp"
 
-namespace braxwell {
+namespace braxwell::plpgsql {
 
 // The state of one walk over a token run. A position is at top level when
 // level and brackets are both 0 before its token is processed.
@@ -54,4 +54,4 @@ std::optional<std::vector<std::string>> condition_words(std::span<const Token> t
 // " " and the label after END, or the empty text without one.
 std::string format_end_label(const Token* label);
 
-}  // namespace braxwell
+}  // namespace braxwell::plpgsql

@@ -20,7 +20,7 @@
 #include "vocab/names.hpp"
 #include "vocab/type_names.hpp"
 
-namespace braxwell {
+namespace braxwell::plpgsql {
 
 namespace {
 
@@ -499,4 +499,4 @@ std::optional<std::string> format_cursor_statement(std::string_view input, const
     return result;
 }
 
-}  // namespace braxwell
+}  // namespace braxwell::plpgsql

@@ -14,7 +14,7 @@
 
 #include "text/token.hpp"
 
-namespace braxwell {
+namespace braxwell::plpgsql {
 
 // The tokens on one line: keywords in lower case (type keywords in their
 // canonical names), names quoted, single blanks, a sign glued to its number.
@@ -49,4 +49,4 @@ std::optional<std::string> format_cursor_statement_in_body(std::span<const Token
 // in lower case, so that it is written quoted; any other token unchanged.
 void demote_keyword_to_identifier(std::vector<Token>& tokens, std::size_t position);
 
-}  // namespace braxwell
+}  // namespace braxwell::plpgsql

@@ -17,7 +17,7 @@
 #include "text/token_predicates.hpp"
 #include "vocab/type_names.hpp"
 
-namespace braxwell {
+namespace braxwell::plpgsql {
 
 namespace {
 
@@ -290,4 +290,4 @@ std::string format_declare_section(std::string_view text) {
     return out;
 }
 
-}  // namespace braxwell
+}  // namespace braxwell::plpgsql

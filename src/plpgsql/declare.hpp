@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace braxwell {
+namespace braxwell::plpgsql {
 
 // The section's text between DECLARE and BEGIN, rebuilt from its tokens
 // (names in double quotes, keywords in lower case, white space as written),
@@ -19,4 +19,4 @@ std::string format_declare_section(std::string_view text);
 // canonical name, taken whole (float(24) is float4).
 std::string canonical_declared_type(std::string_view type);
 
-}  // namespace braxwell
+}  // namespace braxwell::plpgsql

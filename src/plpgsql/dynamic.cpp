@@ -8,7 +8,7 @@
 #include "base/ascii.hpp"
 #include "base/reentry.hpp"
 #include "base/unicode.hpp"
-#include "ir/layout.hpp"
+#include "ir/expr_layout.hpp"
 #include "layout/layout.hpp"
 #include "plpgsql/blocks.hpp"
 #include "plpgsql/engine.hpp"
@@ -16,7 +16,7 @@
 #include "plpgsql/statements.hpp"
 #include "text/token_predicates.hpp"
 
-namespace braxwell {
+namespace braxwell::plpgsql {
 
 namespace {
 
@@ -297,4 +297,4 @@ std::optional<std::string> reorder_select_into(std::span<const Token> tokens) {
     return out;
 }
 
-}  // namespace braxwell
+}  // namespace braxwell::plpgsql

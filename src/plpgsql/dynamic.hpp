@@ -10,7 +10,7 @@
 
 #include "text/token.hpp"
 
-namespace braxwell {
+namespace braxwell::plpgsql {
 
 // What follows EXECUTE, laid out. With `aligned` the caller puts its leading
 // words before the text with prefix_with_gap's TABs to the value column (the
@@ -45,4 +45,4 @@ std::string quote_keyword_names_of_query(std::string_view text);
 // at depth TABs, starting with the depth's TABs; nothing when not modelled.
 std::optional<std::string> format_loop_header(std::span<const Token> tokens, std::uint32_t depth);
 
-}  // namespace braxwell
+}  // namespace braxwell::plpgsql

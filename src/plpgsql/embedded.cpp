@@ -9,13 +9,13 @@
 #include "base/reentry.hpp"
 #include "base/report.hpp"
 #include "base/unicode.hpp"
-#include "ir/mod.hpp"
 #include "ir/query_entry.hpp"
+#include "ir/token_tree.hpp"
 #include "layout/layout.hpp"
 #include "plpgsql/engine.hpp"
 #include "plpgsql/expressions.hpp"
 
-namespace braxwell {
+namespace braxwell::plpgsql {
 
 namespace {
 
@@ -126,4 +126,4 @@ std::string embedded_statement_text(const PlpgsqlBody& body, std::span<const Tok
     return join_token_texts(tokens);
 }
 
-}  // namespace braxwell
+}  // namespace braxwell::plpgsql

@@ -11,7 +11,7 @@
 
 #include "text/token.hpp"
 
-namespace braxwell {
+namespace braxwell::plpgsql {
 
 struct PlpgsqlBody;
 
@@ -40,4 +40,4 @@ bool is_embedded_utility_statement(const PlpgsqlBody& body, std::span<const Toke
 // they are not a run of the body's own list.
 std::string embedded_statement_text(const PlpgsqlBody& body, std::span<const Token> tokens);
 
-}  // namespace braxwell
+}  // namespace braxwell::plpgsql

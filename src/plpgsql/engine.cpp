@@ -11,7 +11,7 @@
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
 
-namespace braxwell {
+namespace braxwell::plpgsql {
 
 std::optional<BlockLabel> read_block_label(std::span<const Token> tokens) {
     // Only the first three tokens matter: every statement is asked, so a
@@ -264,4 +264,4 @@ std::optional<std::string> format_plpgsql(std::string_view text) {
     return directives + label + *laid_out + (final_semicolon ? ";" : "");
 }
 
-}  // namespace braxwell
+}  // namespace braxwell::plpgsql

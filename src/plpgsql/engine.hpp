@@ -24,7 +24,7 @@
 #include "plpgsql/blocks.hpp"
 #include "text/token.hpp"
 
-namespace braxwell {
+namespace braxwell::plpgsql {
 
 // The body being formatted: its text and the tokens of that text. Every
 // engine function that needs the body takes it as its first parameter.
@@ -73,4 +73,4 @@ std::optional<std::string> format_plpgsql_block(const PlpgsqlBody& body, std::sp
 std::optional<std::string> format_plpgsql_statements(const PlpgsqlBody& body, std::span<const Token> tokens,
                                                      std::uint32_t depth);
 
-}  // namespace braxwell
+}  // namespace braxwell::plpgsql

@@ -9,14 +9,14 @@
 #include "base/unicode.hpp"
 #include "ir/clause.hpp"
 #include "ir/expr.hpp"
-#include "ir/layout.hpp"
+#include "ir/expr_layout.hpp"
 #include "plpgsql/engine.hpp"
 #include "plpgsql/statements.hpp"
 #include "text/scan.hpp"
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
 
-namespace braxwell {
+namespace braxwell::plpgsql {
 
 namespace {
 
@@ -194,4 +194,4 @@ std::string format_declaration_default(std::string_view text) {
     return out;
 }
 
-}  // namespace braxwell
+}  // namespace braxwell::plpgsql

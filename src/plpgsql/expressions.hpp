@@ -15,10 +15,10 @@
 #include <string>
 #include <string_view>
 
-#include "ir/mod.hpp"
+#include "ir/token_tree.hpp"
 #include "text/token.hpp"
 
-namespace braxwell {
+namespace braxwell::plpgsql {
 
 // --- Token writing ------------------------------------------------------------
 
@@ -94,4 +94,4 @@ std::optional<std::span<const Token>> parenthesized_group_contents(std::span<con
 // with its white space collapsed.
 std::string format_declaration_default(std::string_view text);
 
-}  // namespace braxwell
+}  // namespace braxwell::plpgsql

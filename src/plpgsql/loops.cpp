@@ -4,7 +4,7 @@
 #include "base/reentry.hpp"
 #include "base/report.hpp"
 #include "base/unicode.hpp"
-#include "ir/layout.hpp"
+#include "ir/expr_layout.hpp"
 #include "layout/layout.hpp"
 #include "plpgsql/dynamic.hpp"
 #include "plpgsql/embedded.hpp"
@@ -14,7 +14,7 @@
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
 
-namespace braxwell {
+namespace braxwell::plpgsql {
 
 namespace {
 
@@ -181,4 +181,4 @@ std::optional<std::string> format_loop_header(std::span<const Token> tokens, std
     return format_keyword_condition_line("while", condition, depth, "");
 }
 
-}  // namespace braxwell
+}  // namespace braxwell::plpgsql

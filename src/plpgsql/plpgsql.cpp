@@ -9,9 +9,9 @@
 #include "text/comments.hpp"
 #include "text/token.hpp"
 #include "vocab/cast_types.hpp"
-#include "vocab/format_passes.hpp"
+#include "vocab/regclass_literals.hpp"
 
-namespace braxwell {
+namespace braxwell::plpgsql {
 
 namespace {
 
@@ -61,7 +61,7 @@ std::string format_plpgsql_body(std::string_view body, std::string_view host) {
 
 std::string finish_plpgsql_text(std::string_view text) {
     std::string label;
-    return tidy_code_lines(run_format_passes(text), [&label](std::string_view line) -> std::string_view {
+    return tidy_code_lines(canonicalize_regclass_literals(text), [&label](std::string_view line) -> std::string_view {
         const std::string_view trimmed = trim_unicode_end(line);
         // Only a line ending in ">>" can be a label to rewrite; the others
         // are taken as they stand, without a copy each.
@@ -84,4 +84,4 @@ std::string normalize_block_label_line(std::string_view line) {
     return normalized;
 }
 
-}  // namespace braxwell
+}  // namespace braxwell::plpgsql

@@ -7,7 +7,7 @@
 
 #include "braxwell/braxwell.hpp"
 
-namespace braxwell {
+namespace braxwell::plpgsql {
 
 // DECLARE ... CURSOR, FETCH, MOVE and CLOSE; nothing when not handled.
 std::optional<std::string> format_cursor_statement(std::string_view text, const FormatOptions& options);
@@ -32,4 +32,4 @@ std::string finish_plpgsql_text(std::string_view text);
 // (<< outer >>) written without them; any other line unchanged.
 std::string normalize_block_label_line(std::string_view line);
 
-}  // namespace braxwell
+}  // namespace braxwell::plpgsql

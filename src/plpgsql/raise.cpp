@@ -14,7 +14,7 @@
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
 
-namespace braxwell {
+namespace braxwell::plpgsql {
 
 namespace {
 
@@ -315,4 +315,4 @@ std::optional<std::string> format_get_diagnostics(std::span<const Token> tokens,
     return out + ";";
 }
 
-}  // namespace braxwell
+}  // namespace braxwell::plpgsql

@@ -11,7 +11,7 @@
 
 #include "text/token.hpp"
 
-namespace braxwell {
+namespace braxwell::plpgsql {
 
 std::optional<std::string> format_raise_statement(std::span<const Token> tokens, std::uint32_t depth);
 std::optional<std::string> format_assert_statement(std::span<const Token> tokens, std::uint32_t depth);
@@ -27,4 +27,4 @@ std::optional<std::string> format_get_diagnostics(std::span<const Token> tokens,
 std::optional<std::string> format_using_options_inline(std::span<const Token> tokens);
 std::optional<std::string> format_using_options_block(std::span<const Token> tokens, std::uint32_t depth);
 
-}  // namespace braxwell
+}  // namespace braxwell::plpgsql

@@ -9,8 +9,8 @@
 #include "base/report.hpp"
 #include "base/unicode.hpp"
 #include "ir/items.hpp"
-#include "ir/mod.hpp"
 #include "ir/stmt/query.hpp"
+#include "ir/token_tree.hpp"
 #include "layout/layout.hpp"
 #include "plpgsql/blocks.hpp"
 #include "plpgsql/cursors.hpp"
@@ -22,7 +22,7 @@
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
 
-namespace braxwell {
+namespace braxwell::plpgsql {
 
 namespace {
 
@@ -532,4 +532,4 @@ std::optional<std::vector<std::string>> transaction_words(std::span<const Token>
     return words;
 }
 
-}  // namespace braxwell
+}  // namespace braxwell::plpgsql

@@ -15,7 +15,7 @@
 
 #include "text/token.hpp"
 
-namespace braxwell {
+namespace braxwell::plpgsql {
 
 struct PlpgsqlBody;
 
@@ -58,4 +58,4 @@ std::string joined_statement_text(std::span<const Token> tokens);
 // Keyword or an Identifier; nothing when another kind is met.
 std::optional<std::vector<std::string>> transaction_words(std::span<const Token> tokens);
 
-}  // namespace braxwell
+}  // namespace braxwell::plpgsql

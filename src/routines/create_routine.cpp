@@ -16,7 +16,7 @@
 #include "vocab/names.hpp"
 #include "vocab/type_names.hpp"
 
-namespace braxwell {
+namespace braxwell::routines {
 
 namespace {
 
@@ -267,4 +267,4 @@ std::string format_create_routine(const RoutineHeader& header, const FormatOptio
     return out;
 }
 
-}  // namespace braxwell
+}  // namespace braxwell::routines

@@ -7,7 +7,7 @@
 #include "braxwell/braxwell.hpp"
 #include "routines/function.hpp"
 
-namespace braxwell {
+namespace braxwell::routines {
 
 // The CREATE line with the quoted name and the parameter table, then one
 // attribute per line in a fixed order, PostgreSQL's defaults written out
@@ -19,4 +19,4 @@ namespace braxwell {
 // dropped with strip_or_replace. Never fails.
 std::string format_create_routine(const RoutineHeader& header, const FormatOptions& options);
 
-}  // namespace braxwell
+}  // namespace braxwell::routines

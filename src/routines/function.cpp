@@ -5,7 +5,7 @@
 #include "text/routine_text.hpp"
 #include "text/token.hpp"
 
-namespace braxwell {
+namespace braxwell::routines {
 
 std::optional<std::string> format_routine(std::string_view text, const FormatOptions& options) {
     const std::vector<Token> tokens = tokenize_without_whitespace(text);
@@ -16,4 +16,4 @@ std::optional<std::string> format_routine(std::string_view text, const FormatOpt
     return keep_statement(text);
 }
 
-}  // namespace braxwell
+}  // namespace braxwell::routines

@@ -10,7 +10,7 @@
 #include "braxwell/braxwell.hpp"
 #include "text/routine_text.hpp"
 
-namespace braxwell {
+namespace braxwell::routines {
 
 enum class RoutineBodyKind {
     None,         // no body; a successful parse never leaves this
@@ -89,4 +89,4 @@ std::optional<RoutineHeader> parse_routine_header(const RoutineTokens& t);
 // warning, when it has two bodies or its header cannot be read.
 std::optional<std::string> format_routine(std::string_view text, const FormatOptions& options);
 
-}  // namespace braxwell
+}  // namespace braxwell::routines

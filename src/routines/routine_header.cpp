@@ -10,7 +10,7 @@
 #include "base/unicode.hpp"
 #include "definitions/default_expression.hpp"
 #include "definitions/fragment.hpp"
-#include "ir/layout.hpp"
+#include "ir/expr_layout.hpp"
 #include "text/scan.hpp"
 #include "text/string_constants.hpp"
 #include "text/token.hpp"
@@ -18,7 +18,7 @@
 #include "vocab/names.hpp"
 #include "vocab/type_names.hpp"
 
-namespace braxwell {
+namespace braxwell::routines {
 
 namespace {
 
@@ -537,4 +537,4 @@ std::optional<RoutineHeader> parse_routine_header(const RoutineTokens& t) {
     return h;
 }
 
-}  // namespace braxwell
+}  // namespace braxwell::routines

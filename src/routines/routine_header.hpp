@@ -11,7 +11,7 @@
 #include "routines/function.hpp"
 #include "text/routine_text.hpp"
 
-namespace braxwell {
+namespace braxwell::routines {
 
 // One parameter from its tokens [first, end) of the parameter list: mode,
 // name, type text as the tokens spell it and the default, formatted. Never
@@ -29,4 +29,4 @@ std::optional<std::vector<ReturnsTableColumn>> parse_returns_table(const Routine
 // length) is dropped from a lone literal, null or number.
 std::string reduce_parameter_default(std::string formatted, std::string_view canonical_type);
 
-}  // namespace braxwell
+}  // namespace braxwell::routines

@@ -20,10 +20,10 @@
 #include "text/string_constants.hpp"
 #include "text/token.hpp"
 #include "vocab/cast_types.hpp"
-#include "vocab/format_passes.hpp"
 #include "vocab/names.hpp"
+#include "vocab/regclass_literals.hpp"
 
-namespace braxwell {
+namespace braxwell::routines {
 
 namespace {
 
@@ -116,7 +116,7 @@ std::string normalize_statements(std::string_view body, const FormatOptions& opt
         joined += drop_final_semicolon(dispatch_statement(trim_sql_space(statements[i]), options, false));
     }
     if (trim_sql_space_end(body).ends_with(';') && !trim_sql_space_end(joined).ends_with(';')) joined += ';';
-    return clean_line_ends(run_format_passes(joined));
+    return clean_line_ends(canonicalize_regclass_literals(joined));
 }
 
 // The first tag that neither the body as written nor the body as it will be
@@ -211,7 +211,7 @@ std::string format_sql_language_body(std::string_view body, const FormatOptions&
 }
 
 std::string format_plpgsql_language_body(std::string_view body, std::string_view host) {
-    return drop_block_semicolon(format_plpgsql_body(trim_sql_space(body), host));
+    return drop_block_semicolon(plpgsql::format_plpgsql_body(trim_sql_space(body), host));
 }
 
 std::optional<std::string> format_do(std::string_view text, const FormatOptions& options) {
@@ -273,4 +273,4 @@ std::optional<std::string> format_do(std::string_view text, const FormatOptions&
     return head + " " + tag + "\n" + new_body + "\n" + tag + ";";
 }
 
-}  // namespace braxwell
+}  // namespace braxwell::routines

@@ -9,7 +9,7 @@
 
 #include "braxwell/braxwell.hpp"
 
-namespace braxwell {
+namespace braxwell::routines {
 
 // A SQL body laid out statement by statement: each statement goes through
 // the dispatcher as an inner statement, and the results are joined by ";"
@@ -47,4 +47,4 @@ std::string format_plpgsql_language_body(std::string_view body, std::string_view
 // that belongs to no clause).
 std::optional<std::string> format_do(std::string_view text, const FormatOptions& options);
 
-}  // namespace braxwell
+}  // namespace braxwell::routines

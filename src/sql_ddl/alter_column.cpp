@@ -8,7 +8,7 @@
 #include "definitions/fragment.hpp"
 #include "definitions/option_lists.hpp"
 #include "definitions/sequence_options.hpp"
-#include "ir/layout.hpp"
+#include "ir/expr_layout.hpp"
 #include "layout/layout.hpp"
 #include "sql_ddl/table_columns.hpp"
 #include "sql_ddl/table_constraints.hpp"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/unicode.hpp"
-#include "ir/layout.hpp"
+#include "ir/expr_layout.hpp"
 #include "layout/layout.hpp"
 #include "sql_ddl/alter_table.hpp"
 #include "text/scan.hpp"

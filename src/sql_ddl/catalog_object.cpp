@@ -4,6 +4,8 @@
 // words make its head, how its name and each clause value are read, and
 // whether its clauses keep the table's order; the output is the head and
 // name in a keyword cell and one line per clause, in the table's order.
+#include "sql_ddl/catalog_object.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -20,7 +22,6 @@
 #include "definitions/option_lists.hpp"
 #include "definitions/signatures.hpp"
 #include "layout/layout.hpp"
-#include "sql_ddl/objects.hpp"
 #include "text/sql_statement.hpp"
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"

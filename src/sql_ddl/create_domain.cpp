@@ -9,7 +9,7 @@
 #include "base/report.hpp"
 #include "base/unicode.hpp"
 #include "definitions/fragment.hpp"
-#include "ir/layout.hpp"
+#include "ir/expr_layout.hpp"
 #include "layout/layout.hpp"
 #include "sql_ddl/alter_domain.hpp"
 #include "sql_ddl/table_columns.hpp"

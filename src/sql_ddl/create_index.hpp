@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "braxwell/braxwell.hpp"
-#include "ir/mod.hpp"
+#include "ir/token_tree.hpp"
 
 namespace braxwell::sql_ddl {
 

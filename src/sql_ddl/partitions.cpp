@@ -6,7 +6,7 @@
 #include "base/report.hpp"
 #include "base/unicode.hpp"
 #include "definitions/signatures.hpp"
-#include "ir/layout.hpp"
+#include "ir/expr_layout.hpp"
 #include "layout/layout.hpp"
 #include "sql_ddl/table.hpp"
 #include "sql_ddl/table_elements.hpp"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/report.hpp"
-#include "ir/layout.hpp"
+#include "ir/expr_layout.hpp"
 #include "layout/layout.hpp"
 #include "sql_ddl/role.hpp"
 #include "sql_ddl/table_columns.hpp"

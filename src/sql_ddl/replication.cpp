@@ -12,7 +12,7 @@
 #include "base/report.hpp"
 #include "braxwell/braxwell.hpp"
 #include "definitions/option_lists.hpp"
-#include "ir/layout.hpp"
+#include "ir/expr_layout.hpp"
 #include "layout/layout.hpp"
 #include "sql_ddl/table_columns.hpp"
 #include "text/sql_statement.hpp"

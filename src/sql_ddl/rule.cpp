@@ -11,7 +11,7 @@
 #include "braxwell/braxwell.hpp"
 #include "ir/clause.hpp"
 #include "ir/items.hpp"
-#include "ir/mod.hpp"
+#include "ir/token_tree.hpp"
 #include "layout/layout.hpp"
 #include "sql_ddl/prepared.hpp"
 #include "text/sql_statement.hpp"

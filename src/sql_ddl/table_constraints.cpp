@@ -8,7 +8,7 @@
 #include "base/unicode.hpp"
 #include "base/words.hpp"
 #include "definitions/fragment.hpp"
-#include "ir/layout.hpp"
+#include "ir/expr_layout.hpp"
 #include "layout/layout.hpp"
 #include "sql_ddl/foreign_keys.hpp"
 #include "text/scan.hpp"

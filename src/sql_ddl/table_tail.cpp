@@ -6,7 +6,7 @@
 
 #include "base/ascii.hpp"
 #include "base/unicode.hpp"
-#include "ir/layout.hpp"
+#include "ir/expr_layout.hpp"
 #include "layout/layout.hpp"
 #include "sql_ddl/create_index.hpp"
 #include "text/scan.hpp"

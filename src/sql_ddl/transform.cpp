@@ -2,6 +2,8 @@
 // FUNCTION f(args), TO SQL WITH FUNCTION g(args)): the type and the
 // language on two lines, the two functions in a bracket block, each item's
 // "sql" and function aligned at column 56.
+#include "sql_ddl/transform.hpp"
+
 #include <cstddef>
 #include <span>
 #include <string>
@@ -13,7 +15,6 @@
 #include "braxwell/braxwell.hpp"
 #include "definitions/signatures.hpp"
 #include "layout/layout.hpp"
-#include "sql_ddl/objects.hpp"
 #include "text/sql_statement.hpp"
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"

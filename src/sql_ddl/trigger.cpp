@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/ascii.hpp"
-#include "ir/layout.hpp"
+#include "ir/expr_layout.hpp"
 #include "layout/layout.hpp"
 #include "text/scan.hpp"
 #include "text/sql_statement.hpp"

@@ -14,7 +14,7 @@
 #include "vocab/names.hpp"
 #include "vocab/object_kinds.hpp"
 
-namespace braxwell {
+namespace braxwell::utility {
 
 namespace {
 
@@ -200,4 +200,4 @@ std::optional<std::string> format_comment_on(std::string_view text, const Format
     return keyword_cell("comment on " + kind) + designator + "\n\tis\t\t" + comment_value_text(value) + ";";
 }
 
-}  // namespace braxwell
+}  // namespace braxwell::utility

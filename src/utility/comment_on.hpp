@@ -11,10 +11,10 @@
 #include "braxwell/braxwell.hpp"
 #include "text/token.hpp"
 
-namespace braxwell {
+namespace braxwell::utility {
 
 // What it cannot lay out comes back with a Statement warning; a routine
 // signature it cannot read is declined.
 std::optional<std::string> format_comment_on(std::string_view text, const FormatOptions& options);
 
-}  // namespace braxwell
+}  // namespace braxwell::utility

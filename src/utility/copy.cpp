@@ -6,7 +6,7 @@
 #include "base/report.hpp"
 #include "base/unicode.hpp"
 #include "base/words.hpp"
-#include "ir/layout.hpp"
+#include "ir/expr_layout.hpp"
 #include "layout/layout.hpp"
 #include "text/scan.hpp"
 #include "text/token.hpp"
@@ -14,7 +14,7 @@
 #include "utility/options.hpp"
 #include "vocab/names.hpp"
 
-namespace braxwell {
+namespace braxwell::utility {
 
 namespace {
 
@@ -227,4 +227,4 @@ std::optional<std::string> format_copy(std::string_view text, const FormatOption
     return out + ";";
 }
 
-}  // namespace braxwell
+}  // namespace braxwell::utility

@@ -12,7 +12,7 @@
 #include "utility/options.hpp"
 #include "vocab/names.hpp"
 
-namespace braxwell {
+namespace braxwell::utility {
 
 namespace {
 
@@ -58,4 +58,4 @@ std::optional<std::string> format_explain(std::string_view text, const FormatOpt
     return out + "\n" + *formatted;
 }
 
-}  // namespace braxwell
+}  // namespace braxwell::utility

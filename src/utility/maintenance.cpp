@@ -13,7 +13,7 @@
 #include "utility/options.hpp"
 #include "vocab/names.hpp"
 
-namespace braxwell {
+namespace braxwell::utility {
 
 namespace {
 
@@ -215,4 +215,4 @@ std::optional<std::string> format_maintenance(std::string_view text, const Forma
     return out + ";";
 }
 
-}  // namespace braxwell
+}  // namespace braxwell::utility

@@ -11,9 +11,9 @@
 #include "braxwell/braxwell.hpp"
 #include "text/token.hpp"
 
-namespace braxwell {
+namespace braxwell::utility {
 
 // Nothing for a statement it does not model.
 std::optional<std::string> format_maintenance(std::string_view text, const FormatOptions& options);
 
-}  // namespace braxwell
+}  // namespace braxwell::utility

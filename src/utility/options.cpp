@@ -11,7 +11,7 @@
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
 
-namespace braxwell {
+namespace braxwell::utility {
 
 // EXPLAIN and COPY hand the statement they hold back to the dispatcher.
 // Text that nests them (with validation off) would recurse once per level
@@ -139,4 +139,4 @@ std::optional<NameList> parse_name_list(std::span<const Token* const> tokens, st
     }
 }
 
-}  // namespace braxwell
+}  // namespace braxwell::utility

@@ -13,7 +13,7 @@
 #include "braxwell/braxwell.hpp"
 #include "text/token.hpp"
 
-namespace braxwell {
+namespace braxwell::utility {
 
 // The word in ASCII lower case; "analyse" becomes "analyze".
 std::string normalize_option_name(std::string_view word);
@@ -41,4 +41,4 @@ std::optional<NameList> parse_name_list(std::span<const Token* const> tokens, st
 // the rest each time), which leaves it to the generic formatter.
 std::optional<std::string> dispatch_nested(std::string_view statement, const FormatOptions& options);
 
-}  // namespace braxwell
+}  // namespace braxwell::utility

@@ -10,7 +10,7 @@
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
 
-namespace braxwell {
+namespace braxwell::utility {
 
 namespace {
 
@@ -82,4 +82,4 @@ std::optional<std::string> format_session_statement(std::string_view text, const
     return std::nullopt;
 }
 
-}  // namespace braxwell
+}  // namespace braxwell::utility

@@ -7,10 +7,10 @@
 
 #include "braxwell/braxwell.hpp"
 
-namespace braxwell {
+namespace braxwell::utility {
 
 // SHOW, SET, RESET, SAVEPOINT, RELEASE and ROLLBACK TO, each on one line;
 // nothing for a statement it does not model.
 std::optional<std::string> format_session_statement(std::string_view text, const FormatOptions& options);
 
-}  // namespace braxwell
+}  // namespace braxwell::utility

@@ -12,8 +12,8 @@
 #include "base/unicode.hpp"
 #include "ir/clause.hpp"
 #include "ir/expr.hpp"
+#include "ir/expr_layout.hpp"
 #include "ir/items.hpp"
-#include "ir/layout.hpp"
 #include "layout/layout.hpp"
 
 namespace braxwell::ir {

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "ir/mod.hpp"
+#include "ir/token_tree.hpp"
 
 namespace braxwell::ir {
 

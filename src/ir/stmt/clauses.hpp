@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ir/clause.hpp"
-#include "ir/mod.hpp"
+#include "ir/token_tree.hpp"
 
 namespace braxwell::ir {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "ir/mod.hpp"
+#include "ir/token_tree.hpp"
 
 namespace braxwell::ir {
 

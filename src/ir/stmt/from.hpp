@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ir/clause.hpp"
-#include "ir/mod.hpp"
+#include "ir/token_tree.hpp"
 
 namespace braxwell::ir {
 

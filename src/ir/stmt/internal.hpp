@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "ir/clause.hpp"
-#include "ir/mod.hpp"
 #include "ir/query_entry.hpp"
 #include "ir/stmt/assignments.hpp"
 #include "ir/stmt/clauses.hpp"
 #include "ir/stmt/dml.hpp"
 #include "ir/stmt/from.hpp"
 #include "ir/stmt/search_cycle.hpp"
+#include "ir/token_tree.hpp"
 
 namespace braxwell::ir {
 

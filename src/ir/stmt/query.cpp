@@ -13,8 +13,8 @@
 #include "base/limits.hpp"
 #include "base/report.hpp"
 #include "base/unicode.hpp"
+#include "ir/expr_layout.hpp"
 #include "ir/items.hpp"
-#include "ir/layout.hpp"
 #include "ir/stmt/internal.hpp"
 
 namespace braxwell::ir {

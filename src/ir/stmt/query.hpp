@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "braxwell/braxwell.hpp"
-#include "ir/mod.hpp"
 #include "ir/query_entry.hpp"
+#include "ir/token_tree.hpp"
 
 namespace braxwell::ir {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "ir/expr.hpp"
+#include "ir/expr_layout.hpp"
 #include "ir/items.hpp"
-#include "ir/layout.hpp"
 #include "ir/stmt/internal.hpp"
 #include "layout/layout.hpp"
 

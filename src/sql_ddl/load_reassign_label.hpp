@@ -1,6 +1,4 @@
-// Catalog objects (tablespaces, access methods, conversions, languages,
-// extensions, collations, foreign schema imports), transforms, LOAD,
-// SECURITY LABEL and REASSIGN OWNED.
+// LOAD, REASSIGN OWNED and SECURITY LABEL.
 #pragma once
 
 #include <optional>
@@ -11,8 +9,6 @@
 
 namespace braxwell::sql_ddl {
 
-std::optional<std::string> format_create_catalog_object(std::string_view text, const FormatOptions& options);
-std::optional<std::string> format_create_transform(std::string_view text, const FormatOptions& options);
 std::optional<std::string> format_load(std::string_view text, const FormatOptions& options);
 std::optional<std::string> format_security_label(std::string_view text, const FormatOptions& options);
 std::optional<std::string> format_reassign_owned(std::string_view text, const FormatOptions& options);

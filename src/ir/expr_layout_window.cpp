@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "ir/clause.hpp"
+#include "ir/expr_layout.hpp"
 #include "ir/items.hpp"
-#include "ir/layout.hpp"
 #include "ir/query_entry.hpp"
 #include "layout/layout.hpp"
 

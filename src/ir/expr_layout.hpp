@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "ir/expr.hpp"
-#include "ir/mod.hpp"
+#include "ir/token_tree.hpp"
 
 namespace braxwell::ir {
 

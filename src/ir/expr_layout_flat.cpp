@@ -9,9 +9,9 @@
 
 #include "base/unicode.hpp"
 #include "ir/clause.hpp"
+#include "ir/expr_layout.hpp"
+#include "ir/expr_layout_internal.hpp"
 #include "ir/items.hpp"
-#include "ir/layout.hpp"
-#include "ir/layout_internal.hpp"
 #include "ir/query_entry.hpp"
 #include "ir/special_call.hpp"
 #include "vocab/names.hpp"

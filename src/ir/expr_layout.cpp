@@ -1,12 +1,12 @@
 // The layout decision: which expressions stay flat on one line, and the
 // operator classes and chains the decision reads.
-#include "ir/layout.hpp"
+#include "ir/expr_layout.hpp"
 
 #include <algorithm>
 
 #include "ir/clause.hpp"
+#include "ir/expr_layout_internal.hpp"
 #include "ir/items.hpp"
-#include "ir/layout_internal.hpp"
 #include "ir/query_entry.hpp"
 #include "ir/special_call.hpp"
 

@@ -1,4 +1,4 @@
-#include "vocab/format_passes.hpp"
+#include "vocab/regclass_literals.hpp"
 
 #include <optional>
 
@@ -85,7 +85,7 @@ std::optional<std::string> regclass_name(std::string_view content) {
 
 }  // namespace
 
-std::string run_format_passes(std::string_view text) {
+std::string canonicalize_regclass_literals(std::string_view text) {
     // Only a literal cast to regclass is rewritten: without the word there
     // is nothing to look for.
     if (!ascii_icontains(text, "regclass")) return std::string(text);

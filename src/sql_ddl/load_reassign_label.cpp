@@ -1,7 +1,7 @@
 // LOAD, REASSIGN OWNED and SECURITY LABEL: three short statements, each of
 // one fixed shape; any other shape is kept as written with a warning. The
 // catalog objects and CREATE TRANSFORM have files of their own.
-#include "sql_ddl/objects.hpp"
+#include "sql_ddl/load_reassign_label.hpp"
 
 #include <cstddef>
 #include <span>

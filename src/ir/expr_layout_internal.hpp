@@ -1,6 +1,6 @@
 // What the files of the expression layout share and no other module reads:
 // the Raw tests, operator text, the lowered one-line form and the flat
-// writer of an expression list. The module's interface is ir/layout.hpp.
+// writer of an expression list. The module's interface is ir/expr_layout.hpp.
 #pragma once
 
 #include <span>
@@ -9,7 +9,7 @@
 
 #include "base/ascii.hpp"
 #include "ir/expr.hpp"
-#include "ir/mod.hpp"
+#include "ir/token_tree.hpp"
 
 namespace braxwell::ir {
 

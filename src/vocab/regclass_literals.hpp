@@ -1,4 +1,4 @@
-// The final text pass over every formatted statement.
+// The regclass pass: the final text pass over every formatted statement.
 #pragma once
 
 #include <string>
@@ -9,6 +9,6 @@ namespace braxwell {
 // Every string literal cast to regclass written in one canonical form:
 // a dotted name has its plain parts lower-cased and quoted, and the cast
 // is written "'...'::regclass".
-std::string run_format_passes(std::string_view text);
+std::string canonicalize_regclass_literals(std::string_view text);
 
 }  // namespace braxwell

@@ -1,4 +1,4 @@
-#include "ir/mod.hpp"
+#include "ir/token_tree.hpp"
 #include "base/ascii.hpp"
 
 #include <algorithm>
