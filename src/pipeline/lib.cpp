@@ -11,6 +11,7 @@
 #include "base/limits.hpp"
 #include "base/report.hpp"
 #include "base/unicode.hpp"
+#include "ir/expr_layout.hpp"
 #include "pg/pg_parser.hpp"
 #include "pipeline/dispatch.hpp"
 #include "pipeline/keyword_names.hpp"
@@ -496,7 +497,7 @@ std::string format_without_comments(std::string_view command, const FormatOption
 }
 
 std::string put_comments_back(std::string_view command, std::string_view formatted) {
-    return restore_comments(command, formatted, is_copy_from_stdin(command));
+    return restore_comments(command, formatted, is_copy_from_stdin(command), ir::format_extract_construct);
 }
 
 // A command on its way through format_command: formatted ahead, so that
@@ -678,8 +679,8 @@ void Driver::add_statement(std::size_t index, std::string_view s, std::string_vi
 // formatting does on purpose to any statement: letter case, quotes, white
 // space, the canonical names of cast types.
 bool keeps_every_token(std::string_view written, std::string_view formatted) {
-    const std::vector<KeyedToken> before = keyed_code_tokens(written);
-    const std::vector<KeyedToken> after = keyed_code_tokens(formatted);
+    const std::vector<KeyedToken> before = keyed_code_tokens(written, 0, ir::format_extract_construct);
+    const std::vector<KeyedToken> after = keyed_code_tokens(formatted, 0, ir::format_extract_construct);
     const auto end = match_written_tokens(written, before, formatted, after, 0);
     if (!end) return false;
     const bool ends_open = before.empty() || before.back().key != ";";
