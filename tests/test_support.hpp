@@ -17,6 +17,7 @@
 
 #include "base/unicode.hpp"
 #include "braxwell/braxwell.hpp"
+#include "ir/expr_layout.hpp"
 #include "pipeline/lib.hpp"
 #include "text/comments.hpp"
 #include "text/scan.hpp"
@@ -149,14 +150,16 @@ inline std::optional<std::string> lost_unparsable_statement(std::string_view inp
     std::vector<braxwell::KeyedToken> out_tokens;
     for (const std::string_view statement : braxwell::split_statements(output)) {
         const auto offset = static_cast<std::size_t>(statement.data() - output.data());
-        for (auto& token : braxwell::keyed_code_tokens(command_of(statement), offset)) {
+        for (auto& token :
+             braxwell::keyed_code_tokens(command_of(statement), offset, braxwell::ir::format_extract_construct)) {
             out_tokens.push_back(std::move(token));
         }
     }
     std::size_t from = 0;
     for (const std::string_view statement : braxwell::split_statements(input)) {
         const std::string_view command = command_of(statement);
-        std::vector<braxwell::KeyedToken> tokens = braxwell::keyed_code_tokens(command);
+        std::vector<braxwell::KeyedToken> tokens =
+            braxwell::keyed_code_tokens(command, 0, braxwell::ir::format_extract_construct);
         if (!tokens.empty() && tokens.back().key == ";") tokens.pop_back();
         if (tokens.empty()) continue;
         // psql commands are kept as written by rule, and what parses is the

@@ -734,22 +734,30 @@ TEST(ExtractConstruct, BecomesOneOperatorToken) {
         ASSERT_FALSE(tokens.empty()) << c.input;
         if (c.field) {
             EXPECT_EQ(tokens[0].first, TokenKind::Operator) << c.input;
-            EXPECT_EQ(tokens[0].second, "extract (" + std::string(c.field) + " from " + written_source(c.source) + ")")
-                << c.input;
             EXPECT_EQ(tokens.size(), 1u) << c.input;
+            // The scanner keeps the source as written; the expression
+            // layout writes it.
+            const braxwell::Token token = braxwell::tokenize_code(c.input).at(0);
+            ASSERT_TRUE(braxwell::is_extract_construct(token)) << c.input;
+            EXPECT_EQ(token.parts[0], c.field) << c.input;
+            EXPECT_EQ(braxwell::ir::format_extract_construct(token),
+                      "extract (" + std::string(c.field) + " from " + written_source(c.source) + ")")
+                << c.input;
         } else {
             EXPECT_NE(tokens[0].first, TokenKind::Operator) << c.input;
         }
     }
     // The CAST inside the source is rewritten before layout.
-    EXPECT_NE(code_and_comments("extract(epoch from cast(x as integer))")[0].second.find("::int4"), std::string::npos);
+    const braxwell::Token cast = braxwell::tokenize_code("extract(epoch from cast(x as integer))").at(0);
+    EXPECT_NE(braxwell::ir::format_extract_construct(cast).find("::int4"), std::string::npos);
 }
 
 TEST(ExtractConstruct, CommentsInsideFollowAsTokens) {
     const std::string text = "extract(day /* which */ from ts -- the time\n)";
     const auto tokens = braxwell::tokenize(text);
     ASSERT_EQ(tokens.size(), 3u);
-    EXPECT_EQ(tokens[0].text, "extract (day from " + written_source("ts") + ")");
+    EXPECT_EQ(tokens[0].parts, (std::vector<std::string>{"day", "ts"}));
+    EXPECT_EQ(braxwell::ir::format_extract_construct(tokens[0]), "extract (day from " + written_source("ts") + ")");
     EXPECT_EQ(tokens[0].end, text.size());
     EXPECT_EQ(tokens[1].kind, braxwell::TokenKind::Comment);
     EXPECT_EQ(tokens[1].text, "/* which */");
@@ -762,6 +770,9 @@ TEST(ExtractConstruct, DeepNestingStaysBounded) {
     for (int i = 0; i < 2000; ++i) text = "extract(day from " + text + ")";
     const auto tokens = braxwell::tokenize(text);
     ASSERT_FALSE(tokens.empty());
+    // Laying it out goes only as deep as the nesting limit.
+    ASSERT_TRUE(braxwell::is_extract_construct(tokens[0]));
+    EXPECT_TRUE(braxwell::ir::format_extract_construct(tokens[0]).starts_with("extract (day from "));
 }
 
 // The runs between top-level commas keep their white space (so that they

@@ -7,10 +7,8 @@
 //   back to the dispatcher (pipeline/dispatch.cpp).
 // - The PL/pgSQL engine quotes the names of its expressions that collide
 //   with keywords with the pipeline's pass (pipeline/keyword_names.cpp).
-// - The tokenizer reads EXTRACT(field FROM source) as one composite token,
-//   whose source it writes in the expression layout (ir/expr_layout_items.cpp).
 //
-// The fourth and last goes up within the ir folder and is declared there: a
+// The third and last goes up within the ir folder and is declared there: a
 // subquery inside an expression reaches the query formatter through
 // ir/query_entry.hpp.
 #pragma once
@@ -26,11 +24,6 @@ namespace braxwell {
 // itself) the result ends with ";" unless it is empty; re-entries from
 // statements that contain statements pass it clear.
 std::string dispatch_statement(std::string_view text, const FormatOptions& options, bool top_level);
-
-// The source of an EXTRACT construct as the expression layout writes it on
-// one line, its CASTs rewritten; its white space collapsed when the layout
-// declines it.
-std::string format_extract_source(std::string_view source);
 
 // The names of an expression text that the formatters would take for
 // keywords, double-quoted (see pipeline/keyword_names.hpp).

@@ -131,6 +131,10 @@ std::string render_expression_flat(const Expr& expr);
 // their text then). Also nothing where the one-line form could not be
 // trusted to mean what the input meant (see the definition).
 std::optional<std::string> format_expression_text(std::string_view text);
+// The text of the EXTRACT(field FROM source) token (is_extract_construct)
+// as the expression layout writes it: its source laid out on one line, its
+// CASTs rewritten; its white space collapsed when the layout declines it.
+std::string format_extract_construct(const Token& token);
 
 // The name of a call: a Word in UNQUOTED_FUNCTION_NAMES bare, any other Word
 // double-quoted, any other name written flat (so quoted too).

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/ascii.hpp"
-#include "base/reentry.hpp"
+#include "base/limits.hpp"
 #include "base/unicode.hpp"
 #include "ir/clause.hpp"
 #include "ir/expr_layout.hpp"
@@ -216,14 +216,14 @@ std::optional<std::string> format_expression_items(std::string_view text, std::u
     return format_item_list(items, depth);
 }
 
-}  // namespace braxwell::ir
-
-namespace braxwell {
-
-std::string format_extract_source(std::string_view source) {
-    const std::string cast = normalize_cast_types(source);
-    if (auto formatted = ir::format_expression_text(cast)) return std::move(*formatted);
-    return collapse_unicode_whitespace(cast);
+std::string format_extract_construct(const Token& token) {
+    // The source tokenizes again as it is laid out: the reader makes no
+    // construct of an EXTRACT nested beyond the limit.
+    const NestingGuard level(Nesting::Extract);
+    const std::string cast = normalize_cast_types(token.parts[1]);
+    auto formatted = format_expression_text(cast);
+    const std::string source = formatted ? std::move(*formatted) : collapse_unicode_whitespace(cast);
+    return "extract (" + token.parts[0] + " from " + source + ")";
 }
 
-}  // namespace braxwell
+}  // namespace braxwell::ir

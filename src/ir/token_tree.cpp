@@ -9,6 +9,8 @@
 
 #include "base/unicode.hpp"
 #include "base/words.hpp"
+#include "ir/expr_layout.hpp"
+#include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
 
 namespace braxwell::ir {
@@ -500,7 +502,11 @@ std::vector<TreeItem> build_tree(std::span<const Token> tokens, std::size_t& cur
                 ++cursor;
                 break;
             case TokenKind::Operator:
-                push_atom(items, AtomKind::Operator, token.text);
+                if (is_extract_construct(token)) {
+                    push_atom(items, AtomKind::Operator, format_extract_construct(token));
+                } else {
+                    push_atom(items, AtomKind::Operator, token.text);
+                }
                 ++cursor;
                 break;
             case TokenKind::Punct: {

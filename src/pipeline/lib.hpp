@@ -1,4 +1,7 @@
-// The library entry point and the script driver.
+// The library entry point and the stages of a script's way through it:
+// validation (pipeline/validate.cpp), the statement driver with its
+// acceptance checks (pipeline/driver.cpp) and the script level
+// (pipeline/lib.cpp).
 #pragma once
 
 #include <optional>
@@ -11,24 +14,35 @@
 
 namespace braxwell {
 
+// The parser's verdict on a script as it stands (nothing taken out).
 std::optional<ValidationError> validate_sql(std::string_view text);
+// The script with the data of every COPY FROM STDIN taken out.
 std::string strip_copy_data(std::string_view text);
+// The script with each psql command replaced by ";" up to its line's end.
 std::string mask_psql_meta_commands(std::string_view text);
 
+// The script formatted statement by statement without validating it first.
 std::string format_script_checked(std::string_view text, const FormatOptions& options);
+// The statement with its comments taken out, COPY data and psql commands kept.
 std::string strip_statement_comments(std::string_view statement);
+// The statement through the rewrites made before formatting; parsed gives
+// the names validation read of it.
 std::string prenormalize_statements(std::string_view statement, const FormatOptions& options,
                                     const pg::TreeNames* parsed = nullptr);
+// One command formatted, its comments taken out and put back; unchecked.
 std::string format_statement(std::string_view command, const FormatOptions& options);
 
+// The verdict on the routine or DO bodies of one kind in a text.
 enum class BodyCheck { Invalid = 0, Valid = 1, Absent = 2 };
 
+// Whether a text parses, and the verdicts on its bodies.
 struct ParseCheck {
     bool parses = false;
     BodyCheck plpgsql_bodies = BodyCheck::Absent;
     BodyCheck sql_bodies = BodyCheck::Absent;
 };
 
+// The verdict on a formatted text, read on one parse.
 ParseCheck parse_check(std::string_view text);
 // The verdicts of parse_check on the routine and DO bodies of a text that
 // parses, read from its bodies (pg::parse_bodies of the same text).

@@ -3,6 +3,7 @@
 #include "base/limits.hpp"
 #include "base/report.hpp"
 #include "base/unicode.hpp"
+#include "ir/expr_layout.hpp"
 #include "layout/layout.hpp"
 #include "pg/pg_parser.hpp"
 #include "plpgsql/engine.hpp"
@@ -32,7 +33,7 @@ std::optional<std::string> laid_out_body(std::string_view text) {
     }
     const auto formatted = format_plpgsql(strip_comments(text));
     if (!formatted) return std::nullopt;
-    return restore_comments_checked(text, finish_plpgsql_text(*formatted));
+    return restore_comments_checked(text, finish_plpgsql_text(*formatted), ir::format_extract_construct);
 }
 
 // The re-parse check of the statement sees a body only as a string, so the

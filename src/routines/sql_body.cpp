@@ -11,6 +11,7 @@
 #include "base/reentry.hpp"
 #include "base/report.hpp"
 #include "base/unicode.hpp"
+#include "ir/expr_layout.hpp"
 #include "layout/layout.hpp"
 #include "pg/pg_parser.hpp"
 #include "plpgsql/plpgsql.hpp"
@@ -188,7 +189,7 @@ std::optional<std::string> laid_out_sql_body(std::string_view body, const Format
     // text is formatted as it is rather than stripped again.
     const std::string stripped = normalize_cast_types(strip_comments(normalized));
     auto [formatted, warnings] = collect_warnings([&] { return normalize_statements(stripped, options); });
-    std::optional<std::string> restored = restore_comments_checked(normalized, formatted);
+    std::optional<std::string> restored = restore_comments_checked(normalized, formatted, ir::format_extract_construct);
     if (!restored) return std::nullopt;
     record_warnings(std::move(warnings));
     return restored;

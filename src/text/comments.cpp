@@ -12,6 +12,7 @@
 #include "base/unicode.hpp"
 #include "text/routine_text.hpp"
 #include "text/scan.hpp"
+#include "text/token_predicates.hpp"
 
 namespace braxwell {
 
@@ -330,10 +331,12 @@ std::string strip_comments(std::string_view text) {
     return out;
 }
 
-std::string token_match_key(const Token& token, std::string_view text) {
+std::string token_match_key(const Token& token, std::string_view text, ConstructWriter construct) {
     switch (token.kind) {
-        case TokenKind::Identifier:
         case TokenKind::Operator:
+            if (construct != nullptr && is_extract_construct(token)) return ascii_lowered(construct(token));
+            return ascii_lowered(token.text);
+        case TokenKind::Identifier:
             return ascii_lowered(token.text);
         case TokenKind::QualifiedName: {
             std::string joined;
@@ -352,7 +355,7 @@ std::string token_match_key(const Token& token, std::string_view text) {
     }
 }
 
-std::vector<KeyedToken> keyed_code_tokens(std::string_view text, std::size_t offset) {
+std::vector<KeyedToken> keyed_code_tokens(std::string_view text, std::size_t offset, ConstructWriter construct) {
     std::vector<KeyedToken> keyed;
     const Token* previous = nullptr;  // the last code token
     bool block_comment_between = false;
@@ -384,7 +387,7 @@ std::vector<KeyedToken> keyed_code_tokens(std::string_view text, std::size_t off
                 key = token_text(token, text);
                 break;
             default:
-                key = token_match_key(token, text);
+                key = token_match_key(token, text, construct);
                 break;
         }
         const TokenKind kind = token.kind == TokenKind::Keyword ? TokenKind::Identifier : token.kind;
@@ -393,7 +396,7 @@ std::vector<KeyedToken> keyed_code_tokens(std::string_view text, std::size_t off
     return keyed;
 }
 
-FormattedTokenIndex index_formatted_text(std::string_view formatted) {
+FormattedTokenIndex index_formatted_text(std::string_view formatted, ConstructWriter construct) {
     FormattedTokenIndex index;
     std::string_view body = formatted;
     if (body.ends_with('\n')) body.remove_suffix(1);
@@ -431,7 +434,7 @@ FormattedTokenIndex index_formatted_text(std::string_view formatted) {
         }
         if (!token.is_code()) continue;
         const bool starts = index.entries.empty() || start_line > index.entries.back().end_line;
-        index.entries.push_back(FormattedToken{token_match_key(token, formatted), start_line, end_line});
+        index.entries.push_back(FormattedToken{token_match_key(token, formatted, construct), start_line, end_line});
         index.starts_line.push_back(starts);
     }
     return index;
@@ -462,7 +465,8 @@ std::string_view leading_tabs(std::string_view line) {
     return line.substr(0, std::min(line.find_first_not_of('\t'), line.size()));
 }
 
-std::string restore_comments(std::string_view unformatted, std::string_view formatted, bool data_follows) {
+std::string restore_comments(std::string_view unformatted, std::string_view formatted, bool data_follows,
+                             ConstructWriter construct) {
     if (!may_hold_comment(unformatted)) return std::string(formatted);
     const std::vector<Token> tokens = tokenize_without_whitespace(unformatted);
     if (!has_comment_token(tokens)) return std::string(formatted);
@@ -479,7 +483,7 @@ std::string restore_comments(std::string_view unformatted, std::string_view form
             line.pass_space_before(unformatted, token);
             const std::string_view source = token_text(token, unformatted);
             if (token.is_code()) {
-                input_keys.push_back(token_match_key(token, unformatted));
+                input_keys.push_back(token_match_key(token, unformatted, construct));
                 after_comment = false;
             } else if (token.kind == TokenKind::Comment) {
                 const std::string_view text = trim_unicode_end(source);
@@ -503,7 +507,7 @@ std::string restore_comments(std::string_view unformatted, std::string_view form
     }
     if (records.empty()) return std::string(formatted);
 
-    const FormattedTokenIndex index = index_formatted_text(formatted);
+    const FormattedTokenIndex index = index_formatted_text(formatted, construct);
     std::vector<std::string> lines = output_lines(formatted);
     const Matching match = build_matching(index, input_keys);
 
@@ -612,7 +616,8 @@ std::string restore_comments(std::string_view unformatted, std::string_view form
     return join_lines(lines, index, std::move(insertions), formatted.ends_with('\n'));
 }
 
-std::optional<std::string> restore_comments_checked(std::string_view unformatted, std::string_view formatted) {
+std::optional<std::string> restore_comments_checked(std::string_view unformatted, std::string_view formatted,
+                                                    ConstructWriter construct) {
     if (!may_hold_comment(unformatted)) return std::string(formatted);
     std::vector<std::string> input_keys;
     std::vector<CommentRecord> records;
@@ -624,7 +629,7 @@ std::optional<std::string> restore_comments_checked(std::string_view unformatted
         line.pass_space_before(unformatted, token);
         const std::string_view source = token_text(token, unformatted);
         if (token.is_code()) {
-            input_keys.push_back(token_match_key(token, unformatted));
+            input_keys.push_back(token_match_key(token, unformatted, construct));
         } else if (token.kind == TokenKind::Comment && !atomic.contains(token.start)) {
             records.push_back(CommentRecord{std::string(trim_unicode_end(source)), input_keys.size(), line.blank});
         }
@@ -632,7 +637,7 @@ std::optional<std::string> restore_comments_checked(std::string_view unformatted
     }
     if (records.empty()) return std::string(formatted);
 
-    const FormattedTokenIndex index = index_formatted_text(formatted);
+    const FormattedTokenIndex index = index_formatted_text(formatted, construct);
     std::vector<std::string> lines = output_lines(formatted);
     const Matching match = build_matching(index, input_keys);
     LineEndScanner scanner = line_end_scanner(lines, index);

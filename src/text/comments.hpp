@@ -19,6 +19,13 @@
 
 namespace braxwell {
 
+// The text of the one composite token that the scanner leaves for a higher
+// layer to write, EXTRACT(field FROM source) (is_extract_construct), as that
+// layer writes it. Comments are placed and tokens compared by this text, so
+// that the construct as written and as laid out read alike; without one
+// (nullptr) the construct is keyed by the text the scanner gave it.
+using ConstructWriter = std::string (*)(const Token& token);
+
 // Every comment replaced by one blank, except those inside BEGIN ATOMIC
 // bodies, which stay part of the body. The line feed after a line comment
 // is not part of it and stays.
@@ -40,7 +47,8 @@ std::string strip_comments(std::string_view text);
 // STDIN command, whose data starts on the line after it), nothing is put
 // after the last line and no comment over several lines is begun on it:
 // such a comment stands on lines of its own before the last line instead.
-std::string restore_comments(std::string_view unformatted, std::string_view formatted, bool data_follows = false);
+std::string restore_comments(std::string_view unformatted, std::string_view formatted, bool data_follows = false,
+                             ConstructWriter construct = nullptr);
 
 // The same placement held to a stricter standard: nothing when any comment
 // of the unformatted text cannot be placed, so the caller can keep the text
@@ -48,14 +56,16 @@ std::string restore_comments(std::string_view unformatted, std::string_view form
 // line; only its first line takes the indentation of its place, the others
 // keep their bytes. Nothing, too, when a comment would trail a line that
 // ends in a line comment of the formatted text.
-std::optional<std::string> restore_comments_checked(std::string_view unformatted, std::string_view formatted);
+std::optional<std::string> restore_comments_checked(std::string_view unformatted, std::string_view formatted,
+                                                    ConstructWriter construct = nullptr);
 
 // The key by which a code token is found again after formatting, ASCII
 // letters lowered: the name of an identifier, the parts of a qualified name
 // joined with ".", the text of an operator, and for every other kind the
 // token's source text (read from text, the text it was tokenized from)
-// without its leading and trailing double quotes.
-std::string token_match_key(const Token& token, std::string_view text);
+// without its leading and trailing double quotes. The EXTRACT construct is
+// keyed by its text as construct writes it.
+std::string token_match_key(const Token& token, std::string_view text, ConstructWriter construct = nullptr);
 
 // A code token with the key by which formatting is checked to have kept it,
 // and its place in its text.
@@ -84,7 +94,8 @@ inline bool same_keyed_token(const KeyedToken& a, const KeyedToken& b) {
 // them) keep their exact text, as their case is part of what they say. Two
 // dots with nothing between them are one token "..", as PostgreSQL reads
 // them. offset is added to every place.
-std::vector<KeyedToken> keyed_code_tokens(std::string_view text, std::size_t offset = 0);
+std::vector<KeyedToken> keyed_code_tokens(std::string_view text, std::size_t offset = 0,
+                                          ConstructWriter construct = nullptr);
 
 struct FormattedToken {
     std::string key;
@@ -109,7 +120,7 @@ struct FormattedTokenIndex {
 
 // Lines are those of the text with one final line feed removed, split at
 // every line feed.
-FormattedTokenIndex index_formatted_text(std::string_view formatted);
+FormattedTokenIndex index_formatted_text(std::string_view formatted, ConstructWriter construct = nullptr);
 
 // The entry that input code token i became: the n-th entry with its key
 // when it is the n-th input code token with that key, provided the key

@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "base/limits.hpp"
-#include "base/reentry.hpp"
 #include "base/unicode.hpp"
 #include "pg/pg_parser.hpp"
 #include "text/context_words.hpp"
@@ -503,9 +502,12 @@ std::size_t lex_operator_construct(Lexer& lx, std::size_t pos) {
 }
 
 // EXTRACT(field FROM source): one composite operator token, so that no later
-// stage takes its argument syntax apart. Its source is formatted here, which
-// tokenizes it again: nested EXTRACTs recurse, so the depth is bounded and
-// deeper ones stay ordinary words.
+// stage takes its argument syntax apart. Its text holds the source with its
+// white space collapsed; the source as written goes along in the token's
+// parts, for the expression layout, which writes it when it builds the
+// token tree. That tokenizes the source again: nested EXTRACTs recurse
+// there, under the nesting limit that this reader checks, so the depth is
+// bounded and deeper ones stay ordinary words.
 
 std::size_t lex_extract_construct(Lexer& lx, std::size_t pos) {
     const std::string_view text = lx.text;
@@ -567,16 +569,12 @@ std::size_t lex_extract_construct(Lexer& lx, std::size_t pos) {
     if (field.empty() || source.empty()) return 0;
     if (field.size() >= 2 && field.front() == '\'' && field.back() == '\'') field = field.substr(1, field.size() - 2);
 
-    std::string source_out;
-    {
-        const NestingGuard level(Nesting::Extract);
-        source_out = format_extract_source(source);
-    }
-
     // A psql variable keeps its case: it names the variable.
     const bool variable = psql_variable_end(field, 0) == field.size();
+    std::string field_out = variable ? std::string(field) : to_lower_unicode(field);
     push(lx, TokenKind::Operator, pos, close + 1,
-         "extract (" + (variable ? std::string(field) : to_lower_unicode(field)) + " from " + source_out + ")");
+         "extract (" + field_out + " from " + collapse_unicode_whitespace(source) + ")");
+    lx.tokens.back().parts = {std::move(field_out), std::string(source)};
     for (const Range& r : comments) push_text(lx, TokenKind::Comment, r.start, r.end);
     return close + 1;
 }

@@ -31,7 +31,9 @@ struct Token {
     // Keyword, Identifier, StringLiteral, Number, Operator, Punct, Whitespace,
     // Comment: the token's text. DollarQuoted: the tag.
     std::string text;
-    // QualifiedName: the parts. DollarQuoted: one element, the body.
+    // QualifiedName: the parts. DollarQuoted: one element, the body. The
+    // Operator of EXTRACT(field FROM source): the field as written out and
+    // the source as written (its comments blanked).
     std::vector<std::string> parts;
 
     bool is_code() const { return kind < TokenKind::Whitespace; }

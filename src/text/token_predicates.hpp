@@ -28,6 +28,11 @@ bool written_quoted(const Token& token);
 bool quoted_in_source(std::string_view source, const Token& token);
 // An unquoted keyword or identifier spelling the word, ASCII case ignored.
 bool token_is_word(const Token& token, std::string_view word);
+// The one operator token of EXTRACT(field FROM source), which carries its
+// field and its source as written in its parts.
+inline bool is_extract_construct(const Token& token) {
+    return token.kind == TokenKind::Operator && token.parts.size() == 2;
+}
 // A keyword or identifier, quoted or not, whose text is the word under
 // ASCII case folding.
 bool token_spells(const Token& token, std::string_view word);

@@ -1,0 +1,566 @@
+#include "pipeline/driver.hpp"
+
+#include <algorithm>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "base/ascii.hpp"
+#include "base/limits.hpp"
+#include "base/report.hpp"
+#include "base/unicode.hpp"
+#include "ir/expr_layout.hpp"
+#include "pg/pg_parser.hpp"
+#include "pipeline/dispatch.hpp"
+#include "pipeline/keyword_names.hpp"
+#include "pipeline/validate.hpp"
+#include "text/comments.hpp"
+#include "text/list_runs.hpp"
+#include "text/routine_text.hpp"
+#include "text/scan.hpp"
+#include "text/sql_statement.hpp"
+#include "vocab/type_names.hpp"
+
+namespace braxwell {
+
+namespace {
+
+std::string_view trim_ascii_end(std::string_view text) {
+    while (!text.empty() && is_ascii_space(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+}  // namespace
+
+std::optional<std::size_t> match_written_tokens(std::string_view written, const std::vector<KeyedToken>& w,
+                                                std::string_view formatted, const std::vector<KeyedToken>& f,
+                                                std::size_t from) {
+    // The longest type spelling: timestamp ( 3 ) without time zone.
+    constexpr std::size_t MAX_TYPE_TOKENS = 8;
+    std::size_t j = from;
+    std::size_t i = 0;
+    while (i < w.size()) {
+        if (j < f.size() && same_keyed_token(w[i], f[j])) {
+            ++i;
+            ++j;
+            continue;
+        }
+        const bool after_cast = i > 0 && w[i - 1].key == "::" && j > from && f[j - 1].key == "::";
+        if (!after_cast || j >= f.size()) return std::nullopt;
+        // The fewest written tokens whose type name formatted begins with,
+        // ending where a formatted token ends.
+        bool matched = false;
+        for (std::size_t a = 1; a <= MAX_TYPE_TOKENS && i + a <= w.size() && !matched; ++a) {
+            const std::string canonical = format_type_name(written.substr(w[i].start, w[i + a - 1].end - w[i].start));
+            const std::size_t start = f[j].start;
+            const std::size_t end = start + canonical.size();
+            if (formatted.substr(start, canonical.size()) != canonical) continue;
+            std::size_t b = j;
+            while (b < f.size() && f[b].end < end) ++b;
+            if (b == f.size() || f[b].end != end) continue;
+            i += a;
+            j = b + 1;
+            matched = true;
+        }
+        if (!matched) return std::nullopt;
+    }
+    return j;
+}
+
+// ---------------------------------------------------------------------------
+// The script driver.
+
+// A statement's leading comments and where its code begins. A comment that
+// nothing closes is code: it runs to the end of the text, which is kept as
+// it stands.
+// code_newlines: the line feeds between the last comment and the code.
+std::size_t leading_comments(std::string_view s, std::vector<LeadingComment>* comments, std::size_t* code_newlines) {
+    std::size_t pos = 0;
+    std::size_t newlines = 0;
+    while (true) {
+        while (pos < s.size() && is_ascii_space(s[pos])) {
+            if (s[pos] == '\n') ++newlines;
+            ++pos;
+        }
+        const auto segment = scan_segment(s, pos);
+        if (!segment || !segment->terminated ||
+            (segment->kind != SegmentKind::LineComment && segment->kind != SegmentKind::BlockComment))
+            break;
+        if (comments != nullptr) comments->push_back({trim_unicode_end(s.substr(pos, segment->end - pos)), newlines});
+        pos = segment->end;
+        newlines = 0;
+    }
+    if (code_newlines != nullptr) *code_newlines = newlines;
+    return pos;
+}
+
+namespace {
+
+// The shape shared by the comment-stripping and prenormalising passes: COPY
+// data and psql commands are not touched. The data after psql's \copy
+// stays with its command, as written.
+template <typename Transform>
+std::string transform_statement(std::string_view statement, Transform&& f) {
+    const auto parts = psql_copy_line_end(statement) ? std::nullopt : split_copy_data(statement);
+    if (parts) {
+        const std::size_t command_end =
+            static_cast<std::size_t>(parts->first.data() - statement.data()) + parts->first.size();
+        std::string out = f(trim_ascii_end(statement.substr(0, command_end)));
+        out.append(parts->second);
+        return out;
+    }
+    if (has_backslash_in_code(statement)) {
+        const std::size_t p = leading_comments(statement);
+        std::string out = f(statement.substr(0, p));
+        out.append(statement.substr(p));
+        return out;
+    }
+    return f(statement);
+}
+
+}  // namespace
+
+PieceEnd piece_end(std::string_view piece) {
+    const std::string_view trimmed = trim_unicode_end(piece);
+    PieceEnd end;
+    RunCache runs;
+    std::size_t pos = 0;
+    while (pos < trimmed.size()) {
+        if (const auto segment = scan_segment(trimmed, pos, runs)) {
+            const bool comment =
+                segment->kind == SegmentKind::LineComment || segment->kind == SegmentKind::BlockComment;
+            if (!comment) end.comment_lines = false;
+            end.line_comment = segment->kind == SegmentKind::LineComment && segment->end >= trimmed.size();
+            pos = std::max(segment->end, pos + 1);
+            continue;
+        }
+        if (trimmed[pos] == '\n') {
+            end.comment_lines = true;
+        } else if (!is_ascii_space(trimmed[pos])) {
+            end.comment_lines = false;
+        }
+        end.line_comment = false;
+        ++pos;
+    }
+    return end;
+}
+
+namespace {
+
+// A comment that stood on the line where the previous statement ended. It
+// goes on a line of its own when that statement's piece ends in a line
+// comment, or in comments on lines of their own: appended to one of those,
+// it would be read back as part of the comments after the statement rather
+// than as trailing it, and moved on the next run.
+void append_trailing_comment(std::string& piece, std::string_view comment) {
+    const PieceEnd end = piece_end(piece);
+    if (end.line_comment || end.comment_lines) {
+        piece += '\n';
+    } else {
+        piece.resize(trim_unicode_end(piece).size());
+        piece += ' ';
+    }
+    piece += comment;
+}
+
+}  // namespace
+
+std::string_view command_of(std::string_view code) {
+    const auto parts = split_copy_data(code);
+    return parts ? parts->first : code;
+}
+
+namespace {
+
+// The formatters never see comments: a statement is formatted with its
+// comments taken out (comments_out tells whether it may have had any), and
+// put_comments_back places them next to the tokens they belonged to.
+std::string format_without_comments(std::string_view command, const FormatOptions& options, bool& comments_out) {
+    comments_out = may_hold_comment(command);
+    if (!comments_out) return dispatch_statement(command, options, true);
+    return dispatch_statement(strip_comments(command), options, true);
+}
+
+std::string put_comments_back(std::string_view command, std::string_view formatted) {
+    return restore_comments(command, formatted, is_copy_from_stdin(command), ir::format_extract_construct);
+}
+
+}  // namespace
+
+CommandParts command_parts(std::string_view code, std::string_view s, std::string_view written) {
+    CommandParts parts{code, {}, code};
+    if (const auto copy = split_copy_data(code)) {
+        parts.command = copy->first;
+        parts.data = copy->second;
+    }
+    parts.written_command = parts.command;
+    if (written.data() != s.data()) parts.written_command = command_of(written.substr(leading_comments(written)));
+    return parts;
+}
+
+void Driver::add_statement(std::size_t index, std::string_view s, std::string_view written, Kept kept,
+                           const pg::RoutineBodies* written_bodies, std::optional<std::string> formatted,
+                           PendingCommand* pending) {
+    // 1. Leading comments.
+    std::vector<LeadingComment> comments;
+    std::size_t code_newlines = 0;
+    const std::size_t pos = leading_comments(s, &comments, &code_newlines);
+    const std::string_view code = s.substr(pos);
+    // The comments of the other statements were stripped before they came.
+    if (kept != Kept::No && options.strip_comments) comments.clear();
+
+    // 2. Which comments belong to the previous statement.
+    std::size_t trailing = 0;
+    std::size_t attached_end = 0;
+    if (index > 0) {
+        while (trailing < comments.size() && comments[trailing].newlines_before == 0) ++trailing;
+        attached_end = trailing;
+        if (trailing < comments.size() && comments[trailing].newlines_before == 1) {
+            // A comment after another on the same line is on the same line.
+            std::size_t run_end = trailing + 1;
+            while (run_end < comments.size() && comments[run_end].newlines_before <= 1) ++run_end;
+            const bool reaches_last = run_end == comments.size();
+            const std::size_t follower_newlines = reaches_last ? code_newlines : comments[run_end].newlines_before;
+            if (follower_newlines >= 2 || (reaches_last && is_unicode_blank(code))) attached_end = run_end;
+        }
+    }
+
+    // 3. Trailing and attached comments join the last piece.
+    std::vector<std::string_view> preceding;
+    if (pieces.empty()) {
+        // Nothing to attach them to: they stand before this statement.
+        for (std::size_t i = 0; i < attached_end; ++i) preceding.push_back(comments[i].text);
+    } else {
+        std::string& last = pieces.back();
+        for (std::size_t i = 0; i < trailing; ++i) append_trailing_comment(last, comments[i].text);
+        for (std::size_t i = trailing; i < attached_end; ++i) {
+            last += comments[i].newlines_before == 0 ? ' ' : '\n';
+            last += comments[i].text;
+        }
+    }
+    for (std::size_t i = attached_end; i < comments.size(); ++i) preceding.push_back(comments[i].text);
+
+    // 4.-5. The command and its inline data.
+    std::string statement_text;
+    if (kept == Kept::Open) {
+        // A string, quoted name, dollar quote or comment that nothing closes
+        // runs to the end of the text: the statement cannot be read, so it
+        // is kept byte for byte, and nothing follows it (see join_pieces).
+        record_warning(WarningKind::Statement, code);
+        statement_text = code;
+        open_end = true;
+    } else if (kept == Kept::AsWritten) {
+        statement_text = keep_statement(code);
+    } else if (formatted) {
+        statement_text = std::move(*formatted);
+    } else {
+        if (pending != nullptr) {
+            statement_text = finish_command(*pending);
+            statement_text.append(pending->data);
+        } else {
+            const CommandParts parts = command_parts(code, s, written);
+            statement_text = format_command(parts.command, parts.written_command, parts.data, written_bodies);
+            statement_text.append(parts.data);
+        }
+    }
+
+    // 6. The piece.
+    std::string piece;
+    const auto join_preceding = [&] {
+        for (std::size_t i = 0; i < preceding.size(); ++i) {
+            if (i > 0) piece += '\n';
+            piece += preceding[i];
+        }
+    };
+    if (!is_unicode_blank(statement_text)) {
+        join_preceding();
+        if (piece.empty()) {
+            piece = std::move(statement_text);
+        } else {
+            piece += '\n';
+            piece += statement_text;
+        }
+    } else {
+        join_preceding();
+        if (trim_unicode(strip_comments(command_of(code))) == ";") {
+            if (!piece.empty()) piece += '\n';
+            piece += ';';
+        }
+        if (piece.empty()) return;
+    }
+    pieces.push_back(std::move(piece));
+}
+
+namespace {
+
+// Whether formatted holds the code tokens of written, in order, and nothing
+// else but the ";" that ends every statement. The match forgives what
+// formatting does on purpose to any statement: letter case, quotes, white
+// space, the canonical names of cast types.
+bool keeps_every_token(std::string_view written, std::string_view formatted) {
+    const std::vector<KeyedToken> before = keyed_code_tokens(written, 0, ir::format_extract_construct);
+    const std::vector<KeyedToken> after = keyed_code_tokens(formatted, 0, ir::format_extract_construct);
+    const auto end = match_written_tokens(written, before, formatted, after, 0);
+    if (!end) return false;
+    const bool ends_open = before.empty() || before.back().key != ";";
+    return *end == after.size() || (*end + 1 == after.size() && after.back().key == ";" && ends_open);
+}
+
+// The comments of a text, trimmed at their end, in order of their text.
+std::vector<std::string_view> sorted_comments(std::string_view text) {
+    std::vector<std::string_view> comments;
+    for (const Token& token : tokenize_without_whitespace(text)) {
+        if (token.kind == TokenKind::Comment) {
+            comments.push_back(trim_unicode_end(text.substr(token.start, token.end - token.start)));
+        }
+    }
+    std::sort(comments.begin(), comments.end());
+    return comments;
+}
+
+// Whether formatted holds every comment of written, each as written (up to
+// blanks at its end): a layout that lost or changed one is not taken.
+bool keeps_every_comment(std::string_view written, std::string_view formatted) {
+    if (!has_comment(written)) return true;
+    return sorted_comments(written) == sorted_comments(formatted);
+}
+
+}  // namespace
+
+bool Driver::formats_to_itself(std::string_view formatted) const {
+    const std::string again = prenormalize_statements(formatted, options);
+    auto [second, ignored] = collect_warnings([&] { return format_statement(again, options); });
+    return second == formatted;
+}
+
+std::string Driver::format_command(std::string_view command, std::string_view written, std::string_view data,
+                                   const pg::RoutineBodies* written_bodies) {
+    PendingCommand p{command, written, data, written_bodies};
+    start_command(p);
+    return finish_command(p);
+}
+
+void Driver::format_pending(PendingCommand& p, bool defer_body_checks) const {
+    p.deferred = 0;
+    // format_statement in two steps: the comments go back in restore_pending,
+    // which a window runs for all its statements one after the other.
+    std::tie(p.formatted, p.warnings) = collect_warnings([&] {
+        std::optional<DeferredBodyChecks> defer;
+        if (defer_body_checks) defer.emplace();
+        std::string text = format_without_comments(p.command, options, p.comments_out);
+        if (defer) p.deferred = defer->skipped();
+        return text;
+    });
+}
+
+void Driver::restore_pending(PendingCommand& p) const {
+    if (!p.comments_out) return;
+    p.formatted = put_comments_back(p.command, p.formatted);
+    p.comments_out = false;
+}
+
+void Driver::start_command(PendingCommand& p) const {
+    if (has_backslash_in_code(p.command)) return;
+    // With validation on, a PL/pgSQL body is first formatted without its own
+    // check: the check below parses the whole formatted statement, bodies
+    // included, in their own routine. Only when that parse does not vouch
+    // for them is the statement formatted again with every check made, so
+    // that a body whose formatting fails is kept as written on its own.
+    format_pending(p, !options.no_validate);
+    p.started = true;
+}
+
+const pg::RoutineBodies* Driver::written_bodies_of(PendingCommand& p) const {
+    if (p.written_bodies != nullptr) return p.written_bodies;
+    if (!p.written_parsed) {
+        p.parsed = pg::parse_bodies(p.written);
+        p.written_parsed = true;
+    }
+    return p.parsed ? &*p.parsed : nullptr;
+}
+
+void Driver::check_command(PendingCommand& p) const {
+    restore_pending(p);
+    // Text that formatting left as written parses exactly as it did before,
+    // so only changed text is checked; nor is text that finish_command
+    // keeps as written whatever the parser says.
+    if (!p.started || p.formatted == p.written) return;
+    if (!p.data.empty() && !ends_on_first_semicolon_line(p.formatted)) return;
+    if (written_bodies_of(p) != nullptr) p.check = parse_check(p.formatted);
+}
+
+std::string Driver::finish_command(PendingCommand& p) const {
+    if (!p.started) return dispatch_statement(p.command, options, true);
+    restore_pending(p);
+    if (p.formatted == p.written) {
+        record_warnings(std::move(p.warnings));
+        return std::move(p.formatted);
+    }
+    // Data is read from the line after the command's first ";": a comment
+    // put on a line of its own after it would become data.
+    if (!p.data.empty() && !ends_on_first_semicolon_line(p.formatted)) return keep_statement(p.written);
+    // The statement as written is what the parser judges: the rewrites that
+    // prepared it need not parse on their own (a cast in FROM).
+    // The bodies of the statement as written are judged only when the
+    // formatted ones fail: the verdict on valid output does not need them.
+    const pg::RoutineBodies* in = written_bodies_of(p);
+    if (in == nullptr) {
+        if (p.deferred > 0) {
+            format_pending(p, false);
+            restore_pending(p);
+        }
+        // Without validation the parser cannot vouch for how the formatters
+        // read the statement: their text is taken only when it holds every
+        // token and comment of the statement, formats to itself, and is
+        // refused by the parser as the statement is (text that parses has
+        // been given a meaning that the statement did not have).
+        if (p.formatted != p.written &&
+            !(keeps_every_token(p.written, p.formatted) && keeps_every_comment(p.written, p.formatted) &&
+              formats_to_itself(p.formatted) && !pg::parse(p.formatted).parses)) {
+            return keep_statement(p.written);
+        }
+        record_warnings(std::move(p.warnings));
+        return std::move(p.formatted);
+    }
+    ParseCheck out = p.check ? *p.check : parse_check(p.formatted);
+    if (p.deferred > 0 && !(out.parses && out.plpgsql_bodies == BodyCheck::Valid)) {
+        format_pending(p, false);
+        restore_pending(p);
+        if (p.formatted == p.written) {
+            record_warnings(std::move(p.warnings));
+            return std::move(p.formatted);
+        }
+        out = parse_check(p.formatted);
+    }
+    const bool keep = out.parses &&
+                      (out.plpgsql_bodies == BodyCheck::Valid || plpgsql_check(p.written, *in) != BodyCheck::Valid) &&
+                      (out.sql_bodies == BodyCheck::Valid || sql_check(*in) != BodyCheck::Valid);
+    if (keep) {
+        record_warnings(std::move(p.warnings));
+        return std::move(p.formatted);
+    }
+    const std::string_view fallback = trim_unicode(p.written);
+    record_warning(WarningKind::InvalidOutput, fallback);
+    return std::string(fallback);
+}
+
+// A statement too large to format whole at a bounded cost, formatted in
+// runs of its longest list (the VALUES rows of an INSERT, else a list of
+// constants, else the rows of a VALUES list elsewhere): each run is
+// formatted as the statement holding only those items, through the same
+// rewrites and checks as any statement, and the laid-out items of all runs
+// are joined again. An item is laid out on its
+// own, so the runs give what the whole statement gives; nothing is returned
+// (and the statement is formatted whole) when a run comes out in any other
+// shape or with a warning: its head or tail laid out otherwise than in the
+// others, its items joined in more than one way, or (overlapping runs)
+// another number of them.
+std::optional<std::string> Driver::format_in_runs(std::string_view code) {
+    auto runs = split_values_rows(code, ROW_RUN_BYTES);
+    if (!runs || runs->bodies.size() < 2) runs = split_constant_list(code, ROW_RUN_BYTES);
+    if (!runs) runs = split_values_list(code, ROW_RUN_BYTES);
+    if (!runs || runs->bodies.size() < 2) return std::nullopt;
+    // The lists other than an INSERT's rows: the tail stands in every run,
+    // and each run begins with the item the one before ended with.
+    const bool overlapping = runs->kind != ListKind::InsertRows;
+    std::string out;
+    std::string head;       // the laid-out head, the same in every run
+    std::string tail;       // the laid-out tail of every overlapping run
+    std::string separator;  // what joins two laid-out items
+    std::string last_item;  // the last item laid out, which the next overlapping run repeats
+    for (std::size_t k = 0; k < runs->bodies.size(); ++k) {
+        const bool last = k + 1 == runs->bodies.size();
+        const std::string run = list_run(*runs, k);
+        // Validation vouched for the whole statement, and with it for each
+        // run; without it a run that does not parse is not formatted alone.
+        if (options.no_validate && !pg::parse(run).parses) return std::nullopt;
+        const std::string prepared = prenormalize_statements(run, options);
+        if (split_statements(prepared).size() != 1) return std::nullopt;
+        auto [formatted, warnings] = collect_warnings([&] { return format_command(prepared, run, {}, nullptr); });
+        if (!warnings.empty()) return std::nullopt;
+        const auto laid = runs->kind == ListKind::Constants    ? split_constant_list(formatted, 0)
+                          : runs->kind == ListKind::ValuesRows ? split_values_list(formatted, 0)
+                                                               : split_values_rows(formatted, 0);
+        if (!laid) return std::nullopt;
+        if (overlapping) {
+            if (laid->bodies.size() != runs->counts[k] || (k > 0 && laid->bodies.front() != last_item)) {
+                return std::nullopt;
+            }
+            if (k == 0) tail = laid->tail;
+            if (laid->tail != tail) return std::nullopt;
+        } else if (!last && !laid->tail.empty() && laid->tail != ";") {
+            // A run of rows before the last ends where its rows end (the
+            // ";" that formatting gives every statement aside).
+            return std::nullopt;
+        }
+        for (std::size_t i = 1; i < laid->bodies.size(); ++i) {
+            const char* end = laid->bodies[i - 1].data() + laid->bodies[i - 1].size();
+            const std::string_view between(end, static_cast<std::size_t>(laid->bodies[i].data() - end));
+            if (separator.empty()) separator = between;
+            if (between != separator) return std::nullopt;
+        }
+        // The items this run adds: an overlapping run after the first
+        // begins with the item the run before ended with.
+        const char* first = overlapping && k > 0 ? laid->bodies.front().data() + laid->bodies.front().size()
+                                                 : laid->bodies.front().data();
+        const std::string_view laid_items(
+            first, static_cast<std::size_t>(laid->bodies.back().data() + laid->bodies.back().size() - first));
+        if (k == 0) {
+            head = laid->head;
+            out.reserve(code.size() * 2);
+            out += head;
+        } else {
+            // The separator is learnt from a run of two items or more.
+            if (laid->head != head || separator.empty()) return std::nullopt;
+            if (!overlapping) out += separator;
+        }
+        out += laid_items;
+        if (overlapping) last_item = laid->bodies.back();
+        if (last) out += overlapping ? tail : laid->tail;
+    }
+    return out;
+}
+
+std::string strip_statement_comments(std::string_view statement) {
+    return transform_statement(statement, [](std::string_view t) { return strip_comments(t); });
+}
+
+std::string prenormalize_statements(std::string_view statement, const FormatOptions& options,
+                                    const pg::TreeNames* parsed) {
+    return transform_statement(statement, [&](std::string_view t) {
+        // The names were read from the whole statement.
+        const bool whole = t.data() == statement.data() && t.size() == statement.size();
+        return prenormalize_statement(t, options, whole ? parsed : nullptr);
+    });
+}
+
+std::string format_statement(std::string_view command, const FormatOptions& options) {
+    bool comments_out = false;
+    std::string text = format_without_comments(command, options, comments_out);
+    return comments_out ? put_comments_back(command, text) : text;
+}
+
+BodyCheck plpgsql_check(std::string_view text, const pg::RoutineBodies& bodies) {
+    if (!bodies.has_plpgsql) return BodyCheck::Absent;
+    return pg::plpgsql_parses(text) ? BodyCheck::Valid : BodyCheck::Invalid;
+}
+
+BodyCheck sql_check(const pg::RoutineBodies& bodies) {
+    if (bodies.sql_bodies.empty()) return BodyCheck::Absent;
+    for (const auto& body : bodies.sql_bodies) {
+        if (!pg::parse(body).parses) return BodyCheck::Invalid;
+    }
+    return BodyCheck::Valid;
+}
+
+ParseCheck parse_check(std::string_view text) {
+    // The PL/pgSQL bodies are compiled on the same parse; only a body that
+    // fails there is read again, on a stack as large as the text needs,
+    // whose verdict on failure is the one that counts.
+    const auto bodies = pg::parse_bodies(text, true);
+    if (!bodies) return ParseCheck{false, BodyCheck::Absent, BodyCheck::Absent};
+    const BodyCheck plpgsql = bodies->plpgsql_compiles ? BodyCheck::Valid : plpgsql_check(text, *bodies);
+    return ParseCheck{true, plpgsql, sql_check(*bodies)};
+}
+
+}  // namespace braxwell

@@ -1,0 +1,129 @@
+// The statement driver: each statement of a script formatted with its
+// comments taken out and put back, checked (its tokens and comments kept,
+// formatted to itself, parsed whenever it was), or kept as written; and
+// the pieces of output the script is joined from.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/report.hpp"
+#include "braxwell/braxwell.hpp"
+#include "pg/pg_parser.hpp"
+#include "pipeline/lib.hpp"
+
+namespace braxwell {
+
+// A comment before a statement's code, and the line feeds before it.
+struct LeadingComment {
+    std::string_view text;  // trimmed at its end
+    std::size_t newlines_before = 0;
+};
+
+// Where the code of s begins after its leading comments (listed in
+// comments, with the line feeds after the last in code_newlines).
+std::size_t leading_comments(std::string_view s, std::vector<LeadingComment>* comments = nullptr,
+                             std::size_t* code_newlines = nullptr);
+
+// How a piece ends, as the next run's driver reads what follows it.
+struct PieceEnd {
+    // The last thing is a line comment: text appended to its line would be
+    // part of it.
+    bool line_comment = false;
+    // After the last code stands a comment on a line of its own (possibly
+    // after others), or the piece holds no code: it ends in comment lines,
+    // not in a statement.
+    bool comment_lines = true;
+};
+
+// How piece ends, read over the whole piece.
+PieceEnd piece_end(std::string_view piece);
+
+// The command of a statement's code: the code without its COPY data.
+std::string_view command_of(std::string_view code);
+
+// How a statement reaches the output: formatted, or kept as written
+// (trimmed), or kept byte for byte as the open end of the text.
+enum class Kept { No, AsWritten, Open };
+
+// A command on its way through format_command: formatted ahead, so that
+// the parses that judge a run of commands are made one after the other
+// (the parser's tables stay in the processor's cache between them, where
+// formatting between two parses pushes them out), then taken or kept as
+// written in the order of the script.
+struct PendingCommand {
+    std::string_view command;
+    std::string_view written;
+    // The COPY data that follows the command, if any.
+    std::string_view data;
+    const pg::RoutineBodies* written_bodies = nullptr;
+    // Formatted ahead; a command with a backslash in its code is formatted
+    // when it is finished.
+    bool started = false;
+    std::string formatted{};
+    std::vector<Warning> warnings{};
+    // The PL/pgSQL bodies whose own check was left to the parse of the
+    // whole formatted statement.
+    std::uint32_t deferred = 0;
+    // What the parser read of written when validation did not give it.
+    bool written_parsed = false;
+    std::optional<pg::RoutineBodies> parsed{};
+    // The verdict on formatted, when made ahead.
+    std::optional<ParseCheck> check{};
+    // formatted is still without the command's comments (restore_pending).
+    bool comments_out = false;
+};
+
+// The script driver: the pieces of output so far, each statement's
+// comments, formatting and checks.
+struct Driver {
+    const FormatOptions& options;
+    std::vector<std::string> pieces;
+    // The last statement ran to the end of the text inside a literal or
+    // comment that nothing closes.
+    bool open_end = false;
+
+    // written: the statement as the script holds it, before the rewrites
+    // that prepared s (the same view when they changed nothing).
+    // written_bodies: what the parser found in the statement as written,
+    // when validation already parsed it.
+    // formatted: the statement's code already formatted (format_in_runs).
+    // pending: its command and data, the command formatted ahead
+    // (start_command).
+    void add_statement(std::size_t index, std::string_view s, std::string_view written, Kept kept,
+                       const pg::RoutineBodies* written_bodies = nullptr,
+                       std::optional<std::string> formatted = std::nullopt, PendingCommand* pending = nullptr);
+    // data: the COPY data that follows the command, if any.
+    std::string format_command(std::string_view command, std::string_view written, std::string_view data,
+                               const pg::RoutineBodies* written_bodies);
+    // format_command in three steps: format, parse, decide. Only the last
+    // records warnings, so that they come in the order of the script
+    // whatever ran ahead.
+    void start_command(PendingCommand& p) const;
+    void check_command(PendingCommand& p) const;
+    std::string finish_command(PendingCommand& p) const;
+    void format_pending(PendingCommand& p, bool defer_body_checks) const;
+    void restore_pending(PendingCommand& p) const;
+    // What the parser read of the command as written.
+    const pg::RoutineBodies* written_bodies_of(PendingCommand& p) const;
+    std::optional<std::string> format_in_runs(std::string_view code);
+    bool formats_to_itself(std::string_view formatted) const;
+};
+
+// The command of a statement (its code after the leading comments, without
+// COPY data), its data, and the command as written.
+struct CommandParts {
+    std::string_view command;
+    std::string_view data;
+    std::string_view written_command;
+};
+
+// The parts of a statement whose code begins at code; written is the
+// statement as the script holds it.
+CommandParts command_parts(std::string_view code, std::string_view s, std::string_view written);
+
+}  // namespace braxwell

@@ -1,0 +1,244 @@
+#include "pipeline/validate.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "base/unicode.hpp"
+#include "pg/pg_parser.hpp"
+#include "pipeline/keyword_names.hpp"
+#include "text/routine_text.hpp"
+#include "text/scan.hpp"
+#include "text/sql_statement.hpp"
+
+namespace braxwell {
+
+// The text the parser judges when nothing in it is COPY data or a psql
+// command: the statements as they stand, which run on from the start of the
+// text to the end of the last one (white space after it is no statement).
+// Nothing when something must be taken out first. A backslash in a string
+// constant, quoted name or comment is no psql command: masking would leave
+// such text as it stands.
+std::optional<std::string_view> unmasked_sql(std::string_view text, const std::vector<std::string_view>& statements) {
+    std::size_t end = 0;
+    for (const auto statement : statements) {
+        if (statement.data() != text.data() + end || split_copy_data(statement) || has_backslash_in_code(statement)) {
+            return std::nullopt;
+        }
+        end += statement.size();
+    }
+    if (text.find('\\', end) != std::string_view::npos) return std::nullopt;
+    return text.substr(0, end);
+}
+
+namespace {
+
+// The escape that shows a line break (or any other vertical break a
+// terminal honours) at the start of text, or nothing.
+std::optional<std::pair<std::string_view, std::size_t>> line_break_escape(std::string_view text) {
+    switch (text.front()) {
+        case '\n':
+            return std::pair{std::string_view("\\n"), std::size_t{1}};
+        case '\r':
+            return std::pair{std::string_view("\\r"), std::size_t{1}};
+        case '\v':
+            return std::pair{std::string_view("\\v"), std::size_t{1}};
+        case '\f':
+            return std::pair{std::string_view("\\f"), std::size_t{1}};
+        default:
+            break;
+    }
+    if (text.starts_with("\xC2\x85")) return std::pair{std::string_view("\\u0085"), std::size_t{2}};
+    if (text.starts_with("\xE2\x80\xA8")) return std::pair{std::string_view("\\u2028"), std::size_t{3}};
+    if (text.starts_with("\xE2\x80\xA9")) return std::pair{std::string_view("\\u2029"), std::size_t{3}};
+    return std::nullopt;
+}
+
+// A message on one line: the parser quotes the text near a fault, which may
+// span lines. Such a message is written with C escapes (a backslash
+// doubled, so that every "\n" in it stands for a line break); any other is
+// left as it is.
+std::string one_line(std::string_view message) {
+    bool breaks = false;
+    for (std::size_t i = 0; i < message.size() && !breaks; ++i)
+        breaks = line_break_escape(message.substr(i)).has_value();
+    if (!breaks) return std::string(message);
+    std::string out;
+    out.reserve(message.size() + 8);
+    std::size_t i = 0;
+    while (i < message.size()) {
+        if (const auto escape = line_break_escape(message.substr(i))) {
+            out += escape->first;
+            i += escape->second;
+        } else {
+            if (message[i] == '\\') out += '\\';
+            out += message[i++];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string display_validation_error(const ValidationError& error) {
+    std::string message = one_line(error.message);
+    if (!error.from_parser) return message;
+    return message + " (checked against the PostgreSQL " + std::string(GRAMMAR_MAJOR_VERSION) + " grammar)";
+}
+
+// The statement with only the items of one body.
+std::string list_run(const ListRuns& runs, std::size_t k) {
+    const bool tail = runs.kind != ListKind::InsertRows || k + 1 == runs.bodies.size();
+    std::string run;
+    run.reserve(runs.head.size() + runs.bodies[k].size() + (tail ? runs.tail.size() : 0));
+    run.append(runs.head);
+    run.append(runs.bodies[k]);
+    if (tail) run.append(runs.tail);
+    return run;
+}
+
+namespace {
+
+// The items of a list are read one after another by the same rule (VALUES
+// row {"," row}, or expression {"," expression}), and each is a bracketed
+// row or a constant that the lexer enters and leaves at the top level: the
+// statement parses when it parses with the items of each run alone. A run
+// of constants holds too many of them for the rules that take a fixed
+// number. The first run is parsed with its routine bodies: they stand in
+// the head and tail, and every run holds the same.
+std::optional<pg::RoutineBodies> list_runs_parse(const ListRuns& runs) {
+    auto bodies = pg::parse_bodies(list_run(runs, 0));
+    if (!bodies) return std::nullopt;
+    for (std::size_t k = 1; k < runs.bodies.size(); ++k) {
+        if (!pg::parse(list_run(runs, k)).parses) return std::nullopt;
+    }
+    return bodies;
+}
+
+// Parses each statement on its own and keeps what validated needs; false
+// when one does not parse. A large script parsed in one piece makes the
+// parser build one huge tree, while statements keep the working set in
+// cache. Each ends with a ";" where the parser's lexer is back at the top
+// level (otherwise it fails to parse and the whole text is parsed after
+// all), and valid statement lists joined at ";" form a valid list, so
+// statements that all parse mean the text parses. An INSERT larger than a
+// run is parsed in runs of its VALUES rows the same way, and a large
+// statement in runs of its longest list of constants, or else of VALUES
+// rows (list_runs_parse).
+bool parses_one_by_one(const std::vector<std::string_view>& statements, ValidatedBodies& validated) {
+    validated.statements = &statements;
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+        if (statements[i].size() > ROW_RUN_BYTES) {
+            if (const auto rows = split_values_rows(statements[i], ROW_RUN_BYTES)) {
+                if (list_runs_parse(*rows)) {
+                    validated.with_names.emplace_back(i, pg::TreeNames{true, false, {}});
+                    continue;
+                }
+                validated = ValidatedBodies{};
+                return false;
+            }
+        }
+        if (statements[i].size() > LARGE_STATEMENT_BYTES) {
+            // Runs that do not all parse leave the verdict to the whole
+            // statement.
+            auto runs = split_constant_list(statements[i], ROW_RUN_BYTES);
+            if (!runs) runs = split_values_list(statements[i], ROW_RUN_BYTES);
+            if (auto bodies = runs ? list_runs_parse(*runs) : std::nullopt) {
+                validated.duplicate_body = validated.duplicate_body || bodies->duplicate_body;
+                if (bodies->has_plpgsql || !bodies->sql_bodies.empty())
+                    validated.with_bodies.emplace_back(i, std::move(*bodies));
+                validated.with_names.emplace_back(i, pg::TreeNames{true, false, {}});
+                continue;
+            }
+        }
+        pg::TreeNames names;
+        auto bodies = pg::parse_bodies(statements[i], false, &names, is_quotable_keyword);
+        if (!bodies) {
+            validated = ValidatedBodies{};
+            return false;
+        }
+        validated.duplicate_body = validated.duplicate_body || bodies->duplicate_body;
+        if (bodies->has_plpgsql || !bodies->sql_bodies.empty())
+            validated.with_bodies.emplace_back(i, std::move(*bodies));
+        if (!names.complete || !names.names.empty()) validated.with_names.emplace_back(i, std::move(names));
+    }
+    validated.known = true;
+    return true;
+}
+
+}  // namespace
+
+std::optional<ValidationError> validate_statements(std::string_view text,
+                                                   const std::vector<std::string_view>& statements,
+                                                   ValidatedBodies& validated) {
+    if (is_unicode_blank(text)) return std::nullopt;
+    const bool one_by_one = parses_one_by_one(statements, validated);
+    if (!one_by_one) {
+        // The whole text gives the parser's own message.
+        auto outcome = pg::parse(text);
+        if (!outcome.parses) return ValidationError{std::move(outcome.error), true};
+    }
+    // Statements parsed one by one tell from their trees.
+    const bool duplicate_body = one_by_one
+                                    ? validated.duplicate_body
+                                    : std::any_of(statements.begin(), statements.end(), [](std::string_view statement) {
+                                          return has_duplicate_body(trim_unicode(statement));
+                                      });
+    if (duplicate_body) {
+        return ValidationError{
+            "duplicate function body specified: a routine carries both an AS body and a RETURN or BEGIN ATOMIC "
+            "body, which PostgreSQL rejects",
+            false};
+    }
+    return std::nullopt;
+}
+
+std::optional<ValidationError> validate_sql(std::string_view text) {
+    ValidatedBodies ignored;
+    return validate_statements(text, split_statements(text), ignored);
+}
+
+std::string strip_copy_data(std::string_view text, const std::vector<std::string_view>& statements) {
+    std::string out;
+    out.reserve(text.size());
+    for (const auto statement : statements) {
+        if (const auto parts = split_copy_data(statement)) {
+            // The statement's leading white space and comments stay with it.
+            const std::size_t command_start = static_cast<std::size_t>(parts->first.data() - statement.data());
+            out.append(statement.substr(0, command_start));
+            out.append(parts->first);
+        } else {
+            out.append(statement);
+        }
+    }
+    return out;
+}
+
+std::string strip_copy_data(std::string_view text) { return strip_copy_data(text, split_statements(text)); }
+
+std::string mask_psql_meta_commands(std::string_view text) {
+    // A psql command begins with a backslash: without one nothing changes.
+    if (text.find('\\') == std::string_view::npos) return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (const auto segment = scan_segment(text, pos)) {
+            out.append(text.substr(pos, segment->end - pos));
+            pos = segment->end;
+        } else if (text[pos] == '\\') {
+            out += ';';
+            const auto line_end = text.find('\n', pos);
+            pos = line_end == std::string_view::npos ? text.size() : line_end;
+        } else {
+            // Plain code up to the next byte that may begin something else
+            // is copied in one piece.
+            std::size_t end = pos + 1;
+            while (end < text.size() && text[end] != '\\' && !may_begin_segment(text[end])) ++end;
+            out.append(text.substr(pos, end - pos));
+            pos = end;
+        }
+    }
+    return out;
+}
+
+}  // namespace braxwell

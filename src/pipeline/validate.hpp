@@ -1,0 +1,55 @@
+// Validation: the script judged by the PostgreSQL parser before it is
+// formatted, statement by statement (a large one in runs of its longest
+// list), with COPY data and psql commands taken out.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "braxwell/braxwell.hpp"
+#include "pg/pg_parser.hpp"
+#include "text/list_runs.hpp"
+
+namespace braxwell {
+
+// What validation learned when every statement of the text it judged
+// parsed on its own: those statements, and the routine and DO bodies of the
+// ones that have any, by index. The re-parse check of a statement that
+// formatting changed needs them for the statement as written, which then is
+// not parsed a second time when validation parsed the same text.
+struct ValidatedBodies {
+    bool known = false;
+    const std::vector<std::string_view>* statements = nullptr;
+    std::vector<std::pair<std::size_t, pg::RoutineBodies>> with_bodies;
+    // The names the keyword-name pass looks at, read on the same parse: only
+    // for statements that have some, or whose names are not known.
+    std::vector<std::pair<std::size_t, pg::TreeNames>> with_names;
+    // A routine definition among the statements has two bodies.
+    bool duplicate_body = false;
+};
+
+// The size of the runs a large statement is parsed and formatted in.
+constexpr std::size_t ROW_RUN_BYTES = 64 * 1024;
+// A statement at least this large is formatted in runs of its list, and
+// parsed in runs of any list (one smaller than this only in runs of the
+// rows of an INSERT).
+constexpr std::size_t LARGE_STATEMENT_BYTES = 4 * ROW_RUN_BYTES;
+
+// The text the parser judges as it stands, or nothing when COPY data or a
+// psql command must be taken out first.
+std::optional<std::string_view> unmasked_sql(std::string_view text, const std::vector<std::string_view>& statements);
+// The statement of a list cut in runs with only the items of run k.
+std::string list_run(const ListRuns& runs, std::size_t k);
+// The parser's verdict on text, whose statements are given; validated
+// learns what the statements held when each parsed on its own.
+std::optional<ValidationError> validate_statements(std::string_view text,
+                                                   const std::vector<std::string_view>& statements,
+                                                   ValidatedBodies& validated);
+// The text without COPY data, from its statements.
+std::string strip_copy_data(std::string_view text, const std::vector<std::string_view>& statements);
+
+}  // namespace braxwell

@@ -1,0 +1,5 @@
+-- The parser rejects these (a window with no window function), so each is
+-- taken only when it keeps every token: EXTRACT as written and as laid out
+-- must read as the same token.
+select extract(day from x+1) over () from t;
+select extract(Day from cast(x as integer)), extract(:'f' from X) over () from t;
