@@ -23,15 +23,14 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "pg/pg_parser.hpp"
 #include "pipeline/lib.hpp"
+#include "pipeline/meaning_rules.hpp"
 #include "text/scan.hpp"
-#include "text/token.hpp"
 
 // rapidjson's iterators compare ambiguously under C++20's reversed
 // operators (its operator== takes the other iterator type); the comparison
@@ -52,36 +51,6 @@ std::string to_json(const Value& value) {
 
 namespace {
 
-std::string_view text_of(const Value& value) { return {value.GetString(), value.GetStringLength()}; }
-
-const Value* member(const Value& object, const char* name) {
-    if (!object.IsObject()) return nullptr;
-    const auto it = object.FindMember(name);
-    return it == object.MemberEnd() ? nullptr : &it->value;
-}
-
-Value* member(Value& object, const char* name) {
-    if (!object.IsObject()) return nullptr;
-    const auto it = object.FindMember(name);
-    return it == object.MemberEnd() ? nullptr : &it->value;
-}
-
-// The fields of a node written as {"Kind": {fields}}, when it is one.
-Value* node_fields(Value& wrapped, const char* kind) { return member(wrapped, kind); }
-const Value* node_fields(const Value& wrapped, const char* kind) { return member(wrapped, kind); }
-
-// The text of a {"String": {"sval": ...}} node (an absent sval is "").
-std::optional<std::string_view> string_node(const Value& node) {
-    const Value* fields = member(node, "String");
-    if (fields == nullptr) return std::nullopt;
-    const Value* sval = member(*fields, "sval");
-    return sval != nullptr && sval->IsString() ? text_of(*sval) : std::string_view();
-}
-
-void set_string(Value& target, std::string_view text, Allocator& allocator) {
-    target.SetString(text.data(), static_cast<rapidjson::SizeType>(text.size()), allocator);
-}
-
 // ---------------------------------------------------------------------------
 // Positions
 
@@ -96,6 +65,8 @@ bool is_offset_field(std::string_view key) {
 
 // White space as PostgreSQL's lexer knows it.
 bool is_sql_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+}  // namespace
 
 std::string_view trim_sql_space(std::string_view text) {
     while (!text.empty() && is_sql_space(text.front())) text.remove_prefix(1);
@@ -120,6 +91,8 @@ bool ends_with_code_semicolon(std::string_view text) {
     }
     return true;
 }
+
+namespace {
 
 // The type names that the grammar writes as pg_catalog.NAME for an SQL
 // keyword spelling (integer, double precision, character varying, ...).
@@ -280,7 +253,12 @@ void sort_list(Value& statement, const char* name, Allocator& allocator) {
     for (auto& entry : keyed) list->PushBack(std::move(entry.second), allocator);
 }
 
+}  // namespace
+
 void sort_options(Value& statement, Allocator& allocator) { sort_list(statement, "options", allocator); }
+
+namespace {
+
 void sort_params(Value& statement, Allocator& allocator) { sort_list(statement, "params", allocator); }
 
 // DefineStmt of a text search object: its options are written in a fixed
@@ -303,22 +281,15 @@ void lower_setting_name(Value& statement, Allocator& allocator) {
     set_string(*name, lowered, allocator);
 }
 
-// The items of a list sorted stably by a key.
-template <typename Key>
-void stable_sort_list(Value& list, Key key, Allocator& allocator) {
-    if (!list.IsArray()) return;
-    std::vector<Value> items;
-    for (auto& item : list.GetArray()) items.emplace_back(std::move(item));
-    std::ranges::stable_sort(items, [&key](const Value& a, const Value& b) { return key(a) < key(b); });
-    list.Clear();
-    for (auto& item : items) list.PushBack(std::move(item), allocator);
-}
+}  // namespace
 
 std::string_view def_elem_name(const Value& item) {
     const Value* fields = node_fields(item, "DefElem");
     const Value* name = fields != nullptr ? member(*fields, "defname") : nullptr;
     return name != nullptr && name->IsString() ? text_of(*name) : std::string_view();
 }
+
+namespace {
 
 // AlterFunctionStmt: the actions are written in the order in which CREATE
 // FUNCTION writes a routine's attributes, the SET and RESET actions last in
@@ -365,545 +336,6 @@ void order_transaction_modes(Value& statement, Allocator& allocator) {
     if (args == nullptr) return;
     stable_sort_list(
         *args, [](const Value& option) { return def_elem_name(option); }, allocator);
-}
-
-Value node_with_string(const char* kind, const char* field, std::string_view text, Allocator& allocator);
-
-// The SQL text of a PL/pgSQL expression, assignment, embedded statement or
-// declared type as its canonical parse trees (mode is the parser's
-// parseMode: 0 statements, 1 a type name, 2 an expression, 3 to 5 an
-// assignment "target := expression"), so that the layout, case and quoting
-// the formatter gives it do not count; as its tokens, white space set
-// aside, when it does not parse that way.
-std::string canonical_plpgsql_sql(std::string_view text, int mode) {
-    const auto trees_of = [](const std::string& sql) -> std::optional<std::string> {
-        const auto trees = statement_trees(sql, false);
-        if (!trees || trees->empty()) return std::nullopt;
-        std::string joined = "sql:";
-        for (const std::string& tree : *trees) joined += tree + "\n";
-        return joined;
-    };
-    const auto token_keys = [](std::span<const braxwell::Token> tokens) {
-        std::string keys = "tokens:";
-        for (const braxwell::Token& token : tokens) {
-            if (!token.is_code()) continue;
-            if (token.kind == braxwell::TokenKind::QualifiedName) {
-                for (const std::string& part : token.parts) keys += part + ".";
-            } else {
-                keys += token.text;
-            }
-            keys += ' ';
-        }
-        return keys;
-    };
-    const std::vector<braxwell::Token> tokens = braxwell::tokenize(text);
-    std::optional<std::string> trees;
-    if (mode == 0) trees = trees_of(std::string(text));
-    if (mode == 1) trees = trees_of("SELECT NULL::" + std::string(text));
-    if (mode == 2) trees = trees_of("SELECT " + std::string(text));
-    if (mode >= 3) {
-        int depth = 0;
-        for (std::size_t i = 0; i < tokens.size(); ++i) {
-            const braxwell::Token& token = tokens[i];
-            if (token.is(braxwell::TokenKind::Punct, "(") || token.is(braxwell::TokenKind::Punct, "[")) ++depth;
-            if (token.is(braxwell::TokenKind::Punct, ")") || token.is(braxwell::TokenKind::Punct, "]")) --depth;
-            if (depth != 0 || token.kind != braxwell::TokenKind::Operator ||
-                (token.text != ":=" && token.text != "=")) {
-                continue;
-            }
-            const auto value = trees_of("SELECT " + std::string(text.substr(token.end)));
-            if (value) trees = token_keys(std::span(tokens).first(i)) + ":= " + *value;
-            break;
-        }
-    }
-    return trees ? *trees : token_keys(tokens);
-}
-
-// A PL/pgSQL tree with its line numbers set aside and its SQL texts in
-// canonical form. False when too deep.
-bool canonical_plpgsql_node(Value& value, Allocator& allocator, int depth = 0);
-// A body string of a DO block or routine in its canonical form, by
-// language: a PL/pgSQL block trimmed, less its optional final ";" (after
-// END the grammar takes one and no more); a SQL body, which is formatted as
-// statements, as their trees (as text when it does not parse: it is then
-// kept as written, trimmed, without final semicolons, which SQL reads as
-// empty statements). The body of any other language is compared as it is.
-void canonical_body(Value& body, const std::optional<std::string>& language, Allocator& allocator) {
-    std::string_view text = trim_sql_space(text_of(body));
-    if (!language || *language == "plpgsql") {
-        if (text.starts_with("plpgsql:")) return;  // its tree already (plpgsql_body_trees)
-        if (ends_with_code_semicolon(text)) text = trim_sql_space(text.substr(0, text.size() - 1));
-        set_string(body, std::string(text), allocator);
-    } else if (*language == "sql") {
-        if (const auto trees = statement_trees(text, false)) {
-            std::string joined = "sql:";
-            for (const std::string& tree : *trees) joined += tree + "\n";
-            set_string(body, joined, allocator);
-            return;
-        }
-        while (ends_with_code_semicolon(text)) text = trim_sql_space(text.substr(0, text.size() - 1));
-        set_string(body, std::string(text), allocator);
-    }
-}
-
-bool canonical_plpgsql_node(Value& value, Allocator& allocator, int depth) {
-    if (depth > 2000) return false;
-    if (value.IsArray()) {
-        for (auto& item : value.GetArray()) {
-            if (!canonical_plpgsql_node(item, allocator, depth + 1)) return false;
-        }
-        return true;
-    }
-    if (!value.IsObject()) return true;
-    value.RemoveMember("lineno");
-    int mode = 0;
-    if (const Value* parse_mode = member(value, "parseMode"); parse_mode != nullptr && parse_mode->IsInt()) {
-        mode = parse_mode->GetInt();
-    }
-    for (auto it = value.MemberBegin(); it != value.MemberEnd(); ++it) {
-        const std::string_view key = text_of(it->name);
-        if (it->value.IsString() && (key == "query" || key == "typname")) {
-            set_string(it->value, canonical_plpgsql_sql(text_of(it->value), key == "typname" ? 1 : mode), allocator);
-        } else if (!canonical_plpgsql_node(it->value, allocator, depth + 1)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// The String value of a DefElem, when it has one.
-Value* def_elem_string(Value& item) {
-    Value* def = node_fields(item, "DefElem");
-    Value* value = def ? member(*def, "arg") : nullptr;
-    Value* string = value ? node_fields(*value, "String") : nullptr;
-    Value* sval = string ? member(*string, "sval") : nullptr;
-    return sval != nullptr && sval->IsString() ? sval : nullptr;
-}
-
-// DoStmt: LANGUAGE is written before the body whatever the order was; the
-// body is compared by its language (canonical_body).
-void canonical_do(Value& statement, Allocator& allocator) {
-    Value* args = member(statement, "args");
-    if (args == nullptr || !args->IsArray()) return;
-    std::optional<std::string> language;
-    Value* body = nullptr;
-    for (auto& arg : args->GetArray()) {
-        Value* sval = def_elem_string(arg);
-        if (sval == nullptr) continue;
-        if (def_elem_name(arg) == "language") language = std::string(text_of(*sval));
-        if (def_elem_name(arg) == "as") body = sval;
-    }
-    if (args->Size() == 2 && def_elem_name((*args)[1]) == "language") (*args)[0].Swap((*args)[1]);
-    if (body != nullptr) canonical_body(*body, language, allocator);
-}
-
-Value def_elem_of(const char* name, Value arg, Allocator& allocator) {
-    Value fields(rapidjson::kObjectType);
-    fields.AddMember("arg", arg, allocator);
-    fields.AddMember("defaction", "DEFELEM_UNSPEC", allocator);
-    fields.AddMember("defname", rapidjson::StringRef(name), allocator);
-    Value node(rapidjson::kObjectType);
-    node.AddMember("DefElem", fields, allocator);
-    return node;
-}
-
-Value boolean_node(bool value, Allocator& allocator) {
-    Value fields(rapidjson::kObjectType);
-    fields.AddMember("boolval", value, allocator);
-    Value node(rapidjson::kObjectType);
-    node.AddMember("Boolean", fields, allocator);
-    return node;
-}
-
-// A number constant cast to one of the numeric types: written without the
-// cast, the number is coerced to the parameter's type on assignment, which
-// for these types gives the same value as the cast.
-bool is_number_to_numeric_type(const Value& constant, const Value& type) {
-    if (!constant.HasMember("ival") && !constant.HasMember("fval")) return false;
-    const Value* names = member(type, "names");
-    if (names == nullptr || !names->IsArray() || names->Size() != 1 || type.HasMember("arrayBounds")) return false;
-    const auto name = string_node((*names)[0]);
-    static constexpr std::string_view NUMERIC[] = {"int2", "int4", "int8", "float4", "float8", "numeric"};
-    return name && std::ranges::find(NUMERIC, *name) != std::end(NUMERIC);
-}
-
-// -1.5::numeric reads as -(1.5::numeric); on a parameter of that numeric
-// type the default is written -1.5, the negated constant, which the server
-// coerces to the same value.
-void fold_negated_number_cast(Value& expression, const Value& type, Allocator& allocator) {
-    Value* op = node_fields(expression, "A_Expr");
-    if (op == nullptr || member(*op, "lexpr") != nullptr) return;
-    const Value* kind = member(*op, "kind");
-    const Value* name = member(*op, "name");
-    if (kind == nullptr || !kind->IsString() || text_of(*kind) != "AEXPR_OP" || name == nullptr || !name->IsArray() ||
-        name->Size() != 1 || string_node((*name)[0]) != "-") {
-        return;
-    }
-    Value* rexpr = member(*op, "rexpr");
-    Value* cast = rexpr ? node_fields(*rexpr, "TypeCast") : nullptr;
-    const Value* cast_type = cast ? member(*cast, "typeName") : nullptr;
-    Value* argument = cast ? member(*cast, "arg") : nullptr;
-    Value* constant = argument ? node_fields(*argument, "A_Const") : nullptr;
-    if (cast_type == nullptr || constant == nullptr || to_json(type) != to_json(*cast_type) ||
-        !is_number_to_numeric_type(*constant, type)) {
-        return;
-    }
-    if (Value* integer = member(*constant, "ival")) {
-        Value* number = member(*integer, "ival");
-        if (number == nullptr || !number->IsInt64()) return;
-        number->SetInt64(-number->GetInt64());
-    } else if (Value* decimal = member(*constant, "fval")) {
-        Value* text = member(*decimal, "fval");
-        if (text == nullptr || !text->IsString()) return;
-        set_string(*text, "-" + std::string(text_of(*text)), allocator);
-    }
-    Value folded(std::move(*argument));
-    expression = std::move(folded);
-}
-
-// FunctionParameter: the mode IN is left out (what no mode means), and a
-// default that casts a string literal, NULL or a number to the
-// parameter's own type, when that type has no length, is written without
-// the cast: PostgreSQL coerces the default to the parameter's type.
-void canonical_function_parameter(Value& parameter, Allocator& allocator) {
-    Value* mode = member(parameter, "mode");
-    if (mode != nullptr && mode->IsString() && text_of(*mode) == "FUNC_PARAM_IN") {
-        set_string(*mode, "FUNC_PARAM_DEFAULT", allocator);
-    }
-    const Value* type = member(parameter, "argType");
-    Value* expression = member(parameter, "defexpr");
-    if (expression != nullptr && type != nullptr) fold_negated_number_cast(*expression, *type, allocator);
-    Value* cast = expression ? node_fields(*expression, "TypeCast") : nullptr;
-    const Value* cast_type = cast ? member(*cast, "typeName") : nullptr;
-    Value* argument = cast ? member(*cast, "arg") : nullptr;
-    const Value* constant = argument ? node_fields(*argument, "A_Const") : nullptr;
-    if (type == nullptr || cast_type == nullptr || constant == nullptr || type->HasMember("typmods")) return;
-    if (to_json(*type) != to_json(*cast_type)) return;
-    if (!constant->HasMember("sval") && !constant->HasMember("isnull") &&
-        !is_number_to_numeric_type(*constant, *type)) {
-        return;
-    }
-    Value literal(std::move(*argument));
-    *expression = std::move(literal);
-}
-
-// CreateFunctionStmt: the attributes are written in one order, with the
-// defaults the server assumes written out (for a function VOLATILE, NOT
-// LEAKPROOF, CALLED ON NULL INPUT, SECURITY INVOKER and PARALLEL UNSAFE,
-// for a procedure SECURITY INVOKER); the server reads each attribute on its
-// own and refuses one given twice, so they are compared sorted stably by
-// name (SET items keep their order) with the defaults added. The body is
-// compared by its language (canonical_body).
-void canonical_create_function(Value& statement, Allocator& allocator) {
-    Value* options = member(statement, "options");
-    if (options == nullptr) {
-        statement.AddMember("options", Value(rapidjson::kArrayType), allocator);
-        options = member(statement, "options");
-    }
-    const Value* procedure = member(statement, "is_procedure");
-    const bool is_procedure = procedure != nullptr && procedure->IsBool() && procedure->GetBool();
-    std::optional<std::string> language;
-    const auto has = [&](std::string_view name) {
-        return std::ranges::any_of(options->GetArray(), [&](const Value& item) { return def_elem_name(item) == name; });
-    };
-    for (auto& item : options->GetArray()) {
-        Value* sval = def_elem_string(item);
-        if (sval != nullptr && def_elem_name(item) == "language") language = std::string(text_of(*sval));
-    }
-    const auto add = [&](const char* name, Value arg) {
-        if (!has(name)) options->PushBack(def_elem_of(name, std::move(arg), allocator), allocator);
-    };
-    if (!is_procedure) {
-        add("volatility", node_with_string("String", "sval", "volatile", allocator));
-        add("leakproof", boolean_node(false, allocator));
-        add("strict", boolean_node(false, allocator));
-        add("parallel", node_with_string("String", "sval", "unsafe", allocator));
-    }
-    add("security", boolean_node(false, allocator));
-    for (auto& item : options->GetArray()) {
-        if (def_elem_name(item) != "as") continue;
-        Value* def = node_fields(item, "DefElem");
-        Value* list = member(*def, "arg") ? node_fields(*member(*def, "arg"), "List") : nullptr;
-        Value* items = list ? member(*list, "items") : nullptr;
-        if (items == nullptr || !items->IsArray() || items->Size() != 1) continue;
-        Value* string = node_fields((*items)[0], "String");
-        Value* sval = string ? member(*string, "sval") : nullptr;
-        if (sval != nullptr && sval->IsString())
-            canonical_body(*sval, language ? language : std::string("sql"), allocator);
-    }
-    stable_sort_list(
-        *options, [](const Value& item) { return def_elem_name(item); }, allocator);
-}
-
-// ObjectWithArgs: a routine named with its argument list (DROP FUNCTION,
-// COMMENT ON FUNCTION, ...) is written without argument names and without
-// the mode IN. The server finds the routine by the argument types and modes
-// alone, and IN is the mode an argument has when none is written.
-void unnamed_default_arguments(Value& object, Allocator& allocator) {
-    Value* arguments = member(object, "objfuncargs");
-    if (arguments == nullptr || !arguments->IsArray()) return;
-    for (auto& argument : arguments->GetArray()) {
-        Value* parameter = node_fields(argument, "FunctionParameter");
-        if (parameter == nullptr) continue;
-        parameter->RemoveMember("name");
-        Value* mode = member(*parameter, "mode");
-        if (mode != nullptr && mode->IsString() && text_of(*mode) == "FUNC_PARAM_IN") {
-            set_string(*mode, "FUNC_PARAM_DEFAULT", allocator);
-        }
-    }
-}
-
-// ---------------------------------------------------------------------------
-// CREATE TABLE
-
-std::string_view constraint_type(const Value& element) {
-    const Value* fields = node_fields(element, "Constraint");
-    const Value* type = fields ? member(*fields, "contype") : nullptr;
-    return type != nullptr && type->IsString() ? text_of(*type) : std::string_view();
-}
-
-// The members of an object in the one order every object is compared in
-// (a rewrite that adds one calls it again).
-void sort_members(Value& object) {
-    std::sort(object.MemberBegin(), object.MemberEnd(),
-              [](const auto& a, const auto& b) { return text_of(a.name) < text_of(b.name); });
-}
-
-// {kind: {field: text}}, the shape of a node that holds one string.
-Value node_with_string(const char* kind, const char* field, std::string_view text, Allocator& allocator) {
-    Value value;
-    set_string(value, text, allocator);
-    Value fields(rapidjson::kObjectType);
-    fields.AddMember(rapidjson::StringRef(field), value, allocator);
-    Value node(rapidjson::kObjectType);
-    node.AddMember(rapidjson::StringRef(kind), fields, allocator);
-    return node;
-}
-
-Value string_list_of(std::string_view text, Allocator& allocator) {
-    Value list(rapidjson::kArrayType);
-    list.PushBack(node_with_string("String", "sval", text, allocator), allocator);
-    return list;
-}
-
-void set_true(Value& object, const char* name, Allocator& allocator) {
-    if (Value* field = member(object, name)) {
-        field->SetBool(true);
-    } else {
-        object.AddMember(rapidjson::StringRef(name), true, allocator);
-    }
-}
-
-// Where a column constraint goes among the constraints the formatter leaves
-// on the column: nullability, DEFAULT, the generation expression, the rest.
-int column_constraint_group(const Value& element) {
-    const std::string_view type = constraint_type(element);
-    if (type == "CONSTR_NULL" || type == "CONSTR_NOTNULL") return 0;
-    if (type == "CONSTR_DEFAULT") return 1;
-    if (type == "CONSTR_GENERATED") return 2;
-    return 3;
-}
-
-// A DEFAULT that casts a string literal to the column's own type, when the
-// type has no length: the formatter writes the literal alone, which
-// PostgreSQL coerces to the column's type all the same. (A length is
-// applied differently by a cast, which cuts a string, than by the
-// coercion to the column, which refuses it; the fields of an interval are
-// applied alike.)
-void drop_default_cast_to_column_type(Value& constraint, const Value* column_type) {
-    if (column_type == nullptr) return;
-    const Value* names = member(*column_type, "names");
-    const bool interval = names != nullptr && names->IsArray() && !names->Empty() &&
-                          string_node((*names)[names->Size() - 1]) == "interval";
-    if (column_type->HasMember("typmods") && !interval) return;
-    Value* expression = member(constraint, "raw_expr");
-    Value* cast = expression ? node_fields(*expression, "TypeCast") : nullptr;
-    const Value* type = cast ? member(*cast, "typeName") : nullptr;
-    Value* argument = cast ? member(*cast, "arg") : nullptr;
-    const Value* constant = argument ? node_fields(*argument, "A_Const") : nullptr;
-    if (type == nullptr || constant == nullptr || !constant->HasMember("sval")) return;
-    if (to_json(*type) != to_json(*column_type)) return;
-    Value literal(std::move(*argument));
-    *expression = std::move(literal);
-}
-
-// A serial type (serial, bigserial, ...): PostgreSQL makes such a column
-// NOT NULL itself, and refuses it with NULL.
-bool is_serial_type(const Value* type) {
-    const Value* names = type ? member(*type, "names") : nullptr;
-    if (names == nullptr || !names->IsArray() || names->Size() != 1 || type->HasMember("typmods") ||
-        type->HasMember("arrayBounds")) {
-        return false;
-    }
-    const auto name = string_node((*names)[0]);
-    return name && (*name == "serial" || *name == "serial2" || *name == "serial4" || *name == "serial8" ||
-                    *name == "smallserial" || *name == "bigserial");
-}
-
-// One column of CREATE TABLE as the formatter writes it: its PRIMARY KEY,
-// UNIQUE, CHECK and REFERENCES constraints taken off it as table
-// constraints on that column (with the DEFERRABLE and INITIALLY clauses
-// that follow them), appended to `hoisted`; PostgreSQL builds and names a
-// column constraint and the same table constraint alike. Its nullability
-// stated: an unnamed NULL is what no nullability says, and a primary key or
-// identity column is NOT NULL either way, and so is a serial one. (A NULL
-// beside NOT NULL, an identity or a serial type makes PostgreSQL refuse the
-// column: that NULL stays compared.) Its
-// remaining constraints in the formatter's order, which PostgreSQL reads
-// independently of each other.
-void hoist_column_constraints(Value& column, std::vector<Value>& hoisted, Allocator& allocator) {
-    const Value* column_type = member(column, "typeName");
-    if (member(column, "constraints") == nullptr && is_serial_type(column_type)) {
-        column.AddMember("constraints", Value(rapidjson::kArrayType), allocator);
-        sort_members(column);
-        column_type = member(column, "typeName");
-    }
-    Value* constraints = member(column, "constraints");
-    const Value* name = member(column, "colname");
-    if (constraints == nullptr || !constraints->IsArray() || name == nullptr || !name->IsString()) return;
-    std::vector<Value> kept;
-    bool not_null = false;
-    bool implies_not_null = is_serial_type(column_type);
-    auto& items = *constraints;
-    bool null_refused = implies_not_null;
-    for (rapidjson::SizeType i = 0; i < items.Size(); ++i) {
-        const std::string_view type = constraint_type(items[i]);
-        null_refused = null_refused || type == "CONSTR_NOTNULL" || type == "CONSTR_IDENTITY";
-    }
-    for (rapidjson::SizeType i = 0; i < items.Size(); ++i) {
-        const std::string_view type = constraint_type(items[i]);
-        Value* fields = node_fields(items[i], "Constraint");
-        if (fields == nullptr) {
-            kept.emplace_back(std::move(items[i]));
-            continue;
-        }
-        if (type == "CONSTR_PRIMARY" || type == "CONSTR_UNIQUE" || type == "CONSTR_CHECK" || type == "CONSTR_FOREIGN") {
-            const rapidjson::SizeType at = i;
-            if (type == "CONSTR_PRIMARY") implies_not_null = true;
-            if (type == "CONSTR_PRIMARY" || type == "CONSTR_UNIQUE") {
-                fields->AddMember("keys", string_list_of(text_of(*name), allocator), allocator);
-            } else if (type == "CONSTR_FOREIGN") {
-                fields->AddMember("fk_attrs", string_list_of(text_of(*name), allocator), allocator);
-            }
-            while (i + 1 < items.Size() && constraint_type(items[i + 1]).starts_with("CONSTR_ATTR_")) {
-                const std::string_view attribute = constraint_type(items[++i]);
-                if (attribute == "CONSTR_ATTR_DEFERRABLE") set_true(*fields, "deferrable", allocator);
-                if (attribute == "CONSTR_ATTR_DEFERRED") {
-                    set_true(*fields, "deferrable", allocator);
-                    set_true(*fields, "initdeferred", allocator);
-                }
-            }
-            sort_members(*fields);
-            hoisted.emplace_back(std::move(items[at]));
-            continue;
-        }
-        if (type == "CONSTR_NULL" && !fields->HasMember("conname") && !null_refused) continue;
-        if (type == "CONSTR_NOTNULL") not_null = true;
-        if (type == "CONSTR_IDENTITY") implies_not_null = true;
-        if (type == "CONSTR_DEFAULT") drop_default_cast_to_column_type(*fields, column_type);
-        kept.emplace_back(std::move(items[i]));
-    }
-    if (implies_not_null && !not_null)
-        kept.push_back(node_with_string("Constraint", "contype", "CONSTR_NOTNULL", allocator));
-    std::stable_sort(kept.begin(), kept.end(), [](const Value& a, const Value& b) {
-        return column_constraint_group(a) < column_constraint_group(b);
-    });
-    if (kept.empty()) {
-        column.EraseMember("constraints");
-        return;
-    }
-    constraints->Clear();
-    for (Value& item : kept) constraints->PushBack(item, allocator);
-}
-
-// The kinds of table constraints in the formatter's order.
-int table_constraint_rank(const Value& element) {
-    static constexpr std::string_view ORDER[] = {"CONSTR_PRIMARY", "CONSTR_UNIQUE", "CONSTR_EXCLUSION", "CONSTR_CHECK",
-                                                 "CONSTR_FOREIGN"};
-    const std::string_view type = constraint_type(element);
-    return static_cast<int>(std::ranges::find(ORDER, type) - std::begin(ORDER));
-}
-
-std::optional<std::string_view> constraint_name(const Value& element) {
-    const Value* fields = node_fields(element, "Constraint");
-    const Value* name = fields ? member(*fields, "conname") : nullptr;
-    if (name == nullptr || !name->IsString()) return std::nullopt;
-    return text_of(*name);
-}
-
-// CreateStmt: the columns' constraints taken off them as above, and the
-// table constraints put after the columns and LIKE clauses (which keep
-// their order) by kind, the named ones of a kind by name, then the unnamed
-// ones in the order they stood, hoisted ones at their column's place.
-// PostgreSQL creates a table's CHECKs first, then its indexes (the primary
-// key first, UNIQUE and EXCLUDE in the order written), then its foreign
-// keys; a generated name ends by kind (_check, _key, _excl, _fkey), and
-// only the order of the unnamed constraints of one kind tells which of them
-// gets the name numbered 1, so only that order is kept. A named constraint
-// moved ahead of unnamed ones changes nothing either: an unnamed one that
-// took its name before it would have made the statement fail. (A UNIQUE
-// moved ahead of an EXCLUDE named like that UNIQUE's generated name, such
-// as t_a_key, would take the name first; no such name is assumed here.)
-void canonical_table_elements(Value& statement, Allocator& allocator) {
-    Value* elements = member(statement, "tableElts");
-    if (elements == nullptr || !elements->IsArray()) return;
-    std::vector<Value> columns;
-    std::vector<Value> constraints;
-    for (auto& element : elements->GetArray()) {
-        if (Value* column = node_fields(element, "ColumnDef")) {
-            hoist_column_constraints(*column, constraints, allocator);
-            columns.emplace_back(std::move(element));
-        } else if (node_fields(element, "Constraint") != nullptr) {
-            constraints.emplace_back(std::move(element));
-        } else {
-            columns.emplace_back(std::move(element));
-        }
-    }
-    std::stable_sort(constraints.begin(), constraints.end(), [](const Value& a, const Value& b) {
-        const int rank_a = table_constraint_rank(a);
-        const int rank_b = table_constraint_rank(b);
-        if (rank_a != rank_b) return rank_a < rank_b;
-        const auto name_a = constraint_name(a);
-        const auto name_b = constraint_name(b);
-        if (name_a.has_value() != name_b.has_value()) return name_a.has_value();
-        return name_a && *name_a < *name_b;
-    });
-    elements->Clear();
-    for (Value& column : columns) elements->PushBack(column, allocator);
-    for (Value& constraint : constraints) elements->PushBack(constraint, allocator);
-}
-
-// Constraint: the sequence options of an identity column are written in one
-// order; PostgreSQL refuses an option given twice, so their order means
-// nothing. Compared as a multiset.
-void sort_identity_options(Value& constraint, Allocator& allocator) {
-    const Value* type = member(constraint, "contype");
-    if (type != nullptr && type->IsString() && text_of(*type) == "CONSTR_IDENTITY") sort_options(constraint, allocator);
-}
-
-// AlterTableCmd: a column of ADD COLUMN is written as a column of CREATE
-// TABLE is, except that its PRIMARY KEY, UNIQUE, CHECK and REFERENCES
-// constraints stay on it, after its other clauses, in the order written;
-// PostgreSQL reads a column's constraints independently of each other, and
-// only the order of the unnamed ones of one kind decides their names.
-void canonical_added_column(Value& command, Allocator& allocator) {
-    Value* definition = member(command, "def");
-    Value* column = definition ? node_fields(*definition, "ColumnDef") : nullptr;
-    if (column == nullptr) return;
-    std::vector<Value> keyed;
-    hoist_column_constraints(*column, keyed, allocator);
-    if (keyed.empty()) return;
-    if (member(*column, "constraints") == nullptr) {
-        column->AddMember("constraints", Value(rapidjson::kArrayType), allocator);
-        sort_members(*column);
-    }
-    Value& constraints = *member(*column, "constraints");
-    for (Value& constraint : keyed) constraints.PushBack(constraint, allocator);
-}
-
-// CreateForeignTableStmt holds its table as a CreateStmt under "base".
-void canonical_foreign_table_elements(Value& statement, Allocator& allocator) {
-    if (Value* base = member(statement, "base")) canonical_table_elements(*base, allocator);
 }
 
 // DefineStmt of a base type: its options are written in a fixed order;
@@ -1056,61 +488,6 @@ bool normalise(Value& value, std::string_view kind, Allocator& allocator, int de
     }
     sort_members(value);
     return true;
-}
-
-// The PL/pgSQL body string of a DO block or of a routine in plpgsql, when
-// the statement has one.
-Value* plpgsql_body_value(Value& stmt) {
-    const bool is_do = node_fields(stmt, "DoStmt") != nullptr;
-    Value* fields = is_do ? node_fields(stmt, "DoStmt") : node_fields(stmt, "CreateFunctionStmt");
-    if (fields == nullptr) return nullptr;
-    Value* items = member(*fields, is_do ? "args" : "options");
-    if (items == nullptr || !items->IsArray()) return nullptr;
-    std::optional<std::string> language;
-    Value* body = nullptr;
-    for (auto& item : items->GetArray()) {
-        if (def_elem_name(item) == "language") {
-            if (const Value* sval = def_elem_string(item)) language = std::string(text_of(*sval));
-        } else if (def_elem_name(item) == "as") {
-            body = def_elem_string(item);
-            Value* def = node_fields(item, "DefElem");
-            Value* arg = def ? member(*def, "arg") : nullptr;
-            Value* list = arg ? node_fields(*arg, "List") : nullptr;
-            Value* values = list ? member(*list, "items") : nullptr;
-            if (body == nullptr && values != nullptr && values->IsArray() && values->Size() == 1) {
-                Value* string = node_fields((*values)[0], "String");
-                Value* sval = string ? member(*string, "sval") : nullptr;
-                if (sval != nullptr && sval->IsString()) body = sval;
-            }
-        }
-    }
-    if (language ? *language != "plpgsql" : !is_do) return nullptr;
-    return body;
-}
-
-// A PL/pgSQL body is compared as the tree PostgreSQL's PL/pgSQL parser
-// builds of its statement (so that the routine's parameters are known), its
-// line numbers set aside and its SQL texts in canonical form: the body
-// string becomes "plpgsql:" and that tree. A body that does not parse stays
-// a string (canonical_body).
-void plpgsql_body_tree(Value& raw, Value& stmt, std::string_view script, Allocator& allocator) {
-    Value* body = plpgsql_body_value(stmt);
-    if (body == nullptr) return;
-    const Value* location = member(raw, "stmt_location");
-    const Value* length = member(raw, "stmt_len");
-    const std::size_t start = location != nullptr && location->IsInt() ? location->GetInt() : 0;
-    const std::size_t size = length != nullptr && length->IsInt() && length->GetInt() > 0
-                                 ? static_cast<std::size_t>(length->GetInt())
-                                 : std::string_view::npos;
-    if (start > script.size()) return;
-    const auto json = braxwell::pg::plpgsql_json(script.substr(start, size));
-    if (!json) return;
-    rapidjson::Document tree;
-    tree.Parse<rapidjson::kParseIterativeFlag>(json->c_str());
-    if (tree.HasParseError()) return;
-    const std::string text =
-        canonical_plpgsql_node(tree, tree.GetAllocator()) ? to_json(tree) : std::string("(too deep to compare)");
-    set_string(*body, "plpgsql:" + text, allocator);
 }
 
 }  // namespace

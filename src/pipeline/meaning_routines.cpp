@@ -1,0 +1,377 @@
+// The canonical form of routines and DO blocks: their attributes with the
+// defaults written out, their parameters, and their bodies by language (a
+// PL/pgSQL body as the PL/pgSQL parser's tree, its SQL texts as their own
+// trees).
+#include <algorithm>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pg/pg_parser.hpp"
+#include "pipeline/meaning_rules.hpp"
+#include "text/token.hpp"
+
+// rapidjson's iterators compare ambiguously under C++20's reversed
+// operators (its operator== takes the other iterator type); the comparison
+// meant is the plain one.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wambiguous-reversed-operator"
+#endif
+
+namespace braxwell::meaning {
+
+namespace {
+
+// The SQL text of a PL/pgSQL expression, assignment, embedded statement or
+// declared type as its canonical parse trees (mode is the parser's
+// parseMode: 0 statements, 1 a type name, 2 an expression, 3 to 5 an
+// assignment "target := expression"), so that the layout, case and quoting
+// the formatter gives it do not count; as its tokens, white space set
+// aside, when it does not parse that way.
+std::string canonical_plpgsql_sql(std::string_view text, int mode) {
+    const auto trees_of = [](const std::string& sql) -> std::optional<std::string> {
+        const auto trees = statement_trees(sql, false);
+        if (!trees || trees->empty()) return std::nullopt;
+        std::string joined = "sql:";
+        for (const std::string& tree : *trees) joined += tree + "\n";
+        return joined;
+    };
+    const auto token_keys = [](std::span<const braxwell::Token> tokens) {
+        std::string keys = "tokens:";
+        for (const braxwell::Token& token : tokens) {
+            if (!token.is_code()) continue;
+            if (token.kind == braxwell::TokenKind::QualifiedName) {
+                for (const std::string& part : token.parts) keys += part + ".";
+            } else {
+                keys += token.text;
+            }
+            keys += ' ';
+        }
+        return keys;
+    };
+    const std::vector<braxwell::Token> tokens = braxwell::tokenize(text);
+    std::optional<std::string> trees;
+    if (mode == 0) trees = trees_of(std::string(text));
+    if (mode == 1) trees = trees_of("SELECT NULL::" + std::string(text));
+    if (mode == 2) trees = trees_of("SELECT " + std::string(text));
+    if (mode >= 3) {
+        int depth = 0;
+        for (std::size_t i = 0; i < tokens.size(); ++i) {
+            const braxwell::Token& token = tokens[i];
+            if (token.is(braxwell::TokenKind::Punct, "(") || token.is(braxwell::TokenKind::Punct, "[")) ++depth;
+            if (token.is(braxwell::TokenKind::Punct, ")") || token.is(braxwell::TokenKind::Punct, "]")) --depth;
+            if (depth != 0 || token.kind != braxwell::TokenKind::Operator ||
+                (token.text != ":=" && token.text != "=")) {
+                continue;
+            }
+            const auto value = trees_of("SELECT " + std::string(text.substr(token.end)));
+            if (value) trees = token_keys(std::span(tokens).first(i)) + ":= " + *value;
+            break;
+        }
+    }
+    return trees ? *trees : token_keys(tokens);
+}
+
+// A PL/pgSQL tree with its line numbers set aside and its SQL texts in
+// canonical form. False when too deep.
+bool canonical_plpgsql_node(Value& value, Allocator& allocator, int depth = 0);
+// A body string of a DO block or routine in its canonical form, by
+// language: a PL/pgSQL block trimmed, less its optional final ";" (after
+// END the grammar takes one and no more); a SQL body, which is formatted as
+// statements, as their trees (as text when it does not parse: it is then
+// kept as written, trimmed, without final semicolons, which SQL reads as
+// empty statements). The body of any other language is compared as it is.
+void canonical_body(Value& body, const std::optional<std::string>& language, Allocator& allocator) {
+    std::string_view text = trim_sql_space(text_of(body));
+    if (!language || *language == "plpgsql") {
+        if (text.starts_with("plpgsql:")) return;  // its tree already (plpgsql_body_trees)
+        if (ends_with_code_semicolon(text)) text = trim_sql_space(text.substr(0, text.size() - 1));
+        set_string(body, std::string(text), allocator);
+    } else if (*language == "sql") {
+        if (const auto trees = statement_trees(text, false)) {
+            std::string joined = "sql:";
+            for (const std::string& tree : *trees) joined += tree + "\n";
+            set_string(body, joined, allocator);
+            return;
+        }
+        while (ends_with_code_semicolon(text)) text = trim_sql_space(text.substr(0, text.size() - 1));
+        set_string(body, std::string(text), allocator);
+    }
+}
+
+bool canonical_plpgsql_node(Value& value, Allocator& allocator, int depth) {
+    if (depth > 2000) return false;
+    if (value.IsArray()) {
+        for (auto& item : value.GetArray()) {
+            if (!canonical_plpgsql_node(item, allocator, depth + 1)) return false;
+        }
+        return true;
+    }
+    if (!value.IsObject()) return true;
+    value.RemoveMember("lineno");
+    int mode = 0;
+    if (const Value* parse_mode = member(value, "parseMode"); parse_mode != nullptr && parse_mode->IsInt()) {
+        mode = parse_mode->GetInt();
+    }
+    for (auto it = value.MemberBegin(); it != value.MemberEnd(); ++it) {
+        const std::string_view key = text_of(it->name);
+        if (it->value.IsString() && (key == "query" || key == "typname")) {
+            set_string(it->value, canonical_plpgsql_sql(text_of(it->value), key == "typname" ? 1 : mode), allocator);
+        } else if (!canonical_plpgsql_node(it->value, allocator, depth + 1)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The String value of a DefElem, when it has one.
+Value* def_elem_string(Value& item) {
+    Value* def = node_fields(item, "DefElem");
+    Value* value = def ? member(*def, "arg") : nullptr;
+    Value* string = value ? node_fields(*value, "String") : nullptr;
+    Value* sval = string ? member(*string, "sval") : nullptr;
+    return sval != nullptr && sval->IsString() ? sval : nullptr;
+}
+}  // namespace
+
+// DoStmt: LANGUAGE is written before the body whatever the order was; the
+// body is compared by its language (canonical_body).
+void canonical_do(Value& statement, Allocator& allocator) {
+    Value* args = member(statement, "args");
+    if (args == nullptr || !args->IsArray()) return;
+    std::optional<std::string> language;
+    Value* body = nullptr;
+    for (auto& arg : args->GetArray()) {
+        Value* sval = def_elem_string(arg);
+        if (sval == nullptr) continue;
+        if (def_elem_name(arg) == "language") language = std::string(text_of(*sval));
+        if (def_elem_name(arg) == "as") body = sval;
+    }
+    if (args->Size() == 2 && def_elem_name((*args)[1]) == "language") (*args)[0].Swap((*args)[1]);
+    if (body != nullptr) canonical_body(*body, language, allocator);
+}
+namespace {
+
+Value def_elem_of(const char* name, Value arg, Allocator& allocator) {
+    Value fields(rapidjson::kObjectType);
+    fields.AddMember("arg", arg, allocator);
+    fields.AddMember("defaction", "DEFELEM_UNSPEC", allocator);
+    fields.AddMember("defname", rapidjson::StringRef(name), allocator);
+    Value node(rapidjson::kObjectType);
+    node.AddMember("DefElem", fields, allocator);
+    return node;
+}
+
+Value boolean_node(bool value, Allocator& allocator) {
+    Value fields(rapidjson::kObjectType);
+    fields.AddMember("boolval", value, allocator);
+    Value node(rapidjson::kObjectType);
+    node.AddMember("Boolean", fields, allocator);
+    return node;
+}
+
+// A number constant cast to one of the numeric types: written without the
+// cast, the number is coerced to the parameter's type on assignment, which
+// for these types gives the same value as the cast.
+bool is_number_to_numeric_type(const Value& constant, const Value& type) {
+    if (!constant.HasMember("ival") && !constant.HasMember("fval")) return false;
+    const Value* names = member(type, "names");
+    if (names == nullptr || !names->IsArray() || names->Size() != 1 || type.HasMember("arrayBounds")) return false;
+    const auto name = string_node((*names)[0]);
+    static constexpr std::string_view NUMERIC[] = {"int2", "int4", "int8", "float4", "float8", "numeric"};
+    return name && std::ranges::find(NUMERIC, *name) != std::end(NUMERIC);
+}
+
+// -1.5::numeric reads as -(1.5::numeric); on a parameter of that numeric
+// type the default is written -1.5, the negated constant, which the server
+// coerces to the same value.
+void fold_negated_number_cast(Value& expression, const Value& type, Allocator& allocator) {
+    Value* op = node_fields(expression, "A_Expr");
+    if (op == nullptr || member(*op, "lexpr") != nullptr) return;
+    const Value* kind = member(*op, "kind");
+    const Value* name = member(*op, "name");
+    if (kind == nullptr || !kind->IsString() || text_of(*kind) != "AEXPR_OP" || name == nullptr || !name->IsArray() ||
+        name->Size() != 1 || string_node((*name)[0]) != "-") {
+        return;
+    }
+    Value* rexpr = member(*op, "rexpr");
+    Value* cast = rexpr ? node_fields(*rexpr, "TypeCast") : nullptr;
+    const Value* cast_type = cast ? member(*cast, "typeName") : nullptr;
+    Value* argument = cast ? member(*cast, "arg") : nullptr;
+    Value* constant = argument ? node_fields(*argument, "A_Const") : nullptr;
+    if (cast_type == nullptr || constant == nullptr || to_json(type) != to_json(*cast_type) ||
+        !is_number_to_numeric_type(*constant, type)) {
+        return;
+    }
+    if (Value* integer = member(*constant, "ival")) {
+        Value* number = member(*integer, "ival");
+        if (number == nullptr || !number->IsInt64()) return;
+        number->SetInt64(-number->GetInt64());
+    } else if (Value* decimal = member(*constant, "fval")) {
+        Value* text = member(*decimal, "fval");
+        if (text == nullptr || !text->IsString()) return;
+        set_string(*text, "-" + std::string(text_of(*text)), allocator);
+    }
+    Value folded(std::move(*argument));
+    expression = std::move(folded);
+}
+}  // namespace
+
+// FunctionParameter: the mode IN is left out (what no mode means), and a
+// default that casts a string literal, NULL or a number to the
+// parameter's own type, when that type has no length, is written without
+// the cast: PostgreSQL coerces the default to the parameter's type.
+void canonical_function_parameter(Value& parameter, Allocator& allocator) {
+    Value* mode = member(parameter, "mode");
+    if (mode != nullptr && mode->IsString() && text_of(*mode) == "FUNC_PARAM_IN") {
+        set_string(*mode, "FUNC_PARAM_DEFAULT", allocator);
+    }
+    const Value* type = member(parameter, "argType");
+    Value* expression = member(parameter, "defexpr");
+    if (expression != nullptr && type != nullptr) fold_negated_number_cast(*expression, *type, allocator);
+    Value* cast = expression ? node_fields(*expression, "TypeCast") : nullptr;
+    const Value* cast_type = cast ? member(*cast, "typeName") : nullptr;
+    Value* argument = cast ? member(*cast, "arg") : nullptr;
+    const Value* constant = argument ? node_fields(*argument, "A_Const") : nullptr;
+    if (type == nullptr || cast_type == nullptr || constant == nullptr || type->HasMember("typmods")) return;
+    if (to_json(*type) != to_json(*cast_type)) return;
+    if (!constant->HasMember("sval") && !constant->HasMember("isnull") &&
+        !is_number_to_numeric_type(*constant, *type)) {
+        return;
+    }
+    Value literal(std::move(*argument));
+    *expression = std::move(literal);
+}
+
+// CreateFunctionStmt: the attributes are written in one order, with the
+// defaults the server assumes written out (for a function VOLATILE, NOT
+// LEAKPROOF, CALLED ON NULL INPUT, SECURITY INVOKER and PARALLEL UNSAFE,
+// for a procedure SECURITY INVOKER); the server reads each attribute on its
+// own and refuses one given twice, so they are compared sorted stably by
+// name (SET items keep their order) with the defaults added. The body is
+// compared by its language (canonical_body).
+void canonical_create_function(Value& statement, Allocator& allocator) {
+    Value* options = member(statement, "options");
+    if (options == nullptr) {
+        statement.AddMember("options", Value(rapidjson::kArrayType), allocator);
+        options = member(statement, "options");
+    }
+    const Value* procedure = member(statement, "is_procedure");
+    const bool is_procedure = procedure != nullptr && procedure->IsBool() && procedure->GetBool();
+    std::optional<std::string> language;
+    const auto has = [&](std::string_view name) {
+        return std::ranges::any_of(options->GetArray(), [&](const Value& item) { return def_elem_name(item) == name; });
+    };
+    for (auto& item : options->GetArray()) {
+        Value* sval = def_elem_string(item);
+        if (sval != nullptr && def_elem_name(item) == "language") language = std::string(text_of(*sval));
+    }
+    const auto add = [&](const char* name, Value arg) {
+        if (!has(name)) options->PushBack(def_elem_of(name, std::move(arg), allocator), allocator);
+    };
+    if (!is_procedure) {
+        add("volatility", node_with_string("String", "sval", "volatile", allocator));
+        add("leakproof", boolean_node(false, allocator));
+        add("strict", boolean_node(false, allocator));
+        add("parallel", node_with_string("String", "sval", "unsafe", allocator));
+    }
+    add("security", boolean_node(false, allocator));
+    for (auto& item : options->GetArray()) {
+        if (def_elem_name(item) != "as") continue;
+        Value* def = node_fields(item, "DefElem");
+        Value* list = member(*def, "arg") ? node_fields(*member(*def, "arg"), "List") : nullptr;
+        Value* items = list ? member(*list, "items") : nullptr;
+        if (items == nullptr || !items->IsArray() || items->Size() != 1) continue;
+        Value* string = node_fields((*items)[0], "String");
+        Value* sval = string ? member(*string, "sval") : nullptr;
+        if (sval != nullptr && sval->IsString())
+            canonical_body(*sval, language ? language : std::string("sql"), allocator);
+    }
+    stable_sort_list(
+        *options, [](const Value& item) { return def_elem_name(item); }, allocator);
+}
+
+// ObjectWithArgs: a routine named with its argument list (DROP FUNCTION,
+// COMMENT ON FUNCTION, ...) is written without argument names and without
+// the mode IN. The server finds the routine by the argument types and modes
+// alone, and IN is the mode an argument has when none is written.
+void unnamed_default_arguments(Value& object, Allocator& allocator) {
+    Value* arguments = member(object, "objfuncargs");
+    if (arguments == nullptr || !arguments->IsArray()) return;
+    for (auto& argument : arguments->GetArray()) {
+        Value* parameter = node_fields(argument, "FunctionParameter");
+        if (parameter == nullptr) continue;
+        parameter->RemoveMember("name");
+        Value* mode = member(*parameter, "mode");
+        if (mode != nullptr && mode->IsString() && text_of(*mode) == "FUNC_PARAM_IN") {
+            set_string(*mode, "FUNC_PARAM_DEFAULT", allocator);
+        }
+    }
+}
+
+namespace {
+
+// The PL/pgSQL body string of a DO block or of a routine in plpgsql, when
+// the statement has one.
+Value* plpgsql_body_value(Value& stmt) {
+    const bool is_do = node_fields(stmt, "DoStmt") != nullptr;
+    Value* fields = is_do ? node_fields(stmt, "DoStmt") : node_fields(stmt, "CreateFunctionStmt");
+    if (fields == nullptr) return nullptr;
+    Value* items = member(*fields, is_do ? "args" : "options");
+    if (items == nullptr || !items->IsArray()) return nullptr;
+    std::optional<std::string> language;
+    Value* body = nullptr;
+    for (auto& item : items->GetArray()) {
+        if (def_elem_name(item) == "language") {
+            if (const Value* sval = def_elem_string(item)) language = std::string(text_of(*sval));
+        } else if (def_elem_name(item) == "as") {
+            body = def_elem_string(item);
+            Value* def = node_fields(item, "DefElem");
+            Value* arg = def ? member(*def, "arg") : nullptr;
+            Value* list = arg ? node_fields(*arg, "List") : nullptr;
+            Value* values = list ? member(*list, "items") : nullptr;
+            if (body == nullptr && values != nullptr && values->IsArray() && values->Size() == 1) {
+                Value* string = node_fields((*values)[0], "String");
+                Value* sval = string ? member(*string, "sval") : nullptr;
+                if (sval != nullptr && sval->IsString()) body = sval;
+            }
+        }
+    }
+    if (language ? *language != "plpgsql" : !is_do) return nullptr;
+    return body;
+}
+}  // namespace
+
+// A PL/pgSQL body is compared as the tree PostgreSQL's PL/pgSQL parser
+// builds of its statement (so that the routine's parameters are known), its
+// line numbers set aside and its SQL texts in canonical form: the body
+// string becomes "plpgsql:" and that tree. A body that does not parse stays
+// a string (canonical_body).
+void plpgsql_body_tree(Value& raw, Value& stmt, std::string_view script, Allocator& allocator) {
+    Value* body = plpgsql_body_value(stmt);
+    if (body == nullptr) return;
+    const Value* location = member(raw, "stmt_location");
+    const Value* length = member(raw, "stmt_len");
+    const std::size_t start = location != nullptr && location->IsInt() ? location->GetInt() : 0;
+    const std::size_t size = length != nullptr && length->IsInt() && length->GetInt() > 0
+                                 ? static_cast<std::size_t>(length->GetInt())
+                                 : std::string_view::npos;
+    if (start > script.size()) return;
+    const auto json = braxwell::pg::plpgsql_json(script.substr(start, size));
+    if (!json) return;
+    rapidjson::Document tree;
+    tree.Parse<rapidjson::kParseIterativeFlag>(json->c_str());
+    if (tree.HasParseError()) return;
+    const std::string text =
+        canonical_plpgsql_node(tree, tree.GetAllocator()) ? to_json(tree) : std::string("(too deep to compare)");
+    set_string(*body, "plpgsql:" + text, allocator);
+}
+
+}  // namespace braxwell::meaning
+
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif

@@ -1,0 +1,282 @@
+// The canonical form of CREATE TABLE's elements and of a column added by
+// ALTER TABLE: column constraints written as table constraints,
+// nullability stated, a default's cast to the column's type dropped, table
+// constraints in one order.
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pipeline/meaning_rules.hpp"
+
+// rapidjson's iterators compare ambiguously under C++20's reversed
+// operators (its operator== takes the other iterator type); the comparison
+// meant is the plain one.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wambiguous-reversed-operator"
+#endif
+
+namespace braxwell::meaning {
+
+// ---------------------------------------------------------------------------
+// CREATE TABLE
+
+std::string_view constraint_type(const Value& element) {
+    const Value* fields = node_fields(element, "Constraint");
+    const Value* type = fields ? member(*fields, "contype") : nullptr;
+    return type != nullptr && type->IsString() ? text_of(*type) : std::string_view();
+}
+
+// The members of an object in the one order every object is compared in
+// (a rewrite that adds one calls it again).
+void sort_members(Value& object) {
+    std::sort(object.MemberBegin(), object.MemberEnd(),
+              [](const auto& a, const auto& b) { return text_of(a.name) < text_of(b.name); });
+}
+
+// {kind: {field: text}}, the shape of a node that holds one string.
+Value node_with_string(const char* kind, const char* field, std::string_view text, Allocator& allocator) {
+    Value value;
+    set_string(value, text, allocator);
+    Value fields(rapidjson::kObjectType);
+    fields.AddMember(rapidjson::StringRef(field), value, allocator);
+    Value node(rapidjson::kObjectType);
+    node.AddMember(rapidjson::StringRef(kind), fields, allocator);
+    return node;
+}
+namespace {
+
+Value string_list_of(std::string_view text, Allocator& allocator) {
+    Value list(rapidjson::kArrayType);
+    list.PushBack(node_with_string("String", "sval", text, allocator), allocator);
+    return list;
+}
+
+void set_true(Value& object, const char* name, Allocator& allocator) {
+    if (Value* field = member(object, name)) {
+        field->SetBool(true);
+    } else {
+        object.AddMember(rapidjson::StringRef(name), true, allocator);
+    }
+}
+
+// Where a column constraint goes among the constraints the formatter leaves
+// on the column: nullability, DEFAULT, the generation expression, the rest.
+int column_constraint_group(const Value& element) {
+    const std::string_view type = constraint_type(element);
+    if (type == "CONSTR_NULL" || type == "CONSTR_NOTNULL") return 0;
+    if (type == "CONSTR_DEFAULT") return 1;
+    if (type == "CONSTR_GENERATED") return 2;
+    return 3;
+}
+
+// A DEFAULT that casts a string literal to the column's own type, when the
+// type has no length: the formatter writes the literal alone, which
+// PostgreSQL coerces to the column's type all the same. (A length is
+// applied differently by a cast, which cuts a string, than by the
+// coercion to the column, which refuses it; the fields of an interval are
+// applied alike.)
+void drop_default_cast_to_column_type(Value& constraint, const Value* column_type) {
+    if (column_type == nullptr) return;
+    const Value* names = member(*column_type, "names");
+    const bool interval = names != nullptr && names->IsArray() && !names->Empty() &&
+                          string_node((*names)[names->Size() - 1]) == "interval";
+    if (column_type->HasMember("typmods") && !interval) return;
+    Value* expression = member(constraint, "raw_expr");
+    Value* cast = expression ? node_fields(*expression, "TypeCast") : nullptr;
+    const Value* type = cast ? member(*cast, "typeName") : nullptr;
+    Value* argument = cast ? member(*cast, "arg") : nullptr;
+    const Value* constant = argument ? node_fields(*argument, "A_Const") : nullptr;
+    if (type == nullptr || constant == nullptr || !constant->HasMember("sval")) return;
+    if (to_json(*type) != to_json(*column_type)) return;
+    Value literal(std::move(*argument));
+    *expression = std::move(literal);
+}
+
+// A serial type (serial, bigserial, ...): PostgreSQL makes such a column
+// NOT NULL itself, and refuses it with NULL.
+bool is_serial_type(const Value* type) {
+    const Value* names = type ? member(*type, "names") : nullptr;
+    if (names == nullptr || !names->IsArray() || names->Size() != 1 || type->HasMember("typmods") ||
+        type->HasMember("arrayBounds")) {
+        return false;
+    }
+    const auto name = string_node((*names)[0]);
+    return name && (*name == "serial" || *name == "serial2" || *name == "serial4" || *name == "serial8" ||
+                    *name == "smallserial" || *name == "bigserial");
+}
+
+// One column of CREATE TABLE as the formatter writes it: its PRIMARY KEY,
+// UNIQUE, CHECK and REFERENCES constraints taken off it as table
+// constraints on that column (with the DEFERRABLE and INITIALLY clauses
+// that follow them), appended to `hoisted`; PostgreSQL builds and names a
+// column constraint and the same table constraint alike. Its nullability
+// stated: an unnamed NULL is what no nullability says, and a primary key or
+// identity column is NOT NULL either way, and so is a serial one. (A NULL
+// beside NOT NULL, an identity or a serial type makes PostgreSQL refuse the
+// column: that NULL stays compared.) Its
+// remaining constraints in the formatter's order, which PostgreSQL reads
+// independently of each other.
+void hoist_column_constraints(Value& column, std::vector<Value>& hoisted, Allocator& allocator) {
+    const Value* column_type = member(column, "typeName");
+    if (member(column, "constraints") == nullptr && is_serial_type(column_type)) {
+        column.AddMember("constraints", Value(rapidjson::kArrayType), allocator);
+        sort_members(column);
+        column_type = member(column, "typeName");
+    }
+    Value* constraints = member(column, "constraints");
+    const Value* name = member(column, "colname");
+    if (constraints == nullptr || !constraints->IsArray() || name == nullptr || !name->IsString()) return;
+    std::vector<Value> kept;
+    bool not_null = false;
+    bool implies_not_null = is_serial_type(column_type);
+    auto& items = *constraints;
+    bool null_refused = implies_not_null;
+    for (rapidjson::SizeType i = 0; i < items.Size(); ++i) {
+        const std::string_view type = constraint_type(items[i]);
+        null_refused = null_refused || type == "CONSTR_NOTNULL" || type == "CONSTR_IDENTITY";
+    }
+    for (rapidjson::SizeType i = 0; i < items.Size(); ++i) {
+        const std::string_view type = constraint_type(items[i]);
+        Value* fields = node_fields(items[i], "Constraint");
+        if (fields == nullptr) {
+            kept.emplace_back(std::move(items[i]));
+            continue;
+        }
+        if (type == "CONSTR_PRIMARY" || type == "CONSTR_UNIQUE" || type == "CONSTR_CHECK" || type == "CONSTR_FOREIGN") {
+            const rapidjson::SizeType at = i;
+            if (type == "CONSTR_PRIMARY") implies_not_null = true;
+            if (type == "CONSTR_PRIMARY" || type == "CONSTR_UNIQUE") {
+                fields->AddMember("keys", string_list_of(text_of(*name), allocator), allocator);
+            } else if (type == "CONSTR_FOREIGN") {
+                fields->AddMember("fk_attrs", string_list_of(text_of(*name), allocator), allocator);
+            }
+            while (i + 1 < items.Size() && constraint_type(items[i + 1]).starts_with("CONSTR_ATTR_")) {
+                const std::string_view attribute = constraint_type(items[++i]);
+                if (attribute == "CONSTR_ATTR_DEFERRABLE") set_true(*fields, "deferrable", allocator);
+                if (attribute == "CONSTR_ATTR_DEFERRED") {
+                    set_true(*fields, "deferrable", allocator);
+                    set_true(*fields, "initdeferred", allocator);
+                }
+            }
+            sort_members(*fields);
+            hoisted.emplace_back(std::move(items[at]));
+            continue;
+        }
+        if (type == "CONSTR_NULL" && !fields->HasMember("conname") && !null_refused) continue;
+        if (type == "CONSTR_NOTNULL") not_null = true;
+        if (type == "CONSTR_IDENTITY") implies_not_null = true;
+        if (type == "CONSTR_DEFAULT") drop_default_cast_to_column_type(*fields, column_type);
+        kept.emplace_back(std::move(items[i]));
+    }
+    if (implies_not_null && !not_null)
+        kept.push_back(node_with_string("Constraint", "contype", "CONSTR_NOTNULL", allocator));
+    std::stable_sort(kept.begin(), kept.end(), [](const Value& a, const Value& b) {
+        return column_constraint_group(a) < column_constraint_group(b);
+    });
+    if (kept.empty()) {
+        column.EraseMember("constraints");
+        return;
+    }
+    constraints->Clear();
+    for (Value& item : kept) constraints->PushBack(item, allocator);
+}
+
+// The kinds of table constraints in the formatter's order.
+int table_constraint_rank(const Value& element) {
+    static constexpr std::string_view ORDER[] = {"CONSTR_PRIMARY", "CONSTR_UNIQUE", "CONSTR_EXCLUSION", "CONSTR_CHECK",
+                                                 "CONSTR_FOREIGN"};
+    const std::string_view type = constraint_type(element);
+    return static_cast<int>(std::ranges::find(ORDER, type) - std::begin(ORDER));
+}
+
+std::optional<std::string_view> constraint_name(const Value& element) {
+    const Value* fields = node_fields(element, "Constraint");
+    const Value* name = fields ? member(*fields, "conname") : nullptr;
+    if (name == nullptr || !name->IsString()) return std::nullopt;
+    return text_of(*name);
+}
+}  // namespace
+
+// CreateStmt: the columns' constraints taken off them as above, and the
+// table constraints put after the columns and LIKE clauses (which keep
+// their order) by kind, the named ones of a kind by name, then the unnamed
+// ones in the order they stood, hoisted ones at their column's place.
+// PostgreSQL creates a table's CHECKs first, then its indexes (the primary
+// key first, UNIQUE and EXCLUDE in the order written), then its foreign
+// keys; a generated name ends by kind (_check, _key, _excl, _fkey), and
+// only the order of the unnamed constraints of one kind tells which of them
+// gets the name numbered 1, so only that order is kept. A named constraint
+// moved ahead of unnamed ones changes nothing either: an unnamed one that
+// took its name before it would have made the statement fail. (A UNIQUE
+// moved ahead of an EXCLUDE named like that UNIQUE's generated name, such
+// as t_a_key, would take the name first; no such name is assumed here.)
+void canonical_table_elements(Value& statement, Allocator& allocator) {
+    Value* elements = member(statement, "tableElts");
+    if (elements == nullptr || !elements->IsArray()) return;
+    std::vector<Value> columns;
+    std::vector<Value> constraints;
+    for (auto& element : elements->GetArray()) {
+        if (Value* column = node_fields(element, "ColumnDef")) {
+            hoist_column_constraints(*column, constraints, allocator);
+            columns.emplace_back(std::move(element));
+        } else if (node_fields(element, "Constraint") != nullptr) {
+            constraints.emplace_back(std::move(element));
+        } else {
+            columns.emplace_back(std::move(element));
+        }
+    }
+    std::stable_sort(constraints.begin(), constraints.end(), [](const Value& a, const Value& b) {
+        const int rank_a = table_constraint_rank(a);
+        const int rank_b = table_constraint_rank(b);
+        if (rank_a != rank_b) return rank_a < rank_b;
+        const auto name_a = constraint_name(a);
+        const auto name_b = constraint_name(b);
+        if (name_a.has_value() != name_b.has_value()) return name_a.has_value();
+        return name_a && *name_a < *name_b;
+    });
+    elements->Clear();
+    for (Value& column : columns) elements->PushBack(column, allocator);
+    for (Value& constraint : constraints) elements->PushBack(constraint, allocator);
+}
+
+// Constraint: the sequence options of an identity column are written in one
+// order; PostgreSQL refuses an option given twice, so their order means
+// nothing. Compared as a multiset.
+void sort_identity_options(Value& constraint, Allocator& allocator) {
+    const Value* type = member(constraint, "contype");
+    if (type != nullptr && type->IsString() && text_of(*type) == "CONSTR_IDENTITY") sort_options(constraint, allocator);
+}
+
+// AlterTableCmd: a column of ADD COLUMN is written as a column of CREATE
+// TABLE is, except that its PRIMARY KEY, UNIQUE, CHECK and REFERENCES
+// constraints stay on it, after its other clauses, in the order written;
+// PostgreSQL reads a column's constraints independently of each other, and
+// only the order of the unnamed ones of one kind decides their names.
+void canonical_added_column(Value& command, Allocator& allocator) {
+    Value* definition = member(command, "def");
+    Value* column = definition ? node_fields(*definition, "ColumnDef") : nullptr;
+    if (column == nullptr) return;
+    std::vector<Value> keyed;
+    hoist_column_constraints(*column, keyed, allocator);
+    if (keyed.empty()) return;
+    if (member(*column, "constraints") == nullptr) {
+        column->AddMember("constraints", Value(rapidjson::kArrayType), allocator);
+        sort_members(*column);
+    }
+    Value& constraints = *member(*column, "constraints");
+    for (Value& constraint : keyed) constraints.PushBack(constraint, allocator);
+}
+
+// CreateForeignTableStmt holds its table as a CreateStmt under "base".
+void canonical_foreign_table_elements(Value& statement, Allocator& allocator) {
+    if (Value* base = member(statement, "base")) canonical_table_elements(*base, allocator);
+}
+
+}  // namespace braxwell::meaning
+
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
