@@ -11,6 +11,14 @@
 
 #include "pipeline/meaning.hpp"
 
+// rapidjson's iterators compare ambiguously under C++20's reversed
+// operators (its operator== takes the other iterator type); the comparison
+// meant is the plain one.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wambiguous-reversed-operator"
+#endif
+
 namespace braxwell::meaning {
 
 inline std::string_view text_of(const Value& value) { return {value.GetString(), value.GetStringLength()}; }
@@ -88,3 +96,7 @@ void unnamed_default_arguments(Value& object, Allocator& allocator);
 void plpgsql_body_tree(Value& raw, Value& stmt, std::string_view script, Allocator& allocator);
 
 }  // namespace braxwell::meaning
+
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
