@@ -82,7 +82,9 @@ void expect_every_failure_throws(const std::string& text, const FormatOptions& o
                 break;
             }
             ASSERT_TRUE(threw) << "the failure became: " << got;
-            ASSERT_LT(call, 500);
+            // A changed PL/pgSQL body is read once more by the PL/pgSQL
+            // parser to compare it: a long one takes a few thousand calls.
+            ASSERT_LT(call, 5000);
         }
         // Each case reaches the parser at this place at least once.
         EXPECT_GT(call, 1);

@@ -61,6 +61,30 @@ struct ParseTrees {
     std::vector<StatementTree> statements;
 };
 
+// One step of a walk over a statement's tree, in the order of a
+// StatementTree's values: a node or list opens (its values follow, then an
+// item with end set closes it), or a value.
+struct TreeItem {
+    TreeKind kind = TreeKind::Node;
+    bool end = false;
+    bool bare = false;
+    const char* field = nullptr;  // as TreeValue's
+    const char* name = nullptr;   // as TreeValue's
+    std::string_view text{};      // of a String or Float, valid during the call
+    std::int64_t number = 0;      // of an Integer or Bool
+};
+
+// What follows the walk over each statement's tree as it goes, for a caller
+// that wants less than the trees: statement() at each statement, then
+// item() for each of its items. The walk sets complete as ParseTrees'.
+// Neither callback may throw.
+struct TreeVisitor {
+    void* context = nullptr;
+    void (*statement)(void* context, std::int32_t location, std::int32_t length) = nullptr;
+    void (*item)(void* context, const TreeItem& item) = nullptr;
+    bool complete = false;
+};
+
 // The tree as libpg_query's JSON writes the statement's node
 // ({"SelectStmt":{...}}), without the locations that the tree leaves out.
 std::string tree_json(const StatementTree& tree);

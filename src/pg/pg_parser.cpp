@@ -180,10 +180,56 @@ struct TreeSink {
     }
 };
 
+// Hands the items of the C walk on to a TreeVisitor.
+struct VisitorSink {
+    static void statement(void* context, int location, int length) {
+        auto* visitor = static_cast<TreeVisitor*>(context);
+        visitor->statement(visitor->context, location, length);
+    }
+
+    static void item(void* context, const BraxTreeItem* item) {
+        auto* visitor = static_cast<TreeVisitor*>(context);
+        TreeItem out;
+        out.field = item->field;
+        out.name = item->name;
+        out.bare = item->bare != 0;
+        out.number = item->number;
+        switch (item->kind) {
+            case BRAX_TREE_NODE:
+                out.kind = TreeKind::Node;
+                break;
+            case BRAX_TREE_LIST:
+                out.kind = TreeKind::List;
+                break;
+            case BRAX_TREE_END:
+                out.end = true;
+                break;
+            case BRAX_TREE_STRING:
+            case BRAX_TREE_FLOAT:
+                out.kind = item->kind == BRAX_TREE_STRING ? TreeKind::String : TreeKind::Float;
+                out.text = std::string_view(item->text, item->length);
+                break;
+            case BRAX_TREE_INTEGER:
+                out.kind = TreeKind::Integer;
+                break;
+            case BRAX_TREE_BOOL:
+                out.kind = TreeKind::Bool;
+                break;
+            case BRAX_TREE_ENUM:
+                out.kind = TreeKind::Enum;
+                break;
+            default:
+                out.kind = TreeKind::Null;
+                break;
+        }
+        visitor->item(visitor->context, out);
+    }
+};
+
 // Parses the input; bodies, names and trees, when given, are filled from the
-// tree.
+// tree, or the visitor follows the walk over it.
 bool parse_tree(std::string_view text, BraxBodies* bodies, TreeNames* names, bool (*wanted)(std::string_view),
-                ParseTrees* trees) {
+                ParseTrees* trees, TreeVisitor* visitor = nullptr) {
     if (trees != nullptr) *trees = ParseTrees{};
     if (nul_position(text)) return false;
     const std::string input(text);
@@ -191,8 +237,10 @@ bool parse_tree(std::string_view text, BraxBodies* bodies, TreeNames* names, boo
     BraxNames walk{&sink, &NameSink::add, 0};
     TreeSink tree_sink{trees, text.size(), {}, nullptr};
     BraxTrees tree_walk{&tree_sink, &TreeSink::statement, &TreeSink::item, 0, 0};
+    if (trees == nullptr && visitor != nullptr)
+        tree_walk = BraxTrees{visitor, &VisitorSink::statement, &VisitorSink::item, 0, 0};
     const int status = brax_pg_parse(input.c_str(), nullptr, bodies, names != nullptr ? &walk : nullptr,
-                                     trees != nullptr ? &tree_walk : nullptr);
+                                     trees != nullptr || visitor != nullptr ? &tree_walk : nullptr);
     if (sink.failure) std::rethrow_exception(sink.failure);
     if (tree_sink.failure) std::rethrow_exception(tree_sink.failure);
     throw_if_out_of_memory(status);
@@ -202,6 +250,7 @@ bool parse_tree(std::string_view text, BraxBodies* bodies, TreeNames* names, boo
         return false;
     }
     if (trees != nullptr) trees->complete = tree_walk.complete != 0;
+    if (trees == nullptr && visitor != nullptr) visitor->complete = tree_walk.complete != 0;
     if (names != nullptr) {
         names->parses = true;
         names->complete = walk.complete != 0;
@@ -217,11 +266,12 @@ bool parse_tree(std::string_view text, BraxBodies* bodies, TreeNames* names, boo
 }  // namespace
 
 std::optional<RoutineBodies> parse_bodies(std::string_view text, bool compile_plpgsql, TreeNames* names,
-                                          bool (*wanted)(std::string_view name), ParseTrees* trees) {
+                                          bool (*wanted)(std::string_view name), ParseTrees* trees,
+                                          TreeVisitor* visitor) {
     RoutineBodies result;
     BodySink sink{&result.sql_bodies, nullptr};
     BraxBodies bodies{0, &sink, &BodySink::add, compile_plpgsql ? 1 : 0, 0, 0};
-    const bool parses = parse_tree(text, &bodies, names, wanted, trees);
+    const bool parses = parse_tree(text, &bodies, names, wanted, trees, visitor);
     if (sink.failure) std::rethrow_exception(sink.failure);
     if (!parses) return std::nullopt;
     result.has_plpgsql = bodies.has_plpgsql != 0;

@@ -61,10 +61,11 @@ TreeNames tree_names(std::string_view text, bool (*wanted)(std::string_view name
 // (a deeply nested body may need more stack than the caller has).
 // With names, the same parse also gives what tree_names gives (every name
 // when wanted is null); with trees, the parse tree of every statement, in
-// the order of the text (left empty when the text does not parse).
+// the order of the text (left empty when the text does not parse); with a
+// visitor instead, the walk over those trees given to it.
 std::optional<RoutineBodies> parse_bodies(std::string_view text, bool compile_plpgsql = false,
                                           TreeNames* names = nullptr, bool (*wanted)(std::string_view name) = nullptr,
-                                          ParseTrees* trees = nullptr);
+                                          ParseTrees* trees = nullptr, TreeVisitor* visitor = nullptr);
 // The PL/pgSQL parse of every routine and DO body in the text, as
 // libpg_query's PL/pgSQL parse reads them, except that a parameter
 // declared refcursor has that type (brax_pg_plpgsql in pg_raw.h).

@@ -1,0 +1,970 @@
+#include "pipeline/fingerprint.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <span>
+#include <utility>
+
+#include "pipeline/meaning.hpp"
+
+namespace braxwell::meaning {
+
+namespace {
+
+// The hashing. A node is hashed from its type and the sum of one term per
+// member (a member's name mixed with its value): the sum does not depend on
+// the members' order, so that a rewrite that adds a member to a node (a
+// hoisted constraint's keys) is undone by adding its term. A list is hashed
+// in the order of its elements, or as a multiset.
+std::uint64_t mix64(std::uint64_t x) {
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ULL;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebULL;
+    return x ^ (x >> 31);
+}
+
+constexpr std::uint64_t K1 = 0x9e3779b97f4a7c15ULL;
+constexpr std::uint64_t K2 = 0xc2b2ae3d27d4eb4fULL;
+
+Fingerprint of64(std::uint64_t v) { return {mix64(v ^ K1), mix64(v + K2)}; }
+
+Fingerprint seq(Fingerprint h, Fingerprint v) { return {mix64(h.high * K1 + v.high), mix64((h.low ^ v.low) * K2 + 1)}; }
+
+Fingerprint add(Fingerprint a, Fingerprint b) { return {a.high + b.high, a.low + b.low}; }
+Fingerprint sub(Fingerprint a, Fingerprint b) { return {a.high - b.high, a.low - b.low}; }
+
+std::uint64_t text_hash(std::string_view text) {
+    std::uint64_t h = 0xcbf29ce484222325ULL ^ (text.size() * K1);
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        h = mix64(h ^ word);
+    }
+    std::uint64_t tail = 0;
+    for (std::size_t k = 0; i < text.size(); ++i, ++k) {
+        tail |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i])) << (8 * k);
+    }
+    return mix64(h ^ tail ^ 0x5bd1e995ULL);
+}
+
+// The seed of a member's, a node type's or an enum value's name.
+Fingerprint seed_of(std::string_view name) { return of64(text_hash(name)); }
+
+Fingerprint scalar(pg::TreeKind kind, std::uint64_t raw) {
+    const auto k = static_cast<std::uint64_t>(kind) + 1;
+    return {mix64(raw ^ (K1 * k)), mix64(raw + K2 * k)};
+}
+
+Fingerprint string_value(std::string_view text) { return scalar(pg::TreeKind::String, text_hash(text)); }
+Fingerprint enum_value(std::string_view name) { return scalar(pg::TreeKind::Enum, seed_of(name).high); }
+Fingerprint term(Fingerprint field, Fingerprint value) { return seq(field, value); }
+Fingerprint term(std::string_view field, Fingerprint value) { return seq(seed_of(field), value); }
+Fingerprint node_hash(Fingerprint name, bool bare, Fingerprint members) {
+    return seq({name.high ^ (bare ? 1 : 0), name.low}, members);
+}
+Fingerprint node_hash(std::string_view name, Fingerprint members) { return node_hash(seed_of(name), false, members); }
+
+constexpr std::uint64_t LIST_TAG = 0x4c495354ULL;
+constexpr std::uint64_t MULTISET_TAG = 0x4d534554ULL;
+// What a routine's or DO block's body stands as in the tree; the body is
+// compared on its own.
+constexpr std::uint64_t BODY_TAG = 0x424f4459ULL;
+
+Fingerprint list_start() { return of64(LIST_TAG); }
+Fingerprint list_end(Fingerprint acc) { return seq(of64(LIST_TAG + 1), acc); }
+Fingerprint multiset_element(Fingerprint element) { return seq(of64(MULTISET_TAG), element); }
+Fingerprint multiset_end(Fingerprint sum) { return seq(of64(MULTISET_TAG + 1), sum); }
+
+Fingerprint list_hash(const std::vector<Fingerprint>& elements) {
+    Fingerprint h = list_start();
+    for (const Fingerprint& e : elements) h = seq(h, e);
+    return list_end(h);
+}
+
+// {"String": {"sval": text}}, as an element of a list or a member.
+Fingerprint string_node(std::string_view text) { return node_hash("String", term("sval", string_value(text))); }
+
+// A DefElem as the parser builds one for an option written without a
+// namespace: {"DefElem": {"defname": name, "arg": arg, "defaction": "DEFELEM_UNSPEC"}}.
+Fingerprint def_elem(std::string_view name, Fingerprint arg) {
+    Fingerprint members = term("defname", string_value(name));
+    members = add(members, term("arg", arg));
+    members = add(members, term("defaction", enum_value("DEFELEM_UNSPEC")));
+    return node_hash("DefElem", members);
+}
+
+Fingerprint boolean_false() { return node_hash("Boolean", term("boolval", scalar(pg::TreeKind::Bool, 0))); }
+
+Fingerprint not_null_constraint() { return node_hash("Constraint", term("contype", enum_value("CONSTR_NOTNULL"))); }
+
+// The names the rules look for: members, node types.
+enum class Name : std::uint8_t {
+    Other,
+    // members
+    Sval,
+    Defname,
+    Conname,
+    Colname,
+    ParamName,
+    Contype,
+    Kind,
+    Mode,
+    Deferrable,
+    Initdeferred,
+    IsProcedure,
+    Arg,
+    Items,
+    Names,
+    Typmods,
+    ArrayBounds,
+    TypeNameMember,
+    RawExpr,
+    Constraints,
+    Objfuncargs,
+    Options,
+    Params,
+    Definition,
+    Args,
+    TableElts,
+    // node types
+    TypeName,
+    DefElem,
+    Constraint,
+    TypeCast,
+    AConst,
+    ColumnDef,
+    CreateFunctionStmt,
+    DefineStmt,
+    ListNode,
+    String,
+    FunctionParameter,
+    ObjectWithArgs,
+    AlterTableCmd,
+    CreateStmt,
+    DoStmt,
+    // nodes whose options are sorted stably by name
+    OptionsByName,
+    // nodes whose options (or params) are a multiset
+    MultisetOptions,
+    MultisetParams,
+};
+
+Name classify(std::string_view name) {
+    struct Known {
+        std::string_view name;
+        Name tag;
+    };
+    static constexpr Known KNOWN[] = {
+        {"sval", Name::Sval},
+        {"defname", Name::Defname},
+        {"conname", Name::Conname},
+        {"colname", Name::Colname},
+        {"name", Name::ParamName},
+        {"contype", Name::Contype},
+        {"kind", Name::Kind},
+        {"mode", Name::Mode},
+        {"deferrable", Name::Deferrable},
+        {"initdeferred", Name::Initdeferred},
+        {"is_procedure", Name::IsProcedure},
+        {"arg", Name::Arg},
+        {"items", Name::Items},
+        {"names", Name::Names},
+        {"typmods", Name::Typmods},
+        {"arrayBounds", Name::ArrayBounds},
+        {"typeName", Name::TypeNameMember},
+        {"raw_expr", Name::RawExpr},
+        {"constraints", Name::Constraints},
+        {"objfuncargs", Name::Objfuncargs},
+        {"options", Name::Options},
+        {"params", Name::Params},
+        {"definition", Name::Definition},
+        {"args", Name::Args},
+        {"tableElts", Name::TableElts},
+        {"TypeName", Name::TypeName},
+        {"DefElem", Name::DefElem},
+        {"Constraint", Name::Constraint},
+        {"TypeCast", Name::TypeCast},
+        {"A_Const", Name::AConst},
+        {"ColumnDef", Name::ColumnDef},
+        {"CreateFunctionStmt", Name::CreateFunctionStmt},
+        {"DefineStmt", Name::DefineStmt},
+        {"List", Name::ListNode},
+        {"String", Name::String},
+        {"FunctionParameter", Name::FunctionParameter},
+        {"ObjectWithArgs", Name::ObjectWithArgs},
+        {"AlterTableCmd", Name::AlterTableCmd},
+        {"CreateStmt", Name::CreateStmt},
+        {"DoStmt", Name::DoStmt},
+        // meaning.cpp's order_options_by_name
+        {"CreateExtensionStmt", Name::OptionsByName},
+        {"AlterTypeStmt", Name::OptionsByName},
+        {"AlterOperatorStmt", Name::OptionsByName},
+        {"TransactionStmt", Name::OptionsByName},
+        // meaning.cpp's sort_options and sort_params
+        {"ExplainStmt", Name::MultisetOptions},
+        {"CopyStmt", Name::MultisetOptions},
+        {"VacuumStmt", Name::MultisetOptions},
+        {"CreatedbStmt", Name::MultisetOptions},
+        {"AlterDatabaseStmt", Name::MultisetOptions},
+        {"CreateSeqStmt", Name::MultisetOptions},
+        {"AlterSeqStmt", Name::MultisetOptions},
+        {"CreateRoleStmt", Name::MultisetOptions},
+        {"AlterRoleStmt", Name::MultisetOptions},
+        {"AlterDefaultPrivilegesStmt", Name::MultisetOptions},
+        {"ClusterStmt", Name::MultisetParams},
+        {"ReindexStmt", Name::MultisetParams},
+        {"CreateRangeStmt", Name::MultisetParams},
+    };
+    for (const Known& k : KNOWN) {
+        if (k.name == name) return k.tag;
+    }
+    return Name::Other;
+}
+
+// What the rules read of a node that they look into; kept apart from the
+// frames, for the few node types that have some.
+struct Facts {
+    Fingerprint members;  // the sum of the node's members' terms
+    // String: sval; List node: its one String element's; DefElem: defname;
+    // Constraint: conname; ColumnDef: colname.
+    std::string_view text;
+    bool has_text = false;
+    // DefElem: its arg; Constraint: raw_expr; TypeCast: its argument.
+    Fingerprint arg;
+    bool has_arg = false;
+    // DefElem: whether arg is a string (a String, or a List of one String),
+    // and which; Constraint: contype; DefineStmt: kind.
+    bool arg_string = false;
+    std::string_view arg_text;
+    // Constraint
+    bool deferrable = false;
+    bool initdeferred = false;
+    // Constraint (of raw_expr) and TypeCast: a string constant cast.
+    bool literal_cast = false;
+    Fingerprint cast_arg;
+    Fingerprint cast_type;
+    // TypeName, and ColumnDef (of its typeName)
+    Fingerprint type_hash;
+    bool has_type = false;
+    std::uint32_t names = 0;
+    std::string_view last_name;
+    bool typmods = false;
+    bool array_bounds = false;
+    // ColumnDef
+    bool has_constraints = false;
+    std::uint32_t hoisted_begin = 0;
+    std::uint32_t hoisted_end = 0;
+    // CreateFunctionStmt
+    bool is_procedure = false;
+};
+
+bool has_facts(Name tag) {
+    switch (tag) {
+        case Name::TypeName:
+        case Name::DefElem:
+        case Name::Constraint:
+        case Name::TypeCast:
+        case Name::ColumnDef:
+        case Name::CreateFunctionStmt:
+        case Name::DefineStmt:
+        case Name::ListNode:
+        case Name::String:
+        case Name::AConst:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A closed node or list as its parent (or a rule) sees it.
+struct Closed {
+    Fingerprint hash;
+    Name tag = Name::Other;    // a node's type
+    Name field = Name::Other;  // the member it stands in
+    const char* field_name = nullptr;
+    bool list = false;
+    std::uint32_t count = 0;  // a list's elements
+    // A String node's text, or a list's one String element's.
+    bool has_text = false;
+    std::string_view text;
+    Facts facts;
+};
+
+// A node or list as it closes, for its parent: the facts of a node that
+// has them stay where they are until the parent has taken them.
+struct Done {
+    Fingerprint hash;
+    Fingerprint field_seed;
+    Name tag = Name::Other;
+    Name field = Name::Other;
+    bool list = false;
+    std::uint32_t count = 0;
+    bool has_text = false;
+    std::string_view text;
+    const Facts* facts = nullptr;
+    // a TypeName's names
+    std::uint32_t names = 0;
+    std::string_view last_name;
+    // a ColumnDef's constraints: those taken to the table
+    std::uint32_t hoisted_begin = 0;
+    std::uint32_t hoisted_end = 0;
+};
+
+enum : std::uint8_t {
+    LIST = 1,
+    BARE = 2,
+    KEEP_CHILDREN = 4,  // the rules reorder or amend the list's elements
+    TYPE_NAMES = 8,     // the names of a TypeName
+    SKIP_NAME = 16,     // a FunctionParameter of ObjectWithArgs, named by type
+    MULTISET = 32,      // a list hashed as a multiset
+};
+
+struct Frame {
+    Fingerprint acc;  // a node's members' sum; a list's running hash
+    Fingerprint multiset;
+    Fingerprint name_seed;
+    Fingerprint field_seed;
+    Name tag = Name::Other;
+    Name field = Name::Other;
+    std::uint8_t flags = 0;
+    std::uint32_t count = 0;
+    bool has_text = false;
+    std::string_view text;
+    std::int32_t facts = -1;           // in FingerprintWalk::facts
+    std::uint32_t children_begin = 0;  // of a kept list, in FingerprintWalk::children
+    std::uint32_t hoisted_begin = 0;   // of CREATE TABLE's elements
+};
+
+// Options sorted stably by a key of their name (meaning.cpp's
+// stable_sort_list), as a list.
+template <typename Key>
+Fingerprint sorted_by_name(std::span<Closed> elements, Key key) {
+    std::vector<Closed*> order;
+    order.reserve(elements.size());
+    for (Closed& e : elements) order.push_back(&e);
+    std::ranges::stable_sort(order, [&key](const Closed* a, const Closed* b) { return key(*a) < key(*b); });
+    Fingerprint h = list_start();
+    for (const Closed* e : order) h = seq(h, e->hash);
+    return list_end(h);
+}
+
+bool is_serial(const Facts& column) {
+    if (column.names != 1 || column.typmods || column.array_bounds) return false;
+    static constexpr std::array<std::string_view, 6> SERIAL = {"serial",  "serial2",     "serial4",
+                                                               "serial8", "smallserial", "bigserial"};
+    return std::ranges::find(SERIAL, column.last_name) != SERIAL.end();
+}
+
+std::string_view def_name(const Closed& c) { return c.tag == Name::DefElem ? c.text : std::string_view(); }
+std::string_view contype(const Closed& c) { return c.tag == Name::Constraint ? c.facts.arg_text : std::string_view(); }
+
+struct FingerprintWalk {
+    Fingerprints* out;
+    std::vector<Frame> frames;
+    std::vector<Facts> facts;
+    std::vector<Closed> children;
+    std::vector<Closed> hoisted;
+    FingerprintNames* names = nullptr;
+    std::exception_ptr failure{};
+
+    struct NameEntry {
+        Fingerprint seed;
+        Name tag;
+    };
+
+    // A name of the walk is a constant string of the program: one pointer
+    // for one name, whose hash is worked out once.
+    NameEntry name(const char* pointer) {
+        const auto bits = reinterpret_cast<std::uintptr_t>(pointer);
+        FingerprintNames::Entry& entry = names->entries[((bits >> 3) ^ (bits >> 12)) % names->entries.size()];
+        if (entry.pointer != pointer) {
+            const std::string_view text = pointer != nullptr ? std::string_view(pointer) : std::string_view();
+            entry = FingerprintNames::Entry{pointer, seed_of(text), static_cast<std::uint8_t>(classify(text))};
+        }
+        return NameEntry{entry.seed, static_cast<Name>(entry.tag)};
+    }
+
+    static void statement(void* context, std::int32_t location, std::int32_t length) {
+        auto* walk = static_cast<FingerprintWalk*>(context);
+        try {
+            if (walk->failure) return;
+            StatementFingerprint& s = walk->out->statements.emplace_back();
+            s.location = location;
+            s.length = length;
+        } catch (...) {
+            walk->failure = std::current_exception();
+        }
+        walk->frames.clear();
+        walk->facts.clear();
+        walk->children.clear();
+        walk->hoisted.clear();
+    }
+
+    static void item(void* context, const pg::TreeItem& item) {
+        auto* walk = static_cast<FingerprintWalk*>(context);
+        // The walk gives the items of a statement only after its statement().
+        if (walk->failure || walk->out->statements.empty()) return;
+        try {
+            walk->take(item);
+        } catch (...) {
+            walk->failure = std::current_exception();
+        }
+    }
+
+    Facts* facts_of(Frame& frame) { return frame.facts >= 0 ? &facts[static_cast<std::size_t>(frame.facts)] : nullptr; }
+
+    void take(const pg::TreeItem& item) {
+        if (item.end) {
+            close();
+            return;
+        }
+        if (item.kind == pg::TreeKind::Node || item.kind == pg::TreeKind::List) {
+            open(item);
+            return;
+        }
+        if (frames.empty()) return;
+        Frame& top = frames.back();
+        const NameEntry field = name(item.field);
+        std::uint64_t raw = static_cast<std::uint64_t>(item.number);
+        if (item.kind == pg::TreeKind::String || item.kind == pg::TreeKind::Float) {
+            raw = text_hash(item.text);
+        } else if (item.kind == pg::TreeKind::Enum) {
+            const std::string_view value = item.name != nullptr ? std::string_view(item.name) : std::string_view();
+            // The mode IN is what no mode says.
+            if (field.tag == Name::Mode && top.tag == Name::FunctionParameter && value == "FUNC_PARAM_IN") {
+                raw = seed_of("FUNC_PARAM_DEFAULT").high;
+            } else {
+                raw = name(item.name).seed.high;
+            }
+            if (Facts* f = facts_of(top); f != nullptr && (field.tag == Name::Contype || field.tag == Name::Kind)) {
+                f->arg_text = value;
+            }
+        }
+        if (item.kind == pg::TreeKind::String) {
+            switch (field.tag) {
+                case Name::Sval:
+                case Name::Defname:
+                case Name::Conname:
+                case Name::Colname:
+                    top.has_text = true;
+                    top.text = item.text;
+                    break;
+                case Name::ParamName:
+                    // ObjectWithArgs names a routine by its argument types.
+                    if ((top.flags & SKIP_NAME) != 0) return;
+                    break;
+                default:
+                    break;
+            }
+        } else if (item.kind == pg::TreeKind::Bool) {
+            if (Facts* f = facts_of(top)) {
+                if (field.tag == Name::Deferrable) f->deferrable = true;
+                if (field.tag == Name::Initdeferred) f->initdeferred = true;
+                if (field.tag == Name::IsProcedure) f->is_procedure = true;
+            }
+        }
+        const Fingerprint value = scalar(item.kind, raw);
+        if ((top.flags & LIST) != 0) {
+            top.acc = seq(top.acc, value);
+            top.multiset = add(top.multiset, multiset_element(value));
+            ++top.count;
+        } else {
+            top.acc = add(top.acc, term(field.seed, value));
+        }
+    }
+
+    void open(const pg::TreeItem& item) {
+        Frame frame;
+        const NameEntry field = name(item.field);
+        frame.field = field.tag;
+        frame.field_seed = field.seed;
+        if (item.kind == pg::TreeKind::List) {
+            frame.flags = LIST;
+            frame.acc = list_start();
+            if (!frames.empty()) {
+                const Frame& parent = frames.back();
+                const Facts* pf = parent.facts >= 0 ? &facts[static_cast<std::size_t>(parent.facts)] : nullptr;
+                if (parent.tag == Name::TypeName && field.tag == Name::Names) frame.flags |= TYPE_NAMES | KEEP_CHILDREN;
+                if (is_multiset(parent, pf, field.tag)) frame.flags |= MULTISET;
+                if (is_kept(parent, field.tag)) frame.flags |= KEEP_CHILDREN;
+                if (parent.tag == Name::CreateStmt && field.tag == Name::TableElts) {
+                    frame.hoisted_begin = static_cast<std::uint32_t>(hoisted.size());
+                }
+            }
+            frame.children_begin = static_cast<std::uint32_t>(children.size());
+        } else {
+            const NameEntry type = name(item.name);
+            frame.tag = type.tag;
+            frame.name_seed = type.seed;
+            if (item.bare) frame.flags |= BARE;
+            if (type.tag == Name::FunctionParameter && frames.size() >= 2 && frames.back().field == Name::Objfuncargs &&
+                frames[frames.size() - 2].tag == Name::ObjectWithArgs) {
+                frame.flags |= SKIP_NAME;
+            }
+            if (has_facts(type.tag)) {
+                frame.facts = static_cast<std::int32_t>(facts.size());
+                facts.emplace_back();
+            }
+        }
+        frames.push_back(frame);
+    }
+
+    static bool is_multiset(const Frame& parent, const Facts* pf, Name field) {
+        switch (parent.tag) {
+            case Name::MultisetOptions:
+                return field == Name::Options;
+            case Name::MultisetParams:
+                return field == Name::Params;
+            case Name::Constraint:
+                // An identity column's sequence options.
+                return field == Name::Options && pf != nullptr && pf->arg_text == "CONSTR_IDENTITY";
+            case Name::DefineStmt:
+                return field == Name::Definition && pf != nullptr &&
+                       (pf->arg_text.starts_with("OBJECT_TS") || pf->arg_text == "OBJECT_TYPE" ||
+                        pf->arg_text == "OBJECT_COLLATION");
+            default:
+                return false;
+        }
+    }
+
+    static bool is_kept(const Frame& parent, Name field) {
+        switch (parent.tag) {
+            case Name::CreateStmt:
+                return field == Name::TableElts;
+            case Name::ColumnDef:
+                return field == Name::Constraints;
+            case Name::CreateFunctionStmt:
+            case Name::OptionsByName:
+                return field == Name::Options;
+            case Name::DoStmt:
+                return field == Name::Args;
+            case Name::DefineStmt:
+                return field == Name::Definition;
+            default:
+                return false;
+        }
+    }
+
+    void close() {
+        if (frames.empty()) return;
+        const Frame frame = frames.back();
+        frames.pop_back();
+        Done done;
+        done.tag = frame.tag;
+        done.field = frame.field;
+        done.field_seed = frame.field_seed;
+        done.list = (frame.flags & LIST) != 0;
+        done.count = frame.count;
+        done.has_text = frame.has_text;
+        done.text = frame.text;
+        Facts* own = frame.facts >= 0 ? &facts[static_cast<std::size_t>(frame.facts)] : nullptr;
+        done.facts = own;
+        if (done.list) {
+            done.hash = close_list(frame, done);
+            children.resize(frame.children_begin);
+        } else {
+            Fingerprint members = frame.acc;
+            if (own != nullptr && frame.tag == Name::ColumnDef && !own->has_constraints && is_serial(*own)) {
+                // A serial column is NOT NULL, written or not.
+                members = add(members, term("constraints", list_hash({not_null_constraint()})));
+            }
+            if (own != nullptr) own->members = members;
+            done.hash = node_hash(frame.name_seed, (frame.flags & BARE) != 0, members);
+        }
+        if (frames.empty()) {
+            out->statements.back().tree = done.hash;
+        } else {
+            absorb(frames.back(), done);
+        }
+        if (own != nullptr) facts.pop_back();
+    }
+
+    Fingerprint close_list(const Frame& frame, Done& closed) {
+        std::span<Closed> c(children.data() + frame.children_begin, children.size() - frame.children_begin);
+        if (frame.count == 1 && frame.has_text) {
+            closed.has_text = true;
+            closed.text = frame.text;
+        }
+        if ((frame.flags & TYPE_NAMES) != 0) {
+            closed.names = frame.count;
+            if (!c.empty()) closed.last_name = c.back().text;
+            // pg_catalog.int4 (what integer parses to) is int4.
+            if (c.size() == 2 && c[0].has_text && c[0].text == "pg_catalog" && c[1].has_text &&
+                is_keyword_type_name(c[1].text)) {
+                return list_hash({c[1].hash});
+            }
+            return list_end(frame.acc);
+        }
+        if ((frame.flags & MULTISET) != 0) return multiset_end(frame.multiset);
+        if ((frame.flags & KEEP_CHILDREN) == 0 || frames.empty()) return list_end(frame.acc);
+        const Frame& parent = frames.back();
+        switch (parent.tag) {
+            case Name::ColumnDef:
+                return column_constraints(c, closed);
+            case Name::CreateStmt:
+                return table_elements(c, frame.hoisted_begin);
+            case Name::CreateFunctionStmt: {
+                const Facts* pf = parent.facts >= 0 ? &facts[static_cast<std::size_t>(parent.facts)] : nullptr;
+                return routine_options(c, pf != nullptr && pf->is_procedure);
+            }
+            case Name::DoStmt:
+                return do_arguments(c);
+            case Name::DefineStmt: {
+                const Facts* pf = parent.facts >= 0 ? &facts[static_cast<std::size_t>(parent.facts)] : nullptr;
+                if (pf == nullptr || (pf->arg_text != "OBJECT_OPERATOR" && pf->arg_text != "OBJECT_AGGREGATE")) {
+                    return list_end(frame.acc);
+                }
+                return sorted_by_name(c, [](const Closed& e) { return operator_option_key(def_name(e)); });
+            }
+            case Name::OptionsByName:
+                return sorted_by_name(c, [](const Closed& e) { return def_name(e); });
+            default:
+                return list_end(frame.acc);
+        }
+    }
+
+    // What a closed child tells its parent.
+    void absorb(Frame& parent, const Done& child) {
+        if ((parent.flags & LIST) != 0) {
+            parent.acc = seq(parent.acc, child.hash);
+            parent.multiset = add(parent.multiset, multiset_element(child.hash));
+            if (++parent.count == 1 && child.has_text) {
+                parent.has_text = true;
+                parent.text = child.text;
+            }
+            if ((parent.flags & KEEP_CHILDREN) != 0) {
+                Closed& kept = children.emplace_back();
+                kept.hash = child.hash;
+                kept.tag = child.tag;
+                kept.has_text = child.has_text;
+                kept.text = child.text;
+                if (child.facts != nullptr) kept.facts = *child.facts;
+                kept.facts.hoisted_begin = child.hoisted_begin;
+                kept.facts.hoisted_end = child.hoisted_end;
+                if (child.tag == Name::ColumnDef && child.facts != nullptr) {
+                    kept.facts.hoisted_begin = child.facts->hoisted_begin;
+                    kept.facts.hoisted_end = child.facts->hoisted_end;
+                }
+            }
+            return;
+        }
+        if (parent.facts >= 0) {
+            Facts* p = &facts[static_cast<std::size_t>(parent.facts)];
+            const Facts* c = child.facts;
+            switch (parent.tag) {
+                case Name::DefElem:
+                    if (child.field == Name::Arg) {
+                        p->has_arg = true;
+                        p->arg = child.hash;
+                        p->arg_string = child.has_text && (child.tag == Name::String ||
+                                                           (child.tag == Name::ListNode && child.count == 1));
+                        p->arg_text = child.text;
+                    }
+                    break;
+                case Name::ListNode:
+                    if (child.field == Name::Items) {
+                        parent.count = child.count;
+                        parent.has_text = child.count == 1 && child.has_text;
+                        parent.text = child.text;
+                    }
+                    break;
+                case Name::TypeName:
+                    if (child.field == Name::Names) {
+                        p->names = child.names;
+                        p->last_name = child.last_name;
+                    }
+                    if (child.field == Name::Typmods) p->typmods = true;
+                    if (child.field == Name::ArrayBounds) p->array_bounds = true;
+                    break;
+                case Name::TypeCast:
+                    if (child.field == Name::Arg) {
+                        p->has_arg = true;
+                        p->literal_cast = child.tag == Name::AConst && c != nullptr && c->has_text;
+                        p->cast_arg = child.hash;
+                    }
+                    if (child.field == Name::TypeNameMember) p->cast_type = child.hash;
+                    break;
+                case Name::AConst:
+                    if (child.field == Name::Sval) p->has_text = true;
+                    break;
+                case Name::Constraint:
+                    if (child.field == Name::RawExpr) {
+                        p->has_arg = true;
+                        p->arg = child.hash;
+                        p->literal_cast = child.tag == Name::TypeCast && c != nullptr && c->literal_cast;
+                        if (c != nullptr) {
+                            p->cast_arg = c->cast_arg;
+                            p->cast_type = c->cast_type;
+                        }
+                    }
+                    break;
+                case Name::ColumnDef:
+                    if (child.field == Name::TypeNameMember && c != nullptr) {
+                        p->has_type = true;
+                        p->type_hash = child.hash;
+                        p->names = c->names;
+                        p->last_name = c->last_name;
+                        p->typmods = c->typmods;
+                        p->array_bounds = c->array_bounds;
+                    }
+                    if (child.field == Name::Constraints) {
+                        p->has_constraints = true;
+                        p->hoisted_begin = child.hoisted_begin;
+                        p->hoisted_end = child.hoisted_end;
+                        // Constraints that all went to the table leave none.
+                        if (child.count == 0) return;
+                    }
+                    break;
+                default:
+                    break;
+            }
+        }
+        parent.acc = add(parent.acc, term(child.field_seed, child.hash));
+    }
+
+    // A column's constraints as meaning.cpp's hoist_column_constraints
+    // leaves them: PRIMARY KEY, UNIQUE, CHECK and REFERENCES taken to the
+    // table (on the column of ADD COLUMN, after the others), an unnamed NULL
+    // dropped unless the column refuses it, NOT NULL stated where implied, a
+    // DEFAULT's cast to the column's type dropped, in the formatter's order.
+    // closed.count says how many stay (none: no member).
+    Fingerprint column_constraints(std::span<Closed> items, Done& closed) {
+        const Frame& column_frame = frames.back();
+        const Facts& column = facts[static_cast<std::size_t>(column_frame.facts)];
+        const std::string_view colname = column_frame.has_text ? column_frame.text : std::string_view();
+        std::vector<Closed> kept;
+        const auto hoisted_begin = static_cast<std::uint32_t>(hoisted.size());
+        bool not_null = false;
+        bool implies_not_null = is_serial(column);
+        bool null_refused = implies_not_null;
+        for (const Closed& item : items) {
+            null_refused = null_refused || contype(item) == "CONSTR_NOTNULL" || contype(item) == "CONSTR_IDENTITY";
+        }
+        const Fingerprint yes = scalar(pg::TreeKind::Bool, 1);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            Closed item = items[i];
+            if (item.tag != Name::Constraint) {
+                kept.push_back(item);
+                continue;
+            }
+            const std::string_view type = contype(item);
+            Facts& f = item.facts;
+            if (type == "CONSTR_PRIMARY" || type == "CONSTR_UNIQUE" || type == "CONSTR_CHECK" ||
+                type == "CONSTR_FOREIGN") {
+                if (type == "CONSTR_PRIMARY") implies_not_null = true;
+                if (type == "CONSTR_PRIMARY" || type == "CONSTR_UNIQUE") {
+                    f.members = add(f.members, term("keys", list_hash({string_node(colname)})));
+                } else if (type == "CONSTR_FOREIGN") {
+                    f.members = add(f.members, term("fk_attrs", list_hash({string_node(colname)})));
+                }
+                while (i + 1 < items.size() && contype(items[i + 1]).starts_with("CONSTR_ATTR_")) {
+                    const std::string_view attribute = contype(items[++i]);
+                    const bool deferred = attribute == "CONSTR_ATTR_DEFERRED";
+                    if ((attribute == "CONSTR_ATTR_DEFERRABLE" || deferred) && !f.deferrable) {
+                        f.deferrable = true;
+                        f.members = add(f.members, term("deferrable", yes));
+                    }
+                    if (deferred && !f.initdeferred) {
+                        f.initdeferred = true;
+                        f.members = add(f.members, term("initdeferred", yes));
+                    }
+                }
+                item.hash = node_hash("Constraint", f.members);
+                hoisted.push_back(item);
+                continue;
+            }
+            if (type == "CONSTR_NULL" && !item.has_text && !null_refused) continue;
+            if (type == "CONSTR_NOTNULL") not_null = true;
+            if (type == "CONSTR_IDENTITY") implies_not_null = true;
+            if (type == "CONSTR_DEFAULT" && f.has_arg && f.literal_cast && column.has_type &&
+                (!column.typmods || column.last_name == "interval") && f.cast_type == column.type_hash) {
+                f.members = add(sub(f.members, term("raw_expr", f.arg)), term("raw_expr", f.cast_arg));
+                item.hash = node_hash("Constraint", f.members);
+            }
+            kept.push_back(item);
+        }
+        if (implies_not_null && !not_null) {
+            Closed added;
+            added.tag = Name::Constraint;
+            added.facts.arg_text = "CONSTR_NOTNULL";
+            added.hash = not_null_constraint();
+            kept.push_back(added);
+        }
+        std::ranges::stable_sort(kept, [](const Closed& a, const Closed& b) {
+            const int x = a.tag == Name::Constraint ? column_constraint_group_of(contype(a)) : 3;
+            const int y = b.tag == Name::Constraint ? column_constraint_group_of(contype(b)) : 3;
+            return x < y;
+        });
+        if (frames.size() >= 2 && frames[frames.size() - 2].tag == Name::AlterTableCmd) {
+            // ADD COLUMN keeps them on the column, after the others.
+            for (std::size_t h = hoisted_begin; h < hoisted.size(); ++h) kept.push_back(hoisted[h]);
+            hoisted.resize(hoisted_begin);
+        }
+        closed.count = static_cast<std::uint32_t>(kept.size());
+        closed.hoisted_begin = hoisted_begin;
+        closed.hoisted_end = static_cast<std::uint32_t>(hoisted.size());
+        Fingerprint h = list_start();
+        for (const Closed& k : kept) h = seq(h, k.hash);
+        return list_end(h);
+    }
+
+    // CREATE TABLE's elements as meaning.cpp's canonical_table_elements puts
+    // them: the columns and other elements in order, then the table
+    // constraints with the hoisted ones at their column's place, by kind,
+    // the named ones of a kind by name first.
+    Fingerprint table_elements(std::span<Closed> elements, std::uint32_t hoisted_begin) {
+        Fingerprint h = list_start();
+        std::vector<const Closed*> constraints;
+        for (const Closed& element : elements) {
+            if (element.tag == Name::ColumnDef) {
+                for (std::uint32_t k = element.facts.hoisted_begin; k < element.facts.hoisted_end; ++k) {
+                    constraints.push_back(&hoisted[k]);
+                }
+                h = seq(h, element.hash);
+            } else if (element.tag == Name::Constraint) {
+                constraints.push_back(&element);
+            } else {
+                h = seq(h, element.hash);
+            }
+        }
+        std::ranges::stable_sort(constraints, [](const Closed* a, const Closed* b) {
+            const int rank_a = table_constraint_rank_of(contype(*a));
+            const int rank_b = table_constraint_rank_of(contype(*b));
+            if (rank_a != rank_b) return rank_a < rank_b;
+            if (a->has_text != b->has_text) return a->has_text;
+            return a->has_text && a->text < b->text;
+        });
+        for (const Closed* c : constraints) h = seq(h, c->hash);
+        hoisted.resize(hoisted_begin);
+        return list_end(h);
+    }
+
+    // The body of a routine in SQL or PL/pgSQL (or DO) stands as BODY_TAG in
+    // its DefElem, and is kept with the statement's fingerprint.
+    Fingerprint body_left_out(const Closed& element, BodyLanguage language) {
+        StatementFingerprint& s = out->statements.back();
+        if (s.language != BodyLanguage::None) return element.hash;
+        s.language = language;
+        s.body = std::string(element.facts.arg_text);
+        const Fingerprint members =
+            add(sub(element.facts.members, term("arg", element.facts.arg)), term("arg", of64(BODY_TAG)));
+        return node_hash("DefElem", members);
+    }
+
+    // CREATE FUNCTION's options as canonical_create_function has them: the
+    // defaults written out, sorted stably by name, the body compared on its
+    // own.
+    Fingerprint routine_options(std::span<Closed> given, bool is_procedure) {
+        std::vector<Closed> options(given.begin(), given.end());
+        std::string_view language = "sql";
+        for (const Closed& o : options) {
+            if (def_name(o) == "language" && o.facts.arg_string) language = o.facts.arg_text;
+        }
+        for (Closed& o : options) {
+            if (def_name(o) == "as" && o.facts.arg_string && (language == "sql" || language == "plpgsql")) {
+                o.hash = body_left_out(o, language == "sql" ? BodyLanguage::Sql : BodyLanguage::Plpgsql);
+            }
+        }
+        const auto add_default = [&](std::string_view option, Fingerprint arg) {
+            if (std::ranges::any_of(options, [&](const Closed& o) { return def_name(o) == option; })) return;
+            Closed d;
+            d.tag = Name::DefElem;
+            d.has_text = true;
+            d.text = option;
+            d.hash = def_elem(option, arg);
+            options.push_back(d);
+        };
+        if (!is_procedure) {
+            add_default("volatility", string_node("volatile"));
+            add_default("leakproof", boolean_false());
+            add_default("strict", boolean_false());
+            add_default("parallel", string_node("unsafe"));
+        }
+        add_default("security", boolean_false());
+        return sorted_by_name(std::span<Closed>(options), [](const Closed& e) { return def_name(e); });
+    }
+
+    // DO's arguments as canonical_do has them: LANGUAGE first, the body
+    // compared on its own.
+    Fingerprint do_arguments(std::span<Closed> args) {
+        std::optional<std::string_view> language;
+        for (const Closed& a : args) {
+            if (def_name(a) == "language" && a.facts.arg_string) language = a.facts.arg_text;
+        }
+        std::vector<Fingerprint> out_args;
+        for (const Closed& a : args) {
+            Fingerprint h = a.hash;
+            if (def_name(a) == "as" && a.facts.arg_string) {
+                if (!language || *language == "plpgsql") h = body_left_out(a, BodyLanguage::Plpgsql);
+                if (language && *language == "sql") h = body_left_out(a, BodyLanguage::Sql);
+            }
+            out_args.push_back(h);
+        }
+        if (args.size() == 2 && def_name(args[1]) == "language") std::swap(out_args[0], out_args[1]);
+        return list_hash(out_args);
+    }
+};
+
+}  // namespace
+
+std::optional<pg::RoutineBodies> parse_fingerprinted(std::string_view text, bool compile_plpgsql, pg::TreeNames* names,
+                                                     bool (*wanted)(std::string_view name), Fingerprints& fingerprints,
+                                                     FingerprintNames* known) {
+    fingerprints = Fingerprints{};
+    std::unique_ptr<FingerprintNames> own;
+    if (known == nullptr) {
+        own = std::make_unique<FingerprintNames>();
+        known = own.get();
+    }
+    FingerprintWalk walk{&fingerprints, {}, {}, {}, {}, known, {}};
+    walk.frames.reserve(64);
+    pg::TreeVisitor visitor{&walk, &FingerprintWalk::statement, &FingerprintWalk::item, false};
+    auto bodies = pg::parse_bodies(text, compile_plpgsql, names, wanted, nullptr, &visitor);
+    if (walk.failure) std::rethrow_exception(walk.failure);
+    if (!bodies) {
+        fingerprints = Fingerprints{};
+        return bodies;
+    }
+    fingerprints.complete = visitor.complete;
+    return bodies;
+}
+
+namespace {
+
+std::string_view statement_text(const StatementFingerprint& s, std::string_view text) {
+    const auto start = static_cast<std::size_t>(std::max(s.location, 0));
+    if (start > text.size()) return {};
+    return text.substr(start, s.length > 0 ? static_cast<std::size_t>(s.length) : std::string_view::npos);
+}
+
+}  // namespace
+
+std::optional<bool> same_fingerprint(const StatementFingerprint& a, std::string_view a_text,
+                                     const StatementFingerprint& b, std::string_view b_text) {
+    if (a.tree != b.tree || a.language != b.language) return std::nullopt;
+    if (a.language == BodyLanguage::None || a.body == b.body) return true;
+    if (a.language == BodyLanguage::Plpgsql) {
+        if (plpgsql_body_text(a.body) == plpgsql_body_text(b.body)) return true;
+        return same_plpgsql_bodies(statement_text(a, a_text), statement_text(b, b_text));
+    }
+    // A SQL body: its statements, each by its fingerprint.
+    Fingerprints x;
+    Fingerprints y;
+    if (!parse_fingerprinted(a.body, false, nullptr, nullptr, x) ||
+        !parse_fingerprinted(b.body, false, nullptr, nullptr, y) || !x.complete || !y.complete ||
+        x.statements.size() != y.statements.size()) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < x.statements.size(); ++i) {
+        const auto same = same_fingerprint(x.statements[i], a.body, y.statements[i], b.body);
+        if (!same || !*same) return std::nullopt;
+    }
+    return true;
+}
+
+}  // namespace braxwell::meaning
