@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pg/pg_parser.hpp"
+#include "pipeline/fingerprint.hpp"
 #include "pipeline/meaning_rules.hpp"
 #include "text/token.hpp"
 
@@ -31,48 +32,76 @@ namespace {
 // assignment "target := expression"), so that the layout, case and quoting
 // the formatter gives it do not count; as its tokens, white space set
 // aside, when it does not parse that way.
-std::string canonical_plpgsql_sql(std::string_view text, int mode) {
-    const auto trees_of = [](const std::string& sql) -> std::optional<std::string> {
-        const auto trees = statement_trees(sql, false);
-        if (!trees || trees->empty()) return std::nullopt;
-        std::string joined = "sql:";
-        for (const std::string& tree : *trees) joined += tree + "\n";
-        return joined;
-    };
-    const auto token_keys = [](std::span<const braxwell::Token> tokens) {
-        std::string keys = "tokens:";
-        for (const braxwell::Token& token : tokens) {
-            if (!token.is_code()) continue;
-            if (token.kind == braxwell::TokenKind::QualifiedName) {
-                for (const std::string& part : token.parts) keys += part + ".";
-            } else {
-                keys += token.text;
-            }
-            keys += ' ';
+std::string token_keys(std::span<const braxwell::Token> tokens) {
+    std::string keys = "tokens:";
+    for (const braxwell::Token& token : tokens) {
+        if (!token.is_code()) continue;
+        if (token.kind == braxwell::TokenKind::QualifiedName) {
+            for (const std::string& part : token.parts) keys += part + ".";
+        } else {
+            keys += token.text;
         }
-        return keys;
-    };
+        keys += ' ';
+    }
+    return keys;
+}
+
+// What a SQL text of a PL/pgSQL body is parsed as: the SQL the parser reads
+// it in (by mode, as canonical_plpgsql_sql says), and for an assignment the
+// tokens of its target; nothing when it is no such SQL.
+struct PlpgsqlSql {
+    std::string target;
+    std::string sql;
+};
+
+std::optional<PlpgsqlSql> plpgsql_sql_of(std::string_view text, int mode, const std::vector<braxwell::Token>& tokens) {
+    if (mode == 0) return PlpgsqlSql{{}, std::string(text)};
+    if (mode == 1) return PlpgsqlSql{{}, "SELECT NULL::" + std::string(text)};
+    if (mode == 2) return PlpgsqlSql{{}, "SELECT " + std::string(text)};
+    int depth = 0;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const braxwell::Token& token = tokens[i];
+        if (token.is(braxwell::TokenKind::Punct, "(") || token.is(braxwell::TokenKind::Punct, "[")) ++depth;
+        if (token.is(braxwell::TokenKind::Punct, ")") || token.is(braxwell::TokenKind::Punct, "]")) --depth;
+        if (depth != 0 || token.kind != braxwell::TokenKind::Operator || (token.text != ":=" && token.text != "=")) {
+            continue;
+        }
+        return PlpgsqlSql{token_keys(std::span(tokens).first(i)), "SELECT " + std::string(text.substr(token.end))};
+    }
+    return std::nullopt;
+}
+
+std::string canonical_plpgsql_sql(std::string_view text, int mode) {
     const std::vector<braxwell::Token> tokens = braxwell::tokenize(text);
-    std::optional<std::string> trees;
-    if (mode == 0) trees = trees_of(std::string(text));
-    if (mode == 1) trees = trees_of("SELECT NULL::" + std::string(text));
-    if (mode == 2) trees = trees_of("SELECT " + std::string(text));
-    if (mode >= 3) {
-        int depth = 0;
-        for (std::size_t i = 0; i < tokens.size(); ++i) {
-            const braxwell::Token& token = tokens[i];
-            if (token.is(braxwell::TokenKind::Punct, "(") || token.is(braxwell::TokenKind::Punct, "[")) ++depth;
-            if (token.is(braxwell::TokenKind::Punct, ")") || token.is(braxwell::TokenKind::Punct, "]")) --depth;
-            if (depth != 0 || token.kind != braxwell::TokenKind::Operator ||
-                (token.text != ":=" && token.text != "=")) {
-                continue;
-            }
-            const auto value = trees_of("SELECT " + std::string(text.substr(token.end)));
-            if (value) trees = token_keys(std::span(tokens).first(i)) + ":= " + *value;
-            break;
+    if (const auto sql = plpgsql_sql_of(text, mode, tokens)) {
+        const auto trees = statement_trees(sql->sql, false);
+        if (trees && !trees->empty()) {
+            std::string joined = mode >= 3 ? sql->target + ":= sql:" : "sql:";
+            for (const std::string& tree : *trees) joined += tree + "\n";
+            return joined;
         }
     }
-    return trees ? *trees : token_keys(tokens);
+    return token_keys(tokens);
+}
+
+// Whether two SQL texts of a PL/pgSQL body read alike by the fingerprints
+// of what the parser reads them as (an assignment's targets the same
+// tokens): a yes is final, anything else leaves them to the canonical form.
+bool same_plpgsql_sql_fingerprints(std::string_view a, std::string_view b, int mode) {
+    const auto x = plpgsql_sql_of(a, mode, braxwell::tokenize(a));
+    const auto y = plpgsql_sql_of(b, mode, braxwell::tokenize(b));
+    if (!x || !y || x->target != y->target) return false;
+    Fingerprints fx;
+    Fingerprints fy;
+    if (!parse_fingerprinted(x->sql, false, nullptr, nullptr, fx) ||
+        !parse_fingerprinted(y->sql, false, nullptr, nullptr, fy) || !fx.complete || !fy.complete ||
+        fx.statements.empty() || fx.statements.size() != fy.statements.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < fx.statements.size(); ++i) {
+        if (!same_fingerprint(fx.statements[i], x->sql, fy.statements[i], y->sql).value_or(false)) return false;
+    }
+    return true;
 }
 
 // A PL/pgSQL tree with its line numbers set aside and its SQL texts in
@@ -195,7 +224,7 @@ bool same_code_tokens(std::string_view a, std::string_view b) {
 // Two SQL texts of a PL/pgSQL body compared as canonical_plpgsql_sql makes
 // them; the same tokens need no parse.
 bool same_plpgsql_sql(std::string_view a, std::string_view b, int mode) {
-    if (a == b || same_code_tokens(a, b)) return true;
+    if (a == b || same_code_tokens(a, b) || same_plpgsql_sql_fingerprints(a, b, mode)) return true;
     return canonical_plpgsql_sql(a, mode) == canonical_plpgsql_sql(b, mode);
 }
 
