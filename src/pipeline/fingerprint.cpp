@@ -55,9 +55,12 @@ std::uint64_t text_hash(std::string_view text) {
 // The seed of a member's, a node type's or an enum value's name.
 Fingerprint seed_of(std::string_view name) { return of64(text_hash(name)); }
 
+// A value, by its kind: mixed only as the term of its member or the
+// element of its list (a one-to-one map of raw, so no two values of a kind
+// meet).
 Fingerprint scalar(pg::TreeKind kind, std::uint64_t raw) {
     const auto k = static_cast<std::uint64_t>(kind) + 1;
-    return {mix64(raw ^ (K1 * k)), mix64(raw + K2 * k)};
+    return {raw ^ (K1 * k), raw + K2 * k};
 }
 
 Fingerprint string_value(std::string_view text) { return scalar(pg::TreeKind::String, text_hash(text)); }
