@@ -384,7 +384,7 @@ struct FingerprintWalk {
     // for one name, whose hash is worked out once.
     NameEntry name(const char* pointer) {
         const auto bits = reinterpret_cast<std::uintptr_t>(pointer);
-        FingerprintNames::Entry& entry = names->entries[((bits >> 3) ^ (bits >> 12)) % names->entries.size()];
+        FingerprintNames::Entry& entry = names->entries[((bits >> 3) ^ (bits >> 15)) % names->entries.size()];
         if (entry.pointer != pointer) {
             const std::string_view text = pointer != nullptr ? std::string_view(pointer) : std::string_view();
             entry = FingerprintNames::Entry{pointer, seed_of(text), static_cast<std::uint8_t>(classify(text))};

@@ -51,7 +51,7 @@ struct FingerprintNames {
         Fingerprint seed;
         std::uint8_t tag = 0;
     };
-    std::array<Entry, 512> entries{};
+    std::array<Entry, 4096> entries{};
 };
 
 // pg::parse_bodies with, in fingerprints, those of each statement of the
