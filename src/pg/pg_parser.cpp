@@ -224,7 +224,22 @@ struct VisitorSink {
         }
         visitor->item(visitor->context, out);
     }
+
+    static void hashed(void* context, unsigned long long high, unsigned long long low, int language, const char* body,
+                       unsigned long length) {
+        auto* visitor = static_cast<TreeVisitor*>(context);
+        visitor->hash->hashed(visitor->context, high, low, static_cast<HashedBody>(language),
+                              body != nullptr ? std::string_view(body, length) : std::string_view());
+    }
 };
+
+static_assert(BRAX_RULE_ITEMS == static_cast<int>(TreeRule::Items) &&
+              BRAX_RULE_OPTIONS_BY_NAME == static_cast<int>(TreeRule::OptionsByName) &&
+              BRAX_RULE_OPTIONS_SET == static_cast<int>(TreeRule::OptionsSet) &&
+              BRAX_RULE_PARAMS_SET == static_cast<int>(TreeRule::ParamsSet));
+static_assert(BRAX_RULE_TAGS == TREE_RULE_TAGS);
+static_assert(BRAX_BODY_SQL == static_cast<int>(HashedBody::Sql) &&
+              BRAX_BODY_PLPGSQL == static_cast<int>(HashedBody::Plpgsql));
 
 // Parses the input; bodies, names and trees, when given, are filled from the
 // tree, or the visitor follows the walk over it.
@@ -236,9 +251,16 @@ bool parse_tree(std::string_view text, BraxBodies* bodies, TreeNames* names, boo
     NameSink sink{names, wanted, nullptr};
     BraxNames walk{&sink, &NameSink::add, 0};
     TreeSink tree_sink{trees, text.size(), {}, nullptr};
-    BraxTrees tree_walk{&tree_sink, &TreeSink::statement, &TreeSink::item, 0, 0};
-    if (trees == nullptr && visitor != nullptr)
-        tree_walk = BraxTrees{visitor, &VisitorSink::statement, &VisitorSink::item, 0, 0};
+    BraxTrees tree_walk{&tree_sink, &TreeSink::statement, &TreeSink::item, 0, 0, nullptr};
+    BraxTreeHash hash{};
+    if (trees == nullptr && visitor != nullptr) {
+        tree_walk = BraxTrees{visitor, &VisitorSink::statement, &VisitorSink::item, 0, 0, nullptr};
+        if (visitor->hash != nullptr) {
+            hash = BraxTreeHash{&VisitorSink::hashed, visitor->hash->rule_of, visitor->hash->keyword_type,
+                                visitor->hash->operator_option_key, visitor->rules};
+            tree_walk.hash = &hash;
+        }
+    }
     const int status = brax_pg_parse(input.c_str(), nullptr, bodies, names != nullptr ? &walk : nullptr,
                                      trees != nullptr || visitor != nullptr ? &tree_walk : nullptr);
     if (sink.failure) std::rethrow_exception(sink.failure);

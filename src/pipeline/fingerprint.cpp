@@ -24,6 +24,9 @@ struct FingerprintWalk {
     std::vector<Closed> children;
     std::vector<Closed> hoisted;
     FingerprintNames* names = nullptr;
+    // The names of a walk whose caller keeps none, made when the walk
+    // first gives items (most statements are hashed by the parse's walk).
+    std::unique_ptr<FingerprintNames> own_names{};
     std::exception_ptr failure{};
 
     struct NameEntry {
@@ -34,6 +37,10 @@ struct FingerprintWalk {
     // A name of the walk is a constant string of the program: one pointer
     // for one name, whose hash is worked out once.
     NameEntry name(const char* pointer) {
+        if (names == nullptr) {
+            own_names = std::make_unique<FingerprintNames>();
+            names = own_names.get();
+        }
         const auto bits = reinterpret_cast<std::uintptr_t>(pointer);
         FingerprintNames::Entry& entry = names->entries[((bits >> 3) ^ (bits >> 15)) % names->entries.size()];
         if (entry.pointer != pointer) {
@@ -57,6 +64,50 @@ struct FingerprintWalk {
         walk->facts.clear();
         walk->children.clear();
         walk->hoisted.clear();
+    }
+
+    // A statement that the parse's walk hashed itself.
+    static void hashed(void* context, std::uint64_t high, std::uint64_t low, pg::HashedBody language,
+                       std::string_view body) {
+        auto* walk = static_cast<FingerprintWalk*>(context);
+        if (walk->failure || walk->out->statements.empty()) return;
+        try {
+            StatementFingerprint& s = walk->out->statements.back();
+            s.tree = Fingerprint{high, low};
+            s.language = language == pg::HashedBody::Sql       ? BodyLanguage::Sql
+                         : language == pg::HashedBody::Plpgsql ? BodyLanguage::Plpgsql
+                                                               : BodyLanguage::None;
+            if (s.language != BodyLanguage::None) s.body = std::string(body);
+        } catch (...) {
+            walk->failure = std::current_exception();
+        }
+    }
+
+    // What the walk that hashes asks of a node type: the rules of this
+    // walk that it does not apply itself send the statement here.
+    static int rule_of(const char* type_name) {
+        switch (classify(type_name)) {
+            case Name::CreateStmt:
+            case Name::ColumnDef:
+            case Name::Constraint:
+                return static_cast<int>(pg::TreeRule::Items);
+            case Name::OptionsByName:
+                return static_cast<int>(pg::TreeRule::OptionsByName);
+            case Name::MultisetOptions:
+                return static_cast<int>(pg::TreeRule::OptionsSet);
+            case Name::MultisetParams:
+                return static_cast<int>(pg::TreeRule::ParamsSet);
+            default:
+                return static_cast<int>(pg::TreeRule::None);
+        }
+    }
+
+    static int keyword_type(const char* name) { return is_keyword_type_name(name) ? 1 : 0; }
+
+    static const char* option_key(const char* name, unsigned long* length) {
+        const std::string_view key = operator_option_key(std::string_view(name, *length));
+        *length = key.size();
+        return key.data();
     }
 
     static void item(void* context, const pg::TreeItem& item) {
@@ -570,14 +621,15 @@ std::optional<pg::RoutineBodies> parse_fingerprinted(std::string_view text, bool
                                                      bool (*wanted)(std::string_view name), Fingerprints& fingerprints,
                                                      FingerprintNames* known) {
     fingerprints = Fingerprints{};
-    std::unique_ptr<FingerprintNames> own;
-    if (known == nullptr) {
-        own = std::make_unique<FingerprintNames>();
-        known = own.get();
-    }
-    FingerprintWalk walk{&fingerprints, {}, {}, {}, {}, known, {}};
-    walk.frames.reserve(64);
-    pg::TreeVisitor visitor{&walk, &FingerprintWalk::statement, &FingerprintWalk::item, false};
+    FingerprintWalk walk{&fingerprints, {}, {}, {}, {}, known, {}, {}};
+    static constexpr pg::TreeHash HASH{&FingerprintWalk::hashed, &FingerprintWalk::rule_of,
+                                       &FingerprintWalk::keyword_type, &FingerprintWalk::option_key};
+    pg::TreeVisitor visitor{&walk,
+                            &FingerprintWalk::statement,
+                            &FingerprintWalk::item,
+                            false,
+                            &HASH,
+                            known != nullptr ? known->rules.data() : nullptr};
     auto bodies = pg::parse_bodies(text, compile_plpgsql, names, wanted, nullptr, &visitor);
     if (walk.failure) std::rethrow_exception(walk.failure);
     if (!bodies) {

@@ -52,6 +52,8 @@ struct FingerprintNames {
         std::uint8_t tag = 0;
     };
     std::array<Entry, 4096> entries{};
+    // What the parse's walk asked of each node type's rule.
+    std::array<signed char, pg::TREE_RULE_TAGS> rules{};
 };
 
 // pg::parse_bodies with, in fingerprints, those of each statement of the
