@@ -25,8 +25,9 @@ static const uint64_t HASH_BODY = 0x424f4459ULL;
 static const uint64_t HASH_SET = 0x4d534554ULL;
 
 /* Deeper than this, a statement is left to its items, which are walked
- * without recursion. */
-enum { HASH_DEPTH = 1000 };
+ * without recursion: the walk here recurses, at most some 150 bytes of
+ * stack a level. */
+enum { HASH_DEPTH = 500 };
 
 enum { KIND_NODE = 1, KIND_LIST, KIND_STRING, KIND_INTEGER, KIND_BOOL, KIND_FLOAT, KIND_ENUM, KIND_NULL };
 
