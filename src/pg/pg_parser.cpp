@@ -389,6 +389,23 @@ std::optional<std::string> plpgsql_json(std::string_view text) {
         });
 }
 
+std::optional<std::vector<PlpgsqlPrint>> plpgsql_prints(std::string_view text) {
+    if (nul_position(text)) return std::nullopt;
+    return on_large_stack<std::optional<std::vector<PlpgsqlPrint>>>(
+        std::string(text), [](const std::string& input) -> std::optional<std::vector<PlpgsqlPrint>> {
+            BraxPlpgsqlPrint* prints = nullptr;
+            unsigned long count = 0;
+            const int status = brax_pg_plpgsql_prints(input.c_str(), &prints, &count);
+            const std::unique_ptr<BraxPlpgsqlPrint, decltype(&std::free)> owned(prints, &std::free);
+            throw_if_out_of_memory(status);
+            if (status != BRAX_PG_OK) return std::nullopt;
+            std::vector<PlpgsqlPrint> out;
+            out.reserve(count);
+            for (unsigned long i = 0; i < count; ++i) out.push_back(PlpgsqlPrint{prints[i].low, prints[i].high});
+            return out;
+        });
+}
+
 std::optional<std::string> libpg_query_plpgsql_json(std::string_view text) {
     if (nul_position(text)) return std::nullopt;
     return on_large_stack<std::optional<std::string>>(

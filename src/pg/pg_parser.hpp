@@ -81,6 +81,19 @@ std::optional<std::string> plpgsql_body_error(std::string_view body, std::string
 // libpg_query's JSON, from the parse of plpgsql_parses; nothing when the
 // text or a body does not parse.
 std::optional<std::string> plpgsql_json(std::string_view text);
+// A fingerprint of one compiled PL/pgSQL body (brax_pg_plpgsql_prints in
+// pg_raw.h): bodies with the same print have the same tree as plpgsql_json
+// writes it, line numbers aside, and SQL texts of the same tokens.
+struct PlpgsqlPrint {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+
+    bool operator==(const PlpgsqlPrint&) const = default;
+};
+// One print per routine and DO statement of the text, in order, from the
+// compile of plpgsql_parses; nothing when the text or a body does not parse,
+// or a body has no print (nested too deep to walk).
+std::optional<std::vector<PlpgsqlPrint>> plpgsql_prints(std::string_view text);
 // The same from libpg_query's own PL/pgSQL parse, which leaves the type of
 // every parameter unknown (for the tests, which hold the two together; it
 // aborts on a PL/pgSQL routine without an AS string).

@@ -109,6 +109,23 @@ int brax_pg_parse(const char* input, char** error_message, BraxBodies* bodies, B
  * are to be released with free(). */
 int brax_pg_plpgsql(const char* input, char** error_message, char** json);
 
+/* A fingerprint of one compiled PL/pgSQL body. */
+typedef struct BraxPlpgsqlPrint {
+    unsigned long long low;
+    unsigned long long high;
+} BraxPlpgsqlPrint;
+
+/* One fingerprint per CREATE FUNCTION or PROCEDURE and DO statement of the
+ * input, in order: of its body compiled as brax_pg_plpgsql compiles it, or
+ * one fixed print for a body of another language or without an AS string.
+ * Two bodies with the same print have the same tree as brax_pg_plpgsql
+ * writes it, line numbers aside, with SQL texts (and type names) of the
+ * same tokens as PostgreSQL's scanner reads them. BRAX_PG_OK with *prints
+ * (to be released with free(); NULL when *count is 0); BRAX_PG_ERROR when
+ * the input does not parse, a body does not compile, or a body has no print
+ * (nested too deep, or a text that the scanner refuses). */
+int brax_pg_plpgsql_prints(const char* input, BraxPlpgsqlPrint** prints, unsigned long* count);
+
 /* libpg_query's calls of the same names. BRAX_PG_OK with *result as the call
  * gives it (its error set when the input does not parse), to be released
  * with libpg_query's function for it; or BRAX_PG_OUT_OF_MEMORY. */

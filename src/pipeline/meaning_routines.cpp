@@ -503,6 +503,16 @@ std::string_view plpgsql_body_text(std::string_view body) {
 }
 
 std::optional<bool> same_plpgsql_bodies(std::string_view a, std::string_view b) {
+    // Equal prints mean equal trees (the SQL texts the same tokens); any
+    // other outcome, a body without a print included, is left to the trees.
+    if (const auto prints_x = pg::plpgsql_prints(a)) {
+        const auto prints_y = pg::plpgsql_prints(b);
+        if (prints_y && *prints_x == *prints_y) return true;
+    }
+    return same_plpgsql_trees(a, b);
+}
+
+std::optional<bool> same_plpgsql_trees(std::string_view a, std::string_view b) {
     const auto json_x = pg::plpgsql_json(a);
     const auto json_y = pg::plpgsql_json(b);
     if (!json_x || !json_y) return std::nullopt;
