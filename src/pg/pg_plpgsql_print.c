@@ -1,11 +1,12 @@
 /* Fingerprints of compiled PL/pgSQL bodies: a fast first test of whether two
  * bodies read alike, before their parse trees are written out and compared
- * member by member. A print holds every member that the tree as libpg_query
- * writes it holds, line numbers aside: each statement's and datum's kind,
- * each member's identity and value, lists in order. The SQL texts inside a
- * body are held as the tokens PostgreSQL's scanner reads them as, which is
- * all the grammar sees of them: two texts of the same tokens parse to the
- * same tree, whatever their layout, case and quoting of plain names. */
+ * member by member. A body's print holds every member that the tree as
+ * libpg_query writes it holds, line numbers aside: each statement's and
+ * datum's kind, each member's identity and value, lists in order. Its SQL
+ * texts (and type names) are held apart, in the order of the walk, each
+ * with a print of the tokens PostgreSQL's scanner reads it as, which is all
+ * the grammar sees of it: two texts of the same tokens parse to the same
+ * tree, whatever their layout, case and quoting of plain names. */
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -44,11 +45,24 @@ enum {
     TAG_NO_BODY,
 };
 
+/* The SQL texts met so far (see BraxPlpgsqlPrints); texts is NULL once an
+ * allocation failed. */
+typedef struct Texts {
+    BraxPlpgsqlText* items;
+    unsigned long count;
+    char* texts;
+    unsigned long length;
+    int out_of_memory;
+} Texts;
+
 typedef struct Printer {
     uint64_t a;
     uint64_t b;
     int failed;
+    Texts* texts;
 } Printer;
+
+static const Printer PRINTER_START = {0x243F6A8885A308D3ULL, 0x13198A2E03707344ULL, 0, NULL};
 
 static uint64_t rotate(uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
 
@@ -66,6 +80,11 @@ static uint64_t finish_lane(uint64_t x) {
     x *= 0xC4CEB9FE1A85EC53ULL;
     x ^= x >> 33;
     return x;
+}
+
+static void finish(const Printer* p, unsigned long long* low, unsigned long long* high) {
+    *low = finish_lane(p->a);
+    *high = finish_lane(p->b ^ rotate(p->a, 17));
 }
 
 static void absorb_bytes(Printer* p, const char* text, size_t length) {
@@ -138,6 +157,38 @@ static void hash_tokens(Printer* p, const char* text) {
  * expression's are. */
 static void hash_type_name(Printer* p, const char* text) { hash_tokens(p, text); }
 
+/* A SQL text of the body (mode as the parser's parseMode; a type name
+ * TEXT_TYPE_NAME) goes to the list with the print of its tokens; the
+ * body's print has a mark in its place. */
+static void add_text(Printer* p, const char* text, int mode) {
+    Texts* texts = p->texts;
+    absorb(p, TAG_TOKENS);
+    absorb(p, (uint64_t)mode);
+    if (texts->out_of_memory) return;
+    Printer tokens = PRINTER_START;
+    if (mode == BRAX_PLPGSQL_TYPE_NAME) {
+        hash_type_name(&tokens, text);
+    } else {
+        hash_tokens(&tokens, text);
+    }
+    const size_t length = strlen(text);
+    BraxPlpgsqlText* items = realloc(texts->items, (texts->count + 1) * sizeof *items);
+    if (items != NULL) texts->items = items;
+    char* grown = items != NULL ? realloc(texts->texts, texts->length + length + 1) : NULL;
+    if (grown == NULL) {
+        texts->out_of_memory = 1;
+        return;
+    }
+    texts->texts = grown;
+    memcpy(grown + texts->length, text, length + 1);
+    BraxPlpgsqlText* item = &texts->items[texts->count++];
+    finish(&tokens, &item->low, &item->high);
+    item->mode = mode;
+    item->offset = texts->length;
+    item->length = length;
+    texts->length += length + 1;
+}
+
 static void hash_type(Printer* p, int member, const PLpgSQL_type* type) {
     absorb(p, (uint64_t)member);
     if (type == NULL) {
@@ -148,7 +199,7 @@ static void hash_type(Printer* p, int member, const PLpgSQL_type* type) {
     if (type->typname == NULL) {
         absorb(p, TAG_NULL);
     } else {
-        hash_type_name(p, type->typname);
+        add_text(p, type->typname, BRAX_PLPGSQL_TYPE_NAME);
     }
 }
 
@@ -159,11 +210,11 @@ static void hash_expr(Printer* p, int member, const PLpgSQL_expr* expr) {
         return;
     }
     absorb(p, TAG_EXPR);
-    hash_int(p, 1, expr->parseMode);
     if (expr->query == NULL) {
+        hash_int(p, 1, expr->parseMode);
         absorb(p, TAG_NULL);
     } else {
-        hash_tokens(p, expr->query);
+        add_text(p, expr->query, (int)expr->parseMode);
     }
 }
 
@@ -522,16 +573,16 @@ static void hash_function(Printer* p, const PLpgSQL_function* function) {
     hash_stmt(p, (const PLpgSQL_stmt*)function->action, 0);
 }
 
-/* The prints made so far; prints is NULL once an allocation failed. */
 typedef struct PrintsCall {
     const char* input;
-    BraxPlpgsqlPrint* prints;
-    unsigned long count;
+    BraxPlpgsqlPrints* out;
+    Texts texts;
     int status;
 } PrintsCall;
 
 static void prints_call(void* argument) {
     PrintsCall* call = argument;
+    BraxPlpgsqlPrints* out = call->out;
     MemoryContext ctx = pg_query_enter_memory_context();
     PgQueryInternalParsetreeAndError result = pg_query_raw_parse(call->input, 0);
     free(result.stderr_buffer);
@@ -543,7 +594,8 @@ static void prints_call(void* argument) {
         foreach (lc, result.tree) {
             PLpgSQL_function* function = NULL;
             if (!compile_statement_body(lfirst(lc), &function)) continue;
-            Printer printer = {0x243F6A8885A308D3ULL, 0x13198A2E03707344ULL, 0};
+            Printer printer = PRINTER_START;
+            printer.texts = &call->texts;
             if (function != NULL) {
                 hash_function(&printer, function);
             } else {
@@ -553,33 +605,35 @@ static void prints_call(void* argument) {
                 call->status = BRAX_PG_ERROR;
                 break;
             }
-            BraxPlpgsqlPrint* grown = realloc(call->prints, (call->count + 1) * sizeof *grown);
-            if (grown == NULL) {
+            BraxPlpgsqlPrint* grown = realloc(out->prints, (out->count + 1) * sizeof *grown);
+            if (grown == NULL || call->texts.out_of_memory) {
+                if (grown != NULL) out->prints = grown;
                 call->status = BRAX_PG_OUT_OF_MEMORY;
                 break;
             }
-            call->prints = grown;
-            const uint64_t a = finish_lane(printer.a);
-            const uint64_t b = finish_lane(printer.b ^ rotate(printer.a, 17));
-            call->prints[call->count].low = a;
-            call->prints[call->count].high = b;
-            call->count++;
+            out->prints = grown;
+            finish(&printer, &out->prints[out->count].low, &out->prints[out->count].high);
+            out->count++;
         }
     }
     pg_query_exit_memory_context(ctx);
 }
 
-int brax_pg_plpgsql_prints(const char* input, BraxPlpgsqlPrint** prints, unsigned long* count) {
-    PrintsCall call = {input, NULL, 0, BRAX_PG_OK};
-    *prints = NULL;
-    *count = 0;
+void brax_pg_free_plpgsql_prints(BraxPlpgsqlPrints* prints) {
+    free(prints->prints);
+    free(prints->texts);
+    free(prints->text);
+    memset(prints, 0, sizeof *prints);
+}
+
+int brax_pg_plpgsql_prints(const char* input, BraxPlpgsqlPrints* prints) {
+    memset(prints, 0, sizeof *prints);
+    PrintsCall call = {input, prints, {NULL, 0, NULL, 0, 0}, BRAX_PG_OK};
     int status = run_guarded(prints_call, &call, NULL);
     if (status == BRAX_PG_OK) status = call.status;
-    if (status != BRAX_PG_OK) {
-        free(call.prints);
-        return status;
-    }
-    *prints = call.prints;
-    *count = call.count;
-    return BRAX_PG_OK;
+    prints->texts = call.texts.items;
+    prints->text_count = call.texts.count;
+    prints->text = call.texts.texts;
+    if (status != BRAX_PG_OK) brax_pg_free_plpgsql_prints(prints);
+    return status;
 }
