@@ -587,8 +587,7 @@ static void prints_call(void* argument) {
     PgQueryInternalParsetreeAndError result = pg_query_raw_parse(call->input, 0);
     free(result.stderr_buffer);
     if (result.error != NULL) {
-        pg_query_free_error(result.error);
-        call->status = BRAX_PG_ERROR;
+        call->status = raw_parse_error(result.error, NULL);
     } else {
         ListCell* lc;
         foreach (lc, result.tree) {

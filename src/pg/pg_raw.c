@@ -416,7 +416,7 @@ static int plpgsql_bodies_compile(List* tree, char** error_message, Json* json) 
  * BRAX_PG_OUT_OF_MEMORY when its message says memory ran out, otherwise
  * BRAX_PG_ERROR with a copy of the message in *error_message (when not
  * NULL). */
-static int raw_parse_error(PgQueryError* error, char** error_message) {
+int raw_parse_error(PgQueryError* error, char** error_message) {
     const char* message = error->message ? error->message : "";
     int status = exhaustion_message(message) ? BRAX_PG_OUT_OF_MEMORY : BRAX_PG_ERROR;
     if (status == BRAX_PG_ERROR && error_message != NULL && (*error_message = copy_text(message)) == NULL)

@@ -24,6 +24,11 @@
  * (BRAX_PG_ERROR with the message in *message when message is not NULL, or
  * BRAX_PG_OUT_OF_MEMORY). */
 int run_guarded(void (*call)(void* argument), void* argument, char** message);
+/* What a raw parse's error comes to, the error released:
+ * BRAX_PG_OUT_OF_MEMORY when its message says memory ran out, otherwise
+ * BRAX_PG_ERROR with a copy of the message in *error_message (when not
+ * NULL). */
+int raw_parse_error(PgQueryError* error, char** error_message);
 /* The PL/pgSQL body of a CREATE FUNCTION or PROCEDURE or a DO statement,
  * compiled as libpg_query's PL/pgSQL parse chooses and compiles it (a
  * parameter declared refcursor having that type): 1 for such a statement,
