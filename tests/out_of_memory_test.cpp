@@ -151,6 +151,8 @@ TEST(OutOfMemory, EveryCallIntoTheParserThrows) {
         {"plpgsql_body_error", [] { pg::plpgsql_body_error("begin return 1; end"); }},
         {"plpgsql_body_error of a long body", [] { pg::plpgsql_body_error(long_plpgsql_body()); }},
         {"plpgsql_json", [&] { pg::plpgsql_json(function); }},
+        {"plpgsql_prints", [&] { pg::plpgsql_prints(function); }},
+        {"plpgsql_prints of a long text", [&] { pg::plpgsql_prints(long_function); }},
         {"parse_json", [] { pg::parse_json("select 1"); }},
         {"scan", [] { pg::scan("select 1"); }},
     };

@@ -411,6 +411,37 @@ std::optional<std::string> plpgsql_json(std::string_view text) {
         });
 }
 
+static_assert(PLPGSQL_TYPE_NAME == BRAX_PLPGSQL_TYPE_NAME);
+
+std::optional<PlpgsqlPrints> plpgsql_prints(std::string_view text) {
+    if (nul_position(text)) return std::nullopt;
+    return on_large_stack<std::optional<PlpgsqlPrints>>(
+        std::string(text), [](const std::string& input) -> std::optional<PlpgsqlPrints> {
+            BraxPlpgsqlPrints prints{};
+            const int status = brax_pg_plpgsql_prints(input.c_str(), &prints);
+            throw_if_out_of_memory(status);
+            if (status != BRAX_PG_OK) return std::nullopt;
+            const std::unique_ptr<BraxPlpgsqlPrints, decltype(&brax_pg_free_plpgsql_prints)> owned(
+                &prints, &brax_pg_free_plpgsql_prints);
+            PlpgsqlPrints out;
+            out.bodies.reserve(prints.count);
+            for (unsigned long i = 0; i < prints.count; ++i)
+                out.bodies.push_back(PlpgsqlPrint{prints.prints[i].low, prints.prints[i].high});
+            std::size_t size = 0;
+            if (prints.text_count > 0) {
+                const BraxPlpgsqlText& last = prints.texts[prints.text_count - 1];
+                size = last.offset + last.length + 1;
+            }
+            out.text.assign(prints.text != nullptr ? prints.text : "", size);
+            out.texts.reserve(prints.text_count);
+            for (unsigned long i = 0; i < prints.text_count; ++i) {
+                const BraxPlpgsqlText& t = prints.texts[i];
+                out.texts.push_back(PlpgsqlText{PlpgsqlPrint{t.low, t.high}, t.mode, t.offset, t.length});
+            }
+            return out;
+        });
+}
+
 std::optional<std::string> libpg_query_plpgsql_json(std::string_view text) {
     if (nul_position(text)) return std::nullopt;
     return on_large_stack<std::optional<std::string>>(

@@ -109,6 +109,10 @@ static int guarded(void (*call)(void* argument), void* argument, char** message)
     return status;
 }
 
+int run_guarded(void (*call)(void* argument), void* argument, char** message) {
+    return guarded(call, argument, message);
+}
+
 /* The string values of an option argument: a String, or a List of them.
  * The first max go to values; the last, when last is not NULL, to *last. */
 static int option_strings(Node* arg, const char** values, int max, const char** last) {
@@ -321,6 +325,23 @@ static PLpgSQL_function* compile_routine(CreateFunctionStmt* stmt, const char* s
     return function;
 }
 
+int compile_statement_body(const RawStmt* raw, PLpgSQL_function** function) {
+    *function = NULL;
+    if (raw == NULL || raw->stmt == NULL) return 0;
+    if (IsA(raw->stmt, CreateFunctionStmt)) {
+        CreateFunctionStmt* stmt = (CreateFunctionStmt*)raw->stmt;
+        const char* source = plpgsql_source(stmt->options);
+        if (source != NULL && stmt->funcname != NIL) *function = compile_routine(stmt, source);
+        return 1;
+    }
+    if (IsA(raw->stmt, DoStmt)) {
+        const char* source = plpgsql_source(((DoStmt*)raw->stmt)->args);
+        if (source != NULL) *function = plpgsql_compile_inline((char*)source);
+        return 1;
+    }
+    return 0;
+}
+
 /* libpg_query's writer of a compiled body as JSON (its PL/pgSQL parse tree),
  * which its headers do not declare. The text is allocated in the current
  * memory context. */
@@ -353,7 +374,9 @@ static void json_append(Json* json, const char* piece) {
  * receives the error (to be released with free()); memory that ran out is
  * raised again, for the guard around the call. json, when not NULL,
  * receives one tree per routine and DO statement as libpg_query's PL/pgSQL
- * parse writes them, an empty one for a body of another language. */
+ * parse writes them, an empty one for a body of another language. The
+ * bodies are compiled by compile_statement_body, as brax_pg_plpgsql_prints
+ * compiles them. */
 static int plpgsql_bodies_compile(List* tree, char** error_message, Json* json) {
     volatile int ok = 1;
     MemoryContext context = CurrentMemoryContext;
@@ -363,19 +386,8 @@ static int plpgsql_bodies_compile(List* tree, char** error_message, Json* json) 
         ListCell* lc;
         int count = 0;
         foreach (lc, tree) {
-            RawStmt* raw = (RawStmt*)lfirst(lc);
             PLpgSQL_function* function = NULL;
-            if (raw == NULL || raw->stmt == NULL) continue;
-            if (IsA(raw->stmt, CreateFunctionStmt)) {
-                CreateFunctionStmt* stmt = (CreateFunctionStmt*)raw->stmt;
-                const char* source = plpgsql_source(stmt->options);
-                if (source != NULL && stmt->funcname != NIL) function = compile_routine(stmt, source);
-            } else if (IsA(raw->stmt, DoStmt)) {
-                const char* source = plpgsql_source(((DoStmt*)raw->stmt)->args);
-                if (source != NULL) function = plpgsql_compile_inline((char*)source);
-            } else {
-                continue;
-            }
+            if (!compile_statement_body(lfirst(lc), &function)) continue;
             if (json != NULL) {
                 json_append(json, count++ == 0 ? "[\n" : ",\n");
                 json_append(json,
@@ -404,7 +416,7 @@ static int plpgsql_bodies_compile(List* tree, char** error_message, Json* json) 
  * BRAX_PG_OUT_OF_MEMORY when its message says memory ran out, otherwise
  * BRAX_PG_ERROR with a copy of the message in *error_message (when not
  * NULL). */
-static int raw_parse_error(PgQueryError* error, char** error_message) {
+int raw_parse_error(PgQueryError* error, char** error_message) {
     const char* message = error->message ? error->message : "";
     int status = exhaustion_message(message) ? BRAX_PG_OUT_OF_MEMORY : BRAX_PG_ERROR;
     if (status == BRAX_PG_ERROR && error_message != NULL && (*error_message = copy_text(message)) == NULL)

@@ -155,6 +155,51 @@ int brax_pg_parse(const char* input, char** error_message, BraxBodies* bodies, B
  * are to be released with free(). */
 int brax_pg_plpgsql(const char* input, char** error_message, char** json);
 
+/* A fingerprint of one compiled PL/pgSQL body, its SQL texts set aside. */
+typedef struct BraxPlpgsqlPrint {
+    unsigned long long low;
+    unsigned long long high;
+} BraxPlpgsqlPrint;
+
+/* The mode of a text that is a datum's type name. */
+enum { BRAX_PLPGSQL_TYPE_NAME = -1 };
+
+/* One SQL text of a body: a fingerprint of the tokens PostgreSQL's scanner
+ * reads it as, the parser's parseMode for it (BRAX_PLPGSQL_TYPE_NAME for a
+ * type name), and where the text is in BraxPlpgsqlPrints.text (length bytes
+ * at offset, then a NUL byte). */
+typedef struct BraxPlpgsqlText {
+    unsigned long long low;
+    unsigned long long high;
+    int mode;
+    unsigned long offset;
+    unsigned long length;
+} BraxPlpgsqlText;
+
+/* One print per CREATE FUNCTION or PROCEDURE and DO statement, in order,
+ * and every SQL text of their bodies in the order of a walk that is the
+ * same for bodies of the same prints. */
+typedef struct BraxPlpgsqlPrints {
+    BraxPlpgsqlPrint* prints;
+    unsigned long count;
+    BraxPlpgsqlText* texts;
+    unsigned long text_count;
+    char* text;
+} BraxPlpgsqlPrints;
+
+/* The prints of the input's routine and DO bodies, each compiled as
+ * brax_pg_plpgsql compiles it (a body of another language or without an AS
+ * string has one fixed print). Two bodies with the same print, whose SQL
+ * texts pair off as the same (by their token prints, or otherwise), have
+ * the same tree as brax_pg_plpgsql writes it, line numbers aside. BRAX_PG_OK
+ * with *prints filled, to be released with brax_pg_free_plpgsql_prints;
+ * BRAX_PG_ERROR when the input does not parse, a body does not compile, or
+ * a body has no print (nested too deep, or a text that the scanner
+ * refuses); or BRAX_PG_OUT_OF_MEMORY. Nothing is left to release but on
+ * BRAX_PG_OK. */
+int brax_pg_plpgsql_prints(const char* input, BraxPlpgsqlPrints* prints);
+void brax_pg_free_plpgsql_prints(BraxPlpgsqlPrints* prints);
+
 /* libpg_query's calls of the same names. BRAX_PG_OK with *result as the call
  * gives it (its error set when the input does not parse), to be released
  * with libpg_query's function for it; or BRAX_PG_OUT_OF_MEMORY. */

@@ -1,5 +1,6 @@
 /* What the C files of the layer over libpg_query share: PostgreSQL's headers,
- * and the walks over a raw parse tree that the parse call runs. */
+ * the error handler, the compile of a PL/pgSQL body, and the walks over a
+ * raw parse tree that the parse call runs. */
 #ifndef BRAX_PG_RAW_INTERNAL_H
 #define BRAX_PG_RAW_INTERNAL_H
 
@@ -18,6 +19,23 @@
 #include "plpgsql.h"
 // clang-format on
 
+/* Runs call(argument) under the error handler that every call into
+ * libpg_query runs under: BRAX_PG_OK when it returned; otherwise the memory
+ * contexts it made are deleted and the status tells what the error came to
+ * (BRAX_PG_ERROR with the message in *message when message is not NULL, or
+ * BRAX_PG_OUT_OF_MEMORY). */
+int run_guarded(void (*call)(void* argument), void* argument, char** message);
+/* What a raw parse's error comes to, the error released:
+ * BRAX_PG_OUT_OF_MEMORY when its message says memory ran out, otherwise
+ * BRAX_PG_ERROR with a copy of the message in *error_message (when not
+ * NULL). */
+int raw_parse_error(PgQueryError* error, char** error_message);
+/* The PL/pgSQL body of a CREATE FUNCTION or PROCEDURE or a DO statement,
+ * compiled as libpg_query's PL/pgSQL parse chooses and compiles it (a
+ * parameter declared refcursor having that type): 1 for such a statement,
+ * with *function NULL for a body of another language or without an AS
+ * string; 0 for any other statement. An error of the compile is raised. */
+int compile_statement_body(const RawStmt* raw, PLpgSQL_function** function);
 /* Hands every name of the statements of tree to names (see BraxNames). */
 void walk_names(List* tree, BraxNames* names);
 /* Hands the tree of every statement of tree to trees (see BraxTrees). */

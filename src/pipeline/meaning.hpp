@@ -67,9 +67,12 @@ std::string_view operator_option_key(std::string_view name);
 std::string_view plpgsql_body_text(std::string_view body);
 
 // Whether the PL/pgSQL bodies of two statements (a routine or DO each) read
-// alike, by the trees of the PL/pgSQL parser with their SQL texts in
-// canonical form; nothing when one does not compile.
+// alike: equal fingerprints of the compiled bodies (pg::plpgsql_prints)
+// say yes at once; otherwise same_plpgsql_trees decides.
 std::optional<bool> same_plpgsql_bodies(std::string_view a, std::string_view b);
+// The same by the trees of the PL/pgSQL parser with their SQL texts in
+// canonical form; nothing when one does not compile.
+std::optional<bool> same_plpgsql_trees(std::string_view a, std::string_view b);
 
 // The statements of a script as canonical JSON texts; nothing when the
 // script does not parse. With or_replace_dropped, the OR REPLACE flag of

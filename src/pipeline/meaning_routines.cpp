@@ -503,6 +503,27 @@ std::string_view plpgsql_body_text(std::string_view body) {
 }
 
 std::optional<bool> same_plpgsql_bodies(std::string_view a, std::string_view b) {
+    // Equal prints mean equal trees but for the SQL texts, which pair off in
+    // the order of the walk: texts of the same tokens are the same, others
+    // are compared as the trees compare them. Any other outcome, a body
+    // without a print included, is left to the trees.
+    if (const auto x = pg::plpgsql_prints(a)) {
+        const auto y = pg::plpgsql_prints(b);
+        if (y && x->bodies == y->bodies && x->texts.size() == y->texts.size()) {
+            bool same = true;
+            for (std::size_t i = 0; same && i < x->texts.size(); ++i) {
+                const pg::PlpgsqlText& p = x->texts[i];
+                const pg::PlpgsqlText& q = y->texts[i];
+                same = p.tokens == q.tokens ||
+                       same_plpgsql_sql(x->text_of(p), y->text_of(q), p.mode == pg::PLPGSQL_TYPE_NAME ? 1 : p.mode);
+            }
+            if (same) return true;
+        }
+    }
+    return same_plpgsql_trees(a, b);
+}
+
+std::optional<bool> same_plpgsql_trees(std::string_view a, std::string_view b) {
     const auto json_x = pg::plpgsql_json(a);
     const auto json_y = pg::plpgsql_json(b);
     if (!json_x || !json_y) return std::nullopt;
