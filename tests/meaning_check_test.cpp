@@ -209,8 +209,8 @@ TEST(Fingerprint, UndoesTheRewritesAndNothingMore) {
          "create table t (a int, unique (a) deferrable);", true},
         {"create table t (a int unique not deferrable);", "create table t (a int, unique (a));", true},
         {"create table t (a int unique deferrable);", "create table t (a int, unique (a));", false},
-        {"create table t (a int unique initially deferred);",
-         "create table t (a int, unique (a) initially deferred);", true},
+        {"create table t (a int unique initially deferred);", "create table t (a int, unique (a) initially deferred);",
+         true},
         // ADD COLUMN keeps those constraints on the column, after the
         // others, in their order.
         {"alter table t add column a int primary key default 1;",
@@ -256,8 +256,7 @@ TEST(Fingerprint, UndoesTheRewritesAndNothingMore) {
          "create table t (a interval minute default '1');", true},
         {"create table t (a text default 'x'::varchar);", "create table t (a text default 'x');", false},
         {"create table t (a int default 1::int);", "create table t (a int default 1);", false},
-        {"create table t (a numeric(3) default '1'::numeric(3));", "create table t (a numeric(3) default '1');",
-         false},
+        {"create table t (a numeric(3) default '1'::numeric(3));", "create table t (a numeric(3) default '1');", false},
         {"create table t (a text[] default '{}'::text[]);", "create table t (a text[] default '{}');", true},
     };
     for (const Case& c : cases) {

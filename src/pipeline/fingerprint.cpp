@@ -621,8 +621,8 @@ std::optional<pg::RoutineBodies> parse_fingerprinted(std::string_view text, bool
                                                      FingerprintNames* known) {
     fingerprints = Fingerprints{};
     FingerprintWalk walk{&fingerprints, {}, {}, {}, {}, known, {}, {}};
-    static constexpr pg::TreeHash HASH{&FingerprintWalk::hashed, &FingerprintWalk::rule_of,
-                                       &FingerprintWalk::keyword_type, &FingerprintWalk::option_key,
+    static constexpr pg::TreeHash HASH{&FingerprintWalk::hashed,           &FingerprintWalk::rule_of,
+                                       &FingerprintWalk::keyword_type,     &FingerprintWalk::option_key,
                                        &FingerprintWalk::constraint_group, &FingerprintWalk::constraint_rank};
     pg::TreeVisitor visitor{&walk,
                             &FingerprintWalk::statement,
