@@ -597,3 +597,26 @@ int hash_statement(const Node* stmt, const BraxTreeHash* hash, signed char* rule
     out->body = h.body;
     return 1;
 }
+
+/* Undoes no rule of a node type: a type name holds none that has one. */
+static int no_rule(const char* type_name) {
+    (void)type_name;
+    return BRAX_RULE_NONE;
+}
+
+void hash_type_name_tree(const TypeName* type, int (*keyword_type)(const char* name), unsigned long long* high,
+                         unsigned long long* low) {
+    const BraxTreeHash hash = {NULL, no_rule, keyword_type, NULL, NULL};
+    signed char rules[BRAX_RULE_TAGS];
+    HashedStatement out;
+    memset(rules, 0, sizeof rules);
+    if (hash_statement((const Node*)type, &hash, rules, &out) > 0) {
+        *high = out.high;
+        *low = out.low;
+    } else {
+        /* Too deep to hash: a mark of its own, which no two type names
+         * share. */
+        *high = (unsigned long long)(uintptr_t)type;
+        *low = ~(unsigned long long)(uintptr_t)type;
+    }
+}
