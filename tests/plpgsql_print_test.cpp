@@ -7,6 +7,7 @@
 #include <string>
 
 #include "pg/pg_parser.hpp"
+#include "pipeline/fingerprint.hpp"
 #include "pipeline/meaning.hpp"
 
 namespace {
@@ -17,8 +18,8 @@ namespace meaning = braxwell::meaning;
 // Whether the prints of two texts say at once that they are the same: the
 // same body prints, and every SQL text of the same tokens.
 bool same_prints(const std::string& a, const std::string& b) {
-    const auto x = pg::plpgsql_prints(a);
-    const auto y = pg::plpgsql_prints(b);
+    const auto x = pg::plpgsql_prints(a, &meaning::keyword_type_name);
+    const auto y = pg::plpgsql_prints(b, &meaning::keyword_type_name);
     EXPECT_TRUE(x.has_value()) << a;
     EXPECT_TRUE(y.has_value()) << b;
     if (!x || !y || x->bodies != y->bodies || x->texts.size() != y->texts.size()) return false;
@@ -168,6 +169,47 @@ TEST(PlpgsqlPrint, NoPrintLeavesTheDecisionToTheTrees) {
     const auto none = pg::plpgsql_prints("select 1");
     ASSERT_TRUE(none.has_value());
     EXPECT_TRUE(none->bodies.empty());
+}
+
+// A declared type goes by its parse as a type: a keyword spelling and the
+// name the formatter writes for it print alike, other types do not.
+TEST(PlpgsqlPrint, DeclaredTypesGoByTheirParse) {
+    const auto body = [](const std::string& type) { return "do $$declare v " + type + "; begin null; end$$"; };
+    EXPECT_TRUE(same_prints(body("integer"), body("int4")));
+    EXPECT_TRUE(same_prints(body("double precision"), body("float8")));
+    EXPECT_TRUE(same_prints(body("character varying(3)"), body("varchar(3)")));
+    EXPECT_FALSE(same_prints(body("int4"), body("int8")));
+    EXPECT_FALSE(same_prints(body("varchar(3)"), body("varchar(4)")));
+    EXPECT_FALSE(same_prints(body("pg_catalog.text"), body("text")));
+    EXPECT_FALSE(same_prints(body("public.int4"), body("int4")));
+    EXPECT_FALSE(same_prints(body("int4[]"), body("int4")));
+    for (const auto& [a, b] : {std::pair{"integer", "int4"}, std::pair{"double precision", "float8"}}) {
+        EXPECT_EQ(meaning::same_plpgsql_trees(body(a), body(b)), std::optional<bool>(true)) << a;
+    }
+}
+
+// The prints the parse of a whole text makes on its own compile are those
+// that a compile of the text for them alone gives, body for body, so that
+// the check can take the formatted side from the parse that validates it.
+TEST(PlpgsqlPrint, ThePrintsOfTheValidatingParseAreTheSame) {
+    const std::string text = "select 1;\n" + routine(BODY) +
+                             ";\ncreate function g() returns int language sql as 'select 1';\n"
+                             "do $$declare n integer; begin n := 2; end$$;\n";
+    meaning::Fingerprints fingerprints;
+    ASSERT_TRUE(meaning::parse_fingerprinted(text, true, nullptr, nullptr, fingerprints));
+    ASSERT_TRUE(fingerprints.plpgsql_prints.has_value());
+    const auto alone = pg::plpgsql_prints(text, &meaning::keyword_type_name);
+    ASSERT_TRUE(alone.has_value());
+    const pg::PlpgsqlPrints& parsed = *fingerprints.plpgsql_prints;
+    ASSERT_EQ(parsed.bodies, alone->bodies);
+    ASSERT_EQ(parsed.places.size(), 3U);
+    EXPECT_EQ(parsed.places[0].statement, 1);
+    EXPECT_EQ(parsed.places[2].statement, 3);
+    ASSERT_EQ(parsed.texts.size(), alone->texts.size());
+    for (std::size_t i = 0; i < parsed.texts.size(); ++i) {
+        EXPECT_EQ(parsed.texts[i].tokens, alone->texts[i].tokens);
+        EXPECT_EQ(parsed.text_of(parsed.texts[i]), alone->text_of(alone->texts[i]));
+    }
 }
 
 }  // namespace

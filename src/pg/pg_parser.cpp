@@ -292,15 +292,55 @@ bool parse_tree(std::string_view text, BraxBodies* bodies, TreeNames* names, boo
 
 }  // namespace
 
+namespace {
+
+// The prints as plain data.
+PlpgsqlPrints prints_of(const BraxPlpgsqlPrints& prints) {
+    PlpgsqlPrints out;
+    out.bodies.reserve(prints.count);
+    out.places.reserve(prints.count);
+    for (unsigned long i = 0; i < prints.count; ++i) {
+        const BraxPlpgsqlPrint& p = prints.prints[i];
+        out.bodies.push_back(PlpgsqlPrint{p.low, p.high});
+        out.places.push_back(PlpgsqlPlace{p.statement, p.first_text, p.text_count});
+    }
+    std::size_t size = 0;
+    if (prints.text_count > 0) {
+        const BraxPlpgsqlText& last = prints.texts[prints.text_count - 1];
+        size = last.offset + last.length + 1;
+    }
+    out.text.assign(prints.text != nullptr ? prints.text : "", size);
+    out.texts.reserve(prints.text_count);
+    for (unsigned long i = 0; i < prints.text_count; ++i) {
+        const BraxPlpgsqlText& t = prints.texts[i];
+        out.texts.push_back(PlpgsqlText{PlpgsqlPrint{t.low, t.high}, t.mode, t.offset, t.length});
+    }
+    return out;
+}
+
+}  // namespace
+
 std::optional<RoutineBodies> parse_bodies(std::string_view text, bool compile_plpgsql, TreeNames* names,
                                           bool (*wanted)(std::string_view name), ParseTrees* trees,
                                           TreeVisitor* visitor) {
     RoutineBodies result;
     BodySink sink{&result.sql_bodies, nullptr};
-    BraxBodies bodies{0, &sink, &BodySink::add, compile_plpgsql ? 1 : 0, 0, 0};
+    BraxPlpgsqlPrints prints{};
+    BraxBodies bodies{0,
+                      &sink,
+                      &BodySink::add,
+                      compile_plpgsql ? 1 : 0,
+                      0,
+                      0,
+                      compile_plpgsql ? &prints : nullptr,
+                      0,
+                      visitor != nullptr && visitor->hash != nullptr ? visitor->hash->keyword_type : nullptr};
+    const std::unique_ptr<BraxPlpgsqlPrints, decltype(&brax_pg_free_plpgsql_prints)> owned(
+        &prints, &brax_pg_free_plpgsql_prints);
     const bool parses = parse_tree(text, &bodies, names, wanted, trees, visitor);
     if (sink.failure) std::rethrow_exception(sink.failure);
     if (!parses) return std::nullopt;
+    if (bodies.prints_complete != 0) result.plpgsql_prints = prints_of(prints);
     result.has_plpgsql = bodies.has_plpgsql != 0;
     result.duplicate_body = bodies.duplicate_body != 0;
     result.plpgsql_compiles = result.has_plpgsql && compile_plpgsql && bodies.plpgsql_compiles != 0;
@@ -418,32 +458,17 @@ std::optional<std::string> plpgsql_json(std::string_view text) {
 
 static_assert(PLPGSQL_TYPE_NAME == BRAX_PLPGSQL_TYPE_NAME);
 
-std::optional<PlpgsqlPrints> plpgsql_prints(std::string_view text) {
+std::optional<PlpgsqlPrints> plpgsql_prints(std::string_view text, int (*keyword_type)(const char* name)) {
     if (nul_position(text)) return std::nullopt;
     return on_large_stack<std::optional<PlpgsqlPrints>>(
-        std::string(text), [](const std::string& input) -> std::optional<PlpgsqlPrints> {
+        std::string(text), [keyword_type](const std::string& input) -> std::optional<PlpgsqlPrints> {
             BraxPlpgsqlPrints prints{};
-            const int status = brax_pg_plpgsql_prints(input.c_str(), &prints);
+            const int status = brax_pg_plpgsql_prints(input.c_str(), &prints, keyword_type);
             throw_if_out_of_memory(status);
             if (status != BRAX_PG_OK) return std::nullopt;
             const std::unique_ptr<BraxPlpgsqlPrints, decltype(&brax_pg_free_plpgsql_prints)> owned(
                 &prints, &brax_pg_free_plpgsql_prints);
-            PlpgsqlPrints out;
-            out.bodies.reserve(prints.count);
-            for (unsigned long i = 0; i < prints.count; ++i)
-                out.bodies.push_back(PlpgsqlPrint{prints.prints[i].low, prints.prints[i].high});
-            std::size_t size = 0;
-            if (prints.text_count > 0) {
-                const BraxPlpgsqlText& last = prints.texts[prints.text_count - 1];
-                size = last.offset + last.length + 1;
-            }
-            out.text.assign(prints.text != nullptr ? prints.text : "", size);
-            out.texts.reserve(prints.text_count);
-            for (unsigned long i = 0; i < prints.text_count; ++i) {
-                const BraxPlpgsqlText& t = prints.texts[i];
-                out.texts.push_back(PlpgsqlText{PlpgsqlPrint{t.low, t.high}, t.mode, t.offset, t.length});
-            }
-            return out;
+            return prints_of(prints);
         });
 }
 

@@ -43,23 +43,14 @@ enum {
     TAG_DIAG_ITEM,
     TAG_FUNCTION,
     TAG_NO_BODY,
+    TAG_TYPE_TREE,
 };
-
-/* The SQL texts met so far (see BraxPlpgsqlPrints); texts is NULL once an
- * allocation failed. */
-typedef struct Texts {
-    BraxPlpgsqlText* items;
-    unsigned long count;
-    char* texts;
-    unsigned long length;
-    int out_of_memory;
-} Texts;
 
 typedef struct Printer {
     uint64_t a;
     uint64_t b;
     int failed;
-    Texts* texts;
+    PlpgsqlPrintSink* texts;
 } Printer;
 
 static const Printer PRINTER_START = {0x243F6A8885A308D3ULL, 0x13198A2E03707344ULL, 0, NULL};
@@ -155,32 +146,73 @@ static void hash_tokens(Printer* p, const char* text) {
 /* A datum's type name, the text as written (or as the compile wrote a
  * parameter's type out). For now the tokens of the text, as an
  * expression's are. */
-static void hash_type_name(Printer* p, const char* text) { hash_tokens(p, text); }
+static void hash_type_name(Printer* p, const char* text, int (*keyword_type)(const char* name)) {
+    volatile int parsed = 0;
+    if (keyword_type != NULL) {
+        MemoryContext context = CurrentMemoryContext;
+        ErrorContextCallback* error_context = error_context_stack;
+        PG_TRY();
+        {
+            List* trees = raw_parser(text, RAW_PARSE_TYPE_NAME);
+            if (list_length(trees) == 1 && IsA(linitial(trees), TypeName)) {
+                unsigned long long high = 0;
+                unsigned long long low = 0;
+                hash_type_name_tree(linitial(trees), keyword_type, &high, &low);
+                absorb(p, TAG_TYPE_TREE);
+                absorb(p, high);
+                absorb(p, low);
+                parsed = 1;
+            }
+        }
+        PG_CATCH();
+        {
+            /* Memory that ran out is the guard's to report; a text that is
+             * no type name goes by its tokens. */
+            MemoryContextSwitchTo(context);
+            error_context_stack = error_context;
+            if (handling_exhaustion()) PG_RE_THROW();
+            FlushErrorState();
+        }
+        PG_END_TRY();
+    }
+    if (!parsed) hash_tokens(p, text);
+}
 
 /* A SQL text of the body (mode as the parser's parseMode; a type name
  * TEXT_TYPE_NAME) goes to the list with the print of its tokens; the
  * body's print has a mark in its place. */
 static void add_text(Printer* p, const char* text, int mode) {
-    Texts* texts = p->texts;
+    PlpgsqlPrintSink* texts = p->texts;
     absorb(p, TAG_TOKENS);
     absorb(p, (uint64_t)mode);
-    if (texts->out_of_memory) return;
+    if (texts->status != BRAX_PG_OK) return;
     Printer tokens = PRINTER_START;
     if (mode == BRAX_PLPGSQL_TYPE_NAME) {
-        hash_type_name(&tokens, text);
+        hash_type_name(&tokens, text, texts->keyword_type);
     } else {
         hash_tokens(&tokens, text);
     }
     const size_t length = strlen(text);
-    BraxPlpgsqlText* items = realloc(texts->items, (texts->count + 1) * sizeof *items);
-    if (items != NULL) texts->items = items;
-    char* grown = items != NULL ? realloc(texts->texts, texts->length + length + 1) : NULL;
-    if (grown == NULL) {
-        texts->out_of_memory = 1;
-        return;
+    if (!(texts->count & (texts->count + 1))) {
+        /* count + 1 is a power of two: room for as many again. */
+        BraxPlpgsqlText* items = realloc(texts->items, (2 * texts->count + 1) * sizeof *items);
+        if (items == NULL) {
+            texts->status = BRAX_PG_OUT_OF_MEMORY;
+            return;
+        }
+        texts->items = items;
     }
-    texts->texts = grown;
-    memcpy(grown + texts->length, text, length + 1);
+    if (texts->length + length + 1 > texts->capacity) {
+        const size_t capacity = 2 * (texts->length + length + 1);
+        char* grown = realloc(texts->texts, capacity);
+        if (grown == NULL) {
+            texts->status = BRAX_PG_OUT_OF_MEMORY;
+            return;
+        }
+        texts->texts = grown;
+        texts->capacity = capacity;
+    }
+    memcpy(texts->texts + texts->length, text, length + 1);
     BraxPlpgsqlText* item = &texts->items[texts->count++];
     finish(&tokens, &item->low, &item->high);
     item->mode = mode;
@@ -573,16 +605,71 @@ static void hash_function(Printer* p, const PLpgSQL_function* function) {
     hash_stmt(p, (const PLpgSQL_stmt*)function->action, 0);
 }
 
+void print_plpgsql_body(PlpgsqlPrintSink* sink, const PLpgSQL_function* function, int statement) {
+    if (sink->status != BRAX_PG_OK) return;
+    BraxPlpgsqlPrints* out = sink->out;
+    const unsigned long first_text = sink->count;
+    volatile Printer printer = PRINTER_START;
+    printer.texts = sink;
+    if (function != NULL) {
+        /* An error of the scanner's is no verdict on the body, which
+         * compiled: the body has no print. Memory that ran out goes on to
+         * the guard. */
+        MemoryContext context = CurrentMemoryContext;
+        ErrorContextCallback* error_context = error_context_stack;
+        PG_TRY();
+        { hash_function((Printer*)&printer, function); }
+        PG_CATCH();
+        {
+            MemoryContextSwitchTo(context);
+            error_context_stack = error_context;
+            if (handling_exhaustion()) PG_RE_THROW();
+            FlushErrorState();
+            printer.failed = 1;
+        }
+        PG_END_TRY();
+    } else {
+        absorb((Printer*)&printer, TAG_NO_BODY);
+    }
+    if (printer.failed) {
+        sink->status = BRAX_PG_ERROR;
+        return;
+    }
+    if (sink->status != BRAX_PG_OK) return;
+    if (!(out->count & (out->count + 1))) {
+        BraxPlpgsqlPrint* grown = realloc(out->prints, (2 * out->count + 1) * sizeof *grown);
+        if (grown == NULL) {
+            sink->status = BRAX_PG_OUT_OF_MEMORY;
+            return;
+        }
+        out->prints = grown;
+    }
+    BraxPlpgsqlPrint* print = &out->prints[out->count++];
+    finish((Printer*)&printer, &print->low, &print->high);
+    print->statement = statement;
+    print->first_text = first_text;
+    print->text_count = sink->count - first_text;
+}
+
+int finish_plpgsql_prints(PlpgsqlPrintSink* sink) {
+    BraxPlpgsqlPrints* out = sink->out;
+    out->texts = sink->items;
+    out->text_count = sink->count;
+    out->text = sink->texts;
+    sink->items = NULL;
+    sink->texts = NULL;
+    if (sink->status != BRAX_PG_OK) brax_pg_free_plpgsql_prints(out);
+    return sink->status;
+}
+
 typedef struct PrintsCall {
     const char* input;
-    BraxPlpgsqlPrints* out;
-    Texts texts;
+    PlpgsqlPrintSink* sink;
     int status;
 } PrintsCall;
 
 static void prints_call(void* argument) {
     PrintsCall* call = argument;
-    BraxPlpgsqlPrints* out = call->out;
     MemoryContext ctx = pg_query_enter_memory_context();
     PgQueryInternalParsetreeAndError result = pg_query_raw_parse(call->input, 0);
     free(result.stderr_buffer);
@@ -590,29 +677,11 @@ static void prints_call(void* argument) {
         call->status = raw_parse_error(result.error, NULL);
     } else {
         ListCell* lc;
+        int statement = 0;
         foreach (lc, result.tree) {
             PLpgSQL_function* function = NULL;
-            if (!compile_statement_body(lfirst(lc), &function)) continue;
-            Printer printer = PRINTER_START;
-            printer.texts = &call->texts;
-            if (function != NULL) {
-                hash_function(&printer, function);
-            } else {
-                absorb(&printer, TAG_NO_BODY);
-            }
-            if (printer.failed) {
-                call->status = BRAX_PG_ERROR;
-                break;
-            }
-            BraxPlpgsqlPrint* grown = realloc(out->prints, (out->count + 1) * sizeof *grown);
-            if (grown == NULL || call->texts.out_of_memory) {
-                if (grown != NULL) out->prints = grown;
-                call->status = BRAX_PG_OUT_OF_MEMORY;
-                break;
-            }
-            out->prints = grown;
-            finish(&printer, &out->prints[out->count].low, &out->prints[out->count].high);
-            out->count++;
+            if (compile_statement_body(lfirst(lc), &function)) print_plpgsql_body(call->sink, function, statement);
+            statement++;
         }
     }
     pg_query_exit_memory_context(ctx);
@@ -625,14 +694,12 @@ void brax_pg_free_plpgsql_prints(BraxPlpgsqlPrints* prints) {
     memset(prints, 0, sizeof *prints);
 }
 
-int brax_pg_plpgsql_prints(const char* input, BraxPlpgsqlPrints* prints) {
+int brax_pg_plpgsql_prints(const char* input, BraxPlpgsqlPrints* prints, int (*keyword_type)(const char* name)) {
     memset(prints, 0, sizeof *prints);
-    PrintsCall call = {input, prints, {NULL, 0, NULL, 0, 0}, BRAX_PG_OK};
+    PlpgsqlPrintSink sink = {prints, NULL, 0, NULL, 0, 0, BRAX_PG_OK, keyword_type};
+    PrintsCall call = {input, &sink, BRAX_PG_OK};
     int status = run_guarded(prints_call, &call, NULL);
     if (status == BRAX_PG_OK) status = call.status;
-    prints->texts = call.texts.items;
-    prints->text_count = call.texts.count;
-    prints->text = call.texts.texts;
-    if (status != BRAX_PG_OK) brax_pg_free_plpgsql_prints(prints);
-    return status;
+    if (status != BRAX_PG_OK && sink.status == BRAX_PG_OK) sink.status = status;
+    return finish_plpgsql_prints(&sink);
 }

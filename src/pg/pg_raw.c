@@ -64,6 +64,26 @@ static int handled_error(char** message) {
     return status;
 }
 
+int handling_exhaustion(void) {
+    MemoryContext context = CurrentMemoryContext;
+    volatile int exhausted = 1;
+    if (geterrcode() == ERRCODE_OUT_OF_MEMORY) return 1;
+    PG_TRY();
+    {
+        MemoryContextSwitchTo(ErrorContext);
+        ErrorData* data = CopyErrorData();
+        MemoryContextSwitchTo(context);
+        exhausted = exhaustion_message(data->message != NULL ? data->message : "");
+    }
+    PG_CATCH();
+    {
+        /* Not even the copy could be made: memory ran out. */
+        MemoryContextSwitchTo(context);
+    }
+    PG_END_TRY();
+    return exhausted;
+}
+
 /* Whether this thread's PostgreSQL memory contexts exist, made now when they
  * do not. An error while they are being made ends the process (there is no
  * context yet to report it in), so an allocation far larger than theirs is
@@ -377,7 +397,7 @@ static void json_append(Json* json, const char* piece) {
  * parse writes them, an empty one for a body of another language. The
  * bodies are compiled by compile_statement_body, as brax_pg_plpgsql_prints
  * compiles them. */
-static int plpgsql_bodies_compile(List* tree, char** error_message, Json* json) {
+static int plpgsql_bodies_compile(List* tree, char** error_message, Json* json, PlpgsqlPrintSink* prints) {
     volatile int ok = 1;
     MemoryContext context = CurrentMemoryContext;
     ErrorContextCallback* error_context = error_context_stack;
@@ -385,9 +405,12 @@ static int plpgsql_bodies_compile(List* tree, char** error_message, Json* json) 
     {
         ListCell* lc;
         int count = 0;
+        int statement = -1;
         foreach (lc, tree) {
             PLpgSQL_function* function = NULL;
+            statement++;
             if (!compile_statement_body(lfirst(lc), &function)) continue;
+            if (prints != NULL) print_plpgsql_body(prints, function, statement);
             if (json != NULL) {
                 json_append(json, count++ == 0 ? "[\n" : ",\n");
                 json_append(json,
@@ -432,6 +455,10 @@ typedef struct ParseCall {
     BraxNames* names;
     BraxTrees* trees;
     int status;
+    /* The prints of the compiled bodies (BraxBodies.prints), and whether
+     * every body was compiled and printed. */
+    PlpgsqlPrintSink prints;
+    int printed;
 } ParseCall;
 
 static void parse_call(void* argument) {
@@ -482,8 +509,11 @@ static void parse_call(void* argument) {
             }
         }
         bodies->has_plpgsql = plpgsql_with_body > 0 && plpgsql_without_body == 0;
-        if (bodies->compile_plpgsql && bodies->has_plpgsql)
-            bodies->plpgsql_compiles = plpgsql_bodies_compile(result.tree, NULL, NULL);
+        if (bodies->compile_plpgsql && bodies->has_plpgsql) {
+            PlpgsqlPrintSink* prints = bodies->prints != NULL ? &call->prints : NULL;
+            bodies->plpgsql_compiles = plpgsql_bodies_compile(result.tree, NULL, NULL, prints);
+            call->printed = prints != NULL && bodies->plpgsql_compiles;
+        }
     }
     if (call->status == BRAX_PG_OK && call->names != NULL) walk_names(result.tree, call->names);
     if (call->status == BRAX_PG_OK && call->trees != NULL) walk_trees(result.tree, call->trees);
@@ -491,9 +521,21 @@ static void parse_call(void* argument) {
 }
 
 int brax_pg_parse(const char* input, char** error_message, BraxBodies* bodies, BraxNames* names, BraxTrees* trees) {
-    ParseCall call = {input, error_message, bodies, names, trees, BRAX_PG_OK};
+    ParseCall call = {
+        input, error_message, bodies, names, trees, BRAX_PG_OK, {NULL, NULL, 0, NULL, 0, 0, BRAX_PG_OK, NULL}, 0};
     if (error_message != NULL) *error_message = NULL;
+    if (bodies != NULL && bodies->prints != NULL) {
+        memset(bodies->prints, 0, sizeof *bodies->prints);
+        bodies->prints_complete = 0;
+        call.prints.out = bodies->prints;
+        call.prints.keyword_type = bodies->keyword_type;
+    }
     const int status = guarded(parse_call, &call, error_message);
+    if (call.prints.out != NULL) {
+        /* Released whatever came of the call, kept only when complete. */
+        if (status != BRAX_PG_OK || call.status != BRAX_PG_OK || !call.printed) call.prints.status = BRAX_PG_ERROR;
+        bodies->prints_complete = finish_plpgsql_prints(&call.prints) == BRAX_PG_OK;
+    }
     return status == BRAX_PG_OK ? call.status : status;
 }
 
@@ -588,7 +630,7 @@ static void plpgsql_call(void* argument) {
     free(result.stderr_buffer);
     if (result.error != NULL) {
         call->status = raw_parse_error(result.error, call->error_message);
-    } else if (!plpgsql_bodies_compile(result.tree, call->error_message, call->json)) {
+    } else if (!plpgsql_bodies_compile(result.tree, call->error_message, call->json, NULL)) {
         call->status = BRAX_PG_ERROR;
     }
     pg_query_exit_memory_context(ctx);

@@ -35,6 +35,14 @@ typedef struct BraxBodies {
      * or one beside a RETURN or BEGIN ATOMIC body. The grammar takes it;
      * CREATE refuses it. */
     int duplicate_body;
+    /* When set and the bodies are compiled, the print of each compiled
+     * body as brax_pg_plpgsql_prints gives it; prints_complete tells
+     * whether every body has one. */
+    struct BraxPlpgsqlPrints* prints;
+    int prints_complete;
+    /* For the prints: whether the grammar writes the type NAME as
+     * pg_catalog.NAME for a keyword spelling (BraxTreeHash.keyword_type). */
+    int (*keyword_type)(const char* name);
 } BraxBodies;
 
 /* The single-word names by which a statement refers to a column, a table or
@@ -161,10 +169,15 @@ int brax_pg_parse(const char* input, char** error_message, BraxBodies* bodies, B
  * are to be released with free(). */
 int brax_pg_plpgsql(const char* input, char** error_message, char** json);
 
-/* A fingerprint of one compiled PL/pgSQL body, its SQL texts set aside. */
+/* A fingerprint of one compiled PL/pgSQL body, its SQL texts set aside:
+ * the number of its statement in the text, and its texts (text_count from
+ * first_text in BraxPlpgsqlPrints.texts). */
 typedef struct BraxPlpgsqlPrint {
     unsigned long long low;
     unsigned long long high;
+    int statement;
+    unsigned long first_text;
+    unsigned long text_count;
 } BraxPlpgsqlPrint;
 
 /* The mode of a text that is a datum's type name. */
@@ -194,6 +207,9 @@ typedef struct BraxPlpgsqlPrints {
 } BraxPlpgsqlPrints;
 
 /* The prints of the input's routine and DO bodies, each compiled as
+ * brax_pg_plpgsql compiles it; a datum's type name goes by its parse as a
+ * type, pg_catalog.NAME as NAME for a keyword_type (when not NULL), the
+ * body's other SQL texts by their tokens. Each body compiled as
  * brax_pg_plpgsql compiles it (a body of another language or without an AS
  * string has one fixed print). Two bodies with the same print, whose SQL
  * texts pair off as the same (by their token prints, or otherwise), have
@@ -203,7 +219,7 @@ typedef struct BraxPlpgsqlPrints {
  * a body has no print (nested too deep, or a text that the scanner
  * refuses); or BRAX_PG_OUT_OF_MEMORY. Nothing is left to release but on
  * BRAX_PG_OK. */
-int brax_pg_plpgsql_prints(const char* input, BraxPlpgsqlPrints* prints);
+int brax_pg_plpgsql_prints(const char* input, BraxPlpgsqlPrints* prints, int (*keyword_type)(const char* name));
 void brax_pg_free_plpgsql_prints(BraxPlpgsqlPrints* prints);
 
 /* libpg_query's calls of the same names. BRAX_PG_OK with *result as the call

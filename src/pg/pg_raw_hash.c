@@ -83,6 +83,18 @@ static inline void mix_member(Hashing* h, const char* field, int kind) {
     mix(h, (uint64_t)(uintptr_t)field ^ ((uint64_t)kind << 58));
 }
 
+/* A member's name and kind with its value: in one word when the value is
+ * below 1024 (bits 47 to 56, above any pointer), else in a word of its own
+ * after a word marked so (bit 62). */
+static inline void mix_scalar(Hashing* h, const char* field, int kind, uint64_t value) {
+    if (value < 1024) {
+        mix(h, (uint64_t)(uintptr_t)field ^ ((uint64_t)kind << 58) ^ (value << 47));
+    } else {
+        mix(h, (uint64_t)(uintptr_t)field ^ ((uint64_t)kind << 58) ^ (1ULL << 62));
+        mix(h, value);
+    }
+}
+
 /* ------------------------------------------------------------------------
  * The rules */
 
@@ -262,11 +274,34 @@ static const char* type_name(NodeTag tag) {
 }
 
 /* The rule of a node type, asked once per parse. */
+/* What the rules of this file read of a node type themselves. */
+enum { RULE_OWN = 100 };
+
+static int own_rules(NodeTag tag) {
+    switch (tag) {
+        case T_TypeName:
+        case T_FunctionParameter:
+        case T_ObjectWithArgs:
+        case T_CreateFunctionStmt:
+        case T_DoStmt:
+        case T_DefineStmt:
+        case T_CreateStmt:
+        case T_AlterTableCmd:
+        case T_Constraint:
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+/* The rule of a node type, asked once; RULE_OWN for one of own_rules. */
 static int rule_of(Hashing* h, NodeTag tag) {
     if ((int)tag < 0 || (int)tag >= BRAX_RULE_TAGS) return BRAX_RULE_ITEMS;
     if (h->rules[tag] == 0) {
         const char* name = type_name(tag);
-        h->rules[tag] = (signed char)(1 + (name != NULL ? h->hash->rule_of(name) : BRAX_RULE_ITEMS));
+        h->rules[tag] = (signed char)(1 + (own_rules(tag) ? RULE_OWN
+                                           : name != NULL ? h->hash->rule_of(name)
+                                                          : BRAX_RULE_ITEMS));
     }
     return h->rules[tag] - 1;
 }
@@ -336,7 +371,6 @@ static int hash_list(Hashing* h, const char* field, const List* list, const Chan
         set = change->set;
         nameless = change->nameless;
     }
-    if (list == NIL) return 1;
     mix_member(h, field, KIND_LIST);
     mix(h, (uint64_t)nodeTag(list));
     const ListCell* lc;
@@ -502,8 +536,10 @@ static int hash_node(Hashing* h, const char* field, const Node* node, NodeTag ta
         mix(h, HASH_BODY);
         return 1;
     }
-    mix(h, (uint64_t)(uintptr_t)field ^ ((uint64_t)KIND_NODE << 58) ^ ((uint64_t)bare << 57));
-    mix(h, (uint64_t)tag);
+    /* The member's name, the node's type (below 1024: bits 47 to 56, above
+     * any pointer), whether it is written bare and the kind, as one word. */
+    mix(h, (uint64_t)(uintptr_t)field ^ ((uint64_t)KIND_NODE << 58) ^ ((uint64_t)bare << 57) ^
+               ((uint64_t)(tag & 0x3ff) << 47) ^ ((uint64_t)(tag >> 10) << 62));
     switch (tag) {
         case T_List:
         case T_IntList:
@@ -527,11 +563,14 @@ static int hash_node(Hashing* h, const char* field, const Node* node, NodeTag ta
     }
     Change change = {NULL, NULL, NULL, NULL, 0, 0, NULL, 0};
     const Change* changed = NULL;
-    if (!change_of(h, node, tag, nameless, &change, depth)) {
-        h->give_up = 1;
-        return 1;
+    if (rule_of(h, tag) != BRAX_RULE_NONE) {
+        if (!change_of(h, node, tag, nameless, &change, depth)) {
+            h->give_up = 1;
+            return 1;
+        }
+        if (change.list != NULL || change.node != NULL || change.skipped != NULL || change.mode_default)
+            changed = &change;
     }
-    if (change.list != NULL || change.node != NULL || change.skipped != NULL || change.mode_default) changed = &change;
 #define TREE_BEGIN(type) \
     case T_##type: {     \
         const type* n = (const type*)node;
@@ -545,7 +584,7 @@ static int hash_node(Hashing* h, const char* field, const Node* node, NodeTag ta
     if (n->member != NULL && !hash_node(h, #member, (const Node*)n->member, nodeTag(n->member), 1, 0, depth + 1)) \
         return 0;
 #define TREE_LIST(type, member) \
-    if (!hash_list(h, #member, n->member, changed, depth + 1)) return 0;
+    if (n->member != NIL && !hash_list(h, #member, n->member, changed, depth + 1)) return 0;
 #define TREE_EMBEDDED(type, member, base) \
     if (!hash_node(h, #member, (const Node*)&n->member, T_##base, 1, 0, depth + 1)) return 0;
 #define TREE_VALUE(type, member) \
@@ -561,11 +600,8 @@ static int hash_node(Hashing* h, const char* field, const Node* node, NodeTag ta
         mix_member(h, #member, KIND_STRING); \
         mix(h, (unsigned char)n->member);    \
     }
-#define TREE_INTEGER(type, member)              \
-    if (n->member != 0) {                       \
-        mix_member(h, #member, KIND_INTEGER);   \
-        mix(h, (uint64_t)(long long)n->member); \
-    }
+#define TREE_INTEGER(type, member) \
+    if (n->member != 0) mix_scalar(h, #member, KIND_INTEGER, (uint64_t)(long long)n->member);
 #define TREE_BOOL(type, member) \
     if (n->member) mix_member(h, #member, KIND_BOOL);
 #define TREE_FLOAT(type, member)            \
@@ -577,8 +613,8 @@ static int hash_node(Hashing* h, const char* field, const Node* node, NodeTag ta
         mix(h, bits);                       \
     }
 #define TREE_ENUM(type, member, enum_type) \
-    mix_member(h, #member, KIND_ENUM);     \
-    mix(h, changed != NULL && changed->mode_default ? (uint64_t)FUNC_PARAM_DEFAULT : (uint64_t)(int)n->member);
+    mix_scalar(h, #member, KIND_ENUM,      \
+               changed != NULL && changed->mode_default ? (uint64_t)FUNC_PARAM_DEFAULT : (uint64_t)(int)n->member);
 #define TREE_BITMAPSET(type, member)                                                \
     if (!bms_is_empty(n->member)) {                                                 \
         int bit = -1;                                                               \
@@ -643,4 +679,27 @@ int hash_statement(const Node* stmt, const BraxTreeHash* hash, signed char* rule
     out->body_language = h.body != NULL ? h.body_language : 0;
     out->body = h.body;
     return 1;
+}
+
+/* Undoes no rule of a node type: a type name holds none that has one. */
+static int no_rule(const char* type_name) {
+    (void)type_name;
+    return BRAX_RULE_NONE;
+}
+
+void hash_type_name_tree(const TypeName* type, int (*keyword_type)(const char* name), unsigned long long* high,
+                         unsigned long long* low) {
+    const BraxTreeHash hash = {NULL, no_rule, keyword_type, NULL, NULL, NULL, NULL};
+    signed char rules[BRAX_RULE_TAGS];
+    HashedStatement out;
+    memset(rules, 0, sizeof rules);
+    if (hash_statement((const Node*)type, &hash, rules, &out) > 0) {
+        *high = out.high;
+        *low = out.low;
+    } else {
+        /* Too deep to hash: a mark of its own, which no two type names
+         * share. */
+        *high = (unsigned long long)(uintptr_t)type;
+        *low = ~(unsigned long long)(uintptr_t)type;
+    }
 }

@@ -41,6 +41,32 @@ void walk_names(List* tree, BraxNames* names);
 /* Hands the tree of every statement of tree to trees (see BraxTrees). */
 void walk_trees(List* tree, BraxTrees* trees);
 
+/* In a PG_CATCH block: whether the error says that memory ran out (an
+ * allocation failed, or asked for more than one may take), which is no
+ * verdict on the input and is to be raised again. */
+int handling_exhaustion(void);
+
+/* The prints of compiled PL/pgSQL bodies as they are made, body by body
+ * (pg_plpgsql_print.c): into out, texts gathered until finish. */
+typedef struct PlpgsqlPrintSink {
+    BraxPlpgsqlPrints* out;
+    BraxPlpgsqlText* items;
+    unsigned long count;
+    char* texts;
+    unsigned long length;
+    unsigned long capacity;
+    /* BRAX_PG_OK, or why a body has no print. */
+    int status;
+    int (*keyword_type)(const char* name);
+} PlpgsqlPrintSink;
+
+/* Prints the compiled body (NULL: a routine or DO statement without a
+ * PL/pgSQL body) of the text's statement number statement. */
+void print_plpgsql_body(PlpgsqlPrintSink* sink, const PLpgSQL_function* function, int statement);
+/* Hands the texts to sink->out; BRAX_PG_OK when every body has a print,
+ * which out then holds; otherwise out is released. */
+int finish_plpgsql_prints(PlpgsqlPrintSink* sink);
+
 /* A statement's fingerprint (BraxTreeHash), and the body it leaves out:
  * NULL, or a string of the tree's, with its BRAX_BODY_ language. */
 typedef struct HashedStatement {
@@ -55,6 +81,10 @@ typedef struct HashedStatement {
  * BRAX_RULE_ITEMS, or one nested too deep); -1 at a node of a type not
  * known. rules holds BRAX_RULE_TAGS entries (BraxTreeHash.rules). */
 int hash_statement(const Node* stmt, const BraxTreeHash* hash, signed char* rules, HashedStatement* out);
+/* The fingerprint of a type name, with pg_catalog.NAME as NAME for a
+ * keyword_type NAME, and no other rewrite undone. */
+void hash_type_name_tree(const TypeName* type, int (*keyword_type)(const char* name), unsigned long long* high,
+                         unsigned long long* low);
 
 /* The state of hash_statement's walk. */
 typedef struct Hashing Hashing;

@@ -409,7 +409,8 @@ bool Driver::keeps_meaning(PendingCommand& p) const {
     std::vector<std::size_t> undecided;
     for (std::size_t i = 0; i < before->statements.size(); ++i) {
         const auto same =
-            meaning::same_fingerprint(before->statements[i], before_text, after.statements[i], p.formatted);
+            meaning::same_fingerprint(before->statements[i], before_text, after.statements[i], p.formatted,
+                                      after.plpgsql_prints ? &*after.plpgsql_prints : nullptr, i);
         if (!same) undecided.push_back(i);
         if (same && !*same) return false;
     }

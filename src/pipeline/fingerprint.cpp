@@ -98,8 +98,6 @@ struct FingerprintWalk {
         }
     }
 
-    static int keyword_type(const char* name) { return is_keyword_type_name(name) ? 1 : 0; }
-
     static const char* option_key(const char* name, unsigned long* length) {
         const std::string_view key = operator_option_key(std::string_view(name, *length));
         *length = key.size();
@@ -616,14 +614,16 @@ struct FingerprintWalk {
 
 }  // namespace
 
+int keyword_type_name(const char* name) { return is_keyword_type_name(name) ? 1 : 0; }
+
 std::optional<pg::RoutineBodies> parse_fingerprinted(std::string_view text, bool compile_plpgsql, pg::TreeNames* names,
                                                      bool (*wanted)(std::string_view name), Fingerprints& fingerprints,
                                                      FingerprintNames* known) {
     fingerprints = Fingerprints{};
     FingerprintWalk walk{&fingerprints, {}, {}, {}, {}, known, {}, {}};
-    static constexpr pg::TreeHash HASH{&FingerprintWalk::hashed,           &FingerprintWalk::rule_of,
-                                       &FingerprintWalk::keyword_type,     &FingerprintWalk::option_key,
-                                       &FingerprintWalk::constraint_group, &FingerprintWalk::constraint_rank};
+    static constexpr pg::TreeHash HASH{
+        &FingerprintWalk::hashed,     &FingerprintWalk::rule_of,          &keyword_type_name,
+        &FingerprintWalk::option_key, &FingerprintWalk::constraint_group, &FingerprintWalk::constraint_rank};
     pg::TreeVisitor visitor{&walk,
                             &FingerprintWalk::statement,
                             &FingerprintWalk::item,
@@ -637,6 +637,7 @@ std::optional<pg::RoutineBodies> parse_fingerprinted(std::string_view text, bool
         return bodies;
     }
     fingerprints.complete = visitor.complete;
+    fingerprints.plpgsql_prints = std::move(bodies->plpgsql_prints);
     return bodies;
 }
 
@@ -651,11 +652,19 @@ std::string_view statement_text(const StatementFingerprint& s, std::string_view 
 }  // namespace
 
 std::optional<bool> same_fingerprint(const StatementFingerprint& a, std::string_view a_text,
-                                     const StatementFingerprint& b, std::string_view b_text) {
+                                     const StatementFingerprint& b, std::string_view b_text,
+                                     const pg::PlpgsqlPrints* b_prints, std::size_t b_statement) {
     if (a.tree != b.tree || a.language != b.language) return std::nullopt;
     if (a.language == BodyLanguage::None || a.body == b.body) return true;
     if (a.language == BodyLanguage::Plpgsql) {
         if (plpgsql_body_text(a.body) == plpgsql_body_text(b.body)) return true;
+        if (b_prints != nullptr) {
+            for (std::size_t k = 0; k < b_prints->places.size(); ++k) {
+                if (static_cast<std::size_t>(b_prints->places[k].statement) != b_statement) continue;
+                const PlpgsqlBodyPrint print{b_prints, k};
+                return same_plpgsql_bodies(statement_text(a, a_text), statement_text(b, b_text), &print);
+            }
+        }
         return same_plpgsql_bodies(statement_text(a, a_text), statement_text(b, b_text));
     }
     // A SQL body: its statements, each by its fingerprint.

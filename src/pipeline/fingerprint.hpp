@@ -40,6 +40,8 @@ struct Fingerprints {
     // As ParseTrees': every node was of a type the walk knows.
     bool complete = false;
     std::vector<StatementFingerprint> statements;
+    // The prints of the PL/pgSQL bodies, when the parse compiled them.
+    std::optional<pg::PlpgsqlPrints> plpgsql_prints{};
 };
 
 // The names of the parse trees' members and node types that fingerprinting
@@ -56,6 +58,9 @@ struct FingerprintNames {
     std::array<signed char, pg::TREE_RULE_TAGS> rules{};
 };
 
+// is_keyword_type_name for the parser's walks, which call C.
+int keyword_type_name(const char* name);
+
 // pg::parse_bodies with, in fingerprints, those of each statement of the
 // text (left empty when it does not parse); known, the names looked up
 // before.
@@ -66,9 +71,11 @@ std::optional<pg::RoutineBodies> parse_fingerprinted(std::string_view text, bool
 // Whether two statements mean the same by their fingerprints, each with the
 // text its location refers to: equal trees, and bodies that read alike (a
 // SQL body by its own statements' fingerprints, a PL/pgSQL body by the
-// PL/pgSQL parser's trees). Nothing when only the full comparison of the
-// trees can tell.
+// PL/pgSQL parser's trees). b_prints, when given, holds the prints of b's
+// text, b the statement number b_statement of it. Nothing when only the
+// full comparison of the trees can tell.
 std::optional<bool> same_fingerprint(const StatementFingerprint& a, std::string_view a_text,
-                                     const StatementFingerprint& b, std::string_view b_text);
+                                     const StatementFingerprint& b, std::string_view b_text,
+                                     const pg::PlpgsqlPrints* b_prints = nullptr, std::size_t b_statement = 0);
 
 }  // namespace braxwell::meaning

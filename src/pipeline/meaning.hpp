@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "pg/parse_tree.hpp"
+#include "pg/pg_parser.hpp"
 
 namespace braxwell::meaning {
 
@@ -69,7 +70,14 @@ std::string_view plpgsql_body_text(std::string_view body);
 // Whether the PL/pgSQL bodies of two statements (a routine or DO each) read
 // alike: equal fingerprints of the compiled bodies (pg::plpgsql_prints)
 // say yes at once; otherwise same_plpgsql_trees decides.
-std::optional<bool> same_plpgsql_bodies(std::string_view a, std::string_view b);
+// b_print, when given, is b's body as the compile of b's whole text
+// printed it, which spares compiling b again.
+struct PlpgsqlBodyPrint {
+    const pg::PlpgsqlPrints* prints = nullptr;
+    std::size_t body = 0;  // in prints->bodies
+};
+std::optional<bool> same_plpgsql_bodies(std::string_view a, std::string_view b,
+                                        const PlpgsqlBodyPrint* b_print = nullptr);
 // The same by the trees of the PL/pgSQL parser with their SQL texts in
 // canonical form; nothing when one does not compile.
 std::optional<bool> same_plpgsql_trees(std::string_view a, std::string_view b);

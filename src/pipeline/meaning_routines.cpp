@@ -502,21 +502,35 @@ std::string_view plpgsql_body_text(std::string_view body) {
     return text;
 }
 
-std::optional<bool> same_plpgsql_bodies(std::string_view a, std::string_view b) {
-    // Equal prints mean equal trees but for the SQL texts, which pair off in
-    // the order of the walk: texts of the same tokens are the same, others
-    // are compared as the trees compare them. Any other outcome, a body
-    // without a print included, is left to the trees.
-    if (const auto x = pg::plpgsql_prints(a)) {
-        const auto y = pg::plpgsql_prints(b);
-        if (y && x->bodies == y->bodies && x->texts.size() == y->texts.size()) {
+namespace {
+
+// Whether body i of x and body j of y read alike by their prints: equal
+// prints mean equal trees but for the SQL texts, which pair off in the
+// order of the walk; texts of the same tokens are the same, others are
+// compared as the trees compare them.
+bool same_body_prints(const pg::PlpgsqlPrints& x, std::size_t i, const pg::PlpgsqlPrints& y, std::size_t j) {
+    if (x.bodies[i] != y.bodies[j] || x.places[i].text_count != y.places[j].text_count) return false;
+    for (std::size_t k = 0; k < x.places[i].text_count; ++k) {
+        const pg::PlpgsqlText& p = x.texts[x.places[i].first_text + k];
+        const pg::PlpgsqlText& q = y.texts[y.places[j].first_text + k];
+        if (p.tokens == q.tokens) continue;
+        if (!same_plpgsql_sql(x.text_of(p), y.text_of(q), p.mode == pg::PLPGSQL_TYPE_NAME ? 1 : p.mode)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<bool> same_plpgsql_bodies(std::string_view a, std::string_view b, const PlpgsqlBodyPrint* b_print) {
+    // Bodies whose prints do not tell, or that have none, are left to the
+    // trees.
+    if (const auto x = pg::plpgsql_prints(a, &keyword_type_name)) {
+        if (b_print != nullptr) {
+            if (x->bodies.size() == 1 && same_body_prints(*x, 0, *b_print->prints, b_print->body)) return true;
+        } else if (const auto y = pg::plpgsql_prints(b, &keyword_type_name);
+                   y && x->bodies.size() == y->bodies.size()) {
             bool same = true;
-            for (std::size_t i = 0; same && i < x->texts.size(); ++i) {
-                const pg::PlpgsqlText& p = x->texts[i];
-                const pg::PlpgsqlText& q = y->texts[i];
-                same = p.tokens == q.tokens ||
-                       same_plpgsql_sql(x->text_of(p), y->text_of(q), p.mode == pg::PLPGSQL_TYPE_NAME ? 1 : p.mode);
-            }
+            for (std::size_t i = 0; same && i < x->bodies.size(); ++i) same = same_body_prints(*x, i, *y, i);
             if (same) return true;
         }
     }
