@@ -101,6 +101,10 @@ struct TreeHash {
     int (*keyword_type)(const char* name) = nullptr;
     // The name an operator's or aggregate's option is ordered by.
     const char* (*operator_option_key)(const char* name, unsigned long* length) = nullptr;
+    // The group of a column constraint among those left on the column, and
+    // the rank of a table constraint's kind, by the name of its contype.
+    int (*column_constraint_group)(const char* contype) = nullptr;
+    int (*table_constraint_rank)(const char* contype) = nullptr;
 };
 
 // What follows the walk over each statement's tree as it goes, for a caller

@@ -256,8 +256,13 @@ bool parse_tree(std::string_view text, BraxBodies* bodies, TreeNames* names, boo
     if (trees == nullptr && visitor != nullptr) {
         tree_walk = BraxTrees{visitor, &VisitorSink::statement, &VisitorSink::item, 0, 0, nullptr};
         if (visitor->hash != nullptr) {
-            hash = BraxTreeHash{&VisitorSink::hashed, visitor->hash->rule_of, visitor->hash->keyword_type,
-                                visitor->hash->operator_option_key, visitor->rules};
+            hash = BraxTreeHash{&VisitorSink::hashed,
+                                visitor->hash->rule_of,
+                                visitor->hash->keyword_type,
+                                visitor->hash->operator_option_key,
+                                visitor->hash->column_constraint_group,
+                                visitor->hash->table_constraint_rank,
+                                visitor->rules};
             tree_walk.hash = &hash;
         }
     }

@@ -123,6 +123,12 @@ typedef struct BraxTreeHash {
     int (*keyword_type)(const char* name);
     /* The name an operator's or aggregate's option is ordered by. */
     const char* (*operator_option_key)(const char* name, unsigned long* length);
+    /* By the name of a constraint's contype (CONSTR_CHECK), "" for an
+     * element that is no constraint: the group of a column constraint among
+     * those the formatter leaves on the column, and the rank of a table
+     * constraint's kind, in the order the formatter writes them. */
+    int (*column_constraint_group)(const char* contype);
+    int (*table_constraint_rank)(const char* contype);
     /* BRAX_RULE_TAGS entries, zero at first, where the walk keeps each node
      * type's rule once asked (1 + the rule): kept by a caller that parses
      * many texts; NULL for a parse's own. */

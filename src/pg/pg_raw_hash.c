@@ -31,7 +31,7 @@ enum { HASH_DEPTH = 500 };
 
 enum { KIND_NODE = 1, KIND_LIST, KIND_STRING, KIND_INTEGER, KIND_BOOL, KIND_FLOAT, KIND_ENUM, KIND_NULL };
 
-typedef struct Hashing {
+struct Hashing {
     const BraxTreeHash* hash;
     signed char* rules;
     uint64_t a;
@@ -42,7 +42,7 @@ typedef struct Hashing {
     const Node* body_arg;
     int body_language;
     const char* body;
-} Hashing;
+};
 
 static inline uint64_t fold(uint64_t x, uint64_t k) {
     const unsigned __int128 r = (unsigned __int128)x * k;
@@ -285,6 +285,9 @@ static int own_rules(NodeTag tag) {
         case T_CreateFunctionStmt:
         case T_DoStmt:
         case T_DefineStmt:
+        case T_CreateStmt:
+        case T_AlterTableCmd:
+        case T_Constraint:
             return 1;
         default:
             return 0;
@@ -304,11 +307,14 @@ static int rule_of(Hashing* h, NodeTag tag) {
 }
 
 /* What a rule changes of one node: one list member put in another order or
- * taken as a set or its FunctionParameters named by type alone, a string
- * member left out, FunctionParameter's mode IN as no mode. */
+ * taken as a set or its FunctionParameters named by type alone, one node
+ * member replaced, a string member left out, FunctionParameter's mode IN as
+ * no mode. */
 typedef struct Change {
     const char* list;
     const List* replaced;
+    const char* node;
+    const Node* replaced_node;
     int set;
     int nameless;
     const char* skipped;
@@ -386,6 +392,12 @@ static int hash_list(Hashing* h, const char* field, const List* list, const Chan
     return 1;
 }
 
+/* A node member, or what replaces it. */
+static inline int hash_member(Hashing* h, const char* field, const Node* node, const Change* change, int depth) {
+    if (change != NULL && change->node != NULL && strcmp(change->node, field) == 0) node = change->replaced_node;
+    return node == NULL || hash_node(h, field, node, nodeTag(node), 0, 0, depth + 1);
+}
+
 /* A_Const's value, by its kind; 0 for a kind that no constant has. */
 static int hash_value(Hashing* h, const Node* value, bool isnull, int depth) {
     if (isnull) return 1;
@@ -423,7 +435,7 @@ static const List* options_of(const Node* node) {
 }
 
 /* What the rules change of the node; 0 when only its items can tell it. */
-static int change_of(Hashing* h, const Node* node, NodeTag tag, int nameless, Change* change) {
+static int change_of(Hashing* h, const Node* node, NodeTag tag, int nameless, Change* change, int depth) {
     switch (tag) {
         case T_TypeName: {
             /* pg_catalog.int4 (what integer parses to) is int4. */
@@ -466,6 +478,28 @@ static int change_of(Hashing* h, const Node* node, NodeTag tag, int nameless, Ch
             }
             return 1;
         }
+        case T_CreateStmt: {
+            const List* elements = ((const CreateStmt*)node)->tableElts;
+            List* canonical = NIL;
+            if (elements == NIL) return 1;
+            if (!raw_table_elements(h, h->hash, elements, &canonical, depth)) return 0;
+            change->list = "tableElts";
+            change->replaced = canonical;
+            return 1;
+        }
+        case T_AlterTableCmd: {
+            const Node* definition = ((const AlterTableCmd*)node)->def;
+            if (definition == NULL || !IsA(definition, ColumnDef)) return 1;
+            change->node = "def";
+            return raw_added_column(h, h->hash, (const ColumnDef*)definition, &change->replaced_node, depth);
+        }
+        case T_Constraint:
+            /* An identity column's sequence options are a set. */
+            if (((const Constraint*)node)->contype == CONSTR_IDENTITY) {
+                change->list = "options";
+                change->set = 1;
+            }
+            return 1;
         default:
             break;
     }
@@ -527,14 +561,15 @@ static int hash_node(Hashing* h, const char* field, const Node* node, NodeTag ta
         default:
             break;
     }
-    Change change = {NULL, NULL, 0, 0, NULL, 0};
+    Change change = {NULL, NULL, NULL, NULL, 0, 0, NULL, 0};
     const Change* changed = NULL;
     if (rule_of(h, tag) != BRAX_RULE_NONE) {
-        if (!change_of(h, node, tag, nameless, &change)) {
+        if (!change_of(h, node, tag, nameless, &change, depth)) {
             h->give_up = 1;
             return 1;
         }
-        if (change.list != NULL || change.skipped != NULL || change.mode_default) changed = &change;
+        if (change.list != NULL || change.node != NULL || change.skipped != NULL || change.mode_default)
+            changed = &change;
     }
 #define TREE_BEGIN(type) \
     case T_##type: {     \
@@ -543,9 +578,8 @@ static int hash_node(Hashing* h, const char* field, const Node* node, NodeTag ta
     (void)n;           \
     break;             \
     }
-#define TREE_NODE(type, member)                                                                                   \
-    if (n->member != NULL && !hash_node(h, #member, (const Node*)n->member, nodeTag(n->member), 0, 0, depth + 1)) \
-        return 0;
+#define TREE_NODE(type, member) \
+    if (!hash_member(h, #member, (const Node*)n->member, changed, depth)) return 0;
 #define TREE_TYPED(type, member)                                                                                  \
     if (n->member != NULL && !hash_node(h, #member, (const Node*)n->member, nodeTag(n->member), 1, 0, depth + 1)) \
         return 0;
@@ -619,6 +653,23 @@ static int hash_node(Hashing* h, const char* field, const Node* node, NodeTag ta
     return 1;
 }
 
+int same_type_name(Hashing* h, const TypeName* a, const TypeName* b, int depth) {
+    const uint64_t outer_a = h->a;
+    const uint64_t outer_b = h->b;
+    h->a = HASH_K1;
+    h->b = HASH_K2;
+    int same = hash_node(h, NULL, (const Node*)a, T_TypeName, 1, 0, depth + 1);
+    const uint64_t a_a = h->a;
+    const uint64_t a_b = h->b;
+    h->a = HASH_K1;
+    h->b = HASH_K2;
+    same = same && hash_node(h, NULL, (const Node*)b, T_TypeName, 1, 0, depth + 1);
+    same = same && !h->give_up && h->a == a_a && h->b == a_b;
+    h->a = outer_a;
+    h->b = outer_b;
+    return same;
+}
+
 int hash_statement(const Node* stmt, const BraxTreeHash* hash, signed char* rules, HashedStatement* out) {
     Hashing h = {hash, rules, HASH_K1, HASH_K2, 0, NULL, 0, NULL};
     if (!hash_node(&h, NULL, stmt, nodeTag(stmt), 0, 0, 0)) return -1;
@@ -638,7 +689,7 @@ static int no_rule(const char* type_name) {
 
 void hash_type_name_tree(const TypeName* type, int (*keyword_type)(const char* name), unsigned long long* high,
                          unsigned long long* low) {
-    const BraxTreeHash hash = {NULL, no_rule, keyword_type, NULL, NULL};
+    const BraxTreeHash hash = {NULL, no_rule, keyword_type, NULL, NULL, NULL, NULL};
     signed char rules[BRAX_RULE_TAGS];
     HashedStatement out;
     memset(rules, 0, sizeof rules);

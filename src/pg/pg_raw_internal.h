@@ -86,4 +86,15 @@ int hash_statement(const Node* stmt, const BraxTreeHash* hash, signed char* rule
 void hash_type_name_tree(const TypeName* type, int (*keyword_type)(const char* name), unsigned long long* high,
                          unsigned long long* low);
 
+/* The state of hash_statement's walk. */
+typedef struct Hashing Hashing;
+/* Whether two type names hash alike in the walk h, at depth. */
+int same_type_name(Hashing* h, const TypeName* a, const TypeName* b, int depth);
+/* CREATE TABLE's elements and a column of ALTER TABLE ... ADD COLUMN in the
+ * canonical form that the meaning check gives them (pg_raw_tables.c), for
+ * the walk h to hash: new lists, with copies of the nodes they change. 0
+ * when the walk cannot tell, and the statement goes by its items. */
+int raw_table_elements(Hashing* h, const BraxTreeHash* keys, const List* elements, List** out, int depth);
+int raw_added_column(Hashing* h, const BraxTreeHash* keys, const ColumnDef* column, const Node** out, int depth);
+
 #endif

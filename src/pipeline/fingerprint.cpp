@@ -87,10 +87,6 @@ struct FingerprintWalk {
     // walk that it does not apply itself send the statement here.
     static int rule_of(const char* type_name) {
         switch (classify(type_name)) {
-            case Name::CreateStmt:
-            case Name::ColumnDef:
-            case Name::Constraint:
-                return static_cast<int>(pg::TreeRule::Items);
             case Name::OptionsByName:
                 return static_cast<int>(pg::TreeRule::OptionsByName);
             case Name::MultisetOptions:
@@ -107,6 +103,9 @@ struct FingerprintWalk {
         *length = key.size();
         return key.data();
     }
+
+    static int constraint_group(const char* contype) { return column_constraint_group_of(contype); }
+    static int constraint_rank(const char* contype) { return table_constraint_rank_of(contype); }
 
     static void item(void* context, const pg::TreeItem& item) {
         auto* walk = static_cast<FingerprintWalk*>(context);
@@ -622,8 +621,9 @@ std::optional<pg::RoutineBodies> parse_fingerprinted(std::string_view text, bool
                                                      FingerprintNames* known) {
     fingerprints = Fingerprints{};
     FingerprintWalk walk{&fingerprints, {}, {}, {}, {}, known, {}, {}};
-    static constexpr pg::TreeHash HASH{&FingerprintWalk::hashed, &FingerprintWalk::rule_of, &keyword_type_name,
-                                       &FingerprintWalk::option_key};
+    static constexpr pg::TreeHash HASH{
+        &FingerprintWalk::hashed,     &FingerprintWalk::rule_of,          &keyword_type_name,
+        &FingerprintWalk::option_key, &FingerprintWalk::constraint_group, &FingerprintWalk::constraint_rank};
     pg::TreeVisitor visitor{&walk,
                             &FingerprintWalk::statement,
                             &FingerprintWalk::item,
