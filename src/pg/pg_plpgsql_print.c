@@ -146,8 +146,33 @@ static void hash_tokens(Printer* p, const char* text) {
 /* A datum's type name, the text as written (or as the compile wrote a
  * parameter's type out). For now the tokens of the text, as an
  * expression's are. */
+/* Whether the text is one word that the grammar reads as a type name of
+ * that one part, as written: lower-case letters, digits and underscores,
+ * no keyword. */
+static int plain_type_word(const char* text) {
+    if (!((text[0] >= 'a' && text[0] <= 'z') || text[0] == '_')) return 0;
+    for (const char* c = text; *c != '\0'; c++) {
+        if (!((*c >= 'a' && *c <= 'z') || (*c >= '0' && *c <= '9') || *c == '_')) return 0;
+    }
+    return ScanKeywordLookup(text, &ScanKeywords) < 0;
+}
+
+static void absorb_type_tree(Printer* p, const TypeName* type, int (*keyword_type)(const char* name)) {
+    unsigned long long high = 0;
+    unsigned long long low = 0;
+    hash_type_name_tree(type, keyword_type, &high, &low);
+    absorb(p, TAG_TYPE_TREE);
+    absorb(p, high);
+    absorb(p, low);
+}
+
 static void hash_type_name(Printer* p, const char* text, int (*keyword_type)(const char* name)) {
     volatile int parsed = 0;
+    if (keyword_type != NULL && plain_type_word(text)) {
+        /* What the grammar builds for it, without the parse. */
+        absorb_type_tree(p, makeTypeName((char*)text), keyword_type);
+        return;
+    }
     if (keyword_type != NULL) {
         MemoryContext context = CurrentMemoryContext;
         ErrorContextCallback* error_context = error_context_stack;
@@ -155,12 +180,7 @@ static void hash_type_name(Printer* p, const char* text, int (*keyword_type)(con
         {
             List* trees = raw_parser(text, RAW_PARSE_TYPE_NAME);
             if (list_length(trees) == 1 && IsA(linitial(trees), TypeName)) {
-                unsigned long long high = 0;
-                unsigned long long low = 0;
-                hash_type_name_tree(linitial(trees), keyword_type, &high, &low);
-                absorb(p, TAG_TYPE_TREE);
-                absorb(p, high);
-                absorb(p, low);
+                absorb_type_tree(p, linitial(trees), keyword_type);
                 parsed = 1;
             }
         }
@@ -680,7 +700,11 @@ static void prints_call(void* argument) {
         int statement = 0;
         foreach (lc, result.tree) {
             PLpgSQL_function* function = NULL;
-            if (compile_statement_body(lfirst(lc), &function)) print_plpgsql_body(call->sink, function, statement);
+            /* The body's SQL is compared here, not checked, so it is not
+             * parsed on the way: a text that pairs off with one of the
+             * formatted side, whose compile checked it, by the same tokens
+             * parses as that one does. */
+            if (compile_statement_body(lfirst(lc), &function, 0)) print_plpgsql_body(call->sink, function, statement);
             statement++;
         }
     }

@@ -269,7 +269,7 @@ static void add_final_return(PLpgSQL_function* function) {
  * the first part of its name; the body is then read by the PL/pgSQL
  * grammar, which raises its errors. A refcursor parameter has that type,
  * where libpg_query's own parse leaves every type unknown. */
-static PLpgSQL_function* compile_routine(CreateFunctionStmt* stmt, const char* source) {
+static PLpgSQL_function* compile_routine(CreateFunctionStmt* stmt, const char* source, int check_syntax) {
     ListCell* lc;
     int is_trigger = 0;
     int is_setof = 0;
@@ -285,7 +285,7 @@ static PLpgSQL_function* compile_routine(CreateFunctionStmt* stmt, const char* s
     }
     plpgsql_scanner_init(source);
     plpgsql_error_funcname = name;
-    plpgsql_check_syntax = true;
+    plpgsql_check_syntax = check_syntax != 0;
     PLpgSQL_function* function = (PLpgSQL_function*)palloc0(sizeof(PLpgSQL_function));
     plpgsql_curr_compile = function;
     MemoryContext func_cxt = AllocSetContextCreate(CurrentMemoryContext, "brax PL/pgSQL check", ALLOCSET_DEFAULT_SIZES);
@@ -345,18 +345,27 @@ static PLpgSQL_function* compile_routine(CreateFunctionStmt* stmt, const char* s
     return function;
 }
 
-int compile_statement_body(const RawStmt* raw, PLpgSQL_function** function) {
+int compile_statement_body(const RawStmt* raw, PLpgSQL_function** function, int check_syntax) {
     *function = NULL;
     if (raw == NULL || raw->stmt == NULL) return 0;
     if (IsA(raw->stmt, CreateFunctionStmt)) {
         CreateFunctionStmt* stmt = (CreateFunctionStmt*)raw->stmt;
         const char* source = plpgsql_source(stmt->options);
-        if (source != NULL && stmt->funcname != NIL) *function = compile_routine(stmt, source);
+        if (source != NULL && stmt->funcname != NIL) *function = compile_routine(stmt, source, check_syntax);
         return 1;
     }
     if (IsA(raw->stmt, DoStmt)) {
         const char* source = plpgsql_source(((DoStmt*)raw->stmt)->args);
-        if (source != NULL) *function = plpgsql_compile_inline((char*)source);
+        if (source == NULL) return 1;
+        /* The inline compile checks the SQL of the body as the setting
+         * says. */
+        const bool checked = check_function_bodies;
+        check_function_bodies = check_syntax != 0;
+        PG_TRY();
+        { *function = plpgsql_compile_inline((char*)source); }
+        PG_FINALLY();
+        { check_function_bodies = checked; }
+        PG_END_TRY();
         return 1;
     }
     return 0;
@@ -409,7 +418,7 @@ static int plpgsql_bodies_compile(List* tree, char** error_message, Json* json, 
         foreach (lc, tree) {
             PLpgSQL_function* function = NULL;
             statement++;
-            if (!compile_statement_body(lfirst(lc), &function)) continue;
+            if (!compile_statement_body(lfirst(lc), &function, 1)) continue;
             if (prints != NULL) print_plpgsql_body(prints, function, statement);
             if (json != NULL) {
                 json_append(json, count++ == 0 ? "[\n" : ",\n");

@@ -16,6 +16,7 @@
 #include "catalog/pg_proc_d.h"
 #include "catalog/pg_type_d.h"
 #include "utils/memutils.h"
+#include "utils/guc.h"
 #include "plpgsql.h"
 // clang-format on
 
@@ -34,8 +35,10 @@ int raw_parse_error(PgQueryError* error, char** error_message);
  * compiled as libpg_query's PL/pgSQL parse chooses and compiles it (a
  * parameter declared refcursor having that type): 1 for such a statement,
  * with *function NULL for a body of another language or without an AS
- * string; 0 for any other statement. An error of the compile is raised. */
-int compile_statement_body(const RawStmt* raw, PLpgSQL_function** function);
+ * string; 0 for any other statement. An error of the compile is raised.
+ * Without check_syntax the SQL of the body is not parsed on the way (the
+ * compiled body is the same): for a body whose verdict is not asked. */
+int compile_statement_body(const RawStmt* raw, PLpgSQL_function** function, int check_syntax);
 /* Hands every name of the statements of tree to names (see BraxNames). */
 void walk_names(List* tree, BraxNames* names);
 /* Hands the tree of every statement of tree to trees (see BraxTrees). */
