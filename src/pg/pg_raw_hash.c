@@ -253,24 +253,7 @@ static const char* type_name(NodeTag tag) {
         default:
             return NULL;
     }
-#undef TREE_BEGIN
-#undef TREE_END
-#undef TREE_NODE
-#undef TREE_TYPED
-#undef TREE_LIST
-#undef TREE_EMBEDDED
-#undef TREE_VALUE
-#undef TREE_STRING
-#undef TREE_CHAR
-#undef TREE_INTEGER
-#undef TREE_BOOL
-#undef TREE_FLOAT
-#undef TREE_ENUM
-#undef TREE_BITMAPSET
-#undef TREE_LOCATION
-#undef ENUM_BEGIN
-#undef ENUM_VALUE
-#undef ENUM_END
+#include "raw_tree_end.inc"
 }
 
 /* The rule of a node type, asked once per parse. */
@@ -631,24 +614,7 @@ static int hash_node(Hashing* h, const char* field, const Node* node, NodeTag ta
         default:
             return 0;
     }
-#undef TREE_BEGIN
-#undef TREE_END
-#undef TREE_NODE
-#undef TREE_TYPED
-#undef TREE_LIST
-#undef TREE_EMBEDDED
-#undef TREE_VALUE
-#undef TREE_STRING
-#undef TREE_CHAR
-#undef TREE_INTEGER
-#undef TREE_BOOL
-#undef TREE_FLOAT
-#undef TREE_ENUM
-#undef TREE_BITMAPSET
-#undef TREE_LOCATION
-#undef ENUM_BEGIN
-#undef ENUM_VALUE
-#undef ENUM_END
+#include "raw_tree_end.inc"
     mix(h, HASH_END);
     return 1;
 }

@@ -294,24 +294,7 @@ static int tree_push_value(TreeWalk* w, const Node* value, bool isnull) {
 #define TREE_BITMAPSET(type, member)
 #define TREE_LOCATION(type, member)
 #include "raw_tree.inc"
-#undef ENUM_BEGIN
-#undef ENUM_VALUE
-#undef ENUM_END
-#undef TREE_BEGIN
-#undef TREE_END
-#undef TREE_NODE
-#undef TREE_TYPED
-#undef TREE_LIST
-#undef TREE_EMBEDDED
-#undef TREE_VALUE
-#undef TREE_STRING
-#undef TREE_CHAR
-#undef TREE_INTEGER
-#undef TREE_BOOL
-#undef TREE_FLOAT
-#undef TREE_ENUM
-#undef TREE_BITMAPSET
-#undef TREE_LOCATION
+#include "raw_tree_end.inc"
 
 /* Pushes the members of the node, read as one of type tag, that differ from
  * their defaults; gives the type's name, or NULL for a type not known. */
@@ -358,24 +341,7 @@ static const char* tree_push_members(TreeWalk* w, const void* node, NodeTag tag)
         default:
             return NULL;
     }
-#undef TREE_BEGIN
-#undef TREE_END
-#undef TREE_NODE
-#undef TREE_TYPED
-#undef TREE_LIST
-#undef TREE_EMBEDDED
-#undef TREE_VALUE
-#undef TREE_STRING
-#undef TREE_CHAR
-#undef TREE_INTEGER
-#undef TREE_BOOL
-#undef TREE_FLOAT
-#undef TREE_ENUM
-#undef TREE_BITMAPSET
-#undef TREE_LOCATION
-#undef ENUM_BEGIN
-#undef ENUM_VALUE
-#undef ENUM_END
+#include "raw_tree_end.inc"
 }
 
 static void tree_emit(TreeWalk* w, int kind, const char* field, const char* name) {

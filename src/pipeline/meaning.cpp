@@ -15,6 +15,12 @@
 // block or a routine, is compared as the tree PostgreSQL's PL/pgSQL parser
 // builds of it, its SQL texts as their own trees (as text, trimmed and
 // without its final ";", when it does not parse).
+//
+// The run-time check compares fingerprints first (src/pg/pg_raw_hash.c and
+// pg_raw_tables.c, pipeline/fingerprint.cpp), which undo the frequent
+// rewrites of this list on the way. They may undo fewer, never more: a
+// rewrite added here and not there only sends its statements to the
+// comparison of this file.
 #include "pipeline/meaning.hpp"
 
 #include <rapidjson/stringbuffer.h>
