@@ -42,6 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (strict && warning.kind == braxwell::WarningKind::InvalidOutput) {
             fail("formatted statement does not parse", warning.message);
         }
+        if (strict && warning.kind == braxwell::WarningKind::ChangedMeaning) {
+            fail("formatted statement would change its meaning", warning.message);
+        }
     }
     const auto second = braxwell::format_sql(out->text, options);
     const auto* again = std::get_if<braxwell::FormatOutput>(&second);

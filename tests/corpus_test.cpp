@@ -67,6 +67,7 @@ TEST_P(Corpus, FormatsParsesKeepsCommentsAndIsIdempotent) {
     EXPECT_EQ(brax_test::comment_texts(output), brax_test::comment_texts(input)) << "a comment was lost or changed";
     for (const auto& warning : warnings) {
         EXPECT_NE(warning.kind, braxwell::WarningKind::InvalidOutput) << braxwell::display_warning(warning);
+        EXPECT_NE(warning.kind, braxwell::WarningKind::ChangedMeaning) << braxwell::display_warning(warning);
     }
 }
 

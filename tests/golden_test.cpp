@@ -166,7 +166,8 @@ bool kept_as_written(std::string_view statement, const braxwell::FormatOptions& 
     if (const auto* output = std::get_if<braxwell::FormatOutput>(&result)) {
         for (const braxwell::Warning& warning : output->warnings) {
             if (warning.kind == braxwell::WarningKind::Statement ||
-                warning.kind == braxwell::WarningKind::InvalidOutput) {
+                warning.kind == braxwell::WarningKind::InvalidOutput ||
+                warning.kind == braxwell::WarningKind::ChangedMeaning) {
                 return true;
             }
         }
@@ -254,7 +255,13 @@ TEST_P(Golden, FormatsToExpectedIdempotentAndValid) {
     ASSERT_TRUE(fs::exists(c.expected)) << "missing " << c.expected;
     const std::string expected = brax_test::read_file(c.expected);
 
-    EXPECT_EQ(brax_test::format_or_fail(input, options), expected);
+    std::vector<braxwell::Warning> warnings;
+    EXPECT_EQ(brax_test::format_or_fail(input, options, &warnings), expected);
+    // No statement is kept as written because its formatting would have
+    // changed what it means.
+    for (const auto& warning : warnings) {
+        EXPECT_NE(warning.kind, braxwell::WarningKind::ChangedMeaning) << braxwell::display_warning(warning);
+    }
     EXPECT_EQ(brax_test::format_or_fail(expected, options), expected) << "formatting the output changed it";
     if (brax_test::parses(input)) {
         EXPECT_TRUE(brax_test::parses(expected)) << "the output no longer parses";

@@ -82,7 +82,9 @@ std::string problems_of(const std::string& statement) {
     std::string problems = braxwell::meaning::meaning_difference(statement, output);
     if (brax_test::format_or_fail(output, FormatOptions{}) != output) problems += "formats to something else\n";
     for (const Warning& warning : warnings) {
-        if (warning.kind == WarningKind::InvalidOutput) problems += display_warning(warning) + "\n";
+        if (warning.kind == WarningKind::InvalidOutput || warning.kind == WarningKind::ChangedMeaning) {
+            problems += display_warning(warning) + "\n";
+        }
     }
     return problems.empty() ? problems : problems + "output: " + output;
 }

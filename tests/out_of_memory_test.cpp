@@ -82,7 +82,9 @@ void expect_every_failure_throws(const std::string& text, const FormatOptions& o
                 break;
             }
             ASSERT_TRUE(threw) << "the failure became: " << got;
-            ASSERT_LT(call, 500);
+            // A changed PL/pgSQL body is read once more by the PL/pgSQL
+            // parser to compare it: a long one takes a few thousand calls.
+            ASSERT_LT(call, 5000);
         }
         // Each case reaches the parser at this place at least once.
         EXPECT_GT(call, 1);
@@ -149,6 +151,8 @@ TEST(OutOfMemory, EveryCallIntoTheParserThrows) {
         {"plpgsql_body_error", [] { pg::plpgsql_body_error("begin return 1; end"); }},
         {"plpgsql_body_error of a long body", [] { pg::plpgsql_body_error(long_plpgsql_body()); }},
         {"plpgsql_json", [&] { pg::plpgsql_json(function); }},
+        {"plpgsql_prints", [&] { pg::plpgsql_prints(function); }},
+        {"plpgsql_prints of a long text", [&] { pg::plpgsql_prints(long_function); }},
         {"parse_json", [] { pg::parse_json("select 1"); }},
         {"scan", [] { pg::scan("select 1"); }},
     };

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "pg/pg_parser.hpp"
 #include "pipeline/meaning.hpp"
 
 namespace {
@@ -150,6 +151,29 @@ TEST(SameMeaning, UndoesOnlyTheFormattersRewrites) {
     for (const Pair& pair : DIFFERENT) {
         EXPECT_NE(braxwell::meaning::meaning_difference(pair.input, pair.output), "") << pair.input;
     }
+}
+
+// The check made at run time reads the same trees from the parser's own
+// walk rather than from its JSON, compares them value for value first and
+// brings them to the canonical form only when they differ: its verdicts are
+// those of the tests' comparison on every pair.
+bool same_at_run_time(const std::string& input, const std::string& output) {
+    braxwell::pg::ParseTrees before;
+    braxwell::pg::ParseTrees after;
+    EXPECT_TRUE(braxwell::pg::parse_bodies(input, false, nullptr, nullptr, &before)) << input;
+    EXPECT_TRUE(braxwell::pg::parse_bodies(output, false, nullptr, nullptr, &after)) << output;
+    if (!before.complete || !after.complete || before.statements.size() != after.statements.size()) return false;
+    for (std::size_t i = 0; i < before.statements.size(); ++i) {
+        if (!braxwell::meaning::same_statement(before.statements[i], input, after.statements[i], output, false)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST(SameMeaning, RunTimeCheckAgreesWithTheTests) {
+    for (const Pair& pair : SAME) EXPECT_TRUE(same_at_run_time(pair.input, pair.output)) << pair.input;
+    for (const Pair& pair : DIFFERENT) EXPECT_FALSE(same_at_run_time(pair.input, pair.output)) << pair.input;
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ enum class WarningKind : std::uint8_t {
     Condition = 2,
     TableConstraint = 3,
     InvalidOutput = 4,
+    ChangedMeaning = 5,
 };
 
 // A construct that was passed through unchanged, and why.

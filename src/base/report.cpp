@@ -86,6 +86,8 @@ std::string display_warning(const Warning& warning) {
         case WarningKind::InvalidOutput:
             return "formatting this statement produced invalid SQL (a brax defect), passed through unchanged: " +
                    message;
+        case WarningKind::ChangedMeaning:
+            return "formatting this statement would change its meaning (a brax defect); kept as written: " + message;
     }
     return std::string(word) + " not modeled by the engine, passed through unchanged: " + message;
 }

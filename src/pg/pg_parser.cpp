@@ -180,19 +180,94 @@ struct TreeSink {
     }
 };
 
+// Hands the items of the C walk on to a TreeVisitor.
+struct VisitorSink {
+    static void statement(void* context, int location, int length) {
+        auto* visitor = static_cast<TreeVisitor*>(context);
+        visitor->statement(visitor->context, location, length);
+    }
+
+    static void item(void* context, const BraxTreeItem* item) {
+        auto* visitor = static_cast<TreeVisitor*>(context);
+        TreeItem out;
+        out.field = item->field;
+        out.name = item->name;
+        out.bare = item->bare != 0;
+        out.number = item->number;
+        switch (item->kind) {
+            case BRAX_TREE_NODE:
+                out.kind = TreeKind::Node;
+                break;
+            case BRAX_TREE_LIST:
+                out.kind = TreeKind::List;
+                break;
+            case BRAX_TREE_END:
+                out.end = true;
+                break;
+            case BRAX_TREE_STRING:
+            case BRAX_TREE_FLOAT:
+                out.kind = item->kind == BRAX_TREE_STRING ? TreeKind::String : TreeKind::Float;
+                out.text = std::string_view(item->text, item->length);
+                break;
+            case BRAX_TREE_INTEGER:
+                out.kind = TreeKind::Integer;
+                break;
+            case BRAX_TREE_BOOL:
+                out.kind = TreeKind::Bool;
+                break;
+            case BRAX_TREE_ENUM:
+                out.kind = TreeKind::Enum;
+                break;
+            default:
+                out.kind = TreeKind::Null;
+                break;
+        }
+        visitor->item(visitor->context, out);
+    }
+
+    static void hashed(void* context, unsigned long long high, unsigned long long low, int language, const char* body,
+                       unsigned long length) {
+        auto* visitor = static_cast<TreeVisitor*>(context);
+        visitor->hash->hashed(visitor->context, high, low, static_cast<HashedBody>(language),
+                              body != nullptr ? std::string_view(body, length) : std::string_view());
+    }
+};
+
+static_assert(BRAX_RULE_ITEMS == static_cast<int>(TreeRule::Items) &&
+              BRAX_RULE_OPTIONS_BY_NAME == static_cast<int>(TreeRule::OptionsByName) &&
+              BRAX_RULE_OPTIONS_SET == static_cast<int>(TreeRule::OptionsSet) &&
+              BRAX_RULE_PARAMS_SET == static_cast<int>(TreeRule::ParamsSet));
+static_assert(BRAX_RULE_TAGS == TREE_RULE_TAGS);
+static_assert(BRAX_BODY_SQL == static_cast<int>(HashedBody::Sql) &&
+              BRAX_BODY_PLPGSQL == static_cast<int>(HashedBody::Plpgsql));
+
 // Parses the input; bodies, names and trees, when given, are filled from the
-// tree.
+// tree, or the visitor follows the walk over it.
 bool parse_tree(std::string_view text, BraxBodies* bodies, TreeNames* names, bool (*wanted)(std::string_view),
-                ParseTrees* trees) {
+                ParseTrees* trees, TreeVisitor* visitor = nullptr) {
     if (trees != nullptr) *trees = ParseTrees{};
     if (nul_position(text)) return false;
     const std::string input(text);
     NameSink sink{names, wanted, nullptr};
     BraxNames walk{&sink, &NameSink::add, 0};
     TreeSink tree_sink{trees, text.size(), {}, nullptr};
-    BraxTrees tree_walk{&tree_sink, &TreeSink::statement, &TreeSink::item, 0, 0};
+    BraxTrees tree_walk{&tree_sink, &TreeSink::statement, &TreeSink::item, 0, 0, nullptr};
+    BraxTreeHash hash{};
+    if (trees == nullptr && visitor != nullptr) {
+        tree_walk = BraxTrees{visitor, &VisitorSink::statement, &VisitorSink::item, 0, 0, nullptr};
+        if (visitor->hash != nullptr) {
+            hash = BraxTreeHash{&VisitorSink::hashed,
+                                visitor->hash->rule_of,
+                                visitor->hash->keyword_type,
+                                visitor->hash->operator_option_key,
+                                visitor->hash->column_constraint_group,
+                                visitor->hash->table_constraint_rank,
+                                visitor->rules};
+            tree_walk.hash = &hash;
+        }
+    }
     const int status = brax_pg_parse(input.c_str(), nullptr, bodies, names != nullptr ? &walk : nullptr,
-                                     trees != nullptr ? &tree_walk : nullptr);
+                                     trees != nullptr || visitor != nullptr ? &tree_walk : nullptr);
     if (sink.failure) std::rethrow_exception(sink.failure);
     if (tree_sink.failure) std::rethrow_exception(tree_sink.failure);
     throw_if_out_of_memory(status);
@@ -202,6 +277,7 @@ bool parse_tree(std::string_view text, BraxBodies* bodies, TreeNames* names, boo
         return false;
     }
     if (trees != nullptr) trees->complete = tree_walk.complete != 0;
+    if (trees == nullptr && visitor != nullptr) visitor->complete = tree_walk.complete != 0;
     if (names != nullptr) {
         names->parses = true;
         names->complete = walk.complete != 0;
@@ -216,14 +292,55 @@ bool parse_tree(std::string_view text, BraxBodies* bodies, TreeNames* names, boo
 
 }  // namespace
 
+namespace {
+
+// The prints as plain data.
+PlpgsqlPrints prints_of(const BraxPlpgsqlPrints& prints) {
+    PlpgsqlPrints out;
+    out.bodies.reserve(prints.count);
+    out.places.reserve(prints.count);
+    for (unsigned long i = 0; i < prints.count; ++i) {
+        const BraxPlpgsqlPrint& p = prints.prints[i];
+        out.bodies.push_back(PlpgsqlPrint{p.low, p.high});
+        out.places.push_back(PlpgsqlPlace{p.statement, p.first_text, p.text_count});
+    }
+    std::size_t size = 0;
+    if (prints.text_count > 0) {
+        const BraxPlpgsqlText& last = prints.texts[prints.text_count - 1];
+        size = last.offset + last.length + 1;
+    }
+    out.text.assign(prints.text != nullptr ? prints.text : "", size);
+    out.texts.reserve(prints.text_count);
+    for (unsigned long i = 0; i < prints.text_count; ++i) {
+        const BraxPlpgsqlText& t = prints.texts[i];
+        out.texts.push_back(PlpgsqlText{PlpgsqlPrint{t.low, t.high}, t.mode, t.offset, t.length});
+    }
+    return out;
+}
+
+}  // namespace
+
 std::optional<RoutineBodies> parse_bodies(std::string_view text, bool compile_plpgsql, TreeNames* names,
-                                          bool (*wanted)(std::string_view name), ParseTrees* trees) {
+                                          bool (*wanted)(std::string_view name), ParseTrees* trees,
+                                          TreeVisitor* visitor) {
     RoutineBodies result;
     BodySink sink{&result.sql_bodies, nullptr};
-    BraxBodies bodies{0, &sink, &BodySink::add, compile_plpgsql ? 1 : 0, 0, 0};
-    const bool parses = parse_tree(text, &bodies, names, wanted, trees);
+    BraxPlpgsqlPrints prints{};
+    BraxBodies bodies{0,
+                      &sink,
+                      &BodySink::add,
+                      compile_plpgsql ? 1 : 0,
+                      0,
+                      0,
+                      compile_plpgsql ? &prints : nullptr,
+                      0,
+                      visitor != nullptr && visitor->hash != nullptr ? visitor->hash->keyword_type : nullptr};
+    const std::unique_ptr<BraxPlpgsqlPrints, decltype(&brax_pg_free_plpgsql_prints)> owned(
+        &prints, &brax_pg_free_plpgsql_prints);
+    const bool parses = parse_tree(text, &bodies, names, wanted, trees, visitor);
     if (sink.failure) std::rethrow_exception(sink.failure);
     if (!parses) return std::nullopt;
+    if (bodies.prints_complete != 0) result.plpgsql_prints = prints_of(prints);
     result.has_plpgsql = bodies.has_plpgsql != 0;
     result.duplicate_body = bodies.duplicate_body != 0;
     result.plpgsql_compiles = result.has_plpgsql && compile_plpgsql && bodies.plpgsql_compiles != 0;
@@ -336,6 +453,22 @@ std::optional<std::string> plpgsql_json(std::string_view text) {
             throw_if_out_of_memory(status);
             if (status != BRAX_PG_OK || trees == nullptr) return std::nullopt;
             return std::string(trees);
+        });
+}
+
+static_assert(PLPGSQL_TYPE_NAME == BRAX_PLPGSQL_TYPE_NAME);
+
+std::optional<PlpgsqlPrints> plpgsql_prints(std::string_view text, int (*keyword_type)(const char* name)) {
+    if (nul_position(text)) return std::nullopt;
+    return on_large_stack<std::optional<PlpgsqlPrints>>(
+        std::string(text), [keyword_type](const std::string& input) -> std::optional<PlpgsqlPrints> {
+            BraxPlpgsqlPrints prints{};
+            const int status = brax_pg_plpgsql_prints(input.c_str(), &prints, keyword_type);
+            throw_if_out_of_memory(status);
+            if (status != BRAX_PG_OK) return std::nullopt;
+            const std::unique_ptr<BraxPlpgsqlPrints, decltype(&brax_pg_free_plpgsql_prints)> owned(
+                &prints, &brax_pg_free_plpgsql_prints);
+            return prints_of(prints);
         });
 }
 

@@ -18,6 +18,40 @@ namespace braxwell::pg {
 // Position of the first NUL byte, if any.
 std::optional<std::size_t> nul_position(std::string_view text);
 
+// Fingerprints of compiled PL/pgSQL bodies (brax_pg_plpgsql_prints in
+// pg_raw.h): one per routine and DO statement, of the body with its SQL
+// texts set aside, and every SQL text with a print of its scanner tokens.
+// Bodies of the same prints whose texts pair off as the same have the same
+// tree as plpgsql_json writes it, line numbers aside.
+struct PlpgsqlPrint {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+
+    bool operator==(const PlpgsqlPrint&) const = default;
+};
+// The mode of a text that is a datum's type name.
+inline constexpr std::int32_t PLPGSQL_TYPE_NAME = -1;
+struct PlpgsqlText {
+    PlpgsqlPrint tokens;
+    std::int32_t mode = 0;   // the parser's parseMode, or PLPGSQL_TYPE_NAME
+    std::size_t offset = 0;  // of the text in PlpgsqlPrints::text
+    std::size_t length = 0;
+};
+// Where a body's print comes from: the number of its statement in the
+// text, and its texts (text_count of them from first_text).
+struct PlpgsqlPlace {
+    std::int32_t statement = 0;
+    std::size_t first_text = 0;
+    std::size_t text_count = 0;
+};
+struct PlpgsqlPrints {
+    std::vector<PlpgsqlPrint> bodies;
+    std::vector<PlpgsqlPlace> places;  // one per body
+    std::vector<PlpgsqlText> texts;
+    std::string text;
+
+    std::string_view text_of(const PlpgsqlText& t) const { return std::string_view(text).substr(t.offset, t.length); }
+};
 struct RoutineBodies {
     bool has_plpgsql = false;             // a PL/pgSQL routine with an AS string, or a PL/pgSQL DO block
     std::vector<std::string> sql_bodies;  // AS strings of SQL-language routines
@@ -27,6 +61,9 @@ struct RoutineBodies {
     // A routine definition with two bodies (two AS clauses, or one beside a
     // RETURN or BEGIN ATOMIC body), which CREATE refuses.
     bool duplicate_body = false;
+    // When the PL/pgSQL bodies compiled in the same parse: the print of
+    // each (as plpgsql_prints gives them), made on that compile.
+    std::optional<PlpgsqlPrints> plpgsql_prints{};
 };
 
 struct ParseOutcome {
@@ -61,10 +98,11 @@ TreeNames tree_names(std::string_view text, bool (*wanted)(std::string_view name
 // (a deeply nested body may need more stack than the caller has).
 // With names, the same parse also gives what tree_names gives (every name
 // when wanted is null); with trees, the parse tree of every statement, in
-// the order of the text (left empty when the text does not parse).
+// the order of the text (left empty when the text does not parse); with a
+// visitor instead, the walk over those trees given to it.
 std::optional<RoutineBodies> parse_bodies(std::string_view text, bool compile_plpgsql = false,
                                           TreeNames* names = nullptr, bool (*wanted)(std::string_view name) = nullptr,
-                                          ParseTrees* trees = nullptr);
+                                          ParseTrees* trees = nullptr, TreeVisitor* visitor = nullptr);
 // The PL/pgSQL parse of every routine and DO body in the text, as
 // libpg_query's PL/pgSQL parse reads them, except that a parameter
 // declared refcursor has that type (brax_pg_plpgsql in pg_raw.h).
@@ -80,6 +118,13 @@ std::optional<std::string> plpgsql_body_error(std::string_view body, std::string
 // libpg_query's JSON, from the parse of plpgsql_parses; nothing when the
 // text or a body does not parse.
 std::optional<std::string> plpgsql_json(std::string_view text);
+// The prints of the routine and DO bodies of a text, from the compile of
+// plpgsql_parses; nothing when the text or a body does not parse, or a
+// body has no print (nested too deep to walk).
+// keyword_type, when given, says whether the grammar writes a type NAME as
+// pg_catalog.NAME for a keyword spelling: a datum's type name then goes by
+// its parse, pg_catalog.NAME as NAME for such a NAME.
+std::optional<PlpgsqlPrints> plpgsql_prints(std::string_view text, int (*keyword_type)(const char* name) = nullptr);
 // The same from libpg_query's own PL/pgSQL parse, which leaves the type of
 // every parameter unknown (for the tests, which hold the two together; it
 // aborts on a PL/pgSQL routine without an AS string).

@@ -64,6 +64,26 @@ static int handled_error(char** message) {
     return status;
 }
 
+int handling_exhaustion(void) {
+    MemoryContext context = CurrentMemoryContext;
+    volatile int exhausted = 1;
+    if (geterrcode() == ERRCODE_OUT_OF_MEMORY) return 1;
+    PG_TRY();
+    {
+        MemoryContextSwitchTo(ErrorContext);
+        ErrorData* data = CopyErrorData();
+        MemoryContextSwitchTo(context);
+        exhausted = exhaustion_message(data->message != NULL ? data->message : "");
+    }
+    PG_CATCH();
+    {
+        /* Not even the copy could be made: memory ran out. */
+        MemoryContextSwitchTo(context);
+    }
+    PG_END_TRY();
+    return exhausted;
+}
+
 /* Whether this thread's PostgreSQL memory contexts exist, made now when they
  * do not. An error while they are being made ends the process (there is no
  * context yet to report it in), so an allocation far larger than theirs is
@@ -107,6 +127,10 @@ static int guarded(void (*call)(void* argument), void* argument, char** message)
     }
     PG_END_TRY();
     return status;
+}
+
+int run_guarded(void (*call)(void* argument), void* argument, char** message) {
+    return guarded(call, argument, message);
 }
 
 /* The string values of an option argument: a String, or a List of them.
@@ -245,7 +269,7 @@ static void add_final_return(PLpgSQL_function* function) {
  * the first part of its name; the body is then read by the PL/pgSQL
  * grammar, which raises its errors. A refcursor parameter has that type,
  * where libpg_query's own parse leaves every type unknown. */
-static PLpgSQL_function* compile_routine(CreateFunctionStmt* stmt, const char* source) {
+static PLpgSQL_function* compile_routine(CreateFunctionStmt* stmt, const char* source, int check_syntax) {
     ListCell* lc;
     int is_trigger = 0;
     int is_setof = 0;
@@ -261,7 +285,7 @@ static PLpgSQL_function* compile_routine(CreateFunctionStmt* stmt, const char* s
     }
     plpgsql_scanner_init(source);
     plpgsql_error_funcname = name;
-    plpgsql_check_syntax = true;
+    plpgsql_check_syntax = check_syntax != 0;
     PLpgSQL_function* function = (PLpgSQL_function*)palloc0(sizeof(PLpgSQL_function));
     plpgsql_curr_compile = function;
     MemoryContext func_cxt = AllocSetContextCreate(CurrentMemoryContext, "brax PL/pgSQL check", ALLOCSET_DEFAULT_SIZES);
@@ -321,6 +345,32 @@ static PLpgSQL_function* compile_routine(CreateFunctionStmt* stmt, const char* s
     return function;
 }
 
+int compile_statement_body(const RawStmt* raw, PLpgSQL_function** function, int check_syntax) {
+    *function = NULL;
+    if (raw == NULL || raw->stmt == NULL) return 0;
+    if (IsA(raw->stmt, CreateFunctionStmt)) {
+        CreateFunctionStmt* stmt = (CreateFunctionStmt*)raw->stmt;
+        const char* source = plpgsql_source(stmt->options);
+        if (source != NULL && stmt->funcname != NIL) *function = compile_routine(stmt, source, check_syntax);
+        return 1;
+    }
+    if (IsA(raw->stmt, DoStmt)) {
+        const char* source = plpgsql_source(((DoStmt*)raw->stmt)->args);
+        if (source == NULL) return 1;
+        /* The inline compile checks the SQL of the body as the setting
+         * says. */
+        const bool checked = check_function_bodies;
+        check_function_bodies = check_syntax != 0;
+        PG_TRY();
+        { *function = plpgsql_compile_inline((char*)source); }
+        PG_FINALLY();
+        { check_function_bodies = checked; }
+        PG_END_TRY();
+        return 1;
+    }
+    return 0;
+}
+
 /* libpg_query's writer of a compiled body as JSON (its PL/pgSQL parse tree),
  * which its headers do not declare. The text is allocated in the current
  * memory context. */
@@ -353,8 +403,10 @@ static void json_append(Json* json, const char* piece) {
  * receives the error (to be released with free()); memory that ran out is
  * raised again, for the guard around the call. json, when not NULL,
  * receives one tree per routine and DO statement as libpg_query's PL/pgSQL
- * parse writes them, an empty one for a body of another language. */
-static int plpgsql_bodies_compile(List* tree, char** error_message, Json* json) {
+ * parse writes them, an empty one for a body of another language. The
+ * bodies are compiled by compile_statement_body, as brax_pg_plpgsql_prints
+ * compiles them. */
+static int plpgsql_bodies_compile(List* tree, char** error_message, Json* json, PlpgsqlPrintSink* prints) {
     volatile int ok = 1;
     MemoryContext context = CurrentMemoryContext;
     ErrorContextCallback* error_context = error_context_stack;
@@ -362,20 +414,12 @@ static int plpgsql_bodies_compile(List* tree, char** error_message, Json* json) 
     {
         ListCell* lc;
         int count = 0;
+        int statement = -1;
         foreach (lc, tree) {
-            RawStmt* raw = (RawStmt*)lfirst(lc);
             PLpgSQL_function* function = NULL;
-            if (raw == NULL || raw->stmt == NULL) continue;
-            if (IsA(raw->stmt, CreateFunctionStmt)) {
-                CreateFunctionStmt* stmt = (CreateFunctionStmt*)raw->stmt;
-                const char* source = plpgsql_source(stmt->options);
-                if (source != NULL && stmt->funcname != NIL) function = compile_routine(stmt, source);
-            } else if (IsA(raw->stmt, DoStmt)) {
-                const char* source = plpgsql_source(((DoStmt*)raw->stmt)->args);
-                if (source != NULL) function = plpgsql_compile_inline((char*)source);
-            } else {
-                continue;
-            }
+            statement++;
+            if (!compile_statement_body(lfirst(lc), &function, 1)) continue;
+            if (prints != NULL) print_plpgsql_body(prints, function, statement);
             if (json != NULL) {
                 json_append(json, count++ == 0 ? "[\n" : ",\n");
                 json_append(json,
@@ -404,7 +448,7 @@ static int plpgsql_bodies_compile(List* tree, char** error_message, Json* json) 
  * BRAX_PG_OUT_OF_MEMORY when its message says memory ran out, otherwise
  * BRAX_PG_ERROR with a copy of the message in *error_message (when not
  * NULL). */
-static int raw_parse_error(PgQueryError* error, char** error_message) {
+int raw_parse_error(PgQueryError* error, char** error_message) {
     const char* message = error->message ? error->message : "";
     int status = exhaustion_message(message) ? BRAX_PG_OUT_OF_MEMORY : BRAX_PG_ERROR;
     if (status == BRAX_PG_ERROR && error_message != NULL && (*error_message = copy_text(message)) == NULL)
@@ -420,6 +464,10 @@ typedef struct ParseCall {
     BraxNames* names;
     BraxTrees* trees;
     int status;
+    /* The prints of the compiled bodies (BraxBodies.prints), and whether
+     * every body was compiled and printed. */
+    PlpgsqlPrintSink prints;
+    int printed;
 } ParseCall;
 
 static void parse_call(void* argument) {
@@ -470,8 +518,11 @@ static void parse_call(void* argument) {
             }
         }
         bodies->has_plpgsql = plpgsql_with_body > 0 && plpgsql_without_body == 0;
-        if (bodies->compile_plpgsql && bodies->has_plpgsql)
-            bodies->plpgsql_compiles = plpgsql_bodies_compile(result.tree, NULL, NULL);
+        if (bodies->compile_plpgsql && bodies->has_plpgsql) {
+            PlpgsqlPrintSink* prints = bodies->prints != NULL ? &call->prints : NULL;
+            bodies->plpgsql_compiles = plpgsql_bodies_compile(result.tree, NULL, NULL, prints);
+            call->printed = prints != NULL && bodies->plpgsql_compiles;
+        }
     }
     if (call->status == BRAX_PG_OK && call->names != NULL) walk_names(result.tree, call->names);
     if (call->status == BRAX_PG_OK && call->trees != NULL) walk_trees(result.tree, call->trees);
@@ -479,9 +530,21 @@ static void parse_call(void* argument) {
 }
 
 int brax_pg_parse(const char* input, char** error_message, BraxBodies* bodies, BraxNames* names, BraxTrees* trees) {
-    ParseCall call = {input, error_message, bodies, names, trees, BRAX_PG_OK};
+    ParseCall call = {
+        input, error_message, bodies, names, trees, BRAX_PG_OK, {NULL, NULL, 0, NULL, 0, 0, BRAX_PG_OK, NULL}, 0};
     if (error_message != NULL) *error_message = NULL;
+    if (bodies != NULL && bodies->prints != NULL) {
+        memset(bodies->prints, 0, sizeof *bodies->prints);
+        bodies->prints_complete = 0;
+        call.prints.out = bodies->prints;
+        call.prints.keyword_type = bodies->keyword_type;
+    }
     const int status = guarded(parse_call, &call, error_message);
+    if (call.prints.out != NULL) {
+        /* Released whatever came of the call, kept only when complete. */
+        if (status != BRAX_PG_OK || call.status != BRAX_PG_OK || !call.printed) call.prints.status = BRAX_PG_ERROR;
+        bodies->prints_complete = finish_plpgsql_prints(&call.prints) == BRAX_PG_OK;
+    }
     return status == BRAX_PG_OK ? call.status : status;
 }
 
@@ -576,7 +639,7 @@ static void plpgsql_call(void* argument) {
     free(result.stderr_buffer);
     if (result.error != NULL) {
         call->status = raw_parse_error(result.error, call->error_message);
-    } else if (!plpgsql_bodies_compile(result.tree, call->error_message, call->json)) {
+    } else if (!plpgsql_bodies_compile(result.tree, call->error_message, call->json, NULL)) {
         call->status = BRAX_PG_ERROR;
     }
     pg_query_exit_memory_context(ctx);

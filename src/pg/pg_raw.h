@@ -35,6 +35,14 @@ typedef struct BraxBodies {
      * or one beside a RETURN or BEGIN ATOMIC body. The grammar takes it;
      * CREATE refuses it. */
     int duplicate_body;
+    /* When set and the bodies are compiled, the print of each compiled
+     * body as brax_pg_plpgsql_prints gives it; prints_complete tells
+     * whether every body has one. */
+    struct BraxPlpgsqlPrints* prints;
+    int prints_complete;
+    /* For the prints: whether the grammar writes the type NAME as
+     * pg_catalog.NAME for a keyword spelling (BraxTreeHash.keyword_type). */
+    int (*keyword_type)(const char* name);
 } BraxBodies;
 
 /* The single-word names by which a statement refers to a column, a table or
@@ -79,16 +87,68 @@ typedef struct BraxTreeItem {
     long long number;
 } BraxTreeItem;
 
+/* What a node type asks of a walk that hashes trees (BraxTrees.hash). */
+enum {
+    BRAX_RULE_NONE = 0,
+    /* Its rules are read item by item: the statement is given as items. */
+    BRAX_RULE_ITEMS = 1,
+    /* Its options are taken in the order of their names, as a stable sort
+     * puts them. */
+    BRAX_RULE_OPTIONS_BY_NAME = 2,
+    /* Its options, or its params, are a set: their order does not count. */
+    BRAX_RULE_OPTIONS_SET = 3,
+    BRAX_RULE_PARAMS_SET = 4,
+};
+
+/* The languages of a routine's or DO block's body (BraxTreeHash.hashed). */
+enum {
+    BRAX_BODY_SQL = 1,
+    BRAX_BODY_PLPGSQL = 2,
+};
+
+/* A walk that hashes each statement's tree itself, with the rewrites that
+ * the formatter makes on purpose in the commonest statements undone on the
+ * way, instead of giving it item by item: hashed gets the statement's
+ * fingerprint, and the body that it leaves out (a routine's or DO block's
+ * SQL or PL/pgSQL body, compared on its own: language 0 for none). A
+ * statement that holds a node whose rule is BRAX_RULE_ITEMS is given item
+ * by item as without hash. */
+typedef struct BraxTreeHash {
+    void (*hashed)(void* context, unsigned long long high, unsigned long long low, int language, const char* body,
+                   unsigned long length);
+    /* The rule of a node type, by its name (a BRAX_RULE_ value). */
+    int (*rule_of)(const char* type_name);
+    /* Whether the grammar writes the type NAME as pg_catalog.NAME for a
+     * keyword spelling (integer as pg_catalog.int4). */
+    int (*keyword_type)(const char* name);
+    /* The name an operator's or aggregate's option is ordered by. */
+    const char* (*operator_option_key)(const char* name, unsigned long* length);
+    /* By the name of a constraint's contype (CONSTR_CHECK), "" for an
+     * element that is no constraint: the group of a column constraint among
+     * those the formatter leaves on the column, and the rank of a table
+     * constraint's kind, in the order the formatter writes them. */
+    int (*column_constraint_group)(const char* contype);
+    int (*table_constraint_rank)(const char* contype);
+    /* BRAX_RULE_TAGS entries, zero at first, where the walk keeps each node
+     * type's rule once asked (1 + the rule): kept by a caller that parses
+     * many texts; NULL for a parse's own. */
+    signed char* rules;
+} BraxTreeHash;
+
+enum { BRAX_RULE_TAGS = 1024 };
+
 /* The parse tree of every statement: statement(location, length) as the
- * parse gives them (stmt_location, stmt_len), then the items of its tree.
- * complete tells whether every node was of a type the walk knows;
- * out_of_memory, that the walk could not go on for want of memory. */
+ * parse gives them (stmt_location, stmt_len), then the items of its tree,
+ * or with hash its fingerprint. complete tells whether every node was of a
+ * type the walk knows; out_of_memory, that the walk could not go on for
+ * want of memory. */
 typedef struct BraxTrees {
     void* context;
     void (*statement)(void* context, int location, int length);
     void (*item)(void* context, const BraxTreeItem* item);
     int complete;
     int out_of_memory;
+    const BraxTreeHash* hash;
 } BraxTrees;
 
 /* BRAX_PG_OK when the input parses. On BRAX_PG_ERROR *error_message (when not
@@ -108,6 +168,59 @@ int brax_pg_parse(const char* input, char** error_message, BraxBodies* bodies, B
  * the bodies' parse trees as libpg_query's PL/pgSQL parse writes them. Both
  * are to be released with free(). */
 int brax_pg_plpgsql(const char* input, char** error_message, char** json);
+
+/* A fingerprint of one compiled PL/pgSQL body, its SQL texts set aside:
+ * the number of its statement in the text, and its texts (text_count from
+ * first_text in BraxPlpgsqlPrints.texts). */
+typedef struct BraxPlpgsqlPrint {
+    unsigned long long low;
+    unsigned long long high;
+    int statement;
+    unsigned long first_text;
+    unsigned long text_count;
+} BraxPlpgsqlPrint;
+
+/* The mode of a text that is a datum's type name. */
+enum { BRAX_PLPGSQL_TYPE_NAME = -1 };
+
+/* One SQL text of a body: a fingerprint of the tokens PostgreSQL's scanner
+ * reads it as, the parser's parseMode for it (BRAX_PLPGSQL_TYPE_NAME for a
+ * type name), and where the text is in BraxPlpgsqlPrints.text (length bytes
+ * at offset, then a NUL byte). */
+typedef struct BraxPlpgsqlText {
+    unsigned long long low;
+    unsigned long long high;
+    int mode;
+    unsigned long offset;
+    unsigned long length;
+} BraxPlpgsqlText;
+
+/* One print per CREATE FUNCTION or PROCEDURE and DO statement, in order,
+ * and every SQL text of their bodies in the order of a walk that is the
+ * same for bodies of the same prints. */
+typedef struct BraxPlpgsqlPrints {
+    BraxPlpgsqlPrint* prints;
+    unsigned long count;
+    BraxPlpgsqlText* texts;
+    unsigned long text_count;
+    char* text;
+} BraxPlpgsqlPrints;
+
+/* The prints of the input's routine and DO bodies, each compiled as
+ * brax_pg_plpgsql compiles it; a datum's type name goes by its parse as a
+ * type, pg_catalog.NAME as NAME for a keyword_type (when not NULL), the
+ * body's other SQL texts by their tokens. Each body compiled as
+ * brax_pg_plpgsql compiles it (a body of another language or without an AS
+ * string has one fixed print). Two bodies with the same print, whose SQL
+ * texts pair off as the same (by their token prints, or otherwise), have
+ * the same tree as brax_pg_plpgsql writes it, line numbers aside. BRAX_PG_OK
+ * with *prints filled, to be released with brax_pg_free_plpgsql_prints;
+ * BRAX_PG_ERROR when the input does not parse, a body does not compile, or
+ * a body has no print (nested too deep, or a text that the scanner
+ * refuses); or BRAX_PG_OUT_OF_MEMORY. Nothing is left to release but on
+ * BRAX_PG_OK. */
+int brax_pg_plpgsql_prints(const char* input, BraxPlpgsqlPrints* prints, int (*keyword_type)(const char* name));
+void brax_pg_free_plpgsql_prints(BraxPlpgsqlPrints* prints);
 
 /* libpg_query's calls of the same names. BRAX_PG_OK with *result as the call
  * gives it (its error set when the input does not parse), to be released

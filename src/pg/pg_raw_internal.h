@@ -1,5 +1,6 @@
 /* What the C files of the layer over libpg_query share: PostgreSQL's headers,
- * and the walks over a raw parse tree that the parse call runs. */
+ * the error handler, the compile of a PL/pgSQL body, and the walks over a
+ * raw parse tree that the parse call runs. */
 #ifndef BRAX_PG_RAW_INTERNAL_H
 #define BRAX_PG_RAW_INTERNAL_H
 
@@ -10,16 +11,93 @@
 #include "pg_query.h"
 #include "pg_query_internal.h"
 #include "nodes/parsenodes.h"
+#include "nodes/makefuncs.h"
 #include "common/keywords.h"
 #include "catalog/pg_proc_d.h"
 #include "catalog/pg_type_d.h"
 #include "utils/memutils.h"
+#include "utils/guc.h"
 #include "plpgsql.h"
 // clang-format on
 
+/* Runs call(argument) under the error handler that every call into
+ * libpg_query runs under: BRAX_PG_OK when it returned; otherwise the memory
+ * contexts it made are deleted and the status tells what the error came to
+ * (BRAX_PG_ERROR with the message in *message when message is not NULL, or
+ * BRAX_PG_OUT_OF_MEMORY). */
+int run_guarded(void (*call)(void* argument), void* argument, char** message);
+/* What a raw parse's error comes to, the error released:
+ * BRAX_PG_OUT_OF_MEMORY when its message says memory ran out, otherwise
+ * BRAX_PG_ERROR with a copy of the message in *error_message (when not
+ * NULL). */
+int raw_parse_error(PgQueryError* error, char** error_message);
+/* The PL/pgSQL body of a CREATE FUNCTION or PROCEDURE or a DO statement,
+ * compiled as libpg_query's PL/pgSQL parse chooses and compiles it (a
+ * parameter declared refcursor having that type): 1 for such a statement,
+ * with *function NULL for a body of another language or without an AS
+ * string; 0 for any other statement. An error of the compile is raised.
+ * Without check_syntax the SQL of the body is not parsed on the way (the
+ * compiled body is the same): for a body whose verdict is not asked. */
+int compile_statement_body(const RawStmt* raw, PLpgSQL_function** function, int check_syntax);
 /* Hands every name of the statements of tree to names (see BraxNames). */
 void walk_names(List* tree, BraxNames* names);
 /* Hands the tree of every statement of tree to trees (see BraxTrees). */
 void walk_trees(List* tree, BraxTrees* trees);
+
+/* In a PG_CATCH block: whether the error says that memory ran out (an
+ * allocation failed, or asked for more than one may take), which is no
+ * verdict on the input and is to be raised again. */
+int handling_exhaustion(void);
+
+/* The prints of compiled PL/pgSQL bodies as they are made, body by body
+ * (pg_plpgsql_print.c): into out, texts gathered until finish. */
+typedef struct PlpgsqlPrintSink {
+    BraxPlpgsqlPrints* out;
+    BraxPlpgsqlText* items;
+    unsigned long count;
+    char* texts;
+    unsigned long length;
+    unsigned long capacity;
+    /* BRAX_PG_OK, or why a body has no print. */
+    int status;
+    int (*keyword_type)(const char* name);
+} PlpgsqlPrintSink;
+
+/* Prints the compiled body (NULL: a routine or DO statement without a
+ * PL/pgSQL body) of the text's statement number statement. */
+void print_plpgsql_body(PlpgsqlPrintSink* sink, const PLpgSQL_function* function, int statement);
+/* Hands the texts to sink->out; BRAX_PG_OK when every body has a print,
+ * which out then holds; otherwise out is released. */
+int finish_plpgsql_prints(PlpgsqlPrintSink* sink);
+
+/* A statement's fingerprint (BraxTreeHash), and the body it leaves out:
+ * NULL, or a string of the tree's, with its BRAX_BODY_ language. */
+typedef struct HashedStatement {
+    unsigned long long high;
+    unsigned long long low;
+    int body_language;
+    const char* body;
+} HashedStatement;
+
+/* Hashes a statement's tree with the rewrites of hash undone: 1 with *out
+ * set; 0 when only its items can tell it (a node of a type whose rule is
+ * BRAX_RULE_ITEMS, or one nested too deep); -1 at a node of a type not
+ * known. rules holds BRAX_RULE_TAGS entries (BraxTreeHash.rules). */
+int hash_statement(const Node* stmt, const BraxTreeHash* hash, signed char* rules, HashedStatement* out);
+/* The fingerprint of a type name, with pg_catalog.NAME as NAME for a
+ * keyword_type NAME, and no other rewrite undone. */
+void hash_type_name_tree(const TypeName* type, int (*keyword_type)(const char* name), unsigned long long* high,
+                         unsigned long long* low);
+
+/* The state of hash_statement's walk. */
+typedef struct Hashing Hashing;
+/* Whether two type names hash alike in the walk h, at depth. */
+int same_type_name(Hashing* h, const TypeName* a, const TypeName* b, int depth);
+/* CREATE TABLE's elements and a column of ALTER TABLE ... ADD COLUMN in the
+ * canonical form that the meaning check gives them (pg_raw_tables.c), for
+ * the walk h to hash: new lists, with copies of the nodes they change. 0
+ * when the walk cannot tell, and the statement goes by its items. */
+int raw_table_elements(Hashing* h, const BraxTreeHash* keys, const List* elements, List** out, int depth);
+int raw_added_column(Hashing* h, const BraxTreeHash* keys, const ColumnDef* column, const Node** out, int depth);
 
 #endif

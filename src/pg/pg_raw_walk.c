@@ -1,6 +1,6 @@
 /* The walks over a raw parse tree, each with a stack of its own: the names
  * a statement refers to columns and tables by (walk_names), and every
- * statement's tree as items (walk_trees). */
+ * statement's tree as items (walk_trees), or hashed (pg_raw_hash.c). */
 #include <stdlib.h>
 #include <string.h>
 
@@ -294,24 +294,7 @@ static int tree_push_value(TreeWalk* w, const Node* value, bool isnull) {
 #define TREE_BITMAPSET(type, member)
 #define TREE_LOCATION(type, member)
 #include "raw_tree.inc"
-#undef ENUM_BEGIN
-#undef ENUM_VALUE
-#undef ENUM_END
-#undef TREE_BEGIN
-#undef TREE_END
-#undef TREE_NODE
-#undef TREE_TYPED
-#undef TREE_LIST
-#undef TREE_EMBEDDED
-#undef TREE_VALUE
-#undef TREE_STRING
-#undef TREE_CHAR
-#undef TREE_INTEGER
-#undef TREE_BOOL
-#undef TREE_FLOAT
-#undef TREE_ENUM
-#undef TREE_BITMAPSET
-#undef TREE_LOCATION
+#include "raw_tree_end.inc"
 
 /* Pushes the members of the node, read as one of type tag, that differ from
  * their defaults; gives the type's name, or NULL for a type not known. */
@@ -358,24 +341,7 @@ static const char* tree_push_members(TreeWalk* w, const void* node, NodeTag tag)
         default:
             return NULL;
     }
-#undef TREE_BEGIN
-#undef TREE_END
-#undef TREE_NODE
-#undef TREE_TYPED
-#undef TREE_LIST
-#undef TREE_EMBEDDED
-#undef TREE_VALUE
-#undef TREE_STRING
-#undef TREE_CHAR
-#undef TREE_INTEGER
-#undef TREE_BOOL
-#undef TREE_FLOAT
-#undef TREE_ENUM
-#undef TREE_BITMAPSET
-#undef TREE_LOCATION
-#undef ENUM_BEGIN
-#undef ENUM_VALUE
-#undef ENUM_END
+#include "raw_tree_end.inc"
 }
 
 static void tree_emit(TreeWalk* w, int kind, const char* field, const char* name) {
@@ -545,10 +511,30 @@ void walk_trees(List* tree, BraxTrees* trees) {
     w.trees = trees;
     int known = 1;
     ListCell* lc;
+    signed char own_rules[BRAX_RULE_TAGS];
+    signed char* rules = trees->hash != NULL ? trees->hash->rules : NULL;
+    if (trees->hash != NULL && rules == NULL) {
+        memset(own_rules, 0, sizeof own_rules);
+        rules = own_rules;
+    }
     foreach (lc, tree) {
         const RawStmt* raw = lfirst(lc);
         trees->statement(trees->context, raw->stmt_location, raw->stmt_len);
         w.size = 0;
+        if (trees->hash != NULL && raw->stmt != NULL) {
+            /* Hashed here unless it holds what only the items show. */
+            HashedStatement hashed;
+            const int status = hash_statement(raw->stmt, trees->hash, rules, &hashed);
+            if (status < 0) {
+                known = 0;
+                break;
+            }
+            if (status > 0) {
+                trees->hash->hashed(trees->context, hashed.high, hashed.low, hashed.body_language, hashed.body,
+                                    hashed.body != NULL ? strlen(hashed.body) : 0);
+                continue;
+            }
+        }
         if (raw->stmt != NULL && !walk_tree(&w, raw->stmt)) known = 0;
         if (!known || w.failed) break;
     }

@@ -13,6 +13,7 @@
 #include "pg/pg_parser.hpp"
 #include "pipeline/dispatch.hpp"
 #include "pipeline/keyword_names.hpp"
+#include "pipeline/meaning.hpp"
 #include "pipeline/validate.hpp"
 #include "text/comments.hpp"
 #include "text/list_runs.hpp"
@@ -349,6 +350,7 @@ void Driver::format_pending(PendingCommand& p, bool defer_body_checks) const {
         if (defer_body_checks) defer.emplace();
         std::string text = format_without_comments(p.command, options, p.comments_out);
         if (defer) p.deferred = defer->skipped();
+        if (formatted_statement_fault != nullptr) formatted_statement_fault(text);
         return text;
     });
 }
@@ -373,10 +375,59 @@ void Driver::start_command(PendingCommand& p) const {
 const pg::RoutineBodies* Driver::written_bodies_of(PendingCommand& p) const {
     if (p.written_bodies != nullptr) return p.written_bodies;
     if (!p.written_parsed) {
-        p.parsed = pg::parse_bodies(p.written);
+        p.parsed =
+            meaning::parse_fingerprinted(p.written, false, nullptr, nullptr, p.parsed_fingerprints, names_seen.get());
         p.written_parsed = true;
+        p.written_fingerprints_read = true;
     }
     return p.parsed ? &*p.parsed : nullptr;
+}
+
+// The fingerprints of the command as written come from validation or from
+// the parse that read its bodies. A statement that validation parsed in runs
+// of its list and that is formatted whole (too small to be formatted in
+// runs, or its runs did not come out alike) has none: it is parsed once more
+// here for them. Runs formatted alone are compared run by run, each as a
+// command of its own. Trees that the walk could not finish (a node of a kind
+// it does not know) cannot be compared, and the statement is taken. Where
+// the fingerprints cannot tell, the trees of both texts are read once more
+// and compared in full, the intended rewrites undone.
+bool Driver::keeps_meaning(PendingCommand& p) const {
+    const meaning::Fingerprints* before = p.written_fingerprints;
+    std::string_view before_text = p.written_tree_text;
+    if (before == nullptr || (before->statements.empty() && !p.written_fingerprints_read)) {
+        if (!p.written_fingerprints_read) {
+            meaning::parse_fingerprinted(p.written, false, nullptr, nullptr, p.parsed_fingerprints, names_seen.get());
+            p.written_fingerprints_read = true;
+        }
+        before = &p.parsed_fingerprints;
+        before_text = p.written;
+    }
+    const meaning::Fingerprints& after = p.formatted_fingerprints;
+    if (!before->complete || !after.complete) return true;
+    if (before->statements.size() != after.statements.size()) return false;
+    std::vector<std::size_t> undecided;
+    for (std::size_t i = 0; i < before->statements.size(); ++i) {
+        const auto same =
+            meaning::same_fingerprint(before->statements[i], before_text, after.statements[i], p.formatted,
+                                      after.plpgsql_prints ? &*after.plpgsql_prints : nullptr, i);
+        if (!same) undecided.push_back(i);
+        if (same && !*same) return false;
+    }
+    if (undecided.empty()) return true;
+    pg::ParseTrees a;
+    pg::ParseTrees b;
+    pg::parse_bodies(before_text, false, nullptr, nullptr, &a);
+    pg::parse_bodies(p.formatted, false, nullptr, nullptr, &b);
+    if (!a.complete || !b.complete) return true;
+    if (a.statements.size() != b.statements.size()) return false;
+    for (const std::size_t i : undecided) {
+        if (!meaning::same_statement(a.statements[i], before_text, b.statements[i], p.formatted,
+                                     options.strip_or_replace)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void Driver::check_command(PendingCommand& p) const {
@@ -386,7 +437,8 @@ void Driver::check_command(PendingCommand& p) const {
     // keeps as written whatever the parser says.
     if (!p.started || p.formatted == p.written) return;
     if (!p.data.empty() && !ends_on_first_semicolon_line(p.formatted)) return;
-    if (written_bodies_of(p) != nullptr) p.check = parse_check(p.formatted);
+    if (written_bodies_of(p) != nullptr)
+        p.check = parse_check(p.formatted, &p.formatted_fingerprints, names_seen.get());
 }
 
 std::string Driver::finish_command(PendingCommand& p) const {
@@ -422,7 +474,7 @@ std::string Driver::finish_command(PendingCommand& p) const {
         record_warnings(std::move(p.warnings));
         return std::move(p.formatted);
     }
-    ParseCheck out = p.check ? *p.check : parse_check(p.formatted);
+    ParseCheck out = p.check ? *p.check : parse_check(p.formatted, &p.formatted_fingerprints, names_seen.get());
     if (p.deferred > 0 && !(out.parses && out.plpgsql_bodies == BodyCheck::Valid)) {
         format_pending(p, false);
         restore_pending(p);
@@ -430,16 +482,21 @@ std::string Driver::finish_command(PendingCommand& p) const {
             record_warnings(std::move(p.warnings));
             return std::move(p.formatted);
         }
-        out = parse_check(p.formatted);
+        out = parse_check(p.formatted, &p.formatted_fingerprints, names_seen.get());
     }
     const bool keep = out.parses &&
                       (out.plpgsql_bodies == BodyCheck::Valid || plpgsql_check(p.written, *in) != BodyCheck::Valid) &&
                       (out.sql_bodies == BodyCheck::Valid || sql_check(*in) != BodyCheck::Valid);
+    const std::string_view fallback = trim_unicode(p.written);
     if (keep) {
+        // Output that parses is taken when it reads as the statement does.
+        if (!keeps_meaning(p)) {
+            record_warning(WarningKind::ChangedMeaning, fallback);
+            return std::string(fallback);
+        }
         record_warnings(std::move(p.warnings));
         return std::move(p.formatted);
     }
-    const std::string_view fallback = trim_unicode(p.written);
     record_warning(WarningKind::InvalidOutput, fallback);
     return std::string(fallback);
 }
@@ -553,11 +610,15 @@ BodyCheck sql_check(const pg::RoutineBodies& bodies) {
     return BodyCheck::Valid;
 }
 
-ParseCheck parse_check(std::string_view text) {
+void (*formatted_statement_fault)(std::string& formatted) = nullptr;
+
+ParseCheck parse_check(std::string_view text, meaning::Fingerprints* fingerprints, meaning::FingerprintNames* names) {
     // The PL/pgSQL bodies are compiled on the same parse; only a body that
     // fails there is read again, on a stack as large as the text needs,
     // whose verdict on failure is the one that counts.
-    const auto bodies = pg::parse_bodies(text, true);
+    const auto bodies = fingerprints != nullptr
+                            ? meaning::parse_fingerprinted(text, true, nullptr, nullptr, *fingerprints, names)
+                            : pg::parse_bodies(text, true);
     if (!bodies) return ParseCheck{false, BodyCheck::Absent, BodyCheck::Absent};
     const BodyCheck plpgsql = bodies->plpgsql_compiles ? BodyCheck::Valid : plpgsql_check(text, *bodies);
     return ParseCheck{true, plpgsql, sql_check(*bodies)};

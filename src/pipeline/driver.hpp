@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "base/report.hpp"
 #include "braxwell/braxwell.hpp"
 #include "pg/pg_parser.hpp"
+#include "pipeline/fingerprint.hpp"
 #include "pipeline/lib.hpp"
 
 namespace braxwell {
@@ -61,6 +63,10 @@ struct PendingCommand {
     // The COPY data that follows the command, if any.
     std::string_view data;
     const pg::RoutineBodies* written_bodies = nullptr;
+    // The fingerprints of the text validation parsed for written (with its
+    // leading comments), when it did.
+    const meaning::Fingerprints* written_fingerprints = nullptr;
+    std::string_view written_tree_text{};
     // Formatted ahead; a command with a backslash in its code is formatted
     // when it is finished.
     bool started = false;
@@ -72,6 +78,11 @@ struct PendingCommand {
     // What the parser read of written when validation did not give it.
     bool written_parsed = false;
     std::optional<pg::RoutineBodies> parsed{};
+    // The fingerprints of written when they were not given, read on the
+    // parse that gives parsed (or on one of their own), and of formatted.
+    bool written_fingerprints_read = false;
+    meaning::Fingerprints parsed_fingerprints{};
+    meaning::Fingerprints formatted_fingerprints{};
     // The verdict on formatted, when made ahead.
     std::optional<ParseCheck> check{};
     // formatted is still without the command's comments (restore_pending).
@@ -83,6 +94,8 @@ struct PendingCommand {
 struct Driver {
     const FormatOptions& options;
     std::vector<std::string> pieces;
+    // The names the fingerprints of the statements have looked up.
+    std::unique_ptr<meaning::FingerprintNames> names_seen = std::make_unique<meaning::FingerprintNames>();
     // The last statement ran to the end of the text inside a literal or
     // comment that nothing closes.
     bool open_end = false;
@@ -110,6 +123,8 @@ struct Driver {
     void restore_pending(PendingCommand& p) const;
     // What the parser read of the command as written.
     const pg::RoutineBodies* written_bodies_of(PendingCommand& p) const;
+    // Whether the formatted command means what the command as written does.
+    bool keeps_meaning(PendingCommand& p) const;
     std::optional<std::string> format_in_runs(std::string_view code);
     bool formats_to_itself(std::string_view formatted) const;
 };

@@ -134,6 +134,10 @@ struct Step {
     std::string_view written;
     const pg::RoutineBodies* bodies = nullptr;
     std::optional<std::string> formatted{};
+    // What validation parsed of the statement: its fingerprints, and the
+    // text.
+    const meaning::Fingerprints* fingerprints = nullptr;
+    std::string_view tree_text{};
 };
 
 // The statements are planned, formatted and checked in windows of this
@@ -190,6 +194,8 @@ std::string format_statements(std::string_view text, const std::vector<std::stri
             const std::string_view code = step.s.substr(leading_comments(step.s));
             const CommandParts parts = command_parts(code, step.s, step.written);
             commands[k] = PendingCommand{parts.command, parts.written_command, parts.data, step.bodies};
+            commands[k].written_fingerprints = step.fingerprints;
+            commands[k].written_tree_text = step.tree_text;
             driver.start_command(commands[k]);
         }
         for (PendingCommand& command : commands) driver.restore_pending(command);
@@ -247,7 +253,8 @@ std::string format_statements(std::string_view text, const std::vector<std::stri
         if (prepared_text == source && source == statement) {
             // A statement of the split, unchanged, splits into itself.
             plan(Step{Kept::No, statement, statement,
-                      parsed ? read_at(validated.with_bodies, validated_at, no_bodies) : nullptr});
+                      parsed ? read_at(validated.with_bodies, validated_at, no_bodies) : nullptr, std::nullopt,
+                      parsed ? &validated.fingerprints[validated_at] : nullptr, statement});
             continue;
         }
         const std::string_view prepared = texts.emplace_back(std::move(prepared_text));

@@ -12,6 +12,11 @@
 #include "pg/pg_parser.hpp"
 #include "text/comments.hpp"
 
+namespace braxwell::meaning {
+struct Fingerprints;
+struct FingerprintNames;
+}  // namespace braxwell::meaning
+
 namespace braxwell {
 
 // The parser's verdict on a script as it stands (nothing taken out).
@@ -42,8 +47,11 @@ struct ParseCheck {
     BodyCheck sql_bodies = BodyCheck::Absent;
 };
 
-// The verdict on a formatted text, read on one parse.
-ParseCheck parse_check(std::string_view text);
+// The verdict on a formatted text, read on one parse; with fingerprints,
+// those of its statements from the same parse (with names, the names their
+// walks have looked up).
+ParseCheck parse_check(std::string_view text, meaning::Fingerprints* fingerprints = nullptr,
+                       meaning::FingerprintNames* names = nullptr);
 // The verdicts of parse_check on the routine and DO bodies of a text that
 // parses, read from its bodies (pg::parse_bodies of the same text).
 BodyCheck plpgsql_check(std::string_view text, const pg::RoutineBodies& bodies);
@@ -56,5 +64,10 @@ BodyCheck sql_check(const pg::RoutineBodies& bodies);
 std::optional<std::size_t> match_written_tokens(std::string_view written, const std::vector<KeyedToken>& w,
                                                 std::string_view formatted, const std::vector<KeyedToken>& f,
                                                 std::size_t from);
+
+// A change made to each formatted statement before it is checked, so that
+// the tests can show how the checks catch a formatter's fault; null but in
+// those tests.
+extern void (*formatted_statement_fault)(std::string& formatted);
 
 }  // namespace braxwell

@@ -15,6 +15,12 @@
 // block or a routine, is compared as the tree PostgreSQL's PL/pgSQL parser
 // builds of it, its SQL texts as their own trees (as text, trimmed and
 // without its final ";", when it does not parse).
+//
+// The run-time check compares fingerprints first (src/pg/pg_raw_hash.c and
+// pg_raw_tables.c, pipeline/fingerprint.cpp), which undo the frequent
+// rewrites of this list on the way. They may undo fewer, never more: a
+// rewrite added here and not there only sends its statements to the
+// comparison of this file.
 #include "pipeline/meaning.hpp"
 
 #include <rapidjson/stringbuffer.h>
@@ -47,6 +53,35 @@ std::string to_json(const Value& value) {
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
     value.Accept(writer);
     return {buffer.GetString(), buffer.GetSize()};
+}
+
+// The type names that the grammar writes as pg_catalog.NAME for an SQL
+// keyword spelling (integer, double precision, character varying, ...).
+bool is_keyword_type_name(std::string_view name) {
+    static constexpr std::string_view NAMES[] = {
+        "bit",      "bool",    "bpchar", "float4",    "float8",      "int2",   "int4",   "int8",
+        "interval", "numeric", "time",   "timestamp", "timestamptz", "timetz", "varbit", "varchar",
+    };
+    return std::ranges::find(NAMES, name) != std::end(NAMES);
+}
+
+int column_constraint_group_of(std::string_view contype) {
+    if (contype == "CONSTR_NULL" || contype == "CONSTR_NOTNULL") return 0;
+    if (contype == "CONSTR_DEFAULT") return 1;
+    if (contype == "CONSTR_GENERATED") return 2;
+    return 3;
+}
+
+int table_constraint_rank_of(std::string_view contype) {
+    static constexpr std::string_view ORDER[] = {"CONSTR_PRIMARY", "CONSTR_UNIQUE", "CONSTR_EXCLUSION", "CONSTR_CHECK",
+                                                 "CONSTR_FOREIGN"};
+    return static_cast<int>(std::ranges::find(ORDER, contype) - std::begin(ORDER));
+}
+
+std::string_view operator_option_key(std::string_view name) {
+    if (name == "procedure") return "function";
+    if (name == "sfunc1" || name == "stype1" || name == "initcond1") return name.substr(0, name.size() - 1);
+    return name;
 }
 
 namespace {
@@ -93,16 +128,6 @@ bool ends_with_code_semicolon(std::string_view text) {
 }
 
 namespace {
-
-// The type names that the grammar writes as pg_catalog.NAME for an SQL
-// keyword spelling (integer, double precision, character varying, ...).
-bool is_keyword_type_name(std::string_view name) {
-    static constexpr std::string_view NAMES[] = {
-        "bit",      "bool",    "bpchar", "float4",    "float8",      "int2",   "int4",   "int8",
-        "interval", "numeric", "time",   "timestamp", "timestamptz", "timetz", "varbit", "varchar",
-    };
-    return std::ranges::find(NAMES, name) != std::end(NAMES);
-}
 
 // TypeName: pg_catalog.int4 (what "integer" parses to) and int4 as the
 // formatter writes it name one type: pg_catalog is searched first unless a
@@ -358,14 +383,7 @@ void sort_operator_and_aggregate_options(Value& statement, Allocator& allocator)
     Value* definition = member(statement, "definition");
     if (definition == nullptr) return;
     stable_sort_list(
-        *definition,
-        [](const Value& item) {
-            const std::string_view name = def_elem_name(item);
-            if (name == "procedure") return std::string_view("function");
-            if (name == "sfunc1" || name == "stype1" || name == "initcond1") return name.substr(0, name.size() - 1);
-            return name;
-        },
-        allocator);
+        *definition, [](const Value& item) { return operator_option_key(def_elem_name(item)); }, allocator);
 }
 
 // DefineStmt of a collation: its options are written in a fixed order;
@@ -483,8 +501,10 @@ bool normalise(Value& value, std::string_view kind, Allocator& allocator, int de
         if (!normalise(it->value, node_kind(key, it->value), allocator, depth + 1)) return false;
         ++it;
     }
-    for (const Normalisation& n : NORMALISATIONS) {
-        if (n.node == kind) n.apply(value, allocator);
+    if (!kind.empty()) {
+        for (const Normalisation& n : NORMALISATIONS) {
+            if (n.node == kind) n.apply(value, allocator);
+        }
     }
     sort_members(value);
     return true;
@@ -509,17 +529,36 @@ std::optional<std::vector<std::string>> statement_trees(std::string_view script,
     for (auto& raw : stmts->GetArray()) {
         Value* stmt = member(raw, "stmt");
         if (stmt == nullptr) continue;
-        if (or_replace_dropped && stmt->IsObject() && stmt->MemberCount() == 1) {
-            stmt->MemberBegin()->value.RemoveMember("replace");
-        }
-        plpgsql_body_tree(raw, *stmt, masked, document.GetAllocator());
-        if (!normalise(*stmt, {}, document.GetAllocator())) {
+        const Value* location = member(raw, "stmt_location");
+        const Value* length = member(raw, "stmt_len");
+        const std::size_t start = location != nullptr && location->IsInt() ? location->GetInt() : 0;
+        const std::size_t size = length != nullptr && length->IsInt() && length->GetInt() > 0
+                                     ? static_cast<std::size_t>(length->GetInt())
+                                     : std::string_view::npos;
+        const std::string_view text =
+            start > masked.size() ? std::string_view() : std::string_view(masked).substr(start, size);
+        if (!canonical_statement(*stmt, text, or_replace_dropped, document.GetAllocator())) {
             out.push_back("(too deep to compare)");
             continue;
         }
         out.push_back(to_json(*stmt));
     }
     return out;
+}
+
+std::optional<std::string_view> plpgsql_body(Value& statement) {
+    const Value* body = plpgsql_body_value(statement);
+    if (body == nullptr) return std::nullopt;
+    return text_of(*body);
+}
+
+bool canonical_statement(Value& statement, std::string_view text, bool or_replace_dropped, Allocator& allocator,
+                         bool plpgsql_tree) {
+    if (or_replace_dropped && statement.IsObject() && statement.MemberCount() == 1) {
+        statement.MemberBegin()->value.RemoveMember("replace");
+    }
+    if (plpgsql_tree) plpgsql_body_tree(statement, text, allocator);
+    return normalise(statement, {}, allocator);
 }
 
 // The path to the first place where a and b differ, with both values there.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pg/pg_parser.hpp"
+#include "pipeline/fingerprint.hpp"
 #include "pipeline/meaning_rules.hpp"
 #include "text/token.hpp"
 
@@ -31,48 +32,76 @@ namespace {
 // assignment "target := expression"), so that the layout, case and quoting
 // the formatter gives it do not count; as its tokens, white space set
 // aside, when it does not parse that way.
-std::string canonical_plpgsql_sql(std::string_view text, int mode) {
-    const auto trees_of = [](const std::string& sql) -> std::optional<std::string> {
-        const auto trees = statement_trees(sql, false);
-        if (!trees || trees->empty()) return std::nullopt;
-        std::string joined = "sql:";
-        for (const std::string& tree : *trees) joined += tree + "\n";
-        return joined;
-    };
-    const auto token_keys = [](std::span<const braxwell::Token> tokens) {
-        std::string keys = "tokens:";
-        for (const braxwell::Token& token : tokens) {
-            if (!token.is_code()) continue;
-            if (token.kind == braxwell::TokenKind::QualifiedName) {
-                for (const std::string& part : token.parts) keys += part + ".";
-            } else {
-                keys += token.text;
-            }
-            keys += ' ';
+std::string token_keys(std::span<const braxwell::Token> tokens) {
+    std::string keys = "tokens:";
+    for (const braxwell::Token& token : tokens) {
+        if (!token.is_code()) continue;
+        if (token.kind == braxwell::TokenKind::QualifiedName) {
+            for (const std::string& part : token.parts) keys += part + ".";
+        } else {
+            keys += token.text;
         }
-        return keys;
-    };
+        keys += ' ';
+    }
+    return keys;
+}
+
+// What a SQL text of a PL/pgSQL body is parsed as: the SQL the parser reads
+// it in (by mode, as canonical_plpgsql_sql says), and for an assignment the
+// tokens of its target; nothing when it is no such SQL.
+struct PlpgsqlSql {
+    std::string target;
+    std::string sql;
+};
+
+std::optional<PlpgsqlSql> plpgsql_sql_of(std::string_view text, int mode, const std::vector<braxwell::Token>& tokens) {
+    if (mode == 0) return PlpgsqlSql{{}, std::string(text)};
+    if (mode == 1) return PlpgsqlSql{{}, "SELECT NULL::" + std::string(text)};
+    if (mode == 2) return PlpgsqlSql{{}, "SELECT " + std::string(text)};
+    int depth = 0;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const braxwell::Token& token = tokens[i];
+        if (token.is(braxwell::TokenKind::Punct, "(") || token.is(braxwell::TokenKind::Punct, "[")) ++depth;
+        if (token.is(braxwell::TokenKind::Punct, ")") || token.is(braxwell::TokenKind::Punct, "]")) --depth;
+        if (depth != 0 || token.kind != braxwell::TokenKind::Operator || (token.text != ":=" && token.text != "=")) {
+            continue;
+        }
+        return PlpgsqlSql{token_keys(std::span(tokens).first(i)), "SELECT " + std::string(text.substr(token.end))};
+    }
+    return std::nullopt;
+}
+
+std::string canonical_plpgsql_sql(std::string_view text, int mode) {
     const std::vector<braxwell::Token> tokens = braxwell::tokenize(text);
-    std::optional<std::string> trees;
-    if (mode == 0) trees = trees_of(std::string(text));
-    if (mode == 1) trees = trees_of("SELECT NULL::" + std::string(text));
-    if (mode == 2) trees = trees_of("SELECT " + std::string(text));
-    if (mode >= 3) {
-        int depth = 0;
-        for (std::size_t i = 0; i < tokens.size(); ++i) {
-            const braxwell::Token& token = tokens[i];
-            if (token.is(braxwell::TokenKind::Punct, "(") || token.is(braxwell::TokenKind::Punct, "[")) ++depth;
-            if (token.is(braxwell::TokenKind::Punct, ")") || token.is(braxwell::TokenKind::Punct, "]")) --depth;
-            if (depth != 0 || token.kind != braxwell::TokenKind::Operator ||
-                (token.text != ":=" && token.text != "=")) {
-                continue;
-            }
-            const auto value = trees_of("SELECT " + std::string(text.substr(token.end)));
-            if (value) trees = token_keys(std::span(tokens).first(i)) + ":= " + *value;
-            break;
+    if (const auto sql = plpgsql_sql_of(text, mode, tokens)) {
+        const auto trees = statement_trees(sql->sql, false);
+        if (trees && !trees->empty()) {
+            std::string joined = mode >= 3 ? sql->target + ":= sql:" : "sql:";
+            for (const std::string& tree : *trees) joined += tree + "\n";
+            return joined;
         }
     }
-    return trees ? *trees : token_keys(tokens);
+    return token_keys(tokens);
+}
+
+// Whether two SQL texts of a PL/pgSQL body read alike by the fingerprints
+// of what the parser reads them as (an assignment's targets the same
+// tokens): a yes is final, anything else leaves them to the canonical form.
+bool same_plpgsql_sql_fingerprints(std::string_view a, std::string_view b, int mode) {
+    const auto x = plpgsql_sql_of(a, mode, braxwell::tokenize(a));
+    const auto y = plpgsql_sql_of(b, mode, braxwell::tokenize(b));
+    if (!x || !y || x->target != y->target) return false;
+    Fingerprints fx;
+    Fingerprints fy;
+    if (!parse_fingerprinted(x->sql, false, nullptr, nullptr, fx) ||
+        !parse_fingerprinted(y->sql, false, nullptr, nullptr, fy) || !fx.complete || !fy.complete ||
+        fx.statements.empty() || fx.statements.size() != fy.statements.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < fx.statements.size(); ++i) {
+        if (!same_fingerprint(fx.statements[i], x->sql, fy.statements[i], y->sql).value_or(false)) return false;
+    }
+    return true;
 }
 
 // A PL/pgSQL tree with its line numbers set aside and its SQL texts in
@@ -88,8 +117,7 @@ void canonical_body(Value& body, const std::optional<std::string>& language, All
     std::string_view text = trim_sql_space(text_of(body));
     if (!language || *language == "plpgsql") {
         if (text.starts_with("plpgsql:")) return;  // its tree already (plpgsql_body_trees)
-        if (ends_with_code_semicolon(text)) text = trim_sql_space(text.substr(0, text.size() - 1));
-        set_string(body, std::string(text), allocator);
+        set_string(body, std::string(plpgsql_body_text(text)), allocator);
     } else if (*language == "sql") {
         if (const auto trees = statement_trees(text, false)) {
             std::string joined = "sql:";
@@ -125,6 +153,116 @@ bool canonical_plpgsql_node(Value& value, Allocator& allocator, int depth) {
         }
     }
     return true;
+}
+
+// A name as the scanner reads it: a quoted one as written inside its
+// quotes, an unquoted one with its ASCII letters in lower case; nothing for
+// one the server would cut short.
+std::optional<std::string> scanned_name(std::string_view text) {
+    constexpr std::size_t NAME_BYTES = 63;
+    std::string name;
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
+        for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+            name += text[i];
+            if (text[i] == '"') ++i;
+        }
+    } else {
+        for (const char c : text) name += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    if (name.size() > NAME_BYTES) return std::nullopt;
+    return name;
+}
+
+// A name that reads the same quoted or not: ASCII, no keyword of the
+// server's, in lower case.
+bool plain_name(std::string_view name) {
+    if (name.empty() || (name[0] >= '0' && name[0] <= '9') || name[0] == '$') return false;
+    for (const char c : name) {
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$')) return false;
+    }
+    return braxwell::pg::keyword_kind(name) == 0;
+}
+
+// Whether two texts are the same tokens: the same kinds, a keyword in any
+// case, a name that reads the same quoted or not written either way, and
+// anything else as written; then they parse alike. Two string constants in
+// a row are never taken, as a line break between them joins them.
+bool same_code_tokens(std::string_view a, std::string_view b) {
+    const std::vector<braxwell::Token> x = braxwell::tokenize_code(a);
+    const std::vector<braxwell::Token> y = braxwell::tokenize_code(b);
+    if (x.size() != y.size()) return false;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const braxwell::Token& p = x[i];
+        const braxwell::Token& q = y[i];
+        if (p.kind != q.kind) return false;
+        if (p.kind == braxwell::TokenKind::StringLiteral && i > 0 &&
+            x[i - 1].kind == braxwell::TokenKind::StringLiteral) {
+            return false;
+        }
+        const std::string_view u = a.substr(p.start, p.end - p.start);
+        const std::string_view v = b.substr(q.start, q.end - q.start);
+        if (u == v) continue;
+        switch (p.kind) {
+            case braxwell::TokenKind::Keyword:
+                if (p.text != q.text) return false;
+                break;
+            case braxwell::TokenKind::Identifier: {
+                const auto m = scanned_name(u);
+                if (!m || m != scanned_name(v) || !plain_name(*m)) return false;
+                break;
+            }
+            case braxwell::TokenKind::QualifiedName:
+                if (p.parts != q.parts || !std::ranges::all_of(p.parts, plain_name)) return false;
+                break;
+            default:
+                return false;
+        }
+    }
+    return true;
+}
+
+// Two SQL texts of a PL/pgSQL body compared as canonical_plpgsql_sql makes
+// them; the same tokens need no parse.
+bool same_plpgsql_sql(std::string_view a, std::string_view b, int mode) {
+    if (a == b || same_code_tokens(a, b) || same_plpgsql_sql_fingerprints(a, b, mode)) return true;
+    return canonical_plpgsql_sql(a, mode) == canonical_plpgsql_sql(b, mode);
+}
+
+// Two PL/pgSQL trees that canonical_plpgsql_node makes equal, compared side
+// by side. Trees too deep at the same place count as equal, as their
+// canonical forms do.
+bool same_plpgsql_node(const Value& a, const Value& b, int depth = 0) {
+    if (depth > 2000) return true;
+    if (a.GetType() != b.GetType()) return false;
+    if (a.IsArray()) {
+        if (a.Size() != b.Size()) return false;
+        for (rapidjson::SizeType i = 0; i < a.Size(); ++i) {
+            if (!same_plpgsql_node(a[i], b[i], depth + 1)) return false;
+        }
+        return true;
+    }
+    if (!a.IsObject()) return a == b;
+    int mode = 0;
+    if (const Value* parse_mode = member(a, "parseMode"); parse_mode != nullptr && parse_mode->IsInt()) {
+        mode = parse_mode->GetInt();
+    }
+    std::size_t members = 0;
+    for (auto it = a.MemberBegin(); it != a.MemberEnd(); ++it) {
+        const std::string_view key = text_of(it->name);
+        if (key == "lineno") continue;
+        ++members;
+        const auto other = b.FindMember(it->name);
+        if (other == b.MemberEnd()) return false;
+        if (it->value.IsString() && (key == "query" || key == "typname")) {
+            if (!other->value.IsString() ||
+                !same_plpgsql_sql(text_of(it->value), text_of(other->value), key == "typname" ? 1 : mode)) {
+                return false;
+            }
+        } else if (!same_plpgsql_node(it->value, other->value, depth + 1)) {
+            return false;
+        }
+    }
+    return members == b.MemberCount() - (b.HasMember("lineno") ? 1 : 0);
 }
 
 // The String value of a DefElem, when it has one.
@@ -312,10 +450,6 @@ void unnamed_default_arguments(Value& object, Allocator& allocator) {
     }
 }
 
-namespace {
-
-// The PL/pgSQL body string of a DO block or of a routine in plpgsql, when
-// the statement has one.
 Value* plpgsql_body_value(Value& stmt) {
     const bool is_do = node_fields(stmt, "DoStmt") != nullptr;
     Value* fields = is_do ? node_fields(stmt, "DoStmt") : node_fields(stmt, "CreateFunctionStmt");
@@ -343,31 +477,76 @@ Value* plpgsql_body_value(Value& stmt) {
     if (language ? *language != "plpgsql" : !is_do) return nullptr;
     return body;
 }
-}  // namespace
 
 // A PL/pgSQL body is compared as the tree PostgreSQL's PL/pgSQL parser
 // builds of its statement (so that the routine's parameters are known), its
 // line numbers set aside and its SQL texts in canonical form: the body
 // string becomes "plpgsql:" and that tree. A body that does not parse stays
-// a string (canonical_body).
-void plpgsql_body_tree(Value& raw, Value& stmt, std::string_view script, Allocator& allocator) {
+// a string (canonical_body). text is the statement's own text.
+void plpgsql_body_tree(Value& stmt, std::string_view text, Allocator& allocator) {
     Value* body = plpgsql_body_value(stmt);
     if (body == nullptr) return;
-    const Value* location = member(raw, "stmt_location");
-    const Value* length = member(raw, "stmt_len");
-    const std::size_t start = location != nullptr && location->IsInt() ? location->GetInt() : 0;
-    const std::size_t size = length != nullptr && length->IsInt() && length->GetInt() > 0
-                                 ? static_cast<std::size_t>(length->GetInt())
-                                 : std::string_view::npos;
-    if (start > script.size()) return;
-    const auto json = braxwell::pg::plpgsql_json(script.substr(start, size));
+    const auto json = braxwell::pg::plpgsql_json(text);
     if (!json) return;
     rapidjson::Document tree;
     tree.Parse<rapidjson::kParseIterativeFlag>(json->c_str());
     if (tree.HasParseError()) return;
-    const std::string text =
+    const std::string canonical =
         canonical_plpgsql_node(tree, tree.GetAllocator()) ? to_json(tree) : std::string("(too deep to compare)");
-    set_string(*body, "plpgsql:" + text, allocator);
+    set_string(*body, "plpgsql:" + canonical, allocator);
+}
+
+std::string_view plpgsql_body_text(std::string_view body) {
+    std::string_view text = trim_sql_space(body);
+    if (ends_with_code_semicolon(text)) text = trim_sql_space(text.substr(0, text.size() - 1));
+    return text;
+}
+
+namespace {
+
+// Whether body i of x and body j of y read alike by their prints: equal
+// prints mean equal trees but for the SQL texts, which pair off in the
+// order of the walk; texts of the same tokens are the same, others are
+// compared as the trees compare them.
+bool same_body_prints(const pg::PlpgsqlPrints& x, std::size_t i, const pg::PlpgsqlPrints& y, std::size_t j) {
+    if (x.bodies[i] != y.bodies[j] || x.places[i].text_count != y.places[j].text_count) return false;
+    for (std::size_t k = 0; k < x.places[i].text_count; ++k) {
+        const pg::PlpgsqlText& p = x.texts[x.places[i].first_text + k];
+        const pg::PlpgsqlText& q = y.texts[y.places[j].first_text + k];
+        if (p.tokens == q.tokens) continue;
+        if (!same_plpgsql_sql(x.text_of(p), y.text_of(q), p.mode == pg::PLPGSQL_TYPE_NAME ? 1 : p.mode)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<bool> same_plpgsql_bodies(std::string_view a, std::string_view b, const PlpgsqlBodyPrint* b_print) {
+    // Bodies whose prints do not tell, or that have none, are left to the
+    // trees.
+    if (const auto x = pg::plpgsql_prints(a, &keyword_type_name)) {
+        if (b_print != nullptr) {
+            if (x->bodies.size() == 1 && same_body_prints(*x, 0, *b_print->prints, b_print->body)) return true;
+        } else if (const auto y = pg::plpgsql_prints(b, &keyword_type_name);
+                   y && x->bodies.size() == y->bodies.size()) {
+            bool same = true;
+            for (std::size_t i = 0; same && i < x->bodies.size(); ++i) same = same_body_prints(*x, i, *y, i);
+            if (same) return true;
+        }
+    }
+    return same_plpgsql_trees(a, b);
+}
+
+std::optional<bool> same_plpgsql_trees(std::string_view a, std::string_view b) {
+    const auto json_x = pg::plpgsql_json(a);
+    const auto json_y = pg::plpgsql_json(b);
+    if (!json_x || !json_y) return std::nullopt;
+    rapidjson::Document tree_x;
+    rapidjson::Document tree_y;
+    tree_x.Parse<rapidjson::kParseIterativeFlag>(json_x->c_str());
+    tree_y.Parse<rapidjson::kParseIterativeFlag>(json_y->c_str());
+    if (tree_x.HasParseError() || tree_y.HasParseError()) return std::nullopt;
+    return same_plpgsql_node(tree_x, tree_y);
 }
 
 }  // namespace braxwell::meaning

@@ -91,9 +91,12 @@ void canonical_do(Value& statement, Allocator& allocator);
 void canonical_create_function(Value& statement, Allocator& allocator);
 void canonical_function_parameter(Value& parameter, Allocator& allocator);
 void unnamed_default_arguments(Value& object, Allocator& allocator);
-// The PL/pgSQL body of the statement (raw: its entry in the script's
-// "stmts", with its location) as the tree of the PL/pgSQL parser.
-void plpgsql_body_tree(Value& raw, Value& stmt, std::string_view script, Allocator& allocator);
+// The PL/pgSQL body string of a DO block or of a routine in plpgsql, when
+// the statement has one.
+Value* plpgsql_body_value(Value& stmt);
+// The PL/pgSQL body of the statement as the tree of the PL/pgSQL parser;
+// text is the statement's own text.
+void plpgsql_body_tree(Value& stmt, std::string_view text, Allocator& allocator);
 
 }  // namespace braxwell::meaning
 

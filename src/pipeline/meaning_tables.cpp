@@ -64,13 +64,7 @@ void set_true(Value& object, const char* name, Allocator& allocator) {
 
 // Where a column constraint goes among the constraints the formatter leaves
 // on the column: nullability, DEFAULT, the generation expression, the rest.
-int column_constraint_group(const Value& element) {
-    const std::string_view type = constraint_type(element);
-    if (type == "CONSTR_NULL" || type == "CONSTR_NOTNULL") return 0;
-    if (type == "CONSTR_DEFAULT") return 1;
-    if (type == "CONSTR_GENERATED") return 2;
-    return 3;
-}
+int column_constraint_group(const Value& element) { return column_constraint_group_of(constraint_type(element)); }
 
 // A DEFAULT that casts a string literal to the column's own type, when the
 // type has no length: the formatter writes the literal alone, which
@@ -185,12 +179,7 @@ void hoist_column_constraints(Value& column, std::vector<Value>& hoisted, Alloca
 }
 
 // The kinds of table constraints in the formatter's order.
-int table_constraint_rank(const Value& element) {
-    static constexpr std::string_view ORDER[] = {"CONSTR_PRIMARY", "CONSTR_UNIQUE", "CONSTR_EXCLUSION", "CONSTR_CHECK",
-                                                 "CONSTR_FOREIGN"};
-    const std::string_view type = constraint_type(element);
-    return static_cast<int>(std::ranges::find(ORDER, type) - std::begin(ORDER));
-}
+int table_constraint_rank(const Value& element) { return table_constraint_rank_of(constraint_type(element)); }
 
 std::optional<std::string_view> constraint_name(const Value& element) {
     const Value* fields = node_fields(element, "Constraint");

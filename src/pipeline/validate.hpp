@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 
 #include "braxwell/braxwell.hpp"
 #include "pg/pg_parser.hpp"
+#include "pipeline/fingerprint.hpp"
 #include "text/list_runs.hpp"
 
 namespace braxwell {
@@ -28,6 +30,9 @@ struct ValidatedBodies {
     // The names the keyword-name pass looks at, read on the same parse: only
     // for statements that have some, or whose names are not known.
     std::vector<std::pair<std::size_t, pg::TreeNames>> with_names;
+    // The fingerprints of each statement's trees, by index, to compare the
+    // formatted statement's with; empty for one parsed in runs of its list.
+    std::vector<meaning::Fingerprints> fingerprints;
     // A routine definition among the statements has two bodies.
     bool duplicate_body = false;
 };

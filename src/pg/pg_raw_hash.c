@@ -1,0 +1,671 @@
+/* The fingerprint of a statement's raw parse tree, worked out in one walk
+ * over its nodes, with the rewrites that the formatter makes on purpose in
+ * the commonest statements undone on the way (each mirrors one of the list
+ * in meaning.cpp, with its keys from there through BraxTreeHash). Two trees
+ * hash alike when they are equal node for node, locations aside, once those
+ * rewrites are undone. */
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "pg_raw_internal.h"
+
+/* Each value is mixed into two lanes of 64 bits: one by a multiplication
+ * whose high and low halves are folded together, one by a rotation and a
+ * multiplication. Member names are constant strings of the program, one
+ * pointer for one name, mixed as such with the kind of the value in the top
+ * bits that no pointer uses. */
+static const uint64_t HASH_K1 = 0x9e3779b97f4a7c15ULL;
+static const uint64_t HASH_K2 = 0xc2b2ae3d27d4eb4fULL;
+static const uint64_t HASH_K3 = 0x165667b19e3779f9ULL;
+/* What closes a node or a list; what a routine's body stands as; what
+ * marks a set. */
+static const uint64_t HASH_END = 0x454e44ULL;
+static const uint64_t HASH_BODY = 0x424f4459ULL;
+static const uint64_t HASH_SET = 0x4d534554ULL;
+
+/* Deeper than this, a statement is left to its items, which are walked
+ * without recursion: the walk here recurses, at most some 150 bytes of
+ * stack a level. */
+enum { HASH_DEPTH = 500 };
+
+enum { KIND_NODE = 1, KIND_LIST, KIND_STRING, KIND_INTEGER, KIND_BOOL, KIND_FLOAT, KIND_ENUM, KIND_NULL };
+
+struct Hashing {
+    const BraxTreeHash* hash;
+    signed char* rules;
+    uint64_t a;
+    uint64_t b;
+    /* Only the items can tell the statement. */
+    int give_up;
+    /* The routine's or DO block's body, which stands as a mark. */
+    const Node* body_arg;
+    int body_language;
+    const char* body;
+};
+
+static inline uint64_t fold(uint64_t x, uint64_t k) {
+    const unsigned __int128 r = (unsigned __int128)x * k;
+    return (uint64_t)(r >> 64) ^ (uint64_t)r;
+}
+
+static inline void mix(Hashing* h, uint64_t v) {
+    const uint64_t b = h->b ^ v;
+    h->a = fold(h->a ^ v ^ HASH_K3, HASH_K1);
+    h->b = ((b << 29) | (b >> 35)) * HASH_K2 + HASH_K3;
+}
+
+static void mix_text(Hashing* h, const char* text) {
+    const size_t length = strlen(text);
+    size_t i = 0;
+    mix(h, length);
+    for (; i + 8 <= length; i += 8) {
+        uint64_t word;
+        memcpy(&word, text + i, 8);
+        mix(h, word);
+    }
+    if (i < length) {
+        uint64_t tail = 0;
+        memcpy(&tail, text + i, length - i);
+        mix(h, tail);
+    }
+}
+
+static uint64_t finish(uint64_t x) {
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ULL;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebULL;
+    return x ^ (x >> 31);
+}
+
+static inline void mix_member(Hashing* h, const char* field, int kind) {
+    mix(h, (uint64_t)(uintptr_t)field ^ ((uint64_t)kind << 58));
+}
+
+/* A member's name and kind with its value: in one word when the value is
+ * below 1024 (bits 47 to 56, above any pointer), else in a word of its own
+ * after a word marked so (bit 62). */
+static inline void mix_scalar(Hashing* h, const char* field, int kind, uint64_t value) {
+    if (value < 1024) {
+        mix(h, (uint64_t)(uintptr_t)field ^ ((uint64_t)kind << 58) ^ (value << 47));
+    } else {
+        mix(h, (uint64_t)(uintptr_t)field ^ ((uint64_t)kind << 58) ^ (1ULL << 62));
+        mix(h, value);
+    }
+}
+
+/* ------------------------------------------------------------------------
+ * The rules */
+
+/* The text of a String, or of a List of one String (an option's value as
+ * AS 'body' gives it); NULL for anything else. */
+static const char* string_of(const Node* node) {
+    if (node == NULL) return NULL;
+    if (IsA(node, String)) return strVal(node);
+    if (IsA(node, List) && list_length((const List*)node) == 1) {
+        const Node* element = linitial((const List*)node);
+        if (element != NULL && IsA(element, String)) return strVal(element);
+    }
+    return NULL;
+}
+
+static const char* option_name(const Node* node) {
+    if (node == NULL || !IsA(node, DefElem) || ((const DefElem*)node)->defname == NULL) return "";
+    return ((const DefElem*)node)->defname;
+}
+
+/* The string value of the last option of that name; NULL when none has
+ * one. */
+static const char* option_string(const List* options, const char* name) {
+    const char* found = NULL;
+    const ListCell* lc;
+    foreach (lc, options) {
+        const char* value =
+            strcmp(option_name(lfirst(lc)), name) == 0 ? string_of(((const DefElem*)lfirst(lc))->arg) : NULL;
+        if (value != NULL) found = value;
+    }
+    return found;
+}
+
+static int has_option(const List* options, const char* name) {
+    const ListCell* lc;
+    foreach (lc, options) {
+        if (strcmp(option_name(lfirst(lc)), name) == 0) return 1;
+    }
+    return 0;
+}
+
+typedef struct Keyed {
+    const char* key;
+    unsigned long length;
+    void* node;
+} Keyed;
+
+static int key_before(const Keyed* x, const Keyed* y) {
+    const unsigned long n = x->length < y->length ? x->length : y->length;
+    const int order = memcmp(x->key, y->key, n);
+    return order < 0 || (order == 0 && x->length < y->length);
+}
+
+/* The options in a stable order of their names, or of the names'
+ * operator_option_key; a new list. */
+static List* sorted_options(const Hashing* h, const List* options, int by_operator_key) {
+    const int n = list_length(options);
+    Keyed* keyed = palloc(sizeof(Keyed) * (size_t)(n > 0 ? n : 1));
+    List* sorted = NIL;
+    for (int i = 0; i < n; i++) {
+        Keyed k;
+        k.node = list_nth(options, i);
+        k.key = option_name(k.node);
+        k.length = strlen(k.key);
+        if (by_operator_key) k.key = h->hash->operator_option_key(k.key, &k.length);
+        int j = i;
+        while (j > 0 && key_before(&k, &keyed[j - 1])) {
+            keyed[j] = keyed[j - 1];
+            j--;
+        }
+        keyed[j] = k;
+    }
+    for (int i = 0; i < n; i++) sorted = lappend(sorted, keyed[i].node);
+    return sorted;
+}
+
+/* The routine's body, when it has a string one in SQL or PL/pgSQL: hashed
+ * as a mark and compared on its own. The first only. */
+static void leave_out_body(Hashing* h, const Node* arg, int language) {
+    if (h->body != NULL) return;
+    h->body_arg = arg;
+    h->body_language = language;
+    h->body = string_of(arg);
+}
+
+/* CREATE FUNCTION's options as the formatter writes them: the attributes
+ * left at their defaults written out, all in the order of their names, the
+ * body compared on its own. */
+static List* routine_options(Hashing* h, const CreateFunctionStmt* stmt) {
+    const char* language = option_string(stmt->options, "language");
+    if (language == NULL) language = "sql";
+    const int body = strcmp(language, "sql") == 0       ? BRAX_BODY_SQL
+                     : strcmp(language, "plpgsql") == 0 ? BRAX_BODY_PLPGSQL
+                                                        : 0;
+    List* options = list_copy(stmt->options);
+    const ListCell* lc;
+    foreach (lc, stmt->options) {
+        const DefElem* option = lfirst(lc);
+        if (body != 0 && strcmp(option_name((const Node*)option), "as") == 0 && string_of(option->arg) != NULL)
+            leave_out_body(h, option->arg, body);
+    }
+    if (!stmt->is_procedure) {
+        if (!has_option(options, "volatility"))
+            options = lappend(options, makeDefElem("volatility", (Node*)makeString("volatile"), -1));
+        if (!has_option(options, "leakproof"))
+            options = lappend(options, makeDefElem("leakproof", (Node*)makeBoolean(false), -1));
+        if (!has_option(options, "strict"))
+            options = lappend(options, makeDefElem("strict", (Node*)makeBoolean(false), -1));
+        if (!has_option(options, "parallel"))
+            options = lappend(options, makeDefElem("parallel", (Node*)makeString("unsafe"), -1));
+    }
+    if (!has_option(options, "security"))
+        options = lappend(options, makeDefElem("security", (Node*)makeBoolean(false), -1));
+    return sorted_options(h, options, 0);
+}
+
+/* DO's arguments: LANGUAGE before the body, the body compared on its own. */
+static List* do_arguments(Hashing* h, const DoStmt* stmt) {
+    const char* language = option_string(stmt->args, "language");
+    const ListCell* lc;
+    foreach (lc, stmt->args) {
+        const DefElem* arg = lfirst(lc);
+        if (strcmp(option_name((const Node*)arg), "as") != 0 || string_of(arg->arg) == NULL) continue;
+        if (language == NULL || strcmp(language, "plpgsql") == 0) leave_out_body(h, arg->arg, BRAX_BODY_PLPGSQL);
+        if (language != NULL && strcmp(language, "sql") == 0) leave_out_body(h, arg->arg, BRAX_BODY_SQL);
+    }
+    if (list_length(stmt->args) == 2 && strcmp(option_name(lsecond(stmt->args)), "language") == 0)
+        return list_make2(lsecond(stmt->args), linitial(stmt->args));
+    return stmt->args;
+}
+
+/* The name of a node type the walk knows; NULL for another. */
+static const char* type_name(NodeTag tag) {
+#define TREE_BEGIN(type) \
+    case T_##type:       \
+        return #type;
+#define TREE_END(type)
+#define TREE_NODE(type, member)
+#define TREE_TYPED(type, member)
+#define TREE_LIST(type, member)
+#define TREE_EMBEDDED(type, member, base)
+#define TREE_VALUE(type, member)
+#define TREE_STRING(type, member)
+#define TREE_CHAR(type, member)
+#define TREE_INTEGER(type, member)
+#define TREE_BOOL(type, member)
+#define TREE_FLOAT(type, member)
+#define TREE_ENUM(type, member, enum_type)
+#define TREE_BITMAPSET(type, member)
+#define TREE_LOCATION(type, member)
+#define ENUM_BEGIN(type)
+#define ENUM_VALUE(type, value)
+#define ENUM_END(type)
+    switch (tag) {
+#include "raw_tree.inc"
+        default:
+            return NULL;
+    }
+#include "raw_tree_end.inc"
+}
+
+/* The rule of a node type, asked once per parse. */
+/* What the rules of this file read of a node type themselves. */
+enum { RULE_OWN = 100 };
+
+static int own_rules(NodeTag tag) {
+    switch (tag) {
+        case T_TypeName:
+        case T_FunctionParameter:
+        case T_ObjectWithArgs:
+        case T_CreateFunctionStmt:
+        case T_DoStmt:
+        case T_DefineStmt:
+        case T_CreateStmt:
+        case T_AlterTableCmd:
+        case T_Constraint:
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+/* The rule of a node type, asked once; RULE_OWN for one of own_rules. */
+static int rule_of(Hashing* h, NodeTag tag) {
+    if ((int)tag < 0 || (int)tag >= BRAX_RULE_TAGS) return BRAX_RULE_ITEMS;
+    if (h->rules[tag] == 0) {
+        const char* name = type_name(tag);
+        h->rules[tag] = (signed char)(1 + (own_rules(tag) ? RULE_OWN
+                                           : name != NULL ? h->hash->rule_of(name)
+                                                          : BRAX_RULE_ITEMS));
+    }
+    return h->rules[tag] - 1;
+}
+
+/* What a rule changes of one node: one list member put in another order or
+ * taken as a set or its FunctionParameters named by type alone, one node
+ * member replaced, a string member left out, FunctionParameter's mode IN as
+ * no mode. */
+typedef struct Change {
+    const char* list;
+    const List* replaced;
+    const char* node;
+    const Node* replaced_node;
+    int set;
+    int nameless;
+    const char* skipped;
+    int mode_default;
+} Change;
+
+/* ------------------------------------------------------------------------
+ * The walk */
+
+static int hash_node(Hashing* h, const char* field, const Node* node, NodeTag tag, int bare, int nameless, int depth);
+
+static int hash_elements(Hashing* h, const List* list, int nameless, int depth) {
+    const ListCell* lc;
+    foreach (lc, list) {
+        const Node* element = lfirst(lc);
+        if (element == NULL) {
+            mix_member(h, NULL, KIND_NULL);
+        } else if (!hash_node(h, NULL, element, nodeTag(element), 0, nameless, depth + 1)) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+/* The elements each hashed on its own and summed: their order does not
+ * count. */
+static int hash_set(Hashing* h, const List* list, int depth) {
+    uint64_t a = 0;
+    uint64_t b = 0;
+    const uint64_t outer_a = h->a;
+    const uint64_t outer_b = h->b;
+    const ListCell* lc;
+    foreach (lc, list) {
+        h->a = HASH_K1;
+        h->b = HASH_K2;
+        const Node* element = lfirst(lc);
+        if (element != NULL && !hash_node(h, NULL, element, nodeTag(element), 0, 0, depth + 1)) return 0;
+        a += finish(h->a);
+        b += finish(h->b);
+    }
+    h->a = outer_a;
+    h->b = outer_b;
+    mix(h, HASH_SET);
+    mix(h, a);
+    mix(h, b);
+    return 1;
+}
+
+static int hash_list(Hashing* h, const char* field, const List* list, const Change* change, int depth) {
+    int set = 0;
+    int nameless = 0;
+    if (change != NULL && change->list != NULL && strcmp(change->list, field) == 0) {
+        if (change->replaced != NULL) list = change->replaced;
+        set = change->set;
+        nameless = change->nameless;
+    }
+    mix_member(h, field, KIND_LIST);
+    mix(h, (uint64_t)nodeTag(list));
+    const ListCell* lc;
+    switch (nodeTag(list)) {
+        case T_IntList:
+            foreach (lc, list) mix(h, (uint64_t)lfirst_int(lc));
+            break;
+        case T_OidList:
+            foreach (lc, list) mix(h, (uint64_t)lfirst_oid(lc));
+            break;
+        case T_XidList:
+            foreach (lc, list) mix(h, (uint64_t)lfirst_xid(lc));
+            break;
+        default:
+            if (!(set ? hash_set(h, list, depth) : hash_elements(h, list, nameless, depth))) return 0;
+            break;
+    }
+    mix(h, HASH_END);
+    return 1;
+}
+
+/* A node member, or what replaces it. */
+static inline int hash_member(Hashing* h, const char* field, const Node* node, const Change* change, int depth) {
+    if (change != NULL && change->node != NULL && strcmp(change->node, field) == 0) node = change->replaced_node;
+    return node == NULL || hash_node(h, field, node, nodeTag(node), 0, 0, depth + 1);
+}
+
+/* A_Const's value, by its kind; 0 for a kind that no constant has. */
+static int hash_value(Hashing* h, const Node* value, bool isnull, int depth) {
+    if (isnull) return 1;
+    switch (nodeTag(value)) {
+        case T_Integer:
+            return hash_node(h, "ival", value, T_Integer, 1, 0, depth + 1);
+        case T_Float:
+            return hash_node(h, "fval", value, T_Float, 1, 0, depth + 1);
+        case T_Boolean:
+            return hash_node(h, "boolval", value, T_Boolean, 1, 0, depth + 1);
+        case T_String:
+            return hash_node(h, "sval", value, T_String, 1, 0, depth + 1);
+        case T_BitString:
+            return hash_node(h, "bsval", value, T_BitString, 1, 0, depth + 1);
+        default:
+            return 0;
+    }
+}
+
+/* The options member of a node whose options go in the order of their
+ * names. */
+static const List* options_of(const Node* node) {
+    switch (nodeTag(node)) {
+        case T_CreateExtensionStmt:
+            return ((const CreateExtensionStmt*)node)->options;
+        case T_AlterTypeStmt:
+            return ((const AlterTypeStmt*)node)->options;
+        case T_AlterOperatorStmt:
+            return ((const AlterOperatorStmt*)node)->options;
+        case T_TransactionStmt:
+            return ((const TransactionStmt*)node)->options;
+        default:
+            return NULL;
+    }
+}
+
+/* What the rules change of the node; 0 when only its items can tell it. */
+static int change_of(Hashing* h, const Node* node, NodeTag tag, int nameless, Change* change, int depth) {
+    switch (tag) {
+        case T_TypeName: {
+            /* pg_catalog.int4 (what integer parses to) is int4. */
+            const List* names = ((const TypeName*)node)->names;
+            if (list_length(names) == 2 && IsA(linitial(names), String) && IsA(lsecond(names), String) &&
+                strcmp(strVal(linitial(names)), "pg_catalog") == 0 && h->hash->keyword_type(strVal(lsecond(names)))) {
+                change->list = "names";
+                change->replaced = list_make1(lsecond(names));
+            }
+            return 1;
+        }
+        case T_FunctionParameter:
+            /* The mode IN is what no mode says; a routine named by its
+             * argument types has their names left out. */
+            change->mode_default = ((const FunctionParameter*)node)->mode == FUNC_PARAM_IN;
+            if (nameless) change->skipped = "name";
+            return 1;
+        case T_ObjectWithArgs:
+            change->list = "objfuncargs";
+            change->nameless = 1;
+            return 1;
+        case T_CreateFunctionStmt:
+            if (((const CreateFunctionStmt*)node)->options == NIL) return 0;
+            change->list = "options";
+            change->replaced = routine_options(h, (const CreateFunctionStmt*)node);
+            return 1;
+        case T_DoStmt:
+            change->list = "args";
+            change->replaced = do_arguments(h, (const DoStmt*)node);
+            return 1;
+        case T_DefineStmt: {
+            const DefineStmt* define = (const DefineStmt*)node;
+            const ObjectType kind = define->kind;
+            change->list = "definition";
+            if (kind == OBJECT_OPERATOR || kind == OBJECT_AGGREGATE) {
+                change->replaced = sorted_options(h, define->definition, 1);
+            } else if (kind == OBJECT_TSCONFIGURATION || kind == OBJECT_TSDICTIONARY || kind == OBJECT_TSPARSER ||
+                       kind == OBJECT_TSTEMPLATE || kind == OBJECT_TYPE || kind == OBJECT_COLLATION) {
+                change->set = 1;
+            }
+            return 1;
+        }
+        case T_CreateStmt: {
+            const List* elements = ((const CreateStmt*)node)->tableElts;
+            List* canonical = NIL;
+            if (elements == NIL) return 1;
+            if (!raw_table_elements(h, h->hash, elements, &canonical, depth)) return 0;
+            change->list = "tableElts";
+            change->replaced = canonical;
+            return 1;
+        }
+        case T_AlterTableCmd: {
+            const Node* definition = ((const AlterTableCmd*)node)->def;
+            if (definition == NULL || !IsA(definition, ColumnDef)) return 1;
+            change->node = "def";
+            return raw_added_column(h, h->hash, (const ColumnDef*)definition, &change->replaced_node, depth);
+        }
+        case T_Constraint:
+            /* An identity column's sequence options are a set. */
+            if (((const Constraint*)node)->contype == CONSTR_IDENTITY) {
+                change->list = "options";
+                change->set = 1;
+            }
+            return 1;
+        default:
+            break;
+    }
+    switch (rule_of(h, tag)) {
+        case BRAX_RULE_NONE:
+            return 1;
+        case BRAX_RULE_OPTIONS_BY_NAME:
+            change->list = "options";
+            change->replaced = sorted_options(h, options_of(node), 0);
+            return 1;
+        case BRAX_RULE_OPTIONS_SET:
+            change->list = "options";
+            change->set = 1;
+            return 1;
+        case BRAX_RULE_PARAMS_SET:
+            change->list = "params";
+            change->set = 1;
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+/* 0 at a node of a type not known; give_up set when only the items can
+ * tell the statement. */
+static int hash_node(Hashing* h, const char* field, const Node* node, NodeTag tag, int bare, int nameless, int depth) {
+    if (h->give_up) return 1;
+    if (depth > HASH_DEPTH) {
+        h->give_up = 1;
+        return 1;
+    }
+    if (node == h->body_arg) {
+        mix_member(h, field, KIND_NODE);
+        mix(h, HASH_BODY);
+        return 1;
+    }
+    /* The member's name, the node's type (below 1024: bits 47 to 56, above
+     * any pointer), whether it is written bare and the kind, as one word. */
+    mix(h, (uint64_t)(uintptr_t)field ^ ((uint64_t)KIND_NODE << 58) ^ ((uint64_t)bare << 57) ^
+               ((uint64_t)(tag & 0x3ff) << 47) ^ ((uint64_t)(tag >> 10) << 62));
+    switch (tag) {
+        case T_List:
+        case T_IntList:
+        case T_OidList:
+        case T_XidList:
+            /* A List held where a node may be, its elements as "items". */
+            if (!hash_list(h, "items", (const List*)node, NULL, depth)) return 0;
+            mix(h, HASH_END);
+            return 1;
+        case T_Boolean:
+            if (!bare) {
+                /* Its value is there even when false. */
+                mix_member(h, "boolval", KIND_BOOL);
+                mix(h, (uint64_t)((const Boolean*)node)->boolval);
+                mix(h, HASH_END);
+                return 1;
+            }
+            break;
+        default:
+            break;
+    }
+    Change change = {NULL, NULL, NULL, NULL, 0, 0, NULL, 0};
+    const Change* changed = NULL;
+    if (rule_of(h, tag) != BRAX_RULE_NONE) {
+        if (!change_of(h, node, tag, nameless, &change, depth)) {
+            h->give_up = 1;
+            return 1;
+        }
+        if (change.list != NULL || change.node != NULL || change.skipped != NULL || change.mode_default)
+            changed = &change;
+    }
+#define TREE_BEGIN(type) \
+    case T_##type: {     \
+        const type* n = (const type*)node;
+#define TREE_END(type) \
+    (void)n;           \
+    break;             \
+    }
+#define TREE_NODE(type, member) \
+    if (!hash_member(h, #member, (const Node*)n->member, changed, depth)) return 0;
+#define TREE_TYPED(type, member)                                                                                  \
+    if (n->member != NULL && !hash_node(h, #member, (const Node*)n->member, nodeTag(n->member), 1, 0, depth + 1)) \
+        return 0;
+#define TREE_LIST(type, member) \
+    if (n->member != NIL && !hash_list(h, #member, n->member, changed, depth + 1)) return 0;
+#define TREE_EMBEDDED(type, member, base) \
+    if (!hash_node(h, #member, (const Node*)&n->member, T_##base, 1, 0, depth + 1)) return 0;
+#define TREE_VALUE(type, member) \
+    if (!hash_value(h, (const Node*)&n->member, n->isnull, depth)) return 0;
+#define TREE_STRING(type, member)                                                                  \
+    if (n->member != NULL &&                                                                       \
+        (changed == NULL || changed->skipped == NULL || strcmp(changed->skipped, #member) != 0)) { \
+        mix_member(h, #member, KIND_STRING);                                                       \
+        mix_text(h, n->member);                                                                    \
+    }
+#define TREE_CHAR(type, member)              \
+    if (n->member != 0) {                    \
+        mix_member(h, #member, KIND_STRING); \
+        mix(h, (unsigned char)n->member);    \
+    }
+#define TREE_INTEGER(type, member) \
+    if (n->member != 0) mix_scalar(h, #member, KIND_INTEGER, (uint64_t)(long long)n->member);
+#define TREE_BOOL(type, member) \
+    if (n->member) mix_member(h, #member, KIND_BOOL);
+#define TREE_FLOAT(type, member)            \
+    if (n->member != 0) {                   \
+        uint64_t bits;                      \
+        const double real = n->member;      \
+        memcpy(&bits, &real, sizeof bits);  \
+        mix_member(h, #member, KIND_FLOAT); \
+        mix(h, bits);                       \
+    }
+#define TREE_ENUM(type, member, enum_type) \
+    mix_scalar(h, #member, KIND_ENUM,      \
+               changed != NULL && changed->mode_default ? (uint64_t)FUNC_PARAM_DEFAULT : (uint64_t)(int)n->member);
+#define TREE_BITMAPSET(type, member)                                                \
+    if (!bms_is_empty(n->member)) {                                                 \
+        int bit = -1;                                                               \
+        mix_member(h, #member, KIND_LIST);                                          \
+        while ((bit = bms_next_member(n->member, bit)) >= 0) mix(h, (uint64_t)bit); \
+        mix(h, HASH_END);                                                           \
+    }
+#define TREE_LOCATION(type, member)
+#define ENUM_BEGIN(type)
+#define ENUM_VALUE(type, value)
+#define ENUM_END(type)
+    switch (tag) {
+#include "raw_tree.inc"
+        default:
+            return 0;
+    }
+#include "raw_tree_end.inc"
+    mix(h, HASH_END);
+    return 1;
+}
+
+int same_type_name(Hashing* h, const TypeName* a, const TypeName* b, int depth) {
+    const uint64_t outer_a = h->a;
+    const uint64_t outer_b = h->b;
+    h->a = HASH_K1;
+    h->b = HASH_K2;
+    int same = hash_node(h, NULL, (const Node*)a, T_TypeName, 1, 0, depth + 1);
+    const uint64_t a_a = h->a;
+    const uint64_t a_b = h->b;
+    h->a = HASH_K1;
+    h->b = HASH_K2;
+    same = same && hash_node(h, NULL, (const Node*)b, T_TypeName, 1, 0, depth + 1);
+    same = same && !h->give_up && h->a == a_a && h->b == a_b;
+    h->a = outer_a;
+    h->b = outer_b;
+    return same;
+}
+
+int hash_statement(const Node* stmt, const BraxTreeHash* hash, signed char* rules, HashedStatement* out) {
+    Hashing h = {hash, rules, HASH_K1, HASH_K2, 0, NULL, 0, NULL};
+    if (!hash_node(&h, NULL, stmt, nodeTag(stmt), 0, 0, 0)) return -1;
+    if (h.give_up) return 0;
+    out->high = finish(h.a);
+    out->low = finish(h.b);
+    out->body_language = h.body != NULL ? h.body_language : 0;
+    out->body = h.body;
+    return 1;
+}
+
+/* Undoes no rule of a node type: a type name holds none that has one. */
+static int no_rule(const char* type_name) {
+    (void)type_name;
+    return BRAX_RULE_NONE;
+}
+
+void hash_type_name_tree(const TypeName* type, int (*keyword_type)(const char* name), unsigned long long* high,
+                         unsigned long long* low) {
+    const BraxTreeHash hash = {NULL, no_rule, keyword_type, NULL, NULL, NULL, NULL};
+    signed char rules[BRAX_RULE_TAGS];
+    HashedStatement out;
+    memset(rules, 0, sizeof rules);
+    if (hash_statement((const Node*)type, &hash, rules, &out) > 0) {
+        *high = out.high;
+        *low = out.low;
+    } else {
+        /* Too deep to hash: a mark of its own, which no two type names
+         * share. */
+        *high = (unsigned long long)(uintptr_t)type;
+        *low = ~(unsigned long long)(uintptr_t)type;
+    }
+}

@@ -1,0 +1,278 @@
+// The check that a formatted statement reads as the statement as written:
+// a formatter's fault, injected into the formatted text, keeps the
+// statement as written with the defect warning, in each kind of tree it
+// shows in.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pipeline/fingerprint.hpp"
+#include "pipeline/lib.hpp"
+#include "pipeline/meaning.hpp"
+#include "test_support.hpp"
+
+namespace {
+
+using braxwell::WarningKind;
+
+// The replacement the fault makes in every formatted statement.
+std::string FAULT_FROM;
+std::string FAULT_TO;
+
+void replace_fault(std::string& formatted) {
+    if (const auto at = formatted.find(FAULT_FROM); at != std::string::npos) {
+        formatted.replace(at, FAULT_FROM.size(), FAULT_TO);
+    }
+}
+
+struct Fault {
+    const char* name;
+    const char* input;
+    const char* from;  // in the formatted statement
+    const char* to;
+};
+
+const Fault FAULTS[] = {
+    // An operand taken into the other side of an operator.
+    {"regrouped", "select 'b' in ('a','b') || 'x';",
+     "(\n\t\t\t\t'b' in (\n\t\t\t\t\t'a',\n\t\t\t\t\t'b'\n\t\t\t\t)\n\t\t\t||\t'x'\n\t\t\t)",
+     "'b' in (('a','b') || 'x')"},
+    // A keyword written as a quoted name.
+    {"variadic_as_call", "select concat_ws(',', variadic (array['a']));", "variadic array['a']",
+     "\"variadic\"(array['a'])"},
+    // A clause lost: a NULL beside NOT NULL, which PostgreSQL refuses.
+    {"null_collapsed", "create table t (id int null not null);", "null not null", "not null"},
+    // A whole constraint lost.
+    {"generation_dropped", "create table t (a int, b int generated always as (a * 2) stored);",
+     "\tgenerated always as (\"a\" * 2) stored", ""},
+    // A PL/pgSQL statement changed, whose body is compared as the PL/pgSQL
+    // parser's tree.
+    {"plpgsql_statement", "do $$ declare x int; begin x := 1; end $$;", "\"x\" := 1", "\"x\" := 2"},
+    // A keyword of a body's expression turned into a quoted name: the same
+    // words, which a comparison of tokens alone would let through.
+    {"plpgsql_keyword_quoted", "do $$ declare x int; begin x := null; end $$;", ":= null", ":= \"null\""},
+};
+
+void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
+
+class MeaningCheck : public ::testing::TestWithParam<Fault> {
+protected:
+    void TearDown() override { braxwell::formatted_statement_fault = nullptr; }
+};
+
+TEST_P(MeaningCheck, KeepsTheStatementAsWrittenWithTheDefectWarning) {
+    const Fault& fault = GetParam();
+    const std::string input = fault.input;
+    for (const bool no_validate : {false, true}) {
+        braxwell::FormatOptions options;
+        options.no_validate = no_validate;
+        // The fault must change what is formatted, and only with it does the
+        // check speak.
+        braxwell::formatted_statement_fault = nullptr;
+        std::vector<braxwell::Warning> warnings;
+        const std::string clean = brax_test::format_or_fail(input, options, &warnings);
+        for (const auto& warning : warnings) EXPECT_NE(warning.kind, WarningKind::ChangedMeaning);
+        FAULT_FROM = fault.from;
+        FAULT_TO = fault.to;
+        braxwell::formatted_statement_fault = replace_fault;
+        const std::string faulty = brax_test::format_or_fail(input, options, &warnings);
+        braxwell::formatted_statement_fault = nullptr;
+        EXPECT_EQ(faulty, input + "\n") << "no_validate " << no_validate << ", clean output:\n" << clean;
+        ASSERT_EQ(warnings.size(), 1U) << no_validate;
+        EXPECT_EQ(warnings[0].kind, WarningKind::ChangedMeaning);
+        EXPECT_EQ(braxwell::display_warning(warnings[0]),
+                  "formatting this statement would change its meaning (a brax defect); kept as written: " + input);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, MeaningCheck, ::testing::ValuesIn(FAULTS),
+                         [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
+
+// A statement between others: only it is kept as written; the others are
+// formatted, and the check leaves a statement that the fault does not
+// touch alone.
+TEST(MeaningCheckScript, KeepsOnlyTheStatementAtFault) {
+    FAULT_FROM = "2";
+    FAULT_TO = "3";
+    braxwell::formatted_statement_fault = replace_fault;
+    std::vector<braxwell::Warning> warnings;
+    const std::string output = brax_test::format_or_fail("select 1;\nselect 2;\nselect 'b';\n", {}, &warnings);
+    braxwell::formatted_statement_fault = nullptr;
+    EXPECT_EQ(output, "select\t\t\t1;\n\nselect 2;\n\nselect\t\t\t'b';\n");
+    ASSERT_EQ(warnings.size(), 1U);
+    EXPECT_EQ(warnings[0].kind, WarningKind::ChangedMeaning);
+}
+
+}  // namespace
+
+// Equal fingerprints mean the same and skip the full comparison, so they may
+// undo no more than the canonical form does: the rewrites they undo
+// (keyword types, routine attributes, hoisted constraints, sorted options,
+// bodies read on their own) give equal fingerprints, and anything that
+// changes the meaning does not.
+TEST(Fingerprint, UndoesTheRewritesAndNothingMore) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"select 1::integer;", "select 1::int4;", true},
+        {"select 1::pg_catalog.int4;", "select 1::int4;", true},
+        {"create table t (a double precision, b varchar(3));", "create table t (a float8, b varchar(3));", true},
+        {"select 1::int4;", "select 1::int8;", false},
+        {"select 1::public.int4;", "select 1::int4;", false},
+        {"select 1::pg_catalog.text;", "select 1::text;", false},
+        {"select 1::pg_catalog.int4[];", "select 1::int4;", false},
+        {"select a, b from t;", "select b, a from t;", false},
+        {"select (1 + 2) * 3;", "select 1 + 2 * 3;", false},
+        {"select 1; select 2;", "select 1 ; select 2;", true},
+        // Routine attributes with their defaults written out, in one order;
+        // the body by its language.
+        {"create function f() returns int language sql as 'select 1';",
+         "create function f() returns int4 language sql volatile not leakproof called on null input "
+         "security invoker parallel unsafe as 'SELECT  1';",
+         true},
+        {"create function f() returns int language sql stable as 'select 1';",
+         "create function f() returns int language sql volatile as 'select 1';", false},
+        {"create function f() returns int language sql as 'select 1';",
+         "create function f() returns int language sql as 'select 2';", false},
+        {"create function f(in a int) returns int language c as 'lib', 'f';",
+         "create function f(a int4) returns int4 language c as 'lib', 'f';", true},
+        {"create function f() returns int language c as 'lib', 'f';",
+         "create function f() returns int language c as 'lib', 'g';", false},
+        {"do $$ begin null; end $$ language plpgsql;", "do language plpgsql $$\nbegin\n\tnull;\nend;\n$$;", true},
+        {"do $$ begin null; end $$;", "do $$ begin perform 1; end $$;", false},
+        {"drop function f(in a int);", "drop function f(int4);", true},
+        {"drop function f(out a int);", "drop function f(int4);", false},
+        // Options the server reads by name.
+        {"explain (verbose, analyze) select 1;", "explain (analyze, verbose) select 1;", true},
+        {"copy t from stdin (format csv, header true);", "copy t from stdin (header true, format csv);", true},
+        {"copy t from stdin (format csv, header true);", "copy t from stdin (format csv, header false);", false},
+        {"begin isolation level serializable, read only;", "begin read only, isolation level serializable;", true},
+        {"create type t (input = f, output = g);", "create type t (output = g, input = f);", true},
+        {"create type t (input = f, output = g);", "create type t (input = g, output = f);", false},
+        {"alter function f(in a int) stable;", "alter function f(int4) stable;", true},
+        {"alter function f(in a int) stable;", "alter function f(inout int4) stable;", false},
+        {"create function f(a int) returns int language c as 'lib', 'f';",
+         "create function f(b int) returns int language c as 'lib', 'f';", false},
+        {"create schema s create table t (a int, check (a > 0), check (a < 9));",
+         "create schema s create table t (a int, check (a < 9), check (a > 0));", false},
+        {"create operator === (leftarg = int, procedure = f, rightarg = int);",
+         "create operator === (procedure = f, leftarg = int4, rightarg = int4);", true},
+        {"create operator === (procedure = f, function = g, leftarg = int);",
+         "create operator === (function = g, procedure = f, leftarg = int);", false},
+        // Column constraints written as table constraints, nullability
+        // stated, a default's cast to the column's type dropped.
+        {"create table t (id int primary key, a int null check (a > 0));",
+         "create table t (id int4 not null, a int4, primary key (id), check (a > 0));", true},
+        {"create table t (a int references u deferrable initially deferred);",
+         "create table t (a int, foreign key (a) references u deferrable initially deferred);", true},
+        {"create table t (a int, constraint b check (a > 0), constraint a check (a < 9));",
+         "create table t (a int, constraint a check (a < 9), constraint b check (a > 0));", true},
+        {"create table t (a int, check (a > 0), check (a < 9));",
+         "create table t (a int, check (a < 9), check (a > 0));", false},
+        {"create table t (a int not null null);", "create table t (a int not null);", false},
+        {"create table t (a serial);", "create table t (a serial not null);", true},
+        {"create table t (a text default 'x'::text);", "create table t (a text default 'x');", true},
+        {"create table t (a varchar(3) default 'x'::varchar(3));", "create table t (a varchar(3) default 'x');", false},
+        {"create table t (a int generated always as identity (start 2 increment 3));",
+         "create table t (a int not null generated always as identity (increment 3 start 2));", true},
+        {"alter table t add column a int primary key;", "alter table t add column a int4 not null primary key;", true},
+        // Each kind of column constraint, named and unnamed, as the table
+        // constraint it is written as; the kinds in one order, the named
+        // ones of a kind by name, the unnamed ones of a kind as they stood.
+        {"create table t (a int constraint p primary key, b int constraint u unique, c int constraint c check (c > 0), "
+         "d int constraint f references u (x) on delete cascade);",
+         "create table t (a int4 not null, b int4, c int4, d int4, constraint f foreign key (d) references u (x) on "
+         "delete cascade, constraint c check (c > 0), constraint u unique (b), constraint p primary key (a));",
+         true},
+        {"create table t (a int primary key, b int unique, c int check (c > 0), d int references u);",
+         "create table t (a int not null, b int, c int, d int, foreign key (d) references u, check (c > 0), "
+         "unique (b), primary key (a));",
+         true},
+        {"create table t (a int constraint p primary key);", "create table t (a int not null, primary key (a));",
+         false},
+        {"create table t (a int unique, b int);", "create table t (a int, b int, unique (b));", false},
+        {"create table t (a int unique, b int unique);", "create table t (a int, b int, unique (a), unique (b));",
+         true},
+        {"create table t (a int unique, b int unique);", "create table t (a int, b int, unique (b), unique (a));",
+         false},
+        {"create table t (a int, exclude using gist (a with =), constraint z unique (a), constraint y unique (a));",
+         "create table t (a int, constraint y unique (a), constraint z unique (a), exclude using gist (a with =));",
+         true},
+        {"create table t (like u, a int, check (a > 0));", "create table t (check (a > 0), like u, a int);", true},
+        {"create table t (like u, a int);", "create table t (a int, like u);", false},
+        // What follows a constraint taken to the table goes with it.
+        {"create table t (a int unique deferrable initially immediate);",
+         "create table t (a int, unique (a) deferrable);", true},
+        {"create table t (a int unique not deferrable);", "create table t (a int, unique (a));", true},
+        {"create table t (a int unique deferrable);", "create table t (a int, unique (a));", false},
+        {"create table t (a int unique initially deferred);", "create table t (a int, unique (a) initially deferred);",
+         true},
+        // ADD COLUMN keeps those constraints on the column, after the
+        // others, in their order.
+        {"alter table t add column a int primary key default 1;",
+         "alter table t add column a int default 1 not null primary key;", true},
+        {"alter table t add column a int references u (x) on delete cascade check (a > 0) default 0;",
+         "alter table t add column a int4 default 0 references u (x) on delete cascade check (a > 0);", true},
+        {"alter table t add column a int unique references u;", "alter table t add column a int references u unique;",
+         false},
+        {"alter table t add column a int primary key;", "alter table t add column a int not null, add primary key (a);",
+         false},
+        {"alter table t add column a bigserial;", "alter table t add column a bigserial not null;", true},
+        // Identity options are a set, wherever an identity is declared.
+        {"alter table t alter column a add generated always as identity (start 2 increment 3);",
+         "alter table t alter column a add generated always as identity (increment 3 start 2);", true},
+        {"alter table t alter column a add generated always as identity (start 2 increment 3);",
+         "alter table t alter column a add generated always as identity (start 3 increment 2);", false},
+        {"create table t (a int generated by default as identity (start 2));",
+         "create table t (a int not null generated always as identity (start 2));", false},
+        // A domain's and a foreign table's constraints.
+        {"create domain d as integer constraint c check (value > 0) not null;",
+         "create domain d as int4 constraint c check (value > 0) not null;", true},
+        {"create domain d as int check (value > 0) not null;", "create domain d as int not null check (value > 0);",
+         false},
+        {"create domain d as int null;", "create domain d as int;", false},
+        {"create foreign table t (a int check (a > 0), b text default 'x'::text) server s;",
+         "create foreign table t (a int4, b text default 'x', check (a > 0)) server s;", true},
+        {"create foreign table t (a int not null) server s;", "create foreign table t (a int) server s;", false},
+        // An unnamed NULL is what no nullability says, unless the column
+        // refuses null.
+        {"create table t (a int null);", "create table t (a int);", true},
+        {"create table t (a int constraint n null);", "create table t (a int);", false},
+        {"create table t (a serial null);", "create table t (a serial);", false},
+        {"create table t (a int generated always as identity null);",
+         "create table t (a int generated always as identity);", false},
+        // A serial type is NOT NULL; serial[] or another schema's serial
+        // is not one.
+        {"create table t (a serial[]);", "create table t (a serial[] not null);", false},
+        {"create table t (a public.serial);", "create table t (a public.serial not null);", false},
+        {"create table t (a smallserial primary key);", "create table t (a smallserial, primary key (a));", true},
+        // Only a string constant's cast to the column's own type goes.
+        {"create table t (a integer default '1'::pg_catalog.int4);", "create table t (a int4 default '1');", true},
+        {"create table t (a interval minute default '1'::interval minute);",
+         "create table t (a interval minute default '1');", true},
+        {"create table t (a text default 'x'::varchar);", "create table t (a text default 'x');", false},
+        {"create table t (a int default 1::int);", "create table t (a int default 1);", false},
+        {"create table t (a numeric(3) default '1'::numeric(3));", "create table t (a numeric(3) default '1');", false},
+        {"create table t (a text[] default '{}'::text[]);", "create table t (a text[] default '{}');", true},
+    };
+    for (const Case& c : cases) {
+        braxwell::meaning::Fingerprints x;
+        braxwell::meaning::Fingerprints y;
+        ASSERT_TRUE(braxwell::meaning::parse_fingerprinted(c.a, false, nullptr, nullptr, x)) << c.a;
+        ASSERT_TRUE(braxwell::meaning::parse_fingerprinted(c.b, false, nullptr, nullptr, y)) << c.b;
+        EXPECT_TRUE(x.complete && y.complete) << c.a;
+        bool same = x.statements.size() == y.statements.size();
+        for (std::size_t i = 0; same && i < x.statements.size(); ++i) {
+            same = braxwell::meaning::same_fingerprint(x.statements[i], c.a, y.statements[i], c.b).value_or(false);
+        }
+        EXPECT_EQ(same, c.same) << c.a << " | " << c.b;
+        // What the fingerprints take for the same, the full comparison does.
+        if (same) {
+            EXPECT_EQ(braxwell::meaning::meaning_difference(c.a, c.b), "") << c.a;
+        }
+    }
+}
