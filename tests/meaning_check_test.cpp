@@ -126,6 +126,15 @@ TEST(Fingerprint, UndoesTheRewritesAndNothingMore) {
         {"select 1::pg_catalog.text;", "select 1::text;", false},
         {"select 1::pg_catalog.int4[];", "select 1::int4;", false},
         {"select a, b from t;", "select b, a from t;", false},
+        // A join's ON equality between qualified columns, turned.
+        {"select 1 from a join b on a.x = b.y;", "select 1 from a join b on b.y = a.x;", true},
+        {"select 1 from a join b on a.x = b.y and (a.z = 1 or not a.w = b.w);",
+         "select 1 from a join b on b.y = a.x and (a.z = 1 or not b.w = a.w);", true},
+        {"select 1 from a join b on a.x = b.y;", "select 1 from a join b on a.y = b.x;", false},
+        {"select 1 from a, b where a.x = b.y;", "select 1 from a, b where b.y = a.x;", false},
+        {"select 1 from a join b on a.x < b.y;", "select 1 from a join b on b.y < a.x;", false},
+        {"select 1 from a join b on x = b.y;", "select 1 from a join b on b.y = x;", false},
+        {"select 1 from a join b on f(a.x = b.y);", "select 1 from a join b on f(b.y = a.x);", false},
         {"select (1 + 2) * 3;", "select 1 + 2 * 3;", false},
         {"select 1; select 2;", "select 1 ; select 2;", true},
         // Routine attributes with their defaults written out, in one order;

@@ -271,6 +271,9 @@ static int own_rules(NodeTag tag) {
         case T_CreateStmt:
         case T_AlterTableCmd:
         case T_Constraint:
+        case T_JoinExpr:
+        case T_BoolExpr:
+        case T_A_Expr:
             return 1;
         default:
             return 0;
@@ -299,10 +302,21 @@ typedef struct Change {
     const char* node;
     const Node* replaced_node;
     int set;
+    /* The context of the list's elements (CONTEXT_ values). */
     int nameless;
     const char* skipped;
     int mode_default;
+    /* The node itself as it is hashed (the sides of an equality turned). */
+    const Node* self;
+    /* A node member read in a context (CONTEXT_ values). */
+    const char* context_member;
+    int context;
 } Change;
+
+/* What a node's place tells the rules: a FunctionParameter that names a
+ * routine by its type alone; a term of a join's ON condition, among AND,
+ * OR and NOT to the level in the bits from CONTEXT_LEVEL up. */
+enum { CONTEXT_NAMELESS = 1, CONTEXT_EQUALITY = 2, CONTEXT_LEVEL = 8, CONTEXT_MAX_LEVEL = 100 };
 
 /* ------------------------------------------------------------------------
  * The walk */
@@ -375,10 +389,60 @@ static int hash_list(Hashing* h, const char* field, const List* list, const Chan
     return 1;
 }
 
-/* A node member, or what replaces it. */
+/* A node member, or what replaces it, in its context. */
 static inline int hash_member(Hashing* h, const char* field, const Node* node, const Change* change, int depth) {
-    if (change != NULL && change->node != NULL && strcmp(change->node, field) == 0) node = change->replaced_node;
-    return node == NULL || hash_node(h, field, node, nodeTag(node), 0, 0, depth + 1);
+    int context = 0;
+    if (change != NULL) {
+        if (change->node != NULL && strcmp(change->node, field) == 0) node = change->replaced_node;
+        if (change->context_member != NULL && strcmp(change->context_member, field) == 0) context = change->context;
+    }
+    return node == NULL || hash_node(h, field, node, nodeTag(node), 0, context, depth + 1);
+}
+
+/* The fingerprint of a node on its own. */
+static int hash_apart(Hashing* h, const Node* node, int depth, uint64_t* a, uint64_t* b) {
+    const uint64_t outer_a = h->a;
+    const uint64_t outer_b = h->b;
+    h->a = HASH_K1;
+    h->b = HASH_K2;
+    const int known = hash_node(h, NULL, node, nodeTag(node), 0, 0, depth + 1);
+    *a = finish(h->a);
+    *b = finish(h->b);
+    h->a = outer_a;
+    h->b = outer_b;
+    return known;
+}
+
+static int qualified_column(const Node* node) {
+    return node != NULL && IsA(node, ColumnRef) && list_length(((const ColumnRef*)node)->fields) >= 2;
+}
+
+/* "a.x = b.y" between two qualified column references in a join's ON
+ * condition: the formatter turns it so that the joined table's column
+ * comes first ("=" taken to commute), so its sides go in one order, that
+ * of their fingerprints. */
+static int turned_equality(Hashing* h, const A_Expr* expression, Change* change, int depth) {
+    if (expression->kind != AEXPR_OP || list_length(expression->name) != 1 ||
+        !IsA(linitial(expression->name), String) || strcmp(strVal(linitial(expression->name)), "=") != 0 ||
+        !qualified_column(expression->lexpr) || !qualified_column(expression->rexpr)) {
+        return 1;
+    }
+    uint64_t left_a = 0;
+    uint64_t left_b = 0;
+    uint64_t right_a = 0;
+    uint64_t right_b = 0;
+    if (!hash_apart(h, expression->lexpr, depth, &left_a, &left_b) ||
+        !hash_apart(h, expression->rexpr, depth, &right_a, &right_b)) {
+        return 0;
+    }
+    if (right_a < left_a || (right_a == left_a && right_b < left_b)) {
+        A_Expr* turned = palloc(sizeof(A_Expr));
+        *turned = *expression;
+        turned->lexpr = expression->rexpr;
+        turned->rexpr = expression->lexpr;
+        change->self = (const Node*)turned;
+    }
+    return 1;
 }
 
 /* A_Const's value, by its kind; 0 for a kind that no constant has. */
@@ -434,11 +498,25 @@ static int change_of(Hashing* h, const Node* node, NodeTag tag, int nameless, Ch
             /* The mode IN is what no mode says; a routine named by its
              * argument types has their names left out. */
             change->mode_default = ((const FunctionParameter*)node)->mode == FUNC_PARAM_IN;
-            if (nameless) change->skipped = "name";
+            if (nameless & CONTEXT_NAMELESS) change->skipped = "name";
             return 1;
         case T_ObjectWithArgs:
             change->list = "objfuncargs";
-            change->nameless = 1;
+            change->nameless = CONTEXT_NAMELESS;
+            return 1;
+        case T_JoinExpr:
+            change->context_member = "quals";
+            change->context = CONTEXT_EQUALITY;
+            return 1;
+        case T_BoolExpr:
+            if ((nameless & CONTEXT_EQUALITY) && nameless / CONTEXT_LEVEL < CONTEXT_MAX_LEVEL) {
+                change->list = "args";
+                change->nameless = nameless + CONTEXT_LEVEL;
+            }
+            return 1;
+        case T_A_Expr:
+            if ((nameless & CONTEXT_EQUALITY) && nameless / CONTEXT_LEVEL <= CONTEXT_MAX_LEVEL)
+                return turned_equality(h, (const A_Expr*)node, change, depth);
             return 1;
         case T_CreateFunctionStmt:
             if (((const CreateFunctionStmt*)node)->options == NIL) return 0;
@@ -544,14 +622,16 @@ static int hash_node(Hashing* h, const char* field, const Node* node, NodeTag ta
         default:
             break;
     }
-    Change change = {NULL, NULL, NULL, NULL, 0, 0, NULL, 0};
+    Change change = {NULL, NULL, NULL, NULL, 0, 0, NULL, 0, NULL, NULL, 0};
     const Change* changed = NULL;
     if (rule_of(h, tag) != BRAX_RULE_NONE) {
         if (!change_of(h, node, tag, nameless, &change, depth)) {
             h->give_up = 1;
             return 1;
         }
-        if (change.list != NULL || change.node != NULL || change.skipped != NULL || change.mode_default)
+        if (change.self != NULL) node = change.self;
+        if (change.list != NULL || change.node != NULL || change.skipped != NULL || change.mode_default ||
+            change.context_member != NULL)
             changed = &change;
     }
 #define TREE_BEGIN(type) \
