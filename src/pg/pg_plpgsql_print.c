@@ -143,35 +143,38 @@ static void hash_tokens(Printer* p, const char* text) {
     scanner_finish(scanner);
 }
 
-/* A datum's type name, the text as written (or as the compile wrote a
- * parameter's type out). For now the tokens of the text, as an
- * expression's are. */
 /* Whether the text is one word that the grammar reads as a type name of
  * that one part, as written: lower-case letters, digits and underscores,
- * no keyword. */
+ * shorter than the longest name, no keyword. */
 static int plain_type_word(const char* text) {
-    if (!((text[0] >= 'a' && text[0] <= 'z') || text[0] == '_')) return 0;
+    if (!((text[0] >= 'a' && text[0] <= 'z') || text[0] == '_') || strlen(text) >= NAMEDATALEN) return 0;
     for (const char* c = text; *c != '\0'; c++) {
         if (!((*c >= 'a' && *c <= 'z') || (*c >= '0' && *c <= '9') || *c == '_')) return 0;
     }
     return ScanKeywordLookup(text, &ScanKeywords) < 0;
 }
 
-static void absorb_type_tree(Printer* p, const TypeName* type, int (*keyword_type)(const char* name)) {
+/* The type name's tree hashed with the keyword-type rule; 0 when it
+ * cannot be. */
+static int absorb_type_tree(Printer* p, const TypeName* type, int (*keyword_type)(const char* name)) {
     unsigned long long high = 0;
     unsigned long long low = 0;
-    hash_type_name_tree(type, keyword_type, &high, &low);
+    if (!hash_type_name_tree(type, keyword_type, &high, &low)) return 0;
     absorb(p, TAG_TYPE_TREE);
     absorb(p, high);
     absorb(p, low);
+    return 1;
 }
 
+/* A datum's type name, the text as written (or as the compile wrote a
+ * parameter's type out): with keyword_type, by its parse as a type name
+ * (integer and int4 alike); otherwise, or when it is no type name, by its
+ * tokens, as an expression's text. */
 static void hash_type_name(Printer* p, const char* text, int (*keyword_type)(const char* name)) {
     volatile int parsed = 0;
     if (keyword_type != NULL && plain_type_word(text)) {
         /* What the grammar builds for it, without the parse. */
-        absorb_type_tree(p, makeTypeName((char*)text), keyword_type);
-        return;
+        if (absorb_type_tree(p, makeTypeName((char*)text), keyword_type)) return;
     }
     if (keyword_type != NULL) {
         MemoryContext context = CurrentMemoryContext;
@@ -179,10 +182,8 @@ static void hash_type_name(Printer* p, const char* text, int (*keyword_type)(con
         PG_TRY();
         {
             List* trees = raw_parser(text, RAW_PARSE_TYPE_NAME);
-            if (list_length(trees) == 1 && IsA(linitial(trees), TypeName)) {
-                absorb_type_tree(p, linitial(trees), keyword_type);
-                parsed = 1;
-            }
+            if (list_length(trees) == 1 && IsA(linitial(trees), TypeName))
+                parsed = absorb_type_tree(p, linitial(trees), keyword_type);
         }
         PG_CATCH();
         {

@@ -256,7 +256,6 @@ static const char* type_name(NodeTag tag) {
 #include "raw_tree_end.inc"
 }
 
-/* The rule of a node type, asked once per parse. */
 /* What the rules of this file read of a node type themselves. */
 enum { RULE_OWN = 100 };
 
@@ -733,19 +732,14 @@ static int no_rule(const char* type_name) {
     return BRAX_RULE_NONE;
 }
 
-void hash_type_name_tree(const TypeName* type, int (*keyword_type)(const char* name), unsigned long long* high,
-                         unsigned long long* low) {
+int hash_type_name_tree(const TypeName* type, int (*keyword_type)(const char* name), unsigned long long* high,
+                        unsigned long long* low) {
     const BraxTreeHash hash = {NULL, no_rule, keyword_type, NULL, NULL, NULL, NULL};
     signed char rules[BRAX_RULE_TAGS];
     HashedStatement out;
     memset(rules, 0, sizeof rules);
-    if (hash_statement((const Node*)type, &hash, rules, &out) > 0) {
-        *high = out.high;
-        *low = out.low;
-    } else {
-        /* Too deep to hash: a mark of its own, which no two type names
-         * share. */
-        *high = (unsigned long long)(uintptr_t)type;
-        *low = ~(unsigned long long)(uintptr_t)type;
-    }
+    if (hash_statement((const Node*)type, &hash, rules, &out) <= 0) return 0;
+    *high = out.high;
+    *low = out.low;
+    return 1;
 }

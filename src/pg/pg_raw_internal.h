@@ -85,9 +85,10 @@ typedef struct HashedStatement {
  * known. rules holds BRAX_RULE_TAGS entries (BraxTreeHash.rules). */
 int hash_statement(const Node* stmt, const BraxTreeHash* hash, signed char* rules, HashedStatement* out);
 /* The fingerprint of a type name, with pg_catalog.NAME as NAME for a
- * keyword_type NAME, and no other rewrite undone. */
-void hash_type_name_tree(const TypeName* type, int (*keyword_type)(const char* name), unsigned long long* high,
-                         unsigned long long* low);
+ * keyword_type NAME, and no other rewrite undone; 0 when it cannot be
+ * hashed (nested too deep). */
+int hash_type_name_tree(const TypeName* type, int (*keyword_type)(const char* name), unsigned long long* high,
+                        unsigned long long* low);
 
 /* The state of hash_statement's walk. */
 typedef struct Hashing Hashing;
