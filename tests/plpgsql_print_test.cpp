@@ -128,6 +128,47 @@ TEST(PlpgsqlPrint, EveryChangeThatMattersGivesAnotherPrint) {
     }
 }
 
+// The compile numbers its datums in the order it meets them, and meets a
+// record's field or the row of an INTO list where it reads them: INTO after
+// the select list instead of before it numbers them otherwise, and they are
+// still the same datums. Which datums a statement names still counts.
+TEST(PlpgsqlPrint, DatumsGoByWhatTheyAreNotByTheirNumber) {
+    const auto trigger = [](const std::string& body) {
+        return "create function t() returns trigger language plpgsql as $$declare a int; b int; begin " + body +
+               " return new; end$$";
+    };
+    const Pair same[] = {
+        {"INTO a list, after a record field", trigger("select t.x, t.y into a, b from t where t.id = new.id;"),
+         trigger("select t.x, t.y from t where t.id = new.id into a, b;")},
+        {"INTO a record field, after another", trigger("select t.x into new.z from t where t.id = new.id; a := old.w;"),
+         trigger("select t.x from t where t.id = new.id into new.z; a := old.w;")},
+        {"two INTO lists",
+         trigger("select 1, 2 into a, b from t where t.id = new.id; select 3 into new.z from t where new.w = 1;"),
+         trigger("select 1, 2 from t where t.id = new.id into a, b; select 3 from t where new.w = 1 into new.z;")},
+    };
+    for (const Pair& pair : same) {
+        SCOPED_TRACE(pair.name);
+        EXPECT_TRUE(same_prints(pair.input, pair.output));
+        EXPECT_EQ(meaning::same_plpgsql_trees(pair.input, pair.output), std::optional<bool>(true));
+    }
+    const Pair different[] = {
+        {"INTO list turned", trigger("select t.x, t.y into a, b from t where t.id = new.id;"),
+         trigger("select t.x, t.y from t where t.id = new.id into b, a;")},
+        {"the record of a field", trigger("select t.x into new.z from t where t.id = new.id;"),
+         trigger("select t.x from t where t.id = new.id into old.z;")},
+        {"the name of a field", trigger("select t.x into new.z from t where t.id = new.id;"),
+         trigger("select t.x from t where t.id = new.id into new.y;")},
+        {"a field for a variable", trigger("select t.x into a from t where t.id = new.id;"),
+         trigger("select t.x from t where t.id = new.id into new.a;")},
+    };
+    for (const Pair& pair : different) {
+        SCOPED_TRACE(pair.name);
+        EXPECT_FALSE(same_prints(pair.input, pair.output));
+        EXPECT_EQ(meaning::same_plpgsql_trees(pair.input, pair.output), std::optional<bool>(false));
+        EXPECT_EQ(meaning::same_plpgsql_bodies(pair.input, pair.output), std::optional<bool>(false));
+    }
+}
+
 // A quoted keyword reads as the name it spells where a name is read, but
 // the scanner gives another token: the prints differ in that text alone,
 // and its comparison as the trees compare it finds them the same.

@@ -44,6 +44,9 @@ enum {
     TAG_FUNCTION,
     TAG_NO_BODY,
     TAG_TYPE_TREE,
+    TAG_DECLARED,
+    TAG_NO_DATUM,
+    TAG_MET,
 };
 
 typedef struct Printer {
@@ -51,9 +54,13 @@ typedef struct Printer {
     uint64_t b;
     int failed;
     PlpgsqlPrintSink* texts;
+    /* The function's datums, and each one's place among those that are
+     * declared (-1 for one known by what it is: datum_is_met). */
+    const PLpgSQL_function* function;
+    const int* declared;
 } Printer;
 
-static const Printer PRINTER_START = {0x243F6A8885A308D3ULL, 0x13198A2E03707344ULL, 0, NULL};
+static const Printer PRINTER_START = {0x243F6A8885A308D3ULL, 0x13198A2E03707344ULL, 0, NULL, NULL, NULL};
 
 static uint64_t rotate(uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
 
@@ -285,13 +292,71 @@ static void hash_variable_head(Printer* p, const PLpgSQL_variable* variable) {
     hash_expr(p, 4, variable->default_val);
 }
 
+/* The compile numbers the datums in the order it meets them, and makes a
+ * record's field (new.id) and the row of an INTO list where it first reads
+ * them: an INTO written after the select list instead of before it moves
+ * them among each other. Such a datum is known by what it is (a field by
+ * its record and name, a row by its fields), every other by its place
+ * among the others, which the declarations fix. */
+static int datum_is_met(const PLpgSQL_datum* datum) {
+    return datum->dtype == PLPGSQL_DTYPE_RECFIELD || datum->dtype == PLPGSQL_DTYPE_ROW;
+}
+
+/* The rows of INTO lists hold variables and fields; deeper is no tree the
+ * compile builds. */
+enum { MAX_DATUM_DEPTH = 8 };
+
+static void hash_ref_at(Printer* p, int dno, int depth);
+
+/* A datum known by what it is. */
+static void hash_met_datum(Printer* p, const PLpgSQL_datum* datum, int depth) {
+    absorb(p, TAG_MET + (uint64_t)datum->dtype);
+    if (datum->dtype == PLPGSQL_DTYPE_RECFIELD) {
+        const PLpgSQL_recfield* field = (const PLpgSQL_recfield*)datum;
+        hash_string(p, 1, field->fieldname);
+        hash_ref_at(p, field->recparentno, depth + 1);
+        return;
+    }
+    const PLpgSQL_row* row = (const PLpgSQL_row*)datum;
+    hash_string(p, 1, row->refname);
+    hash_int(p, 2, row->isconst);
+    hash_int(p, 3, row->notnull);
+    hash_int(p, 4, row->nfields);
+    for (int i = 0; i < row->nfields; i++) {
+        hash_string(p, 5, row->fieldnames != NULL ? row->fieldnames[i] : NULL);
+        hash_ref_at(p, row->varnos != NULL ? row->varnos[i] : -1, depth + 1);
+    }
+}
+
+/* A reference to the datum numbered dno: what the datum is, not its
+ * number. */
+static void hash_ref_at(Printer* p, int dno, int depth) {
+    const PLpgSQL_function* function = p->function;
+    if (function == NULL || dno < 0 || dno >= function->ndatums || function->datums[dno] == NULL) {
+        absorb(p, TAG_NO_DATUM);
+        absorb(p, (uint64_t)(int64_t)dno);
+    } else if (p->declared[dno] >= 0) {
+        absorb(p, TAG_DECLARED);
+        absorb(p, (uint64_t)p->declared[dno]);
+    } else if (depth >= MAX_DATUM_DEPTH) {
+        p->failed = 1;
+    } else {
+        hash_met_datum(p, function->datums[dno], depth);
+    }
+}
+
+static void hash_ref(Printer* p, int member, int dno) {
+    absorb(p, (uint64_t)member);
+    hash_ref_at(p, dno, 0);
+}
+
+/* A declared datum's members (one known by what it is has its own). */
 static void hash_datum(Printer* p, const PLpgSQL_datum* datum) {
     if (datum == NULL) {
         absorb(p, TAG_NULL);
         return;
     }
     absorb(p, TAG_DATUM + (uint64_t)datum->dtype);
-    hash_int(p, 0, datum->dno);
     switch (datum->dtype) {
         case PLPGSQL_DTYPE_VAR:
         case PLPGSQL_DTYPE_PROMISE: {
@@ -299,19 +364,9 @@ static void hash_datum(Printer* p, const PLpgSQL_datum* datum) {
             hash_variable_head(p, (const PLpgSQL_variable*)var);
             hash_type(p, 5, var->datatype);
             hash_expr(p, 6, var->cursor_explicit_expr);
-            hash_int(p, 7, var->cursor_explicit_argrow);
+            hash_ref(p, 7, var->cursor_explicit_argrow);
             hash_int(p, 8, var->cursor_options);
             hash_int(p, 9, var->promise);
-            break;
-        }
-        case PLPGSQL_DTYPE_ROW: {
-            const PLpgSQL_row* row = (const PLpgSQL_row*)datum;
-            hash_variable_head(p, (const PLpgSQL_variable*)row);
-            hash_int(p, 5, row->nfields);
-            for (int i = 0; i < row->nfields; i++) {
-                hash_string(p, 6, row->fieldnames != NULL ? row->fieldnames[i] : NULL);
-                hash_int(p, 7, row->varnos != NULL ? row->varnos[i] : -1);
-            }
             break;
         }
         case PLPGSQL_DTYPE_REC: {
@@ -320,23 +375,20 @@ static void hash_datum(Printer* p, const PLpgSQL_datum* datum) {
             hash_type(p, 5, rec->datatype);
             break;
         }
-        case PLPGSQL_DTYPE_RECFIELD: {
-            const PLpgSQL_recfield* field = (const PLpgSQL_recfield*)datum;
-            hash_string(p, 1, field->fieldname);
-            hash_int(p, 2, field->recparentno);
-            break;
-        }
         default:
             p->failed = 1;
             break;
     }
 }
 
-/* A datum a statement refers to: its number, and the datum itself, which
- * the written tree repeats in place. */
+/* A datum a statement refers to, by what it is. */
 static void hash_datum_at(Printer* p, int member, const void* datum) {
-    absorb(p, (uint64_t)member);
-    hash_datum(p, datum);
+    if (datum == NULL) {
+        absorb(p, (uint64_t)member);
+        absorb(p, TAG_NULL);
+        return;
+    }
+    hash_ref(p, member, ((const PLpgSQL_datum*)datum)->dno);
 }
 
 static void hash_stmt(Printer* p, const PLpgSQL_stmt* stmt, int depth);
@@ -358,8 +410,8 @@ static void hash_exceptions(Printer* p, int member, const PLpgSQL_exception_bloc
         return;
     }
     absorb(p, TAG_EXCEPTION_BLOCK);
-    hash_int(p, 1, block->sqlstate_varno);
-    hash_int(p, 2, block->sqlerrm_varno);
+    hash_ref(p, 1, block->sqlstate_varno);
+    hash_ref(p, 2, block->sqlerrm_varno);
     hash_int(p, 3, list_length(block->exc_list));
     foreach (lc, block->exc_list) {
         const PLpgSQL_exception* exception = lfirst(lc);
@@ -399,13 +451,13 @@ static void hash_stmt(Printer* p, const PLpgSQL_stmt* stmt, int depth) {
             hash_string(p, 1, s->label);
             hash_stmts(p, 2, s->body, inner);
             hash_int(p, 3, s->n_initvars);
-            for (int i = 0; i < s->n_initvars; i++) absorb(p, (uint64_t)s->initvarnos[i]);
+            for (int i = 0; i < s->n_initvars; i++) hash_ref(p, 0, s->initvarnos[i]);
             hash_exceptions(p, 4, s->exceptions, inner);
             break;
         }
         case PLPGSQL_STMT_ASSIGN: {
             const PLpgSQL_stmt_assign* s = (const PLpgSQL_stmt_assign*)stmt;
-            hash_int(p, 1, s->varno);
+            hash_ref(p, 1, s->varno);
             hash_expr(p, 2, s->expr);
             break;
         }
@@ -426,7 +478,7 @@ static void hash_stmt(Printer* p, const PLpgSQL_stmt* stmt, int depth) {
         case PLPGSQL_STMT_CASE: {
             const PLpgSQL_stmt_case* s = (const PLpgSQL_stmt_case*)stmt;
             hash_expr(p, 1, s->t_expr);
-            hash_int(p, 2, s->t_varno);
+            hash_ref(p, 2, s->t_varno);
             hash_int(p, 3, list_length(s->case_when_list));
             foreach (lc, s->case_when_list) {
                 const PLpgSQL_case_when* when = lfirst(lc);
@@ -471,7 +523,7 @@ static void hash_stmt(Printer* p, const PLpgSQL_stmt* stmt, int depth) {
         case PLPGSQL_STMT_FORC: {
             const PLpgSQL_stmt_forc* s = (const PLpgSQL_stmt_forc*)stmt;
             hash_forq_head(p, (const PLpgSQL_stmt_forq*)s, inner);
-            hash_int(p, 4, s->curvar);
+            hash_ref(p, 4, s->curvar);
             hash_expr(p, 5, s->argquery);
             break;
         }
@@ -485,7 +537,7 @@ static void hash_stmt(Printer* p, const PLpgSQL_stmt* stmt, int depth) {
         case PLPGSQL_STMT_FOREACH_A: {
             const PLpgSQL_stmt_foreach_a* s = (const PLpgSQL_stmt_foreach_a*)stmt;
             hash_string(p, 1, s->label);
-            hash_int(p, 2, s->varno);
+            hash_ref(p, 2, s->varno);
             hash_int(p, 3, s->slice);
             hash_expr(p, 4, s->expr);
             hash_stmts(p, 5, s->body, inner);
@@ -501,13 +553,13 @@ static void hash_stmt(Printer* p, const PLpgSQL_stmt* stmt, int depth) {
         case PLPGSQL_STMT_RETURN: {
             const PLpgSQL_stmt_return* s = (const PLpgSQL_stmt_return*)stmt;
             hash_expr(p, 1, s->expr);
-            hash_int(p, 2, s->retvarno);
+            hash_ref(p, 2, s->retvarno);
             break;
         }
         case PLPGSQL_STMT_RETURN_NEXT: {
             const PLpgSQL_stmt_return_next* s = (const PLpgSQL_stmt_return_next*)stmt;
             hash_expr(p, 1, s->expr);
-            hash_int(p, 2, s->retvarno);
+            hash_ref(p, 2, s->retvarno);
             break;
         }
         case PLPGSQL_STMT_RETURN_QUERY: {
@@ -563,13 +615,13 @@ static void hash_stmt(Printer* p, const PLpgSQL_stmt* stmt, int depth) {
                 const PLpgSQL_diag_item* item = lfirst(lc);
                 absorb(p, TAG_DIAG_ITEM);
                 hash_int(p, 1, item->kind);
-                hash_int(p, 2, item->target);
+                hash_ref(p, 2, item->target);
             }
             break;
         }
         case PLPGSQL_STMT_OPEN: {
             const PLpgSQL_stmt_open* s = (const PLpgSQL_stmt_open*)stmt;
-            hash_int(p, 1, s->curvar);
+            hash_ref(p, 1, s->curvar);
             hash_int(p, 2, s->cursor_options);
             hash_expr(p, 3, s->argquery);
             hash_expr(p, 4, s->query);
@@ -580,7 +632,7 @@ static void hash_stmt(Printer* p, const PLpgSQL_stmt* stmt, int depth) {
         case PLPGSQL_STMT_FETCH: {
             const PLpgSQL_stmt_fetch* s = (const PLpgSQL_stmt_fetch*)stmt;
             hash_datum_at(p, 1, s->target);
-            hash_int(p, 2, s->curvar);
+            hash_ref(p, 2, s->curvar);
             hash_int(p, 3, s->direction);
             hash_int(p, 4, s->how_many);
             hash_expr(p, 5, s->expr);
@@ -589,7 +641,7 @@ static void hash_stmt(Printer* p, const PLpgSQL_stmt* stmt, int depth) {
             break;
         }
         case PLPGSQL_STMT_CLOSE:
-            hash_int(p, 1, ((const PLpgSQL_stmt_close*)stmt)->curvar);
+            hash_ref(p, 1, ((const PLpgSQL_stmt_close*)stmt)->curvar);
             break;
         case PLPGSQL_STMT_PERFORM:
             hash_expr(p, 1, ((const PLpgSQL_stmt_perform*)stmt)->expr);
@@ -615,13 +667,39 @@ static void hash_stmt(Printer* p, const PLpgSQL_stmt* stmt, int depth) {
 }
 
 static void hash_function(Printer* p, const PLpgSQL_function* function) {
+    int* declared = palloc(sizeof(int) * (function->ndatums > 0 ? (size_t)function->ndatums : 1));
+    int count = 0;
+    for (int i = 0; i < function->ndatums; i++) {
+        const PLpgSQL_datum* datum = function->datums[i];
+        declared[i] = datum != NULL && datum_is_met(datum) ? -1 : count++;
+    }
+    p->function = function;
+    p->declared = declared;
     absorb(p, TAG_FUNCTION);
-    hash_int(p, 1, function->new_varno);
-    hash_int(p, 2, function->old_varno);
-    hash_int(p, 3, function->found_varno);
-    hash_int(p, 4, function->out_param_varno);
+    hash_ref(p, 1, function->new_varno);
+    hash_ref(p, 2, function->old_varno);
+    hash_ref(p, 3, function->found_varno);
+    hash_ref(p, 4, function->out_param_varno);
     hash_int(p, 5, function->ndatums);
-    for (int i = 0; i < function->ndatums && !p->failed; i++) hash_datum(p, function->datums[i]);
+    /* The declared datums in their order; those known by what they are as
+     * a multiset, each printed apart and summed. */
+    uint64_t met_a = 0;
+    uint64_t met_b = 0;
+    for (int i = 0; i < function->ndatums && !p->failed; i++) {
+        if (declared[i] >= 0) {
+            hash_datum(p, function->datums[i]);
+            continue;
+        }
+        Printer met = *p;
+        met.a = PRINTER_START.a;
+        met.b = PRINTER_START.b;
+        hash_met_datum(&met, function->datums[i], 0);
+        p->failed |= met.failed;
+        met_a += met.a;
+        met_b += met.b;
+    }
+    absorb(p, met_a);
+    absorb(p, met_b);
     absorb(p, 6);
     hash_stmt(p, (const PLpgSQL_stmt*)function->action, 0);
 }
