@@ -229,6 +229,38 @@ TEST(PlpgsqlPrint, DeclaredTypesGoByTheirParse) {
     }
 }
 
+// A type that refers to a column's or a table's type is read by PL/pgSQL
+// itself, as names: a keyword among them reads the same quoted or not, and
+// so do the case of an unquoted name and of TYPE, white space and comments.
+TEST(PlpgsqlPrint, TypeReferencesGoByTheNamesPlpgsqlReads) {
+    const auto body = [](const std::string& type) { return "do $$declare v " + type + "; begin null; end$$"; };
+    const std::pair<const char*, const char*> same[] = {
+        {"user.id%TYPE", "\"user\".\"id\"%type"},
+        {"public.user%ROWTYPE", "\"public\".\"user\"%rowtype"},
+        {"Orders.Total%Type", "orders.total%TYPE"},
+        {"order%rowtype", "\"order\"%ROWTYPE"},
+        {"s.t.c%type", "s . t /* the column */ . \"c\" %  type"},
+    };
+    for (const auto& [a, b] : same) {
+        SCOPED_TRACE(a);
+        EXPECT_TRUE(same_prints(body(a), body(b)));
+        EXPECT_EQ(meaning::same_plpgsql_trees(body(a), body(b)), std::optional<bool>(true));
+    }
+    const std::pair<const char*, const char*> different[] = {
+        {"\"User\".id%type", "user.id%type"},
+        {"a.b%type", "a.b%rowtype"},
+        {"a.b%type", "a.c%type"},
+        {"a.b%type", "b.a%type"},
+        {"s.a.b%type", "a.b%type"},
+        {"a%rowtype", "a"},
+    };
+    for (const auto& [a, b] : different) {
+        SCOPED_TRACE(a);
+        EXPECT_FALSE(same_prints(body(a), body(b)));
+        EXPECT_EQ(meaning::same_plpgsql_bodies(body(a), body(b)), std::optional<bool>(false));
+    }
+}
+
 // The prints the parse of a whole text makes on its own compile are those
 // that a compile of the text for them alone gives, body for body, so that
 // the check can take the formatted side from the parse that validates it.

@@ -47,6 +47,7 @@ enum {
     TAG_DECLARED,
     TAG_NO_DATUM,
     TAG_MET,
+    TAG_TYPE_REFERENCE,
 };
 
 typedef struct Printer {
@@ -161,6 +162,115 @@ static int plain_type_word(const char* text) {
     return ScanKeywordLookup(text, &ScanKeywords) < 0;
 }
 
+/* White space and comments, which PL/pgSQL's scanner passes over, from
+ * at; where they end. */
+static const char* skip_space(const char* at) {
+    for (;;) {
+        if (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\r' || *at == '\f' || *at == '\v') {
+            at++;
+        } else if (at[0] == '-' && at[1] == '-') {
+            while (*at != '\0' && *at != '\n' && *at != '\r') at++;
+        } else if (at[0] == '/' && at[1] == '*') {
+            int depth = 0;
+            do {
+                if (at[0] == '/' && at[1] == '*') {
+                    depth++;
+                    at += 2;
+                } else if (at[0] == '*' && at[1] == '/') {
+                    depth--;
+                    at += 2;
+                } else if (*at == '\0') {
+                    return at;
+                } else {
+                    at++;
+                }
+            } while (depth > 0);
+        } else {
+            return at;
+        }
+    }
+}
+
+static int ident_start(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80;
+}
+
+static int ident_char(unsigned char c) { return ident_start(c) || (c >= '0' && c <= '9') || c == '$'; }
+
+/* Whether the word at at is the keyword (in lower case), in any case. */
+static int is_word(const char* at, const char* keyword) {
+    for (; *keyword != '\0'; at++, keyword++) {
+        const char c = *at >= 'A' && *at <= 'Z' ? (char)(*at - 'A' + 'a') : *at;
+        if (c != *keyword) return 0;
+    }
+    return !ident_char((unsigned char)*at);
+}
+
+/* One name as the scanner reads it, at *at, written to out with its NUL:
+ * unquoted with its ASCII letters in lower case, quoted as written inside
+ * its quotes. Its length, or -1 for no name or one the server would cut
+ * short. */
+static long read_name(const char** at, char* out) {
+    const char* c = *at;
+    long length = 0;
+    if (*c == '"') {
+        for (c++;; c++) {
+            if (*c == '\0') return -1;
+            if (*c == '"') {
+                if (c[1] != '"') break;
+                c++;
+            }
+            out[length++] = *c;
+        }
+        c++;
+    } else if (ident_start((unsigned char)*c)) {
+        for (; ident_char((unsigned char)*c); c++) out[length++] = *c >= 'A' && *c <= 'Z' ? (char)(*c - 'A' + 'a') : *c;
+    }
+    if (length == 0 || length >= NAMEDATALEN) return -1;
+    out[length] = '\0';
+    *at = c;
+    return length;
+}
+
+int brax_plpgsql_type_reference(const char* text, char* out, unsigned long* length) {
+    const char* at = skip_space(text);
+    unsigned long written = 0;
+    for (;;) {
+        const long name = read_name(&at, out + written);
+        if (name < 0) return 0;
+        written += (unsigned long)name + 1;
+        at = skip_space(at);
+        if (*at != '.') break;
+        at = skip_space(at + 1);
+    }
+    if (*at != '%') return 0;
+    at = skip_space(at + 1);
+    int kind = 0;
+    if (is_word(at, "type")) {
+        kind = 1;
+        at += 4;
+    } else if (is_word(at, "rowtype")) {
+        kind = 2;
+        at += 7;
+    }
+    if (kind == 0 || *skip_space(at) != '\0') return 0;
+    *length = written;
+    return kind;
+}
+
+/* A %TYPE or %ROWTYPE reference by the names PL/pgSQL reads in it (a
+ * keyword among them quoted or not); 0 when the text is none. */
+static int absorb_type_reference(Printer* p, const char* text) {
+    char* names = palloc(strlen(text) + 1);
+    unsigned long length = 0;
+    const int kind = brax_plpgsql_type_reference(text, names, &length);
+    if (kind == 0) return 0;
+    absorb(p, TAG_TYPE_REFERENCE);
+    absorb(p, (uint64_t)kind);
+    absorb_bytes(p, names, length);
+    return 1;
+}
+
 /* The type name's tree hashed with the keyword-type rule; 0 when it
  * cannot be. */
 static int absorb_type_tree(Printer* p, const TypeName* type, int (*keyword_type)(const char* name)) {
@@ -179,6 +289,7 @@ static int absorb_type_tree(Printer* p, const TypeName* type, int (*keyword_type
  * tokens, as an expression's text. */
 static void hash_type_name(Printer* p, const char* text, int (*keyword_type)(const char* name)) {
     volatile int parsed = 0;
+    if (absorb_type_reference(p, text)) return;
     if (keyword_type != NULL && plain_type_word(text)) {
         /* What the grammar builds for it, without the parse. */
         if (absorb_type_tree(p, makeTypeName((char*)text), keyword_type)) return;

@@ -72,6 +72,11 @@ std::optional<PlpgsqlSql> plpgsql_sql_of(std::string_view text, int mode, const 
 }
 
 std::string canonical_plpgsql_sql(std::string_view text, int mode) {
+    // A type that refers to a column's or a table's type is no SQL: PL/pgSQL
+    // reads its names itself, a keyword among them quoted or not alike.
+    if (mode == 1) {
+        if (auto reference = braxwell::pg::plpgsql_type_reference(text)) return *std::move(reference);
+    }
     const std::vector<braxwell::Token> tokens = braxwell::tokenize(text);
     if (const auto sql = plpgsql_sql_of(text, mode, tokens)) {
         const auto trees = statement_trees(sql->sql, false);
