@@ -65,6 +65,17 @@ const Pair SAME[] = {
      "create operator === (procedure = f, leftarg = int, rightarg = int)"},
     {"create aggregate a (int) (stype1 = int, initcond1 = '0', sfunc = f)",
      "create aggregate a (int) (sfunc = f, stype1 = int, initcond1 = '0')"},
+    // A routine named in a definition option is read by its name alone: a
+    // keyword bare or quoted, the bracketed list after it not at all.
+    {"create text search configuration c (parser = default)",
+     "create text search configuration c (parser = \"default\")"},
+    {"create text search parser p (start = s, gettoken = g, end = end, lextypes = l)",
+     "create text search parser p (start = s, gettoken = g, end = \"end\", lextypes = l)"},
+    {"create aggregate agg (numeric) (sfunc = my_acc(int, numeric), stype = numeric)",
+     "create aggregate agg (numeric) (sfunc = \"my_acc\" (int4, numeric), stype = numeric)"},
+    {"create operator === (function = f(integer), leftarg = int)",
+     "create operator === (function = f(int4), leftarg = int)"},
+    {"create type t (input = in_f(cstring), output = out_f)", "create type t (input = in_f, output = out_f)"},
     // PL/pgSQL bodies by their parse trees: layout, case, quoting and type
     // spellings aside, in expressions, assignments, statements and types.
     {"do $$DECLARE n integer := 1; BEGIN n := N + 1; PERFORM f(N); IF n > 1 THEN RETURN; END IF; END$$",
@@ -138,6 +149,17 @@ const Pair DIFFERENT[] = {
     // Settings keep their order; of two options of one name the later wins.
     {"alter function f(int) set a = 1 reset a", "alter function f(int) reset a set a = 1"},
     {"alter type t set (send = s, send = r)", "alter type t set (send = r, send = s)"},
+    // Only a routine's name goes by its name alone: a type's modifiers
+    // count, and so does which routine, or whose.
+    {"create aggregate agg (numeric) (sfunc = f, stype = t(int))",
+     "create aggregate agg (numeric) (sfunc = f, stype = t(int4))"},
+    {"create aggregate agg (numeric) (sfunc = f(int), stype = numeric)",
+     "create aggregate agg (numeric) (sfunc = g(int), stype = numeric)"},
+    {"create aggregate agg (numeric) (sfunc = s.f, stype = numeric)",
+     "create aggregate agg (numeric) (sfunc = f, stype = numeric)"},
+    {"create text search configuration c (parser = default)",
+     "create text search configuration c (parser = \"Default\")"},
+    {"create operator === (function = f, leftarg = t(1))", "create operator === (function = f, leftarg = t(2))"},
     // Two spellings of one operator or aggregate setting: the later wins.
     {"create operator === (procedure = f, function = g)", "create operator === (function = g, procedure = f)"},
     {"create aggregate a (int) (sfunc1 = f, stype = int, sfunc = g)",
