@@ -198,4 +198,42 @@ TEST(SameMeaning, RunTimeCheckAgreesWithTheTests) {
     for (const Pair& pair : DIFFERENT) EXPECT_FALSE(same_at_run_time(pair.input, pair.output)) << pair.input;
 }
 
+// The full comparison of a large statement holds memory in proportion to
+// its size: each object of the canonical trees has room for its own members
+// only (an object given room for sixteen members at first would make a
+// kilobyte of each small node).
+TEST(SameMeaning, TheComparisonBuildsTreesInBoundedMemory) {
+    const auto repeated = [](const std::string& head, const std::string& item, const std::string& separator,
+                             const std::string& tail) {
+        std::string text = head;
+        for (int i = 0; i < 4000; ++i) {
+            if (i > 0) text += separator;
+            std::string numbered = item;
+            for (std::size_t at = numbered.find('#'); at != std::string::npos; at = numbered.find('#', at)) {
+                numbered.replace(at, 1, std::to_string(i));
+            }
+            text += numbered;
+        }
+        return text + tail;
+    };
+    const std::string statements[] = {
+        repeated("select 'A'::regclass from t where ", "a = #", " or ", ";"),
+        repeated("insert into t (a, b) values ", "(#, 'x#')", ", ", ";"),
+        repeated("create table t (", "c# int primary key", ", ", ");"),
+        repeated("select case ", "when a = # then b", " ", " end from t;"),
+        repeated("select f(", "g(#)::text", ", ", ") from t;"),
+        repeated("explain (analyze, verbose) select ", "x.c#", ", ", " from x;"),
+    };
+    for (const std::string& text : statements) {
+        braxwell::pg::ParseTrees trees;
+        ASSERT_TRUE(braxwell::pg::parse_bodies(text, false, nullptr, nullptr, &trees)) << text.substr(0, 60);
+        ASSERT_EQ(trees.statements.size(), 1U);
+        braxwell::meaning::Allocator allocator;
+        auto value = braxwell::meaning::tree_value(trees.statements[0], allocator);
+        ASSERT_TRUE(value.has_value());
+        ASSERT_TRUE(braxwell::meaning::canonical_statement(*value, text, false, allocator));
+        EXPECT_LE(allocator.Capacity(), 64 * text.size()) << text.substr(0, 60);
+    }
+}
+
 }  // namespace
