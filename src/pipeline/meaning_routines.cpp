@@ -338,44 +338,46 @@ struct DatumNames {
     std::vector<std::string> names_;  // of the declared datums, and of the others once asked
 };
 
-// Every datum number below value, as the name of the datum.
-bool name_datum_numbers(Value& value, DatumNames& names, Allocator& allocator, int depth = 0) {
-    if (depth > 2000) return false;
+// Every datum number below value, as the name of the datum. A tree too
+// deep to walk is left to canonical_plpgsql_node, which tells it.
+void name_datum_numbers(Value& value, DatumNames& names, Allocator& allocator, int depth = 0) {
+    if (depth > 2000) return;
     if (value.IsArray()) {
-        for (auto& item : value.GetArray()) {
-            if (!name_datum_numbers(item, names, allocator, depth + 1)) return false;
-        }
+        for (auto& item : value.GetArray()) name_datum_numbers(item, names, allocator, depth + 1);
     } else if (value.IsObject()) {
         for (auto it = value.MemberBegin(); it != value.MemberEnd(); ++it) {
             if (it->value.IsInt64() && is_datum_number(text_of(it->name))) {
                 if (const auto name = names.name(it->value.GetInt64())) set_string(it->value, *name, allocator);
-            } else if (!name_datum_numbers(it->value, names, allocator, depth + 1)) {
-                return false;
+            } else {
+                name_datum_numbers(it->value, names, allocator, depth + 1);
             }
         }
     }
-    return true;
 }
 
 // A compiled function's tree with its datums known by what they are: the
 // declared ones in their order, those met on the way as a sorted list of
 // what they are. A number the JSON leaves out is 0, the first declared
-// datum on either side.
-bool canonical_datums(Value& tree, Allocator& allocator) {
-    if (!tree.IsArray()) return true;
+// datum on either side. A function with a datum that cannot be told (none
+// the compile makes) keeps its numbers, which can only tell two bodies
+// apart.
+void canonical_datums(Value& tree, Allocator& allocator) {
+    if (!tree.IsArray()) return;
     for (auto& function : tree.GetArray()) {
         Value* fields = node_fields(function, "PLpgSQL_function");
         Value* datums = fields ? member(*fields, "datums") : nullptr;
         if (datums == nullptr || !datums->IsArray()) continue;
         DatumNames names(*datums);
         std::vector<std::string> met;
-        for (rapidjson::SizeType i = 0; i < datums->Size(); ++i) {
+        bool told = true;
+        for (rapidjson::SizeType i = 0; told && i < datums->Size(); ++i) {
             if (!DatumNames::is_met((*datums)[i])) continue;
             const auto name = names.name(i);
-            if (!name) return false;
-            met.push_back(*name);
+            told = name.has_value();
+            if (told) met.push_back(*name);
         }
-        if (!name_datum_numbers(*fields, names, allocator)) return false;
+        if (!told) continue;
+        name_datum_numbers(*fields, names, allocator);
         Value declared(rapidjson::kArrayType);
         for (auto& datum : datums->GetArray()) {
             if (!DatumNames::is_met(datum)) declared.PushBack(datum, allocator);
@@ -384,7 +386,6 @@ bool canonical_datums(Value& tree, Allocator& allocator) {
         for (const std::string& name : met) declared.PushBack(Value(name.c_str(), allocator), allocator);
         *datums = std::move(declared);
     }
-    return true;
 }
 
 // The String value of a DefElem, when it has one.
@@ -613,10 +614,9 @@ void plpgsql_body_tree(Value& stmt, std::string_view text, Allocator& allocator)
     rapidjson::Document tree;
     tree.Parse<rapidjson::kParseIterativeFlag>(json->c_str());
     if (tree.HasParseError()) return;
+    canonical_datums(tree, tree.GetAllocator());
     const std::string canonical =
-        canonical_datums(tree, tree.GetAllocator()) && canonical_plpgsql_node(tree, tree.GetAllocator())
-            ? to_json(tree)
-            : std::string("(too deep to compare)");
+        canonical_plpgsql_node(tree, tree.GetAllocator()) ? to_json(tree) : std::string("(too deep to compare)");
     set_string(*body, "plpgsql:" + canonical, allocator);
 }
 
@@ -670,9 +670,8 @@ std::optional<bool> same_plpgsql_trees(std::string_view a, std::string_view b) {
     tree_x.Parse<rapidjson::kParseIterativeFlag>(json_x->c_str());
     tree_y.Parse<rapidjson::kParseIterativeFlag>(json_y->c_str());
     if (tree_x.HasParseError() || tree_y.HasParseError()) return std::nullopt;
-    if (!canonical_datums(tree_x, tree_x.GetAllocator()) || !canonical_datums(tree_y, tree_y.GetAllocator())) {
-        return std::nullopt;
-    }
+    canonical_datums(tree_x, tree_x.GetAllocator());
+    canonical_datums(tree_y, tree_y.GetAllocator());
     return same_plpgsql_node(tree_x, tree_y);
 }
 
