@@ -267,6 +267,15 @@ TEST(Fingerprint, UndoesTheRewritesAndNothingMore) {
         {"create table t (a int default 1::int);", "create table t (a int default 1);", false},
         {"create table t (a numeric(3) default '1'::numeric(3));", "create table t (a numeric(3) default '1');", false},
         {"create table t (a text[] default '{}'::text[]);", "create table t (a text[] default '{}');", true},
+        // count(1) is count(*), only as the plain call of the plain 1.
+        {"select count(1) from t where a = 1 or a = 2;", "select count(*) from t where a = 1 or a = 2;", true},
+        {"select count(1) filter (where a) over w from t;", "select count(*) filter (where a) over w from t;", true},
+        {"select count(1) from t;", "select count(2) from t;", false},
+        {"select count(1) from t;", "select count(1.0) from t;", false},
+        {"select count('1') from t;", "select count(*) from t;", false},
+        {"select s.count(1) from t;", "select s.count(*) from t;", false},
+        {"select count(1 order by a) from t;", "select count(*) from t;", false},
+        {"select count(variadic array[1]) from t;", "select count(*) from t;", false},
     };
     for (const Case& c : cases) {
         braxwell::meaning::Fingerprints x;

@@ -128,6 +128,47 @@ TEST(PlpgsqlPrint, EveryChangeThatMattersGivesAnotherPrint) {
     }
 }
 
+// The compile numbers its datums in the order it meets them, and meets a
+// record's field or the row of an INTO list where it reads them: INTO after
+// the select list instead of before it numbers them otherwise, and they are
+// still the same datums. Which datums a statement names still counts.
+TEST(PlpgsqlPrint, DatumsGoByWhatTheyAreNotByTheirNumber) {
+    const auto trigger = [](const std::string& body) {
+        return "create function t() returns trigger language plpgsql as $$declare a int; b int; begin " + body +
+               " return new; end$$";
+    };
+    const Pair same[] = {
+        {"INTO a list, after a record field", trigger("select t.x, t.y into a, b from t where t.id = new.id;"),
+         trigger("select t.x, t.y from t where t.id = new.id into a, b;")},
+        {"INTO a record field, after another", trigger("select t.x into new.z from t where t.id = new.id; a := old.w;"),
+         trigger("select t.x from t where t.id = new.id into new.z; a := old.w;")},
+        {"two INTO lists",
+         trigger("select 1, 2 into a, b from t where t.id = new.id; select 3 into new.z from t where new.w = 1;"),
+         trigger("select 1, 2 from t where t.id = new.id into a, b; select 3 from t where new.w = 1 into new.z;")},
+    };
+    for (const Pair& pair : same) {
+        SCOPED_TRACE(pair.name);
+        EXPECT_TRUE(same_prints(pair.input, pair.output));
+        EXPECT_EQ(meaning::same_plpgsql_trees(pair.input, pair.output), std::optional<bool>(true));
+    }
+    const Pair different[] = {
+        {"INTO list turned", trigger("select t.x, t.y into a, b from t where t.id = new.id;"),
+         trigger("select t.x, t.y from t where t.id = new.id into b, a;")},
+        {"the record of a field", trigger("select t.x into new.z from t where t.id = new.id;"),
+         trigger("select t.x from t where t.id = new.id into old.z;")},
+        {"the name of a field", trigger("select t.x into new.z from t where t.id = new.id;"),
+         trigger("select t.x from t where t.id = new.id into new.y;")},
+        {"a field for a variable", trigger("select t.x into a from t where t.id = new.id;"),
+         trigger("select t.x from t where t.id = new.id into new.a;")},
+    };
+    for (const Pair& pair : different) {
+        SCOPED_TRACE(pair.name);
+        EXPECT_FALSE(same_prints(pair.input, pair.output));
+        EXPECT_EQ(meaning::same_plpgsql_trees(pair.input, pair.output), std::optional<bool>(false));
+        EXPECT_EQ(meaning::same_plpgsql_bodies(pair.input, pair.output), std::optional<bool>(false));
+    }
+}
+
 // A quoted keyword reads as the name it spells where a name is read, but
 // the scanner gives another token: the prints differ in that text alone,
 // and its comparison as the trees compare it finds them the same.
@@ -185,6 +226,38 @@ TEST(PlpgsqlPrint, DeclaredTypesGoByTheirParse) {
     EXPECT_FALSE(same_prints(body("int4[]"), body("int4")));
     for (const auto& [a, b] : {std::pair{"integer", "int4"}, std::pair{"double precision", "float8"}}) {
         EXPECT_EQ(meaning::same_plpgsql_trees(body(a), body(b)), std::optional<bool>(true)) << a;
+    }
+}
+
+// A type that refers to a column's or a table's type is read by PL/pgSQL
+// itself, as names: a keyword among them reads the same quoted or not, and
+// so do the case of an unquoted name and of TYPE, white space and comments.
+TEST(PlpgsqlPrint, TypeReferencesGoByTheNamesPlpgsqlReads) {
+    const auto body = [](const std::string& type) { return "do $$declare v " + type + "; begin null; end$$"; };
+    const std::pair<const char*, const char*> same[] = {
+        {"user.id%TYPE", "\"user\".\"id\"%type"},
+        {"public.user%ROWTYPE", "\"public\".\"user\"%rowtype"},
+        {"Orders.Total%Type", "orders.total%TYPE"},
+        {"order%rowtype", "\"order\"%ROWTYPE"},
+        {"s.t.c%type", "s . t /* the column */ . \"c\" %  type"},
+    };
+    for (const auto& [a, b] : same) {
+        SCOPED_TRACE(a);
+        EXPECT_TRUE(same_prints(body(a), body(b)));
+        EXPECT_EQ(meaning::same_plpgsql_trees(body(a), body(b)), std::optional<bool>(true));
+    }
+    const std::pair<const char*, const char*> different[] = {
+        {"\"User\".id%type", "user.id%type"},
+        {"a.b%type", "a.b%rowtype"},
+        {"a.b%type", "a.c%type"},
+        {"a.b%type", "b.a%type"},
+        {"s.a.b%type", "a.b%type"},
+        {"a%rowtype", "a"},
+    };
+    for (const auto& [a, b] : different) {
+        SCOPED_TRACE(a);
+        EXPECT_FALSE(same_prints(body(a), body(b)));
+        EXPECT_EQ(meaning::same_plpgsql_bodies(body(a), body(b)), std::optional<bool>(false));
     }
 }
 

@@ -65,6 +65,17 @@ const Pair SAME[] = {
      "create operator === (procedure = f, leftarg = int, rightarg = int)"},
     {"create aggregate a (int) (stype1 = int, initcond1 = '0', sfunc = f)",
      "create aggregate a (int) (sfunc = f, stype1 = int, initcond1 = '0')"},
+    // A routine named in a definition option is read by its name alone: a
+    // keyword bare or quoted, the bracketed list after it not at all.
+    {"create text search configuration c (parser = default)",
+     "create text search configuration c (parser = \"default\")"},
+    {"create text search parser p (start = s, gettoken = g, end = end, lextypes = l)",
+     "create text search parser p (start = s, gettoken = g, end = \"end\", lextypes = l)"},
+    {"create aggregate agg (numeric) (sfunc = my_acc(int, numeric), stype = numeric)",
+     "create aggregate agg (numeric) (sfunc = \"my_acc\" (int4, numeric), stype = numeric)"},
+    {"create operator === (function = f(integer), leftarg = int)",
+     "create operator === (function = f(int4), leftarg = int)"},
+    {"create type t (input = in_f(cstring), output = out_f)", "create type t (input = in_f, output = out_f)"},
     // PL/pgSQL bodies by their parse trees: layout, case, quoting and type
     // spellings aside, in expressions, assignments, statements and types.
     {"do $$DECLARE n integer := 1; BEGIN n := N + 1; PERFORM f(N); IF n > 1 THEN RETURN; END IF; END$$",
@@ -138,6 +149,17 @@ const Pair DIFFERENT[] = {
     // Settings keep their order; of two options of one name the later wins.
     {"alter function f(int) set a = 1 reset a", "alter function f(int) reset a set a = 1"},
     {"alter type t set (send = s, send = r)", "alter type t set (send = r, send = s)"},
+    // Only a routine's name goes by its name alone: a type's modifiers
+    // count, and so does which routine, or whose.
+    {"create aggregate agg (numeric) (sfunc = f, stype = t(int))",
+     "create aggregate agg (numeric) (sfunc = f, stype = t(int4))"},
+    {"create aggregate agg (numeric) (sfunc = f(int), stype = numeric)",
+     "create aggregate agg (numeric) (sfunc = g(int), stype = numeric)"},
+    {"create aggregate agg (numeric) (sfunc = s.f, stype = numeric)",
+     "create aggregate agg (numeric) (sfunc = f, stype = numeric)"},
+    {"create text search configuration c (parser = default)",
+     "create text search configuration c (parser = \"Default\")"},
+    {"create operator === (function = f, leftarg = t(1))", "create operator === (function = f, leftarg = t(2))"},
     // Two spellings of one operator or aggregate setting: the later wins.
     {"create operator === (procedure = f, function = g)", "create operator === (function = g, procedure = f)"},
     {"create aggregate a (int) (sfunc1 = f, stype = int, sfunc = g)",
@@ -174,6 +196,44 @@ bool same_at_run_time(const std::string& input, const std::string& output) {
 TEST(SameMeaning, RunTimeCheckAgreesWithTheTests) {
     for (const Pair& pair : SAME) EXPECT_TRUE(same_at_run_time(pair.input, pair.output)) << pair.input;
     for (const Pair& pair : DIFFERENT) EXPECT_FALSE(same_at_run_time(pair.input, pair.output)) << pair.input;
+}
+
+// The full comparison of a large statement holds memory in proportion to
+// its size: each object of the canonical trees has room for its own members
+// only (an object given room for sixteen members at first would make a
+// kilobyte of each small node).
+TEST(SameMeaning, TheComparisonBuildsTreesInBoundedMemory) {
+    const auto repeated = [](const std::string& head, const std::string& item, const std::string& separator,
+                             const std::string& tail) {
+        std::string text = head;
+        for (int i = 0; i < 4000; ++i) {
+            if (i > 0) text += separator;
+            std::string numbered = item;
+            for (std::size_t at = numbered.find('#'); at != std::string::npos; at = numbered.find('#', at)) {
+                numbered.replace(at, 1, std::to_string(i));
+            }
+            text += numbered;
+        }
+        return text + tail;
+    };
+    const std::string statements[] = {
+        repeated("select 'A'::regclass from t where ", "a = #", " or ", ";"),
+        repeated("insert into t (a, b) values ", "(#, 'x#')", ", ", ";"),
+        repeated("create table t (", "c# int primary key", ", ", ");"),
+        repeated("select case ", "when a = # then b", " ", " end from t;"),
+        repeated("select f(", "g(#)::text", ", ", ") from t;"),
+        repeated("explain (analyze, verbose) select ", "x.c#", ", ", " from x;"),
+    };
+    for (const std::string& text : statements) {
+        braxwell::pg::ParseTrees trees;
+        ASSERT_TRUE(braxwell::pg::parse_bodies(text, false, nullptr, nullptr, &trees)) << text.substr(0, 60);
+        ASSERT_EQ(trees.statements.size(), 1U);
+        braxwell::meaning::Allocator allocator;
+        auto value = braxwell::meaning::tree_value(trees.statements[0], allocator);
+        ASSERT_TRUE(value.has_value());
+        ASSERT_TRUE(braxwell::meaning::canonical_statement(*value, text, false, allocator));
+        EXPECT_LE(allocator.Capacity(), 64 * text.size()) << text.substr(0, 60);
+    }
 }
 
 }  // namespace

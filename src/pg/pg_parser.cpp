@@ -492,6 +492,17 @@ std::optional<std::string> parse_json(std::string_view text) {
         });
 }
 
+std::optional<std::string> plpgsql_type_reference(std::string_view text) {
+    if (nul_position(text)) return std::nullopt;
+    const std::string input(text);
+    std::string names(input.size() + 1, '\0');
+    unsigned long length = 0;
+    const int kind = brax_plpgsql_type_reference(input.c_str(), names.data(), &length);
+    if (kind == 0) return std::nullopt;
+    names.resize(length);
+    return (kind == 1 ? "%type:" : "%rowtype:") + names;
+}
+
 std::int32_t keyword_kind(std::string_view word) {
     const auto is_space = [](char c) {
         return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';

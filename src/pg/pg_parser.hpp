@@ -132,6 +132,12 @@ std::optional<std::string> libpg_query_plpgsql_json(std::string_view text);
 // The parse tree as libpg_query's JSON; nothing when the text does not parse.
 std::optional<std::string> parse_json(std::string_view text);
 
+// A datum's type written as a reference to a column's or a table's type
+// (NAME[.NAME...]%TYPE or %ROWTYPE), as PL/pgSQL reads it: "%type:" or
+// "%rowtype:" and the names, each as the scanner reads it and ended by a
+// NUL byte; nothing for any other text.
+std::optional<std::string> plpgsql_type_reference(std::string_view text);
+
 // The keyword kind that PostgreSQL's scanner gives a text that it reads as
 // one word (white space around it aside): 1 unreserved, 2 column name, 3
 // type or function name, 4 reserved; 0 for a word that is no keyword and for

@@ -44,6 +44,10 @@ enum {
     TAG_FUNCTION,
     TAG_NO_BODY,
     TAG_TYPE_TREE,
+    TAG_DECLARED,
+    TAG_NO_DATUM,
+    TAG_MET,
+    TAG_TYPE_REFERENCE,
 };
 
 typedef struct Printer {
@@ -51,9 +55,13 @@ typedef struct Printer {
     uint64_t b;
     int failed;
     PlpgsqlPrintSink* texts;
+    /* The function's datums, and each one's place among those that are
+     * declared (-1 for one known by what it is: datum_is_met). */
+    const PLpgSQL_function* function;
+    const int* declared;
 } Printer;
 
-static const Printer PRINTER_START = {0x243F6A8885A308D3ULL, 0x13198A2E03707344ULL, 0, NULL};
+static const Printer PRINTER_START = {0x243F6A8885A308D3ULL, 0x13198A2E03707344ULL, 0, NULL, NULL, NULL};
 
 static uint64_t rotate(uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
 
@@ -154,6 +162,115 @@ static int plain_type_word(const char* text) {
     return ScanKeywordLookup(text, &ScanKeywords) < 0;
 }
 
+/* White space and comments, which PL/pgSQL's scanner passes over, from
+ * at; where they end. */
+static const char* skip_space(const char* at) {
+    for (;;) {
+        if (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\r' || *at == '\f' || *at == '\v') {
+            at++;
+        } else if (at[0] == '-' && at[1] == '-') {
+            while (*at != '\0' && *at != '\n' && *at != '\r') at++;
+        } else if (at[0] == '/' && at[1] == '*') {
+            int depth = 0;
+            do {
+                if (at[0] == '/' && at[1] == '*') {
+                    depth++;
+                    at += 2;
+                } else if (at[0] == '*' && at[1] == '/') {
+                    depth--;
+                    at += 2;
+                } else if (*at == '\0') {
+                    return at;
+                } else {
+                    at++;
+                }
+            } while (depth > 0);
+        } else {
+            return at;
+        }
+    }
+}
+
+static int ident_start(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80;
+}
+
+static int ident_char(unsigned char c) { return ident_start(c) || (c >= '0' && c <= '9') || c == '$'; }
+
+/* Whether the word at at is the keyword (in lower case), in any case. */
+static int is_word(const char* at, const char* keyword) {
+    for (; *keyword != '\0'; at++, keyword++) {
+        const char c = *at >= 'A' && *at <= 'Z' ? (char)(*at - 'A' + 'a') : *at;
+        if (c != *keyword) return 0;
+    }
+    return !ident_char((unsigned char)*at);
+}
+
+/* One name as the scanner reads it, at *at, written to out with its NUL:
+ * unquoted with its ASCII letters in lower case, quoted as written inside
+ * its quotes. Its length, or -1 for no name or one the server would cut
+ * short. */
+static long read_name(const char** at, char* out) {
+    const char* c = *at;
+    long length = 0;
+    if (*c == '"') {
+        for (c++;; c++) {
+            if (*c == '\0') return -1;
+            if (*c == '"') {
+                if (c[1] != '"') break;
+                c++;
+            }
+            out[length++] = *c;
+        }
+        c++;
+    } else if (ident_start((unsigned char)*c)) {
+        for (; ident_char((unsigned char)*c); c++) out[length++] = *c >= 'A' && *c <= 'Z' ? (char)(*c - 'A' + 'a') : *c;
+    }
+    if (length == 0 || length >= NAMEDATALEN) return -1;
+    out[length] = '\0';
+    *at = c;
+    return length;
+}
+
+int brax_plpgsql_type_reference(const char* text, char* out, unsigned long* length) {
+    const char* at = skip_space(text);
+    unsigned long written = 0;
+    for (;;) {
+        const long name = read_name(&at, out + written);
+        if (name < 0) return 0;
+        written += (unsigned long)name + 1;
+        at = skip_space(at);
+        if (*at != '.') break;
+        at = skip_space(at + 1);
+    }
+    if (*at != '%') return 0;
+    at = skip_space(at + 1);
+    int kind = 0;
+    if (is_word(at, "type")) {
+        kind = 1;
+        at += 4;
+    } else if (is_word(at, "rowtype")) {
+        kind = 2;
+        at += 7;
+    }
+    if (kind == 0 || *skip_space(at) != '\0') return 0;
+    *length = written;
+    return kind;
+}
+
+/* A %TYPE or %ROWTYPE reference by the names PL/pgSQL reads in it (a
+ * keyword among them quoted or not); 0 when the text is none. */
+static int absorb_type_reference(Printer* p, const char* text) {
+    char* names = palloc(strlen(text) + 1);
+    unsigned long length = 0;
+    const int kind = brax_plpgsql_type_reference(text, names, &length);
+    if (kind == 0) return 0;
+    absorb(p, TAG_TYPE_REFERENCE);
+    absorb(p, (uint64_t)kind);
+    absorb_bytes(p, names, length);
+    return 1;
+}
+
 /* The type name's tree hashed with the keyword-type rule; 0 when it
  * cannot be. */
 static int absorb_type_tree(Printer* p, const TypeName* type, int (*keyword_type)(const char* name)) {
@@ -172,6 +289,7 @@ static int absorb_type_tree(Printer* p, const TypeName* type, int (*keyword_type
  * tokens, as an expression's text. */
 static void hash_type_name(Printer* p, const char* text, int (*keyword_type)(const char* name)) {
     volatile int parsed = 0;
+    if (absorb_type_reference(p, text)) return;
     if (keyword_type != NULL && plain_type_word(text)) {
         /* What the grammar builds for it, without the parse. */
         if (absorb_type_tree(p, makeTypeName((char*)text), keyword_type)) return;
@@ -285,13 +403,71 @@ static void hash_variable_head(Printer* p, const PLpgSQL_variable* variable) {
     hash_expr(p, 4, variable->default_val);
 }
 
+/* The compile numbers the datums in the order it meets them, and makes a
+ * record's field (new.id) and the row of an INTO list where it first reads
+ * them: an INTO written after the select list instead of before it moves
+ * them among each other. Such a datum is known by what it is (a field by
+ * its record and name, a row by its fields), every other by its place
+ * among the others, which the declarations fix. */
+static int datum_is_met(const PLpgSQL_datum* datum) {
+    return datum->dtype == PLPGSQL_DTYPE_RECFIELD || datum->dtype == PLPGSQL_DTYPE_ROW;
+}
+
+/* The rows of INTO lists hold variables and fields; deeper is no tree the
+ * compile builds. */
+enum { MAX_DATUM_DEPTH = 8 };
+
+static void hash_ref_at(Printer* p, int dno, int depth);
+
+/* A datum known by what it is. */
+static void hash_met_datum(Printer* p, const PLpgSQL_datum* datum, int depth) {
+    absorb(p, TAG_MET + (uint64_t)datum->dtype);
+    if (datum->dtype == PLPGSQL_DTYPE_RECFIELD) {
+        const PLpgSQL_recfield* field = (const PLpgSQL_recfield*)datum;
+        hash_string(p, 1, field->fieldname);
+        hash_ref_at(p, field->recparentno, depth + 1);
+        return;
+    }
+    const PLpgSQL_row* row = (const PLpgSQL_row*)datum;
+    hash_string(p, 1, row->refname);
+    hash_int(p, 2, row->isconst);
+    hash_int(p, 3, row->notnull);
+    hash_int(p, 4, row->nfields);
+    for (int i = 0; i < row->nfields; i++) {
+        hash_string(p, 5, row->fieldnames != NULL ? row->fieldnames[i] : NULL);
+        hash_ref_at(p, row->varnos != NULL ? row->varnos[i] : -1, depth + 1);
+    }
+}
+
+/* A reference to the datum numbered dno: what the datum is, not its
+ * number. */
+static void hash_ref_at(Printer* p, int dno, int depth) {
+    const PLpgSQL_function* function = p->function;
+    if (function == NULL || dno < 0 || dno >= function->ndatums || function->datums[dno] == NULL) {
+        absorb(p, TAG_NO_DATUM);
+        absorb(p, (uint64_t)(int64_t)dno);
+    } else if (p->declared[dno] >= 0) {
+        absorb(p, TAG_DECLARED);
+        absorb(p, (uint64_t)p->declared[dno]);
+    } else if (depth >= MAX_DATUM_DEPTH) {
+        p->failed = 1;
+    } else {
+        hash_met_datum(p, function->datums[dno], depth);
+    }
+}
+
+static void hash_ref(Printer* p, int member, int dno) {
+    absorb(p, (uint64_t)member);
+    hash_ref_at(p, dno, 0);
+}
+
+/* A declared datum's members (one known by what it is has its own). */
 static void hash_datum(Printer* p, const PLpgSQL_datum* datum) {
     if (datum == NULL) {
         absorb(p, TAG_NULL);
         return;
     }
     absorb(p, TAG_DATUM + (uint64_t)datum->dtype);
-    hash_int(p, 0, datum->dno);
     switch (datum->dtype) {
         case PLPGSQL_DTYPE_VAR:
         case PLPGSQL_DTYPE_PROMISE: {
@@ -299,19 +475,9 @@ static void hash_datum(Printer* p, const PLpgSQL_datum* datum) {
             hash_variable_head(p, (const PLpgSQL_variable*)var);
             hash_type(p, 5, var->datatype);
             hash_expr(p, 6, var->cursor_explicit_expr);
-            hash_int(p, 7, var->cursor_explicit_argrow);
+            hash_ref(p, 7, var->cursor_explicit_argrow);
             hash_int(p, 8, var->cursor_options);
             hash_int(p, 9, var->promise);
-            break;
-        }
-        case PLPGSQL_DTYPE_ROW: {
-            const PLpgSQL_row* row = (const PLpgSQL_row*)datum;
-            hash_variable_head(p, (const PLpgSQL_variable*)row);
-            hash_int(p, 5, row->nfields);
-            for (int i = 0; i < row->nfields; i++) {
-                hash_string(p, 6, row->fieldnames != NULL ? row->fieldnames[i] : NULL);
-                hash_int(p, 7, row->varnos != NULL ? row->varnos[i] : -1);
-            }
             break;
         }
         case PLPGSQL_DTYPE_REC: {
@@ -320,23 +486,20 @@ static void hash_datum(Printer* p, const PLpgSQL_datum* datum) {
             hash_type(p, 5, rec->datatype);
             break;
         }
-        case PLPGSQL_DTYPE_RECFIELD: {
-            const PLpgSQL_recfield* field = (const PLpgSQL_recfield*)datum;
-            hash_string(p, 1, field->fieldname);
-            hash_int(p, 2, field->recparentno);
-            break;
-        }
         default:
             p->failed = 1;
             break;
     }
 }
 
-/* A datum a statement refers to: its number, and the datum itself, which
- * the written tree repeats in place. */
+/* A datum a statement refers to, by what it is. */
 static void hash_datum_at(Printer* p, int member, const void* datum) {
-    absorb(p, (uint64_t)member);
-    hash_datum(p, datum);
+    if (datum == NULL) {
+        absorb(p, (uint64_t)member);
+        absorb(p, TAG_NULL);
+        return;
+    }
+    hash_ref(p, member, ((const PLpgSQL_datum*)datum)->dno);
 }
 
 static void hash_stmt(Printer* p, const PLpgSQL_stmt* stmt, int depth);
@@ -358,8 +521,8 @@ static void hash_exceptions(Printer* p, int member, const PLpgSQL_exception_bloc
         return;
     }
     absorb(p, TAG_EXCEPTION_BLOCK);
-    hash_int(p, 1, block->sqlstate_varno);
-    hash_int(p, 2, block->sqlerrm_varno);
+    hash_ref(p, 1, block->sqlstate_varno);
+    hash_ref(p, 2, block->sqlerrm_varno);
     hash_int(p, 3, list_length(block->exc_list));
     foreach (lc, block->exc_list) {
         const PLpgSQL_exception* exception = lfirst(lc);
@@ -399,13 +562,13 @@ static void hash_stmt(Printer* p, const PLpgSQL_stmt* stmt, int depth) {
             hash_string(p, 1, s->label);
             hash_stmts(p, 2, s->body, inner);
             hash_int(p, 3, s->n_initvars);
-            for (int i = 0; i < s->n_initvars; i++) absorb(p, (uint64_t)s->initvarnos[i]);
+            for (int i = 0; i < s->n_initvars; i++) hash_ref(p, 0, s->initvarnos[i]);
             hash_exceptions(p, 4, s->exceptions, inner);
             break;
         }
         case PLPGSQL_STMT_ASSIGN: {
             const PLpgSQL_stmt_assign* s = (const PLpgSQL_stmt_assign*)stmt;
-            hash_int(p, 1, s->varno);
+            hash_ref(p, 1, s->varno);
             hash_expr(p, 2, s->expr);
             break;
         }
@@ -426,7 +589,7 @@ static void hash_stmt(Printer* p, const PLpgSQL_stmt* stmt, int depth) {
         case PLPGSQL_STMT_CASE: {
             const PLpgSQL_stmt_case* s = (const PLpgSQL_stmt_case*)stmt;
             hash_expr(p, 1, s->t_expr);
-            hash_int(p, 2, s->t_varno);
+            hash_ref(p, 2, s->t_varno);
             hash_int(p, 3, list_length(s->case_when_list));
             foreach (lc, s->case_when_list) {
                 const PLpgSQL_case_when* when = lfirst(lc);
@@ -471,7 +634,7 @@ static void hash_stmt(Printer* p, const PLpgSQL_stmt* stmt, int depth) {
         case PLPGSQL_STMT_FORC: {
             const PLpgSQL_stmt_forc* s = (const PLpgSQL_stmt_forc*)stmt;
             hash_forq_head(p, (const PLpgSQL_stmt_forq*)s, inner);
-            hash_int(p, 4, s->curvar);
+            hash_ref(p, 4, s->curvar);
             hash_expr(p, 5, s->argquery);
             break;
         }
@@ -485,7 +648,7 @@ static void hash_stmt(Printer* p, const PLpgSQL_stmt* stmt, int depth) {
         case PLPGSQL_STMT_FOREACH_A: {
             const PLpgSQL_stmt_foreach_a* s = (const PLpgSQL_stmt_foreach_a*)stmt;
             hash_string(p, 1, s->label);
-            hash_int(p, 2, s->varno);
+            hash_ref(p, 2, s->varno);
             hash_int(p, 3, s->slice);
             hash_expr(p, 4, s->expr);
             hash_stmts(p, 5, s->body, inner);
@@ -501,13 +664,13 @@ static void hash_stmt(Printer* p, const PLpgSQL_stmt* stmt, int depth) {
         case PLPGSQL_STMT_RETURN: {
             const PLpgSQL_stmt_return* s = (const PLpgSQL_stmt_return*)stmt;
             hash_expr(p, 1, s->expr);
-            hash_int(p, 2, s->retvarno);
+            hash_ref(p, 2, s->retvarno);
             break;
         }
         case PLPGSQL_STMT_RETURN_NEXT: {
             const PLpgSQL_stmt_return_next* s = (const PLpgSQL_stmt_return_next*)stmt;
             hash_expr(p, 1, s->expr);
-            hash_int(p, 2, s->retvarno);
+            hash_ref(p, 2, s->retvarno);
             break;
         }
         case PLPGSQL_STMT_RETURN_QUERY: {
@@ -563,13 +726,13 @@ static void hash_stmt(Printer* p, const PLpgSQL_stmt* stmt, int depth) {
                 const PLpgSQL_diag_item* item = lfirst(lc);
                 absorb(p, TAG_DIAG_ITEM);
                 hash_int(p, 1, item->kind);
-                hash_int(p, 2, item->target);
+                hash_ref(p, 2, item->target);
             }
             break;
         }
         case PLPGSQL_STMT_OPEN: {
             const PLpgSQL_stmt_open* s = (const PLpgSQL_stmt_open*)stmt;
-            hash_int(p, 1, s->curvar);
+            hash_ref(p, 1, s->curvar);
             hash_int(p, 2, s->cursor_options);
             hash_expr(p, 3, s->argquery);
             hash_expr(p, 4, s->query);
@@ -580,7 +743,7 @@ static void hash_stmt(Printer* p, const PLpgSQL_stmt* stmt, int depth) {
         case PLPGSQL_STMT_FETCH: {
             const PLpgSQL_stmt_fetch* s = (const PLpgSQL_stmt_fetch*)stmt;
             hash_datum_at(p, 1, s->target);
-            hash_int(p, 2, s->curvar);
+            hash_ref(p, 2, s->curvar);
             hash_int(p, 3, s->direction);
             hash_int(p, 4, s->how_many);
             hash_expr(p, 5, s->expr);
@@ -589,7 +752,7 @@ static void hash_stmt(Printer* p, const PLpgSQL_stmt* stmt, int depth) {
             break;
         }
         case PLPGSQL_STMT_CLOSE:
-            hash_int(p, 1, ((const PLpgSQL_stmt_close*)stmt)->curvar);
+            hash_ref(p, 1, ((const PLpgSQL_stmt_close*)stmt)->curvar);
             break;
         case PLPGSQL_STMT_PERFORM:
             hash_expr(p, 1, ((const PLpgSQL_stmt_perform*)stmt)->expr);
@@ -615,13 +778,39 @@ static void hash_stmt(Printer* p, const PLpgSQL_stmt* stmt, int depth) {
 }
 
 static void hash_function(Printer* p, const PLpgSQL_function* function) {
+    int* declared = palloc(sizeof(int) * (function->ndatums > 0 ? (size_t)function->ndatums : 1));
+    int count = 0;
+    for (int i = 0; i < function->ndatums; i++) {
+        const PLpgSQL_datum* datum = function->datums[i];
+        declared[i] = datum != NULL && datum_is_met(datum) ? -1 : count++;
+    }
+    p->function = function;
+    p->declared = declared;
     absorb(p, TAG_FUNCTION);
-    hash_int(p, 1, function->new_varno);
-    hash_int(p, 2, function->old_varno);
-    hash_int(p, 3, function->found_varno);
-    hash_int(p, 4, function->out_param_varno);
+    hash_ref(p, 1, function->new_varno);
+    hash_ref(p, 2, function->old_varno);
+    hash_ref(p, 3, function->found_varno);
+    hash_ref(p, 4, function->out_param_varno);
     hash_int(p, 5, function->ndatums);
-    for (int i = 0; i < function->ndatums && !p->failed; i++) hash_datum(p, function->datums[i]);
+    /* The declared datums in their order; those known by what they are as
+     * a multiset, each printed apart and summed. */
+    uint64_t met_a = 0;
+    uint64_t met_b = 0;
+    for (int i = 0; i < function->ndatums && !p->failed; i++) {
+        if (declared[i] >= 0) {
+            hash_datum(p, function->datums[i]);
+            continue;
+        }
+        Printer met = *p;
+        met.a = PRINTER_START.a;
+        met.b = PRINTER_START.b;
+        hash_met_datum(&met, function->datums[i], 0);
+        p->failed |= met.failed;
+        met_a += met.a;
+        met_b += met.b;
+    }
+    absorb(p, met_a);
+    absorb(p, met_b);
     absorb(p, 6);
     hash_stmt(p, (const PLpgSQL_stmt*)function->action, 0);
 }

@@ -222,6 +222,13 @@ typedef struct BraxPlpgsqlPrints {
 int brax_pg_plpgsql_prints(const char* input, BraxPlpgsqlPrints* prints, int (*keyword_type)(const char* name));
 void brax_pg_free_plpgsql_prints(BraxPlpgsqlPrints* prints);
 
+/* A datum's type written as a reference to a column's or a table's type
+ * (NAME[.NAME...]%TYPE or %ROWTYPE), read as PL/pgSQL reads it: its names
+ * written to out (room for strlen(text) + 1 bytes), each as the scanner
+ * reads it and followed by a NUL, *length the bytes written. 1 for %TYPE,
+ * 2 for %ROWTYPE, 0 for any other text. */
+int brax_plpgsql_type_reference(const char* text, char* out, unsigned long* length);
+
 /* libpg_query's calls of the same names. BRAX_PG_OK with *result as the call
  * gives it (its error set when the input does not parse), to be released
  * with libpg_query's function for it; or BRAX_PG_OUT_OF_MEMORY. */

@@ -273,6 +273,7 @@ static int own_rules(NodeTag tag) {
         case T_JoinExpr:
         case T_BoolExpr:
         case T_A_Expr:
+        case T_FuncCall:
             return 1;
         default:
             return 0;
@@ -444,6 +445,28 @@ static int turned_equality(Hashing* h, const A_Expr* expression, Change* change,
     return 1;
 }
 
+/* count(1), which the formatter writes count(*): 1 is never null, so both
+ * count the rows. Only the unqualified name with the plain argument 1 (no
+ * DISTINCT, VARIADIC or ORDER BY inside the call). */
+static void count_star(const FuncCall* call, Change* change) {
+    const Node* argument;
+    const A_Const* constant;
+    if (list_length(call->funcname) != 1 || !IsA(linitial(call->funcname), String) ||
+        strcmp(strVal(linitial(call->funcname)), "count") != 0 || list_length(call->args) != 1) {
+        return;
+    }
+    argument = linitial(call->args);
+    if (argument == NULL || !IsA(argument, A_Const)) return;
+    constant = (const A_Const*)argument;
+    if (constant->isnull || nodeTag(&constant->val) != T_Integer || intVal(&constant->val) != 1) return;
+    if (call->agg_distinct || call->func_variadic || (call->agg_order != NIL && !call->agg_within_group)) return;
+    FuncCall* star = palloc(sizeof(FuncCall));
+    *star = *call;
+    star->args = NIL;
+    star->agg_star = true;
+    change->self = (const Node*)star;
+}
+
 /* A_Const's value, by its kind; 0 for a kind that no constant has. */
 static int hash_value(Hashing* h, const Node* value, bool isnull, int depth) {
     if (isnull) return 1;
@@ -516,6 +539,9 @@ static int change_of(Hashing* h, const Node* node, NodeTag tag, int nameless, Ch
         case T_A_Expr:
             if ((nameless & CONTEXT_EQUALITY) && nameless / CONTEXT_LEVEL <= CONTEXT_MAX_LEVEL)
                 return turned_equality(h, (const A_Expr*)node, change, depth);
+            return 1;
+        case T_FuncCall:
+            count_star((const FuncCall*)node, change);
             return 1;
         case T_CreateFunctionStmt:
             if (((const CreateFunctionStmt*)node)->options == NIL) return 0;

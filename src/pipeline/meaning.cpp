@@ -31,6 +31,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pg/pg_parser.hpp"
@@ -386,6 +387,78 @@ void sort_operator_and_aggregate_options(Value& statement, Allocator& allocator)
         *definition, [](const Value& item) { return operator_option_key(def_elem_name(item)); }, allocator);
 }
 
+// Whether a DefineStmt of the kind reads the option as the name of a
+// routine (an aggregate's SFUNC, an operator's FUNCTION, a base type's
+// INPUT, a text search object's PARSER, ...).
+bool names_routine(std::string_view kind, std::string_view option) {
+    static constexpr std::pair<std::string_view, std::string_view> OPTIONS[] = {
+        {"OBJECT_AGGREGATE", "sfunc"},
+        {"OBJECT_AGGREGATE", "sfunc1"},
+        {"OBJECT_AGGREGATE", "msfunc"},
+        {"OBJECT_AGGREGATE", "minvfunc"},
+        {"OBJECT_AGGREGATE", "finalfunc"},
+        {"OBJECT_AGGREGATE", "mfinalfunc"},
+        {"OBJECT_AGGREGATE", "combinefunc"},
+        {"OBJECT_AGGREGATE", "serialfunc"},
+        {"OBJECT_AGGREGATE", "deserialfunc"},
+        {"OBJECT_OPERATOR", "function"},
+        {"OBJECT_OPERATOR", "procedure"},
+        {"OBJECT_OPERATOR", "restrict"},
+        {"OBJECT_OPERATOR", "join"},
+        {"OBJECT_TYPE", "input"},
+        {"OBJECT_TYPE", "output"},
+        {"OBJECT_TYPE", "receive"},
+        {"OBJECT_TYPE", "send"},
+        {"OBJECT_TYPE", "typmod_in"},
+        {"OBJECT_TYPE", "typmod_out"},
+        {"OBJECT_TYPE", "analyze"},
+        {"OBJECT_TYPE", "subscript"},
+        {"OBJECT_TSPARSER", "start"},
+        {"OBJECT_TSPARSER", "gettoken"},
+        {"OBJECT_TSPARSER", "end"},
+        {"OBJECT_TSPARSER", "lextypes"},
+        {"OBJECT_TSPARSER", "headline"},
+        {"OBJECT_TSTEMPLATE", "init"},
+        {"OBJECT_TSTEMPLATE", "lexize"},
+        {"OBJECT_TSDICTIONARY", "template"},
+        {"OBJECT_TSCONFIGURATION", "parser"},
+        {"OBJECT_TSCONFIGURATION", "copy"},
+    };
+    return std::ranges::find(OPTIONS, std::pair{kind, option}) != std::end(OPTIONS);
+}
+
+// DefineStmt: an option that names a routine (or, for a text search
+// configuration, a parser or the configuration it copies) is read by the
+// server as a qualified name and nothing more: a name written as a bare
+// keyword (a String) and the same name quoted (a TypeName) alike, and the
+// bracketed list after a name, which the grammar takes as a type's
+// modifiers, not at all (the routine is found by the types the statement
+// gives it). The formatter quotes the name and writes that list as argument
+// types (int as int4). Compared as the names alone.
+void routine_option_names(Value& statement, Allocator& allocator) {
+    const Value* kind = member(statement, "kind");
+    Value* definition = member(statement, "definition");
+    if (kind == nullptr || !kind->IsString() || definition == nullptr || !definition->IsArray()) return;
+    for (auto& item : definition->GetArray()) {
+        Value* fields = node_fields(item, "DefElem");
+        Value* arg = fields ? member(*fields, "arg") : nullptr;
+        if (arg == nullptr || !names_routine(text_of(*kind), def_elem_name(item))) continue;
+        Value names(rapidjson::kArrayType);
+        if (const Value* type = node_fields(*arg, "TypeName")) {
+            const Value* parts = member(*type, "names");
+            if (parts == nullptr || !parts->IsArray()) continue;
+            names.CopyFrom(*parts, allocator);
+        } else if (node_fields(*arg, "String") != nullptr) {
+            names.PushBack(Value(*arg, allocator), allocator);
+        } else {
+            continue;
+        }
+        Value name(rapidjson::kObjectType);
+        name.AddMember("RoutineName", names, allocator);
+        *arg = std::move(name);
+    }
+}
+
 // DefineStmt of a collation: its options are written in a fixed order;
 // PostgreSQL reads them by name and refuses a repeated one.
 void sort_collation_options(Value& statement, Allocator& allocator) {
@@ -422,6 +495,8 @@ const Normalisation NORMALISATIONS[] = {
     {"VacuumStmt", "VACUUM and ANALYZE options sorted", sort_options},
     {"ClusterStmt", "CLUSTER options sorted", sort_params},
     {"ReindexStmt", "REINDEX options sorted", sort_params},
+    {"DefineStmt", "a routine named in a definition option quoted, its bracketed argument types canonical",
+     routine_option_names},
     {"DefineStmt", "CREATE TEXT SEARCH options sorted", sort_text_search_options},
     {"DefineStmt", "CREATE TYPE base-type options sorted", sort_base_type_options},
     {"CreateRangeStmt", "CREATE TYPE AS RANGE options sorted", sort_params},

@@ -72,6 +72,11 @@ std::optional<PlpgsqlSql> plpgsql_sql_of(std::string_view text, int mode, const 
 }
 
 std::string canonical_plpgsql_sql(std::string_view text, int mode) {
+    // A type that refers to a column's or a table's type is no SQL: PL/pgSQL
+    // reads its names itself, a keyword among them quoted or not alike.
+    if (mode == 1) {
+        if (auto reference = braxwell::pg::plpgsql_type_reference(text)) return *std::move(reference);
+    }
     const std::vector<braxwell::Token> tokens = braxwell::tokenize(text);
     if (const auto sql = plpgsql_sql_of(text, mode, tokens)) {
         const auto trees = statement_trees(sql->sql, false);
@@ -263,6 +268,124 @@ bool same_plpgsql_node(const Value& a, const Value& b, int depth = 0) {
         }
     }
     return members == b.MemberCount() - (b.HasMember("lineno") ? 1 : 0);
+}
+
+// The members of the PL/pgSQL tree that hold a datum's number.
+bool is_datum_number(std::string_view key) {
+    static constexpr std::string_view KEYS[] = {"varno",     "recparentno", "new_varno",
+                                                "old_varno", "t_varno",     "curvar",
+                                                "target",    "dno",         "cursor_explicit_argrow"};
+    return std::ranges::find(KEYS, key) != std::end(KEYS);
+}
+
+// The compile numbers a function's datums in the order it meets them, and
+// makes a record's field (new.id) and the row of an INTO list where it
+// first reads them: an INTO written after the select list instead of
+// before it moves them among each other. Such a datum is known by what it
+// is (a field by its record and name, a row by its fields), every other
+// by its place among the others, which the declarations fix.
+struct DatumNames {
+    explicit DatumNames(const Value& datums) : datums_(datums) {
+        names_.resize(datums.Size());
+        std::size_t declared = 0;
+        for (rapidjson::SizeType i = 0; i < datums.Size(); ++i) {
+            if (!is_met(datums[i])) names_[i] = "#" + std::to_string(declared++);
+        }
+    }
+
+    static bool is_met(const Value& datum) {
+        return node_fields(datum, "PLpgSQL_recfield") != nullptr || node_fields(datum, "PLpgSQL_row") != nullptr;
+    }
+
+    // What the datum numbered dno is; nothing past the datums or deeper
+    // than the rows of INTO lists go.
+    std::optional<std::string> name(std::int64_t dno, int depth = 0) {
+        if (dno < 0 || dno >= static_cast<std::int64_t>(names_.size()) || depth > 8) return std::nullopt;
+        std::string& known = names_[static_cast<std::size_t>(dno)];
+        if (!known.empty()) return known;
+        const Value& datum = datums_[static_cast<rapidjson::SizeType>(dno)];
+        std::string out;
+        if (const Value* field = node_fields(datum, "PLpgSQL_recfield")) {
+            const auto parent = name(number_of(member(*field, "recparentno")), depth + 1);
+            const Value* field_name = member(*field, "fieldname");
+            if (!parent || field_name == nullptr || !field_name->IsString()) return std::nullopt;
+            out = "field " + *parent + "." + to_json(*field_name);
+        } else if (const Value* row = node_fields(datum, "PLpgSQL_row")) {
+            const Value* refname = member(*row, "refname");
+            out = "row " + (refname != nullptr ? to_json(*refname) : std::string("-")) + " (";
+            if (const Value* fields = member(*row, "fields"); fields != nullptr && fields->IsArray()) {
+                for (const Value& item : fields->GetArray()) {
+                    const Value* field_name = member(item, "name");
+                    const auto target = name(number_of(member(item, "varno")), depth + 1);
+                    if (!target) return std::nullopt;
+                    out += (field_name != nullptr ? to_json(*field_name) : std::string("-")) + "=" + *target + ", ";
+                }
+            }
+            out += ")";
+        } else {
+            return std::nullopt;
+        }
+        known = out;
+        return known;
+    }
+
+    // An absent number is 0, which the JSON leaves out.
+    static std::int64_t number_of(const Value* value) {
+        return value != nullptr && value->IsInt64() ? value->GetInt64() : 0;
+    }
+
+    const Value& datums_;
+    std::vector<std::string> names_;  // of the declared datums, and of the others once asked
+};
+
+// Every datum number below value, as the name of the datum. A tree too
+// deep to walk is left to canonical_plpgsql_node, which tells it.
+void name_datum_numbers(Value& value, DatumNames& names, Allocator& allocator, int depth = 0) {
+    if (depth > 2000) return;
+    if (value.IsArray()) {
+        for (auto& item : value.GetArray()) name_datum_numbers(item, names, allocator, depth + 1);
+    } else if (value.IsObject()) {
+        for (auto it = value.MemberBegin(); it != value.MemberEnd(); ++it) {
+            if (it->value.IsInt64() && is_datum_number(text_of(it->name))) {
+                if (const auto name = names.name(it->value.GetInt64())) set_string(it->value, *name, allocator);
+            } else {
+                name_datum_numbers(it->value, names, allocator, depth + 1);
+            }
+        }
+    }
+}
+
+// A compiled function's tree with its datums known by what they are: the
+// declared ones in their order, those met on the way as a sorted list of
+// what they are. A number the JSON leaves out is 0, the first declared
+// datum on either side. A function with a datum that cannot be told (none
+// the compile makes) keeps its numbers, which can only tell two bodies
+// apart.
+void canonical_datums(Value& tree, Allocator& allocator) {
+    if (!tree.IsArray()) return;
+    for (auto& function : tree.GetArray()) {
+        Value* fields = node_fields(function, "PLpgSQL_function");
+        Value* datums = fields ? member(*fields, "datums") : nullptr;
+        if (datums == nullptr || !datums->IsArray()) continue;
+        DatumNames names(*datums);
+        std::vector<std::string> met;
+        bool told = true;
+        for (rapidjson::SizeType i = 0; told && i < datums->Size(); ++i) {
+            if (!DatumNames::is_met((*datums)[i])) continue;
+            const auto name = names.name(i);
+            told = name.has_value();
+            if (told) met.push_back(*name);
+        }
+        if (!told) continue;
+        name_datum_numbers(*fields, names, allocator);
+        Value declared(rapidjson::kArrayType);
+        for (auto& datum : datums->GetArray()) {
+            if (!DatumNames::is_met(datum)) declared.PushBack(datum, allocator);
+        }
+        std::ranges::sort(met);
+        for (const std::string& name : met) declared.PushBack(Value(name.c_str(), allocator), allocator);
+        *datums = std::move(declared);
+    }
 }
 
 // The String value of a DefElem, when it has one.
@@ -491,6 +614,7 @@ void plpgsql_body_tree(Value& stmt, std::string_view text, Allocator& allocator)
     rapidjson::Document tree;
     tree.Parse<rapidjson::kParseIterativeFlag>(json->c_str());
     if (tree.HasParseError()) return;
+    canonical_datums(tree, tree.GetAllocator());
     const std::string canonical =
         canonical_plpgsql_node(tree, tree.GetAllocator()) ? to_json(tree) : std::string("(too deep to compare)");
     set_string(*body, "plpgsql:" + canonical, allocator);
@@ -546,6 +670,8 @@ std::optional<bool> same_plpgsql_trees(std::string_view a, std::string_view b) {
     tree_x.Parse<rapidjson::kParseIterativeFlag>(json_x->c_str());
     tree_y.Parse<rapidjson::kParseIterativeFlag>(json_y->c_str());
     if (tree_x.HasParseError() || tree_y.HasParseError()) return std::nullopt;
+    canonical_datums(tree_x, tree_x.GetAllocator());
+    canonical_datums(tree_y, tree_y.GetAllocator());
     return same_plpgsql_node(tree_x, tree_y);
 }
 

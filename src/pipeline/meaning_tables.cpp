@@ -3,6 +3,7 @@
 // nullability stated, a default's cast to the column's type dropped, table
 // constraints in one order.
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,20 +37,30 @@ void sort_members(Value& object) {
               [](const auto& a, const auto& b) { return text_of(a.name) < text_of(b.name); });
 }
 
-// {kind: {field: text}}, the shape of a node that holds one string.
+// {kind: {field: text}}, the shape of a node that holds one string; built
+// through a document as its handler, which gives each object the room of
+// its one member (an object built member by member gets room for sixteen).
 Value node_with_string(const char* kind, const char* field, std::string_view text, Allocator& allocator) {
-    Value value;
-    set_string(value, text, allocator);
-    Value fields(rapidjson::kObjectType);
-    fields.AddMember(rapidjson::StringRef(field), value, allocator);
-    Value node(rapidjson::kObjectType);
-    node.AddMember(rapidjson::StringRef(kind), fields, allocator);
+    rapidjson::GenericDocument<rapidjson::UTF8<>, Allocator> builder(&allocator);
+    auto generate = [&](auto& out) {
+        out.StartObject();
+        out.Key(kind, static_cast<rapidjson::SizeType>(std::strlen(kind)), false);
+        out.StartObject();
+        out.Key(field, static_cast<rapidjson::SizeType>(std::strlen(field)), false);
+        out.String(text.data(), static_cast<rapidjson::SizeType>(text.size()), true);
+        out.EndObject(1);
+        return out.EndObject(1);
+    };
+    builder.Populate(generate);
+    Value node;
+    node.Swap(builder);
     return node;
 }
 namespace {
 
 Value string_list_of(std::string_view text, Allocator& allocator) {
     Value list(rapidjson::kArrayType);
+    list.Reserve(1, allocator);
     list.PushBack(node_with_string("String", "sval", text, allocator), allocator);
     return list;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,9 +26,15 @@ namespace {
 // Trees deeper than this are taken to mean the same rather than walked.
 constexpr int MAX_TREE_DEPTH = 2000;
 
+// Writes a tree's values to a rapidjson document as its handler, which
+// gives each object and array exactly the room of its members: values
+// added one by one get room for sixteen members at first, a kilobyte per
+// small node of the tree, in a pool that never gives memory back.
+using Builder = rapidjson::GenericDocument<rapidjson::UTF8<>, Allocator>;
+
 // The value at values[i] and the values below it, as libpg_query's JSON
 // writes them; i is moved past them. False when nested too deep.
-bool build_value(const braxwell::pg::StatementTree& tree, std::size_t& i, Value& out, Allocator& allocator, int depth) {
+bool build_value(const braxwell::pg::StatementTree& tree, std::size_t& i, Builder& out, int depth) {
     using braxwell::pg::TreeKind;
     if (depth > MAX_TREE_DEPTH) return false;
     const braxwell::pg::TreeValue& value = tree.values[i++];
@@ -36,58 +43,63 @@ bool build_value(const braxwell::pg::StatementTree& tree, std::size_t& i, Value&
         case TreeKind::List: {
             const bool list = value.kind == TreeKind::List;
             const std::size_t end = std::min<std::size_t>(i - 1 + value.size, tree.values.size());
-            Value container(list ? rapidjson::kArrayType : rapidjson::kObjectType);
+            const bool wrapped = !list && !value.bare;
+            if (wrapped) {
+                out.StartObject();
+                out.Key(value.name, static_cast<rapidjson::SizeType>(std::strlen(value.name)), false);
+            }
             if (list) {
-                // Room for exactly the elements: an array grows from sixteen
-                // otherwise, in memory the pool never gives back.
-                rapidjson::SizeType elements = 0;
-                for (std::size_t k = i; k < end; k += std::max<std::uint32_t>(tree.values[k].size, 1)) ++elements;
-                container.Reserve(elements, allocator);
-            }
-            while (i < end && i < tree.values.size()) {
-                const char* field = tree.values[i].field;
-                Value item;
-                if (!build_value(tree, i, item, allocator, depth + 1)) return false;
-                if (list) {
-                    container.PushBack(item, allocator);
-                } else {
-                    container.AddMember(rapidjson::StringRef(field != nullptr ? field : ""), item, allocator);
-                }
-            }
-            if (list || value.bare) {
-                out = std::move(container);
+                out.StartArray();
             } else {
-                out.SetObject();
-                out.AddMember(rapidjson::StringRef(value.name), container, allocator);
+                out.StartObject();
             }
+            rapidjson::SizeType members = 0;
+            while (i < end && i < tree.values.size()) {
+                if (!list) {
+                    const char* field = tree.values[i].field != nullptr ? tree.values[i].field : "";
+                    out.Key(field, static_cast<rapidjson::SizeType>(std::strlen(field)), false);
+                }
+                if (!build_value(tree, i, out, depth + 1)) return false;
+                ++members;
+            }
+            if (list) {
+                out.EndArray(members);
+            } else {
+                out.EndObject(members);
+            }
+            if (wrapped) out.EndObject(1);
             return true;
         }
-        case TreeKind::String:
-            set_string(out, tree.text(value), allocator);
+        case TreeKind::String: {
+            const std::string_view text = tree.text(value);
+            out.String(text.data(), static_cast<rapidjson::SizeType>(text.size()), true);
             return true;
+        }
         case TreeKind::Integer:
-            out.SetInt64(value.number);
+            out.Int64(value.number);
             return true;
         case TreeKind::Bool:
-            out.SetBool(value.number != 0);
+            out.Bool(value.number != 0);
             return true;
         case TreeKind::Float: {
             // Read as JSON reads the number written out (an integral one is
             // an integer there).
+            const std::string_view text = tree.text(value);
             rapidjson::Document number;
-            number.Parse(std::string(tree.text(value)).c_str());
-            if (number.HasParseError()) {
-                set_string(out, tree.text(value), allocator);
+            number.Parse(std::string(text).c_str());
+            if (number.HasParseError() || !number.IsNumber()) {
+                out.String(text.data(), static_cast<rapidjson::SizeType>(text.size()), true);
             } else {
-                out.CopyFrom(number, allocator);
+                number.Accept(out);
             }
             return true;
         }
         case TreeKind::Enum:
-            out.SetString(rapidjson::StringRef(value.name));
+            out.String(value.name, static_cast<rapidjson::SizeType>(std::strlen(value.name)), false);
             return true;
         case TreeKind::Null:
-            out.SetObject();
+            out.StartObject();
+            out.EndObject(0);
             return true;
     }
     return true;
@@ -166,9 +178,17 @@ std::string_view statement_text(const braxwell::pg::StatementTree& tree, std::st
 
 std::optional<Value> tree_value(const pg::StatementTree& tree, Allocator& allocator) {
     if (tree.values.empty()) return Value(rapidjson::kObjectType);
-    std::size_t i = 0;
+    Builder builder(&allocator);
+    bool built = false;
+    auto generate = [&tree, &built](Builder& out) {
+        std::size_t i = 0;
+        built = build_value(tree, i, out, 0);
+        return built;
+    };
+    builder.Populate(generate);
+    if (!built) return std::nullopt;
     Value value;
-    if (!build_value(tree, i, value, allocator, 0)) return std::nullopt;
+    value.Swap(builder);
     return value;
 }
 
