@@ -316,11 +316,11 @@ TEST(RoutineBodies, BeginAtomicSpans) {
     const std::string open = "CREATE FUNCTION f() begin  atomic select 1;";
     EXPECT_EQ(braxwell::begin_atomic_spans(open), (std::vector<Range>{{open.find("atomic") + 6, open.size()}}));
 
-    const std::string two = "begin atomic a end; (begin atomic b end) begin atomic c end";
+    const std::string two = "begin atomic a; end; (begin atomic b; end) begin atomic c; end";
     const auto spans = braxwell::begin_atomic_spans(two);
     ASSERT_EQ(spans.size(), 2u);
-    EXPECT_EQ(two.substr(spans[0].start, spans[0].end - spans[0].start), " a ");
-    EXPECT_EQ(two.substr(spans[1].start, spans[1].end - spans[1].start), " c ");
+    EXPECT_EQ(two.substr(spans[0].start, spans[0].end - spans[0].start), " a; ");
+    EXPECT_EQ(two.substr(spans[1].start, spans[1].end - spans[1].start), " c; ");
 
     EXPECT_TRUE(braxwell::begin_atomic_spans("select 'begin atomic' end").empty());
 }

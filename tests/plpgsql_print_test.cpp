@@ -75,6 +75,12 @@ TEST(PlpgsqlPrint, LayoutAloneGivesEqualPrintsThatTheTreesConfirm) {
                  "EXCEPTION WHEN DIVISION_BY_ZERO OR SQLSTATE '22000' THEN NULL; END")},
         {"DO block, tabs and line breaks", "do $$begin perform f(1, 'x'); end$$",
          "DO $body$\nBEGIN\n\tPERFORM \"f\" (\n\t\t1,\n\t\t'x'\n\t);\nEND\n$body$"},
+        // PL/pgSQL lets a declaration section repeat DECLARE; the extra word
+        // declares nothing, so the formatter writes the section under one.
+        {"a repeated DECLARE",
+         routine("<<l>> declare declare v int; declare w int := 2; begin declare x int; "
+                 "declare begin v := w; end; end l"),
+         routine("<<l>> declare v int; w int := 2; begin declare x int; begin v := w; end; end l")},
         {"two statements, one not PL/pgSQL",
          "do $$begin null; end$$; create function g() returns int language sql as 'select 1'",
          "DO $$ BEGIN NULL; END $$; CREATE FUNCTION g() RETURNS int LANGUAGE sql AS 'select 1'"},

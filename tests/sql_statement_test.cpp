@@ -107,6 +107,38 @@ TEST(SplitStatements, BeginAtomicBodies) {
     });
 }
 
+TEST(SplitStatements, BodyEndsOnlyWhereAStatementWouldBegin) {
+    // The END of a body follows ATOMIC or a ";" at depth 0; a CASE or END
+    // written as a name or a column label opens and closes nothing, and a
+    // BEGIN written as a field or inside brackets opens no body.
+    check_splits({
+        {"case after a dot",
+         "create function f() begin atomic select t.case, t . begin; end; select 2;",
+         {"create function f() begin atomic select t.case, t . begin; end;", " select 2;"}},
+        {"end after a dot",
+         "create function f() begin atomic select (t).end; end; select 2;",
+         {"create function f() begin atomic select (t).end; end;", " select 2;"}},
+        {"column labels",
+         "create function f() begin atomic select 1 as end, 2 case; select 3 end; end; select 2;",
+         {"create function f() begin atomic select 1 as end, 2 case; select 3 end; end;", " select 2;"}},
+        {"comments before the end",
+         "create function f() begin atomic select 1; /* x */ -- y\n END; select 2;",
+         {"create function f() begin atomic select 1; /* x */ -- y\n END;", " select 2;"}},
+        {"empty body",
+         "create function f() begin atomic end; select 2;",
+         {"create function f() begin atomic end;", " select 2;"}},
+        {"semicolon in brackets",
+         "create function f() begin atomic select (select 1; end); end; select 2;",
+         {"create function f() begin atomic select (select 1; end); end;", " select 2;"}},
+        {"begin as a field",
+         "create function f() return (r).begin atomic; select 2;",
+         {"create function f() return (r).begin atomic;", " select 2;"}},
+        {"begin in brackets",
+         "create function f() return (select begin atomic from t); select 2;",
+         {"create function f() return (select begin atomic from t);", " select 2;"}},
+    });
+}
+
 TEST(SplitStatements, PsqlBackslashCommands) {
     check_splits({
         {"own line", "\\set x 1\nselect :x;", {"\\set x 1", "\nselect :x;"}},

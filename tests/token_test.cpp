@@ -144,6 +144,27 @@ TEST(Tokenize, WordsAndNames) {
     });
 }
 
+TEST(Tokenize, WordAfterAFieldDotIsAName) {
+    // A field selection takes any word as the field's name, keyword or not;
+    // the second dot of a range (1..n) selects nothing.
+    expect_cases({
+        {"(t).as", {"P:(", "I:t", "P:)", "P:.", "I:as"}},
+        {"(T).FROM", {"P:(", "I:t", "P:)", "P:.", "I:from"}},
+        {"a[1].where", {"I:a", "P:[", "N:1", "P:]", "P:.", "I:where"}},
+        {"$1.select", {"N:$1", "P:.", "I:select"}},
+        {"(t) . /* c */ limit", {"P:(", "I:t", "P:)", "P:.", "C:/* c */", "I:limit"}},
+        {"(t).end.case", {"P:(", "I:t", "P:)", "P:.", "Q:end|case"}},
+        {"(t).*", {"P:(", "I:t", "P:)", "P:.", "O:*"}},
+        {"(t).\"As\"", {"P:(", "I:t", "P:)", "P:.", "I:As"}},
+        {"1..coalesce", {"N:1", "P:.", "P:.", "K:coalesce"}},
+        {"(t).as as x", {"P:(", "I:t", "P:)", "P:.", "I:as", "K:as", "I:x"}},
+    });
+    // A context word after the dot stays a name where the words after it
+    // would make it a keyword.
+    EXPECT_EQ(code("a like (t).escape escape '!'"),
+              (std::vector<std::string>{"I:a", "K:like", "P:(", "I:t", "P:)", "P:.", "I:escape", "K:escape", "S:'!'"}));
+}
+
 TEST(Tokenize, StringConstants) {
     expect_cases({
         {"'it''s'", {"S:'it''s'"}},

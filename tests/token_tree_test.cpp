@@ -159,10 +159,10 @@ TEST(TokenTreeTest, KeywordsStandingAsNames) {
         {"xmlserialize(document (x) as text)", "W:xmlserialize (W:document (N:x) W:as W:text)"},
         {"treat(x as text)", "W:treat (N:x W:as W:text)"},
         {"treat(f(x as text))", "W:treat (N:f (N:x W:as N:text))"},
-        // Field selection; a reserved word stays a keyword.
+        // Field selection: any word after the dot names the field.
         {"(t).value", "(N:t) P:. N:value"},
-        {"(t).select", "(N:t) P:. W:select"},
-        {"(t).left", "(N:t) P:. W:left"},
+        {"(t).select", "(N:t) P:. N:select"},
+        {"(t).left", "(N:t) P:. N:left"},
         // Before "(" or "." a keyword is a function or qualifier.
         {"value(1)", "W:value (#:1)"},
         // first / last / inner decide on their own, even at the start.

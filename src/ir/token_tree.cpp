@@ -219,15 +219,8 @@ bool keyword_stands_as_name(std::span<const Token> tokens, std::size_t index,
     const Token* prev2 = index > 1 ? &tokens[index - 2] : nullptr;
     const Token* next = index + 1 < tokens.size() ? &tokens[index + 1] : nullptr;
 
-    // Field selection such as (row).value; reserved words stay keywords.
-    if (is_punct_token(prev, '.') && is_punct_token(prev2, ')')) {
-        const KeywordCategory category = keyword_category(word);
-        if (category == KeywordCategory::Unreserved || category == KeywordCategory::ColName ||
-            category == KeywordCategory::NotKeyword) {
-            return true;
-        }
-    }
-    // A function name or a qualifier, or a part after a dot.
+    // A function name or a qualifier, or a word after the second dot of a
+    // range (1..n); the tokenizer reads a word after a field's dot as a name.
     if (is_punct_token(next, '(') || is_punct_token(next, '.')) return false;
     if (is_punct_token(prev, '.')) return false;
 

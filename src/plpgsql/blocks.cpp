@@ -56,7 +56,9 @@ TrackStep track_block_token(BlockTracker& tracker, std::span<const Token> tokens
             open("begin");
         }
     } else if (token_is_keyword(token, "declare")) {
-        open("begin");
+        // A DECLARE inside a declaration section repeats the word and opens
+        // nothing.
+        if (!tracker.after_declare) open("begin");
         tracker.after_declare = true;
     } else if (token_is_keyword(token, "end")) {
         --tracker.level;

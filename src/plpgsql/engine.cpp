@@ -77,11 +77,15 @@ bool is_significant(const Token& token) { return token.kind != TokenKind::Whites
 // The section between DECLARE and BEGIN as text for the DECLARE formatter: a
 // keyword that starts a declaration and that PostgreSQL lets stand as a
 // name (count, value, ...) is made a name, so that it is quoted like one.
+// A further DECLARE where a declaration would begin declares nothing
+// (PL/pgSQL lets a section repeat the word): the section is written under
+// one.
 std::string declare_section_text(std::span<const Token> tokens) {
     std::string text;
     int brackets = 0;
     bool at_declaration_start = true;
     for (const Token& token : tokens) {
+        if (at_declaration_start && token_is_keyword(token, "declare")) continue;
         if (at_declaration_start && keyword_may_stand_as_name(token)) {
             Token name = token;
             name.kind = TokenKind::Identifier;

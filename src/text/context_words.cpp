@@ -146,6 +146,8 @@ bool starts_operand_not(const Token& t, const Token* prev) {
 }
 
 bool promotes(ContextWord word, const Neighbours& n) {
+    // A word after a "." names a field, whatever it is.
+    if (n.prev1 != nullptr && n.prev1->is(TokenKind::Punct, ".")) return false;
     const bool after_is = neighbour_is(n.prev1, "is") || (neighbour_is(n.prev1, "not") && neighbour_is(n.prev2, "is"));
     const bool xml_open =
         neighbour_is(n.prev1, "(") && (neighbour_is(n.prev2, "xmlserialize") || neighbour_is(n.prev2, "xmlparse"));

@@ -23,6 +23,10 @@ std::optional<std::string_view> RoutineTokens::lower_word_at(std::size_t i) cons
 
 bool RoutineTokens::is_punct(std::size_t i, char c) const { return is_punct_at(refs, i, std::string_view(&c, 1)); }
 
+bool RoutineTokens::opens_atomic_body(std::size_t i) const {
+    return is_word_at(i, "begin") && is_word_at(i + 1, "atomic") && !(i > 0 && is_punct(i - 1, '.'));
+}
+
 std::string_view RoutineTokens::source_span(std::size_t i, std::size_t end) const {
     if (end <= i || end > refs.size()) return {};
     const std::size_t from = refs[i]->start;
@@ -41,19 +45,13 @@ RoutineKind routine_kind(const RoutineTokens& t) {
 
 std::optional<std::size_t> find_atomic_end(const RoutineTokens& t, std::size_t start) {
     std::size_t depth = 0;
-    std::size_t case_depth = 0;
     for (std::size_t i = start; i < t.size(); ++i) {
         if (t.is_open_bracket(i)) {
             ++depth;
         } else if (t.is_close_bracket(i)) {
             if (depth > 0) --depth;
-        } else if (depth == 0) {
-            if (t.is_word_at(i, "case")) {
-                ++case_depth;
-            } else if (t.is_word_at(i, "end")) {
-                if (case_depth == 0) return i;
-                --case_depth;
-            }
+        } else if (depth == 0 && t.is_word_at(i, "end") && (i == start || t.is_punct(i - 1, ';'))) {
+            return i;
         }
     }
     return std::nullopt;
@@ -125,7 +123,7 @@ bool has_duplicate_body(const RoutineTokens& t) {
                     t.refs[i + 1]->kind == TokenKind::DollarQuoted)) {
             ++bodies;
             i += 2;
-        } else if (t.is_word_at(i, "begin") && t.is_word_at(i + 1, "atomic")) {
+        } else if (t.opens_atomic_body(i)) {
             ++bodies;
             const auto end = find_atomic_end(t, i + 2);
             i = end ? *end + 1 : t.size();
@@ -152,7 +150,7 @@ std::vector<Range> begin_atomic_spans(std::string_view text) {
             ++depth;
         } else if (t.is_close_bracket(i)) {
             if (depth > 0) --depth;
-        } else if (depth == 0 && t.is_word_at(i, "begin") && t.is_word_at(i + 1, "atomic")) {
+        } else if (depth == 0 && t.opens_atomic_body(i)) {
             const std::size_t start = t.refs[i + 1]->end;
             const auto end = find_atomic_end(t, i + 2);
             if (!end) {

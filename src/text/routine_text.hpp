@@ -34,6 +34,8 @@ struct RoutineTokens {
     bool is_punct(std::size_t i, char c) const;
     bool is_open_bracket(std::size_t i) const { return is_punct(i, '(') || is_punct(i, '['); }
     bool is_close_bracket(std::size_t i) const { return is_punct(i, ')') || is_punct(i, ']'); }
+    // BEGIN ATOMIC at i, the BEGIN no field name after a "." ((r).begin).
+    bool opens_atomic_body(std::size_t i) const;
     // The source from the start of token i to the end of token end - 1,
     // exactly as written; empty when end is not after i.
     std::string_view source_span(std::size_t i, std::size_t end) const;
@@ -44,9 +46,12 @@ enum class RoutineKind { Neither, Function, Procedure };
 // CREATE [OR REPLACE] followed by FUNCTION or PROCEDURE.
 RoutineKind routine_kind(const RoutineTokens& t);
 
-// The END that closes a BEGIN ATOMIC body whose first token is at start;
-// CASE ... END pairs at bracket depth 0 are stepped over. Nothing when the
-// tokens run out first.
+// The END that closes a BEGIN ATOMIC body whose first token is at start.
+// The body is a list of statements each closed by ";", so its END stands
+// where a statement would begin: first, or right after a ";" at bracket
+// depth 0 (no statement of a body begins with END). Any other END closes a
+// CASE or is a name (t.end, (r).end, AS end, a bare column label). Nothing
+// when the tokens run out first.
 std::optional<std::size_t> find_atomic_end(const RoutineTokens& t, std::size_t start);
 
 // Where the routine clause that begins at start ends: the first token at
@@ -74,8 +79,8 @@ bool has_duplicate_body(std::string_view text);
 bool has_duplicate_body(const RoutineTokens& t);
 
 // The byte ranges of the BEGIN ATOMIC bodies at bracket depth 0: from the
-// end of ATOMIC to the start of the END that closes the body (CASE ... END
-// pairs inside it stepped over), or to the end of the text when none does.
+// end of ATOMIC to the start of the END that closes the body (as
+// find_atomic_end finds it), or to the end of the text when none does.
 std::vector<Range> begin_atomic_spans(std::string_view text);
 
 }  // namespace braxwell

@@ -347,7 +347,14 @@ std::vector<std::string_view> split_statements(std::string_view script) {
     std::size_t pos = 0;
     std::size_t parens = 0;
     bool in_atomic_body = false;
-    std::size_t case_depth = 0;
+    // In a BEGIN ATOMIC body (which opens at bracket depth 0): whether only
+    // white space and comments stand since ATOMIC or the body's last ";",
+    // the one place where the END that closes the body stands (see
+    // find_atomic_end).
+    bool at_body_statement_start = false;
+    // The last byte of code read, comments passed over: a word after a "."
+    // is a field name (r.begin, (r).end).
+    char last_code = 0;
     HeadCache head;
     RunCache runs;
 
@@ -357,12 +364,17 @@ std::vector<std::string_view> split_statements(std::string_view script) {
         start = end;
         parens = 0;
         in_atomic_body = false;
-        case_depth = 0;
+        at_body_statement_start = false;
+        last_code = 0;
         head = HeadCache{};
     };
 
     while (pos < n) {
         if (const auto segment = scan_segment(script, pos, runs)) {
+            if (segment->kind != SegmentKind::LineComment && segment->kind != SegmentKind::BlockComment) {
+                at_body_statement_start = false;
+                last_code = script[pos];
+            }
             pos = segment->end;
             continue;
         }
@@ -385,16 +397,14 @@ std::vector<std::string_view> split_statements(std::string_view script) {
         }
         if (const auto word = word_at(script, pos, runs)) {
             const std::string_view text = script.substr(word->start, word->end - word->start);
+            const bool field_name = last_code == '.';
+            const bool at_statement_start = at_body_statement_start;
+            at_body_statement_start = false;
+            last_code = script[word->start];
+            pos = word->end;
             if (in_atomic_body) {
-                if (ascii_iequals(text, "case")) {
-                    ++case_depth;
-                } else if (ascii_iequals(text, "end")) {
-                    if (case_depth > 0)
-                        --case_depth;
-                    else
-                        in_atomic_body = false;
-                }
-            } else if (ascii_iequals(text, "begin")) {
+                if (at_statement_start && parens == 0 && ascii_iequals(text, "end")) in_atomic_body = false;
+            } else if (parens == 0 && !field_name && ascii_iequals(text, "begin")) {
                 // Comments between BEGIN and ATOMIC are white space too.
                 std::size_t next = word->end;
                 while (next < n) {
@@ -408,15 +418,18 @@ std::vector<std::string_view> split_statements(std::string_view script) {
                         break;
                     next = comment->end;
                 }
-                if (match_keyword_at(script, next, "atomic") &&
-                    routine_head(head.get(script.substr(start, pos - start)))) {
+                const auto atomic_end = match_keyword_at(script, next, "atomic");
+                if (atomic_end && routine_head(head.get(script.substr(start, word->start - start)))) {
                     in_atomic_body = true;
-                    case_depth = 0;
+                    at_body_statement_start = true;
+                    pos = *atomic_end;
                 }
             }
-            pos = word->end;
             continue;
         }
+        const bool body_statement_ends = in_atomic_body && c == ';' && parens == 0;
+        at_body_statement_start = body_statement_ends;
+        last_code = c;
         if (c == '(') {
             ++parens;
         } else if (c == ')') {

@@ -241,11 +241,26 @@ bool continues_escape_constant(const Lexer& lx, std::size_t quote_pos) {
     return line_break;
 }
 
+// Whether the word about to be classified follows the "." of a field
+// selection ((t).name, a[1].name, $1.name): PostgreSQL reads any word there,
+// keyword or not, as the field's name. The second dot of a range (the 1..n
+// of a FOR loop) selects nothing. The word's own token is the last one.
+bool follows_field_dot(const Lexer& lx) {
+    const Token* before[2] = {nullptr, nullptr};
+    std::size_t found = 0;
+    for (auto it = lx.tokens.rbegin() + 1; it != lx.tokens.rend() && found < 2; ++it) {
+        if (it->is_code()) before[found++] = &*it;
+    }
+    return before[0] != nullptr && before[0]->is(TokenKind::Punct, ".") &&
+           (before[1] == nullptr || !before[1]->is(TokenKind::Punct, "."));
+}
+
 // The kind of a single name just pushed: a word written bare may be a
-// keyword, or one that the context makes one.
+// keyword, or one that the context makes one; after a field's "." it is a
+// name.
 void classify_name(Lexer& lx, Token& token, bool quoted) {
     token.kind = TokenKind::Identifier;
-    if (quoted) return;
+    if (quoted || follows_field_dot(lx)) return;
     if (is_lower_keyword(token.text)) {
         token.kind = TokenKind::Keyword;
     } else if (may_become_keyword(token.text)) {
