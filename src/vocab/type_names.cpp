@@ -8,6 +8,7 @@
 
 #include "base/ascii.hpp"
 #include "base/unicode.hpp"
+#include "pg/pg_parser.hpp"
 #include "text/scan.hpp"
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"
@@ -449,8 +450,12 @@ std::string compact_comma_list(std::string_view text) {
     return compact_items(text);
 }
 
-bool type_has_no_length(std::string_view text) {
-    return text.find('(') == std::string_view::npos && text != "bit" && text != "char" && text != "bpchar";
+bool assigns_like_a_cast(std::string_view canonical) {
+    const std::string_view base = canonical.substr(0, canonical.find_first_of(" ["));
+    if (canonical.find('(') != std::string_view::npos || base == "bit" || base == "char" || base == "bpchar") {
+        return false;
+    }
+    return pg::is_builtin_type_name(base);
 }
 
 bool is_number_type_name(std::string_view canonical) {
