@@ -13,6 +13,7 @@ using braxwell::assigns_like_a_cast;
 using braxwell::canonical_float_type;
 using braxwell::compact_comma_list;
 using braxwell::format_type_name;
+using braxwell::type_has_no_length;
 
 using Cases = std::vector<std::pair<std::string, std::string>>;
 
@@ -217,6 +218,16 @@ TEST(CompactCommaList, TrimsItemsAndKeepsParentheses) {
     for (const auto& [input, expected] : cases) {
         EXPECT_EQ(compact_comma_list(input), expected) << "input: " << input;
     }
+}
+
+TEST(TypeHasNoLength, OnlyBareTypesWithoutImpliedLength) {
+    EXPECT_TRUE(type_has_no_length("text"));
+    EXPECT_TRUE(type_has_no_length("varchar"));
+    EXPECT_TRUE(type_has_no_length("CHAR"));  // the test is case-sensitive
+    EXPECT_FALSE(type_has_no_length("varchar(10)"));
+    EXPECT_FALSE(type_has_no_length("bit"));
+    EXPECT_FALSE(type_has_no_length("char"));
+    EXPECT_FALSE(type_has_no_length("bpchar"));
 }
 
 TEST(AssignsLikeACast, OnlyBuiltInTypesWithoutALength) {

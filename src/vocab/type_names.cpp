@@ -450,12 +450,15 @@ std::string compact_comma_list(std::string_view text) {
     return compact_items(text);
 }
 
+bool type_has_no_length(std::string_view text) {
+    return text.find('(') == std::string_view::npos && text != "bit" && text != "char" && text != "bpchar";
+}
+
 bool assigns_like_a_cast(std::string_view canonical) {
+    // The element type of an array (char[] is bpchar(1)[]) or the interval
+    // before its fields.
     const std::string_view base = canonical.substr(0, canonical.find_first_of(" ["));
-    if (canonical.find('(') != std::string_view::npos || base == "bit" || base == "char" || base == "bpchar") {
-        return false;
-    }
-    return pg::is_builtin_type_name(base);
+    return type_has_no_length(canonical) && type_has_no_length(base) && pg::is_builtin_type_name(base);
 }
 
 bool is_number_type_name(std::string_view canonical) {

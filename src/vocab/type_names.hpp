@@ -32,6 +32,11 @@ std::optional<std::string> canonical_float_type(std::string_view text);
 // split; an item that ends in a line comment keeps a line break after it.
 std::string compact_comma_list(std::string_view text);
 
+// True when the type text holds no "(" and is not exactly bit, char or bpchar
+// (case-sensitive): no length is written, and none is implied (a bare bit or
+// char is one of length 1).
+bool type_has_no_length(std::string_view text);
+
 // True when the canonical type is one of PostgreSQL's built-in types written
 // without a length and with none implied (text, int4, timestamptz,
 // varchar, int4[], interval day, ...): a constant cast to it reads as the
