@@ -237,8 +237,8 @@ void sort_identity_options(Value& constraint, Allocator& allocator) {
 // AlterTableCmd: a column of ADD COLUMN is written as a column of CREATE
 // TABLE is, except that its PRIMARY KEY, UNIQUE, CHECK and REFERENCES
 // constraints stay on it, after its other clauses, in the order written;
-// PostgreSQL reads a column's constraints independently of each other, and
-// only the order of the unnamed ones of one kind decides their names.
+// PostgreSQL reads those apart from the column's other clauses, and reads
+// them in the order written, which stays.
 void canonical_added_column(Value& command, Allocator& allocator) {
     Value* definition = member(command, "def");
     Value* column = definition ? node_fields(*definition, "ColumnDef") : nullptr;
