@@ -179,7 +179,7 @@ TEST(Fingerprint, UndoesTheRewritesAndNothingMore) {
         {"create table t (a int references u deferrable initially deferred);",
          "create table t (a int, foreign key (a) references u deferrable initially deferred);", true},
         {"create table t (a int, constraint b check (a > 0), constraint a check (a < 9));",
-         "create table t (a int, constraint a check (a < 9), constraint b check (a > 0));", true},
+         "create table t (a int, constraint a check (a < 9), constraint b check (a > 0));", false},
         {"create table t (a int, check (a > 0), check (a < 9));",
          "create table t (a int, check (a < 9), check (a > 0));", false},
         {"create table t (a int not null null);", "create table t (a int not null);", false},
@@ -190,8 +190,8 @@ TEST(Fingerprint, UndoesTheRewritesAndNothingMore) {
          "create table t (a int not null generated always as identity (increment 3 start 2));", true},
         {"alter table t add column a int primary key;", "alter table t add column a int4 not null primary key;", true},
         // Each kind of column constraint, named and unnamed, as the table
-        // constraint it is written as; the kinds in one order, the named
-        // ones of a kind by name, the unnamed ones of a kind as they stood.
+        // constraint it is written as; the kinds in one order, the
+        // constraints of a kind as they stood.
         {"create table t (a int constraint p primary key, b int constraint u unique, c int constraint c check (c > 0), "
          "d int constraint f references u (x) on delete cascade);",
          "create table t (a int4 not null, b int4, c int4, d int4, constraint f foreign key (d) references u (x) on "
@@ -208,9 +208,25 @@ TEST(Fingerprint, UndoesTheRewritesAndNothingMore) {
          true},
         {"create table t (a int unique, b int unique);", "create table t (a int, b int, unique (b), unique (a));",
          false},
-        {"create table t (a int, exclude using gist (a with =), constraint z unique (a), constraint y unique (a));",
-         "create table t (a int, constraint y unique (a), constraint z unique (a), exclude using gist (a with =));",
+        {"create table t (a int, check (a > 0), exclude using gist (a with =), constraint z unique (a), "
+         "constraint y unique (a));",
+         "create table t (a int, exclude using gist (a with =), constraint z unique (a), constraint y unique (a), "
+         "check (a > 0));",
          true},
+        // The order within a kind decides which of two equal UNIQUEs stays
+        // (with its name), which generated name an unnamed constraint takes
+        // before a named one, and the order foreign keys fire in; UNIQUE and
+        // EXCLUDE are one kind.
+        {"create table t (a int constraint zz unique, constraint aa unique (a));",
+         "create table t (a int, constraint aa unique (a), constraint zz unique (a));", false},
+        {"create table t (a int, check (a > 0), constraint t_a_check check (a > 1));",
+         "create table t (a int, constraint t_a_check check (a > 1), check (a > 0));", false},
+        {"create table t (a int references p on delete cascade, foreign key (a) references p on delete restrict);",
+         "create table t (a int, foreign key (a) references p on delete restrict, foreign key (a) references p on "
+         "delete cascade);",
+         false},
+        {"create table t (a int, constraint t_a_key exclude using gist (a with =), unique (a));",
+         "create table t (a int, unique (a), constraint t_a_key exclude using gist (a with =));", false},
         {"create table t (like u, a int, check (a > 0));", "create table t (check (a > 0), like u, a int);", true},
         {"create table t (like u, a int);", "create table t (a int, like u);", false},
         // What follows a constraint taken to the table goes with it.
@@ -276,6 +292,19 @@ TEST(Fingerprint, UndoesTheRewritesAndNothingMore) {
         {"select s.count(1) from t;", "select s.count(*) from t;", false},
         {"select count(1 order by a) from t;", "select count(*) from t;", false},
         {"select count(variadic array[1]) from t;", "select count(*) from t;", false},
+        {"create table t (a pg_catalog.text default 'x'::pg_catalog.text);",
+         "create table t (a pg_catalog.text default 'x');", true},
+        // A type that is not built in may be a domain, whose length the cast
+        // applies otherwise than the assignment; char and bit have one.
+        {"create table t (a d3 default 'abcdef'::d3);", "create table t (a d3 default 'abcdef');", false},
+        {"create table t (a public.text default 'x'::public.text);", "create table t (a public.text default 'x');",
+         false},
+        {"create table t (a d3[] default '{x}'::d3[]);", "create table t (a d3[] default '{x}');", false},
+        {"create table t (a char[] default '{ab}'::char[]);", "create table t (a char[] default '{ab}');", false},
+        {"alter table t add column a d3 default 'abcdef'::d3;", "alter table t add column a d3 default 'abcdef';",
+         false},
+        {"create foreign table t (a d3 default 'x'::d3) server s;",
+         "create foreign table t (a d3 default 'x') server s;", false},
     };
     for (const Case& c : cases) {
         braxwell::meaning::Fingerprints x;

@@ -175,8 +175,8 @@ TEST(RoutineHeader, ReadsParameters) {
          "param y : timestamp(3)with time zone"},
         {"x int = 1", "param x : int = 1"},
         // A cast to the parameter's own type is dropped from a lone value,
-        {"x int4 DEFAULT 0::int4, y text DEFAULT 'a'::text, z int DEFAULT NULL::integer, w numeric = -1.5e3::numeric",
-         "param x : int4 = 0\nparam y : text = 'a'\nparam z : int = null\nparam w : numeric = -1.5e3"},
+        {"x int4 DEFAULT 0::int4, y text DEFAULT 'a'::text, z int DEFAULT NULL::integer, w numeric = 1.5e3::numeric",
+         "param x : int4 = 0\nparam y : text = 'a'\nparam z : int = null\nparam w : numeric = 1.5e3"},
         // and so is a type name written before a lone literal;
         {"d date DEFAULT date '2024-01-01'", "param d : date = '2024-01-01'"},
         // not when more than the literal follows the type name,
@@ -218,6 +218,19 @@ TEST(RoutineHeader, DropsOnlyARestatedOwnType) {
         {"1::text", "text", "1::text"},
         {"'1'::int4", "int4[]", "'1'::int4"},
         {"'{1}'::int4[]", "int4[]", "'{1}'"},
+        // The cast binds before a minus: -32768::int2 is -(32768::int2), out
+        // of range, and -0.0::float8 is -0 where -0.0 is numeric 0.
+        {"-32768::int2", "int2", "-32768::int2"},
+        {"-0.0::float8", "float8", "-0.0::float8"},
+        {"-1.5e3::numeric", "numeric", "-1.5e3::numeric"},
+        // A type that is not built in may be a domain, whose length a cast
+        // applies otherwise than an assignment; so may char and bit arrays.
+        {"'abcdef'::d3", "d3", "'abcdef'::d3"},
+        {"NULL::d3", "d3", "NULL::d3"},
+        {"'a'::\"public\".\"text\"", "\"public\".\"text\"", "'a'::\"public\".\"text\""},
+        {"'{ab}'::char[]", "char[]", "'{ab}'::char[]"},
+        {"'{101}'::bit[]", "bit[]", "'{101}'::bit[]"},
+        {"'{a}'::d3[]", "d3[]", "'{a}'::d3[]"},
     };
     for (const auto& c : cases) EXPECT_EQ(reduce_parameter_default(c.formatted, c.type), c.out) << c.formatted;
 }

@@ -39,11 +39,14 @@ const Pair SAME[] = {
      "inherit, foreign key (b) references u (id) on delete cascade initially deferred)"},
     {"create foreign table f (a int constraint k unique deferrable) server s",
      "create foreign table f (a int4 null, constraint k unique (a) deferrable) server s"},
-    // Table constraints by kind, named ones first; unnamed ones keep their order.
+    // Table constraints by kind, each kind in the order written.
     {"create table t (a int check (a > 0), foreign key (a) references u, check (a < 10), unique (a), "
      "constraint z check (a <> 5), constraint y check (a <> 6))",
-     "create table t (a int null, unique (a), constraint y check (a <> 6), constraint z check (a <> 5), "
-     "check (a > 0), check (a < 10), foreign key (a) references u)"},
+     "create table t (a int null, unique (a), check (a > 0), check (a < 10), constraint z check (a <> 5), "
+     "constraint y check (a <> 6), foreign key (a) references u)"},
+    {"create table t (a int, check (a > 0), constraint x exclude using gist (a with =), unique (a), primary key (a))",
+     "create table t (a int, primary key (a), constraint x exclude using gist (a with =), unique (a), "
+     "check (a > 0))"},
     {"create table t (like s, check (a > 0), b int)", "create table t (like s, b int null, check (a > 0))"},
     // Identity columns are NOT NULL; a literal's cast to the column type goes.
     {"create table t (a int generated always as identity, b text default 'x'::text)",
@@ -55,9 +58,10 @@ const Pair SAME[] = {
     // Routine actions in the order of CREATE FUNCTION, settings last; SET options by name.
     {"alter function f(int) set a = 1 cost 5 stable reset b", "alter function f(int) stable cost 5 set a = 1 reset b"},
     {"alter type t set (send = s, receive = r)", "alter type t set (receive = r, send = s)"},
-    // A negated number cast to a numeric parameter's own type is the negated constant.
-    {"create function f(a int4 = -1::int4, b numeric = -1.5::numeric) returns int return 1",
-     "create function f(a int4 = -1, b numeric = -1.5) returns int return 1"},
+    // A constant's cast to a parameter's own built-in type goes.
+    {"create function f(a int4 = 1::int4, b numeric = (-1.5)::numeric, c text = 'x'::text, d int8[] = null::int8[]) "
+     "returns int return 1",
+     "create function f(a int4 = 1, b numeric = -1.5, c text = 'x', d int8[] = null) returns int return 1"},
     {"alter operator = (int, int) set (join = j, restrict = r)",
      "alter operator = (int, int) set (restrict = r, join = j)"},
     // Operator and aggregate options in a fixed order.
@@ -131,11 +135,39 @@ const Pair DIFFERENT[] = {
     {"create function f(a int) returns int language sql return 1",
      "create function f(b int) returns int language sql return 1"},
     {"create function f(a int4 = -1::int4) returns int return 1", "create function f(a int4 = 1) returns int return 1"},
+    // A negated constant keeps its cast, which binds before the minus: -(32768::int2) is out of range, and
+    // -(0.0::float8) is float8's -0 where -0.0 is numeric 0.
+    {"create function f(a int2 = -32768::int2) returns int return 1",
+     "create function f(a int2 = -32768) returns int return 1"},
+    {"create function f(a float8 = -0.0::float8) returns int return 1",
+     "create function f(a float8 = -0.0) returns int return 1"},
+    // A default's cast to a type that is not built in stays: a domain over varchar(3) cuts in a cast and refuses
+    // the bare literal on assignment.
+    {"create function f(a d3 = 'abcdef'::d3) returns int return 1",
+     "create function f(a d3 = 'abcdef') returns int return 1"},
+    {"create function f(a d3 = null::d3) returns int return 1", "create function f(a d3 = null) returns int return 1"},
+    {"create function f(a public.text = 'x'::public.text) returns int return 1",
+     "create function f(a public.text = 'x') returns int return 1"},
+    {"create table t (a d3 default 'abcdef'::d3)", "create table t (a d3 null default 'abcdef')"},
+    {"alter table t add column a d3 default 'abcdef'::d3", "alter table t add column a d3 null default 'abcdef'"},
     // Unnamed constraints of a kind are named in the order they stand.
     {"create table t (a int check (a > 0), check (a < 10))",
      "create table t (a int null, check (a < 10), check (a > 0))"},
     {"create table t (a int unique, b int, unique nulls not distinct (a))",
      "create table t (a int null, b int null, unique nulls not distinct (a), unique (a))"},
+    // So are named ones: the order decides which of two equal UNIQUEs stays with its name, whether a named
+    // CHECK collides with the name an unnamed one took first, and the order foreign keys fire in.
+    {"create table t (a int constraint zz unique, constraint aa unique (a))",
+     "create table t (a int null, constraint aa unique (a), constraint zz unique (a))"},
+    {"create table t (a int check (a > 0), constraint t_a_check check (a > 1))",
+     "create table t (a int null, constraint t_a_check check (a > 1), check (a > 0))"},
+    {"create table t (a int references p on delete cascade, foreign key (a) references p on delete restrict)",
+     "create table t (a int null, foreign key (a) references p on delete restrict, foreign key (a) references p on "
+     "delete cascade)"},
+    // UNIQUE and EXCLUDE build their indexes from one list: a named EXCLUDE takes t_a_key before an unnamed
+    // UNIQUE would.
+    {"create table t (a int, constraint t_a_key exclude using gist (a with =), unique (a))",
+     "create table t (a int null, unique (a), constraint t_a_key exclude using gist (a with =))"},
     // A constraint stays on its column, with its own expression.
     {"create table t (a int unique, b int)", "create table t (a int null, b int null, unique (b))"},
     {"create table t (a int check (a > 0))", "create table t (a int null, check (a > 1))"},

@@ -9,6 +9,7 @@
 
 namespace {
 
+using braxwell::assigns_like_a_cast;
 using braxwell::canonical_float_type;
 using braxwell::compact_comma_list;
 using braxwell::format_type_name;
@@ -227,6 +228,36 @@ TEST(TypeHasNoLength, OnlyBareTypesWithoutImpliedLength) {
     EXPECT_FALSE(type_has_no_length("bit"));
     EXPECT_FALSE(type_has_no_length("char"));
     EXPECT_FALSE(type_has_no_length("bpchar"));
+}
+
+TEST(AssignsLikeACast, OnlyBuiltInTypesWithoutALength) {
+    for (const char* type : {"text", "varchar", "int4", "int4[]", "timestamptz", "interval day to second", "numeric",
+                             "bool", "uuid", "jsonb", "int8range"}) {
+        EXPECT_TRUE(assigns_like_a_cast(type)) << type;
+    }
+    for (const char* type : {
+             "CHAR",
+             "TEXT",  // canonical names are lower case
+             "varchar(10)",
+             "numeric(5,2)",
+             "interval(3)",  // a length written
+             "bit",
+             "char",
+             "bpchar",
+             "char[]",
+             "bit[]",  // one implied (bpchar kept apart too)
+             "d3",
+             "d3[]",
+             "\"Text\"",
+             "\"public\".\"text\"",
+             "public.text",
+             "pg_catalog.text",  // maybe a domain
+             "\"char\"",
+             "record",
+             "",
+         }) {
+        EXPECT_FALSE(assigns_like_a_cast(type)) << type;
+    }
 }
 
 }  // namespace

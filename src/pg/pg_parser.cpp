@@ -503,6 +503,8 @@ std::optional<std::string> plpgsql_type_reference(std::string_view text) {
     return (kind == 1 ? "%type:" : "%rowtype:") + names;
 }
 
+bool is_builtin_type_name(std::string_view name) { return brax_pg_builtin_type(name.data(), name.size()) != 0; }
+
 std::int32_t keyword_kind(std::string_view word) {
     const auto is_space = [](char c) {
         return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';

@@ -144,6 +144,13 @@ std::optional<std::string> plpgsql_type_reference(std::string_view text);
 // any other text. A lookup in the parser's own keyword table.
 std::int32_t keyword_kind(std::string_view word);
 
+// True for the name of one of PostgreSQL's built-in types as a parse tree
+// holds it (int4, text, timestamptz, ...), compared exactly: a constant
+// cast to it, when no type modifier is written, reads as the constant
+// assigned to it (brax_pg_builtin_type). Any other name may be a domain,
+// whose length or constraints a cast applies otherwise than an assignment.
+bool is_builtin_type_name(std::string_view name);
+
 struct ScanToken {
     std::int32_t start = 0;
     std::int32_t end = 0;

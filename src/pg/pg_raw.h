@@ -242,6 +242,16 @@ int brax_pg_query_scan(const char* input, PgQueryScanResult* result);
  * a NUL byte. Reads constant tables only, so any thread may call it. */
 int brax_pg_keyword_category(const char* word, unsigned long length);
 
+/* 1 when the name (length bytes, no NUL needed) is that of one of
+ * PostgreSQL's built-in base, range or multirange types as a parse tree
+ * holds it (int4, text, timestamptz, int4range, ...; the grammar's keyword
+ * spellings as their names), compared byte for byte; 0 for any other name.
+ * A constant cast to such a type, when no type modifier is written, reads
+ * as the constant assigned to it: the cast calls the type's input function
+ * as the assignment does, and no domain constraint or length applies to
+ * one and not the other. Constant tables only, so any thread may call it. */
+int brax_pg_builtin_type(const char* name, unsigned long length);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,8 +1,8 @@
 /* CREATE TABLE's elements and a column added by ALTER TABLE as the meaning
  * check compares them, for the parse's own fingerprint walk (pg_raw_hash.c):
  * column constraints written as table constraints, nullability stated, a
- * default's cast to the column's type dropped, table constraints in one
- * order. The reasons are with the rewrites themselves
+ * default's cast to the column's own built-in type dropped, table
+ * constraints by kind. The reasons are with the rewrites themselves
  * (pipeline/meaning_tables.cpp), which these follow step for step with
  * their keys from there through BraxTreeHash. The canonical form is built
  * of new lists and of copies of the nodes it changes: the parse tree stays
@@ -80,9 +80,21 @@ static Constraint* copy_constraint(const Constraint* constraint) {
     return copy;
 }
 
-/* A DEFAULT that casts a string constant to the column's own type (without
- * a length, an interval's fields aside) as the constant alone; the
- * constraint itself otherwise. */
+/* A built-in type, named NAME or pg_catalog.NAME (brax_pg_builtin_type). */
+static int is_builtin(const TypeName* type) {
+    const int n = list_length(type->names);
+    if (type->pct_type || n < 1 || n > 2) return 0;
+    if (n == 2) {
+        const Node* schema = linitial(type->names);
+        if (schema == NULL || !IsA(schema, String) || strcmp(strVal(schema), "pg_catalog") != 0) return 0;
+    }
+    const char* name = last_name(type);
+    return name != NULL && brax_pg_builtin_type(name, strlen(name));
+}
+
+/* A DEFAULT that casts a string constant to the column's own type (a
+ * built-in one without a length, an interval's fields aside) as the
+ * constant alone; the constraint itself otherwise. */
 static Node* default_without_cast(Hashing* h, Node* item, const TypeName* column_type, int depth) {
     const Constraint* constraint = (const Constraint*)item;
     if (column_type == NULL) return item;
@@ -95,25 +107,19 @@ static Node* default_without_cast(Hashing* h, Node* item, const TypeName* column
     if (cast->typeName == NULL || argument == NULL || !IsA(argument, A_Const)) return item;
     const A_Const* constant = (const A_Const*)argument;
     if (constant->isnull || !IsA(&constant->val, String)) return item;
-    if (!same_type_name(h, cast->typeName, column_type, depth)) return item;
+    if (!is_builtin(column_type) || !same_type_name(h, cast->typeName, column_type, depth)) return item;
     Constraint* copy = copy_constraint(constraint);
     copy->raw_expr = (Node*)argument;
     return (Node*)copy;
 }
 
-/* An element and what it is sorted by: a rank, then (for table
- * constraints) the named ones first, by name. */
+/* An element and the rank it is sorted by. */
 typedef struct Ranked {
     int rank;
-    const char* name;
     Node* node;
 } Ranked;
 
-static int ranked_before(const Ranked* x, const Ranked* y) {
-    if (x->rank != y->rank) return x->rank < y->rank;
-    if ((x->name != NULL) != (y->name != NULL)) return x->name != NULL;
-    return x->name != NULL && strcmp(x->name, y->name) < 0;
-}
+static int ranked_before(const Ranked* x, const Ranked* y) { return x->rank < y->rank; }
 
 /* A stable merge sort. */
 static void sort_ranked(Ranked* items, Ranked* scratch, int n) {
@@ -130,16 +136,15 @@ static void sort_ranked(Ranked* items, Ranked* scratch, int n) {
     memcpy(items, scratch, sizeof(Ranked) * (size_t)n);
 }
 
-/* The elements of list in the order of the stable sort by rank (and name,
- * when by_name), appended to out. */
-static List* append_sorted(List* out, const List* list, int (*key)(const char* contype), int by_name) {
+/* The elements of list in the order of the stable sort by rank, appended to
+ * out. */
+static List* append_sorted(List* out, const List* list, int (*key)(const char* contype)) {
     const int n = list_length(list);
     if (n == 0) return out;
     Ranked* items = palloc(sizeof(Ranked) * (size_t)n * 2);
     for (int i = 0; i < n; i++) {
         Node* node = list_nth(list, i);
         items[i].rank = key(contype_of(node));
-        items[i].name = by_name && IsA(node, Constraint) ? ((const Constraint*)node)->conname : NULL;
         items[i].node = node;
     }
     sort_ranked(items, items + n, n);
@@ -223,7 +228,7 @@ static int column_constraints(Hashing* h, const BraxTreeHash* keys, const Column
         stated->location = -1;
         left = lappend(left, stated);
     }
-    *kept = append_sorted(NIL, left, keys->column_constraint_group, 0);
+    *kept = append_sorted(NIL, left, keys->column_constraint_group);
     return 1;
 }
 
@@ -236,7 +241,7 @@ static ColumnDef* copy_column(const ColumnDef* column, List* constraints) {
 
 /* CREATE TABLE's elements: the columns and other elements in order, then
  * the table constraints with the hoisted ones at their column's place, by
- * kind, the named ones of a kind first by name. */
+ * kind, each kind in the order written. */
 int raw_table_elements(Hashing* h, const BraxTreeHash* keys, const List* elements, List** out, int depth) {
     List* columns = NIL;
     List* constraints = NIL;
@@ -254,7 +259,7 @@ int raw_table_elements(Hashing* h, const BraxTreeHash* keys, const List* element
             columns = lappend(columns, element);
         }
     }
-    *out = append_sorted(columns, constraints, keys->table_constraint_rank, 1);
+    *out = append_sorted(columns, constraints, keys->table_constraint_rank);
     return 1;
 }
 
@@ -268,4 +273,26 @@ int raw_added_column(Hashing* h, const BraxTreeHash* keys, const ColumnDef* colu
     if (!column_constraints(h, keys, column, &kept, &hoisted, depth)) return 0;
     *out = (const Node*)copy_column(column, list_concat(kept, hoisted));
     return 1;
+}
+
+int brax_pg_builtin_type(const char* name, unsigned long length) {
+    /* clang-format off */
+    static const char* const BUILTIN[] = {
+        "bool", "bytea", "char", "name", "text", "json", "jsonb", "jsonpath", "xml", "uuid",
+        "int2", "int4", "int8", "float4", "float8", "numeric", "money",
+        "bpchar", "varchar", "bit", "varbit",
+        "date", "time", "timetz", "timestamp", "timestamptz", "interval",
+        "point", "line", "lseg", "box", "path", "polygon", "circle",
+        "inet", "cidr", "macaddr", "macaddr8", "pg_lsn", "tsvector", "tsquery",
+        "int4range", "int8range", "numrange", "daterange", "tsrange", "tstzrange",
+        "int4multirange", "int8multirange", "nummultirange", "datemultirange", "tsmultirange", "tstzmultirange",
+        "oid", "xid", "xid8", "cid", "tid", "int2vector", "oidvector", "refcursor", "txid_snapshot", "pg_snapshot",
+        "regclass", "regcollation", "regconfig", "regdictionary", "regnamespace", "regoper", "regoperator",
+        "regproc", "regprocedure", "regrole", "regtype",
+    };
+    /* clang-format on */
+    for (size_t i = 0; i < sizeof BUILTIN / sizeof BUILTIN[0]; i++) {
+        if (strlen(BUILTIN[i]) == length && memcmp(BUILTIN[i], name, length) == 0) return 1;
+    }
+    return 0;
 }

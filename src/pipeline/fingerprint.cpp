@@ -8,6 +8,7 @@
 #include <span>
 #include <utility>
 
+#include "pg/pg_parser.hpp"
 #include "pipeline/fingerprint_parts.hpp"
 #include "pipeline/meaning.hpp"
 
@@ -295,6 +296,8 @@ struct FingerprintWalk {
         if ((frame.flags & TYPE_NAMES) != 0) {
             closed.names = frame.count;
             if (!c.empty()) closed.last_name = c.back().text;
+            closed.builtin = (c.size() == 1 || (c.size() == 2 && c[0].has_text && c[0].text == "pg_catalog")) &&
+                             c.back().has_text && pg::is_builtin_type_name(c.back().text);
             // pg_catalog.int4 (what integer parses to) is int4.
             if (c.size() == 2 && c[0].has_text && c[0].text == "pg_catalog" && c[1].has_text &&
                 is_keyword_type_name(c[1].text)) {
@@ -379,6 +382,7 @@ struct FingerprintWalk {
                     if (child.field == Name::Names) {
                         p->names = child.names;
                         p->last_name = child.last_name;
+                        p->builtin = child.builtin;
                     }
                     if (child.field == Name::Typmods) p->typmods = true;
                     if (child.field == Name::ArrayBounds) p->array_bounds = true;
@@ -411,6 +415,7 @@ struct FingerprintWalk {
                         p->type_hash = child.hash;
                         p->names = c->names;
                         p->last_name = c->last_name;
+                        p->builtin = c->builtin;
                         p->typmods = c->typmods;
                         p->array_bounds = c->array_bounds;
                     }
@@ -483,7 +488,7 @@ struct FingerprintWalk {
             if (type == "CONSTR_NULL" && !item.has_text && !null_refused) continue;
             if (type == "CONSTR_NOTNULL") not_null = true;
             if (type == "CONSTR_IDENTITY") implies_not_null = true;
-            if (type == "CONSTR_DEFAULT" && f.has_arg && f.literal_cast && column.has_type &&
+            if (type == "CONSTR_DEFAULT" && f.has_arg && f.literal_cast && column.has_type && column.builtin &&
                 (!column.typmods || column.last_name == "interval") && f.cast_type == column.type_hash) {
                 f.members = add(sub(f.members, term("raw_expr", f.arg)), term("raw_expr", f.cast_arg));
                 item.hash = node_hash("Constraint", f.members);
@@ -518,7 +523,7 @@ struct FingerprintWalk {
     // CREATE TABLE's elements as meaning.cpp's canonical_table_elements puts
     // them: the columns and other elements in order, then the table
     // constraints with the hoisted ones at their column's place, by kind,
-    // the named ones of a kind by name first.
+    // each kind in the order written.
     Fingerprint table_elements(std::span<Closed> elements, std::uint32_t hoisted_begin) {
         Fingerprint h = list_start();
         std::vector<const Closed*> constraints;
@@ -535,11 +540,7 @@ struct FingerprintWalk {
             }
         }
         std::ranges::stable_sort(constraints, [](const Closed* a, const Closed* b) {
-            const int rank_a = table_constraint_rank_of(contype(*a));
-            const int rank_b = table_constraint_rank_of(contype(*b));
-            if (rank_a != rank_b) return rank_a < rank_b;
-            if (a->has_text != b->has_text) return a->has_text;
-            return a->has_text && a->text < b->text;
+            return table_constraint_rank_of(contype(*a)) < table_constraint_rank_of(contype(*b));
         });
         for (const Closed* c : constraints) h = seq(h, c->hash);
         hoisted.resize(hoisted_begin);

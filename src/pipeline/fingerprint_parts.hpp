@@ -263,6 +263,7 @@ struct Facts {
     bool has_type = false;
     std::uint32_t names = 0;
     std::string_view last_name;
+    bool builtin = false;  // NAME or pg_catalog.NAME of a built-in type
     bool typmods = false;
     bool array_bounds = false;
     // ColumnDef
@@ -320,6 +321,7 @@ struct Done {
     // a TypeName's names
     std::uint32_t names = 0;
     std::string_view last_name;
+    bool builtin = false;
     // a ColumnDef's constraints: those taken to the table
     std::uint32_t hoisted_begin = 0;
     std::uint32_t hoisted_end = 0;

@@ -74,9 +74,11 @@ int column_constraint_group_of(std::string_view contype) {
 }
 
 int table_constraint_rank_of(std::string_view contype) {
-    static constexpr std::string_view ORDER[] = {"CONSTR_PRIMARY", "CONSTR_UNIQUE", "CONSTR_EXCLUSION", "CONSTR_CHECK",
-                                                 "CONSTR_FOREIGN"};
-    return static_cast<int>(std::ranges::find(ORDER, contype) - std::begin(ORDER));
+    if (contype == "CONSTR_PRIMARY") return 0;
+    if (contype == "CONSTR_UNIQUE" || contype == "CONSTR_EXCLUSION") return 1;
+    if (contype == "CONSTR_CHECK") return 2;
+    if (contype == "CONSTR_FOREIGN") return 3;
+    return 4;
 }
 
 std::string_view operator_option_key(std::string_view name) {
@@ -521,11 +523,12 @@ const Normalisation NORMALISATIONS[] = {
     {"DoStmt", "LANGUAGE first; a PL/pgSQL body trimmed without its final \";\", a SQL body formatted", canonical_do},
     {"CreateFunctionStmt", "routine attributes in one order with their defaults written out; bodies by language",
      canonical_create_function},
-    {"FunctionParameter", "the mode IN left out; a default's cast to the parameter's own type dropped",
+    {"FunctionParameter",
+     "the mode IN left out; a default's cast of a constant to the parameter's own built-in type dropped",
      canonical_function_parameter},
     {"CreateStmt",
-     "column constraints written as table constraints, nullability stated, a default's cast to the column type "
-     "dropped, table constraints after the columns in a fixed order",
+     "column constraints written as table constraints, nullability stated, a default's cast to the column's own "
+     "built-in type dropped, table constraints after the columns by kind, each kind in the order written",
      canonical_table_elements},
     {"CreateForeignTableStmt", "the same for a foreign table", canonical_foreign_table_elements},
     {"AlterTableCmd", "a column added as a column of CREATE TABLE is written, its constraints kept on it",

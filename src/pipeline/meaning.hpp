@@ -57,7 +57,8 @@ bool is_keyword_type_name(std::string_view name);
 // The group of a column constraint of contype among those the formatter
 // leaves on the column: nullability, DEFAULT, the generation, the rest.
 int column_constraint_group_of(std::string_view contype);
-// The rank of a table constraint's kind in the formatter's order.
+// The rank of a table constraint's kind in the formatter's order: the
+// primary key, UNIQUE and EXCLUDE (one kind), CHECK, FOREIGN KEY.
 int table_constraint_rank_of(std::string_view contype);
 // The name an operator's or aggregate's option is ordered by (a spelling
 // and its older alias alike).

@@ -446,45 +446,15 @@ bool is_number_to_numeric_type(const Value& constant, const Value& type) {
     return name && std::ranges::find(NUMERIC, *name) != std::end(NUMERIC);
 }
 
-// -1.5::numeric reads as -(1.5::numeric); on a parameter of that numeric
-// type the default is written -1.5, the negated constant, which the server
-// coerces to the same value.
-void fold_negated_number_cast(Value& expression, const Value& type, Allocator& allocator) {
-    Value* op = node_fields(expression, "A_Expr");
-    if (op == nullptr || member(*op, "lexpr") != nullptr) return;
-    const Value* kind = member(*op, "kind");
-    const Value* name = member(*op, "name");
-    if (kind == nullptr || !kind->IsString() || text_of(*kind) != "AEXPR_OP" || name == nullptr || !name->IsArray() ||
-        name->Size() != 1 || string_node((*name)[0]) != "-") {
-        return;
-    }
-    Value* rexpr = member(*op, "rexpr");
-    Value* cast = rexpr ? node_fields(*rexpr, "TypeCast") : nullptr;
-    const Value* cast_type = cast ? member(*cast, "typeName") : nullptr;
-    Value* argument = cast ? member(*cast, "arg") : nullptr;
-    Value* constant = argument ? node_fields(*argument, "A_Const") : nullptr;
-    if (cast_type == nullptr || constant == nullptr || to_json(type) != to_json(*cast_type) ||
-        !is_number_to_numeric_type(*constant, type)) {
-        return;
-    }
-    if (Value* integer = member(*constant, "ival")) {
-        Value* number = member(*integer, "ival");
-        if (number == nullptr || !number->IsInt64()) return;
-        number->SetInt64(-number->GetInt64());
-    } else if (Value* decimal = member(*constant, "fval")) {
-        Value* text = member(*decimal, "fval");
-        if (text == nullptr || !text->IsString()) return;
-        set_string(*text, "-" + std::string(text_of(*text)), allocator);
-    }
-    Value folded(std::move(*argument));
-    expression = std::move(folded);
-}
 }  // namespace
 
 // FunctionParameter: the mode IN is left out (what no mode means), and a
 // default that casts a string literal, NULL or a number to the
-// parameter's own type, when that type has no length, is written without
-// the cast: PostgreSQL coerces the default to the parameter's type.
+// parameter's own type, when that is a built-in type without a length, is
+// written without the cast: PostgreSQL coerces the default to the
+// parameter's type. A negated number keeps its cast, under which it stands
+// (-32768::int2 is -(32768::int2), out of range where -32768 is not; and
+// -0.0::float8 is float8's -0 where -0.0 is numeric 0).
 void canonical_function_parameter(Value& parameter, Allocator& allocator) {
     Value* mode = member(parameter, "mode");
     if (mode != nullptr && mode->IsString() && text_of(*mode) == "FUNC_PARAM_IN") {
@@ -492,12 +462,14 @@ void canonical_function_parameter(Value& parameter, Allocator& allocator) {
     }
     const Value* type = member(parameter, "argType");
     Value* expression = member(parameter, "defexpr");
-    if (expression != nullptr && type != nullptr) fold_negated_number_cast(*expression, *type, allocator);
     Value* cast = expression ? node_fields(*expression, "TypeCast") : nullptr;
     const Value* cast_type = cast ? member(*cast, "typeName") : nullptr;
     Value* argument = cast ? member(*cast, "arg") : nullptr;
     const Value* constant = argument ? node_fields(*argument, "A_Const") : nullptr;
-    if (type == nullptr || cast_type == nullptr || constant == nullptr || type->HasMember("typmods")) return;
+    if (type == nullptr || cast_type == nullptr || constant == nullptr || type->HasMember("typmods") ||
+        !is_builtin_type(*type)) {
+        return;
+    }
     if (to_json(*type) != to_json(*cast_type)) return;
     if (!constant->HasMember("sval") && !constant->HasMember("isnull") &&
         !is_number_to_numeric_type(*constant, *type)) {

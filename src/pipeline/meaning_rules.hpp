@@ -81,6 +81,10 @@ std::string_view constraint_type(const Value& element);
 void sort_members(Value& object);
 // {kind: {field: text}}, the shape of a node that holds one string.
 Value node_with_string(const char* kind, const char* field, std::string_view text, Allocator& allocator);
+// A TypeName of a built-in type, NAME or pg_catalog.NAME (not %TYPE): a
+// constant cast to it without a type modifier reads as the constant
+// assigned to it (pg::is_builtin_type_name).
+bool is_builtin_type(const Value& type_name);
 void canonical_table_elements(Value& statement, Allocator& allocator);
 void canonical_foreign_table_elements(Value& statement, Allocator& allocator);
 void canonical_added_column(Value& command, Allocator& allocator);

@@ -1,7 +1,7 @@
 // The canonical form of CREATE TABLE's elements and of a column added by
 // ALTER TABLE: column constraints written as table constraints,
-// nullability stated, a default's cast to the column's type dropped, table
-// constraints in one order.
+// nullability stated, a default's cast to the column's own built-in type
+// dropped, table constraints by kind.
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pg/pg_parser.hpp"
 #include "pipeline/meaning_rules.hpp"
 
 // rapidjson's iterators compare ambiguously under C++20's reversed
@@ -56,6 +57,15 @@ Value node_with_string(const char* kind, const char* field, std::string_view tex
     node.Swap(builder);
     return node;
 }
+bool is_builtin_type(const Value& type_name) {
+    const Value* names = member(type_name, "names");
+    if (names == nullptr || !names->IsArray() || names->Empty() || names->Size() > 2) return false;
+    if (type_name.HasMember("pct_type")) return false;
+    if (names->Size() == 2 && string_node((*names)[0]) != "pg_catalog") return false;
+    const auto name = string_node((*names)[names->Size() - 1]);
+    return name && pg::is_builtin_type_name(*name);
+}
+
 namespace {
 
 Value string_list_of(std::string_view text, Allocator& allocator) {
@@ -77,14 +87,14 @@ void set_true(Value& object, const char* name, Allocator& allocator) {
 // on the column: nullability, DEFAULT, the generation expression, the rest.
 int column_constraint_group(const Value& element) { return column_constraint_group_of(constraint_type(element)); }
 
-// A DEFAULT that casts a string literal to the column's own type, when the
-// type has no length: the formatter writes the literal alone, which
-// PostgreSQL coerces to the column's type all the same. (A length is
-// applied differently by a cast, which cuts a string, than by the
-// coercion to the column, which refuses it; the fields of an interval are
-// applied alike.)
+// A DEFAULT that casts a string literal to the column's own type, when that
+// is a built-in type without a length: the formatter writes the literal
+// alone, which PostgreSQL coerces to the column's type all the same. (A
+// length is applied differently by a cast, which cuts a string, than by
+// the coercion to the column, which refuses it; the fields of an interval
+// are applied alike. Any other type name may be a domain with a length.)
 void drop_default_cast_to_column_type(Value& constraint, const Value* column_type) {
-    if (column_type == nullptr) return;
+    if (column_type == nullptr || !is_builtin_type(*column_type)) return;
     const Value* names = member(*column_type, "names");
     const bool interval = names != nullptr && names->IsArray() && !names->Empty() &&
                           string_node((*names)[names->Size() - 1]) == "interval";
@@ -191,28 +201,20 @@ void hoist_column_constraints(Value& column, std::vector<Value>& hoisted, Alloca
 
 // The kinds of table constraints in the formatter's order.
 int table_constraint_rank(const Value& element) { return table_constraint_rank_of(constraint_type(element)); }
-
-std::optional<std::string_view> constraint_name(const Value& element) {
-    const Value* fields = node_fields(element, "Constraint");
-    const Value* name = fields ? member(*fields, "conname") : nullptr;
-    if (name == nullptr || !name->IsString()) return std::nullopt;
-    return text_of(*name);
-}
 }  // namespace
 
 // CreateStmt: the columns' constraints taken off them as above, and the
 // table constraints put after the columns and LIKE clauses (which keep
-// their order) by kind, the named ones of a kind by name, then the unnamed
-// ones in the order they stood, hoisted ones at their column's place.
-// PostgreSQL creates a table's CHECKs first, then its indexes (the primary
-// key first, UNIQUE and EXCLUDE in the order written), then its foreign
-// keys; a generated name ends by kind (_check, _key, _excl, _fkey), and
-// only the order of the unnamed constraints of one kind tells which of them
-// gets the name numbered 1, so only that order is kept. A named constraint
-// moved ahead of unnamed ones changes nothing either: an unnamed one that
-// took its name before it would have made the statement fail. (A UNIQUE
-// moved ahead of an EXCLUDE named like that UNIQUE's generated name, such
-// as t_a_key, would take the name first; no such name is assumed here.)
+// their order) by kind, those of one kind in the order they stood, hoisted
+// ones at their column's place. PostgreSQL reads the elements in that order
+// into one list per kind: it creates a table's CHECKs first, then its
+// indexes (the primary key first, UNIQUE and EXCLUDE from one list in the
+// order written), then its foreign keys. Within a list the order decides:
+// which of two equal index definitions survives, with its name; which
+// generated name an unnamed constraint takes, and so whether a named one
+// after it collides; the order in which foreign keys fire. So only
+// constraints of different lists change places (UNIQUE and EXCLUDE are one
+// kind here), and each list keeps the order written.
 void canonical_table_elements(Value& statement, Allocator& allocator) {
     Value* elements = member(statement, "tableElts");
     if (elements == nullptr || !elements->IsArray()) return;
@@ -229,13 +231,7 @@ void canonical_table_elements(Value& statement, Allocator& allocator) {
         }
     }
     std::stable_sort(constraints.begin(), constraints.end(), [](const Value& a, const Value& b) {
-        const int rank_a = table_constraint_rank(a);
-        const int rank_b = table_constraint_rank(b);
-        if (rank_a != rank_b) return rank_a < rank_b;
-        const auto name_a = constraint_name(a);
-        const auto name_b = constraint_name(b);
-        if (name_a.has_value() != name_b.has_value()) return name_a.has_value();
-        return name_a && *name_a < *name_b;
+        return table_constraint_rank(a) < table_constraint_rank(b);
     });
     elements->Clear();
     for (Value& column : columns) elements->PushBack(column, allocator);
@@ -253,8 +249,8 @@ void sort_identity_options(Value& constraint, Allocator& allocator) {
 // AlterTableCmd: a column of ADD COLUMN is written as a column of CREATE
 // TABLE is, except that its PRIMARY KEY, UNIQUE, CHECK and REFERENCES
 // constraints stay on it, after its other clauses, in the order written;
-// PostgreSQL reads a column's constraints independently of each other, and
-// only the order of the unnamed ones of one kind decides their names.
+// PostgreSQL reads those apart from the column's other clauses, and reads
+// them in the order written, which stays.
 void canonical_added_column(Value& command, Allocator& allocator) {
     Value* definition = member(command, "def");
     Value* column = definition ? node_fields(*definition, "ColumnDef") : nullptr;

@@ -152,10 +152,10 @@ bool is_one_string_literal(std::string_view text) {
     return segment && segment->kind == SegmentKind::StringLiteral && segment->terminated && segment->end == text.size();
 }
 
-// An optional "-", then a digit or ".", then digits, signs, dots, exponent
-// letters and "_" only.
+// A digit or ".", then digits, signs, dots, exponent letters and "_" only:
+// a constant without a sign. (-32768::int2 is -(32768::int2), a negation
+// of the cast, which is out of range where -32768 is not.)
 bool is_number_text(std::string_view text) {
-    if (text.starts_with('-')) text.remove_prefix(1);
     if (text.empty() || !((text[0] >= '0' && text[0] <= '9') || text[0] == '.')) return false;
     for (const char c : text) {
         if (!((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E' || c == '_')) {
@@ -420,7 +420,7 @@ std::optional<std::size_t> parse_clause(const RoutineTokens& t, std::size_t i, H
 }  // namespace
 
 std::string reduce_parameter_default(std::string formatted, std::string_view canonical_type) {
-    if (!type_has_no_length(canonical_type)) return formatted;
+    if (!assigns_like_a_cast(canonical_type)) return formatted;
     const std::string_view f = formatted;
     // date '2024-01-01' on a date parameter is the literal alone; a longer
     // expression after the type name keeps it.

@@ -25,8 +25,9 @@ std::optional<std::vector<ReturnsTableColumn>> parse_returns_table(const Routine
                                                                    std::size_t end);
 
 // The formatted default of a parameter of the canonical type: a cast or a
-// type prefix that only restates the parameter's own type (one without a
-// length) is dropped from a lone literal, null or number.
+// type prefix that only restates the parameter's own type (a built-in one
+// without a length) is dropped from a lone literal, null or unsigned
+// number; a negated number keeps its cast, which binds before the minus.
 std::string reduce_parameter_default(std::string formatted, std::string_view canonical_type);
 
 }  // namespace braxwell::routines

@@ -60,8 +60,10 @@ TableElement hoisted_element(std::string text) {
 }
 
 // The default as written, less a cast of a string literal to the column's
-// own type when that type carries no length: the literal is coerced to the
-// column's type anyway ('new'::text on a text column is 'new').
+// own type when that is a built-in type without a length: the literal is
+// coerced to the column's type anyway ('new'::text on a text column is
+// 'new'). A domain's cast stays ('abcdef'::d3 cuts to a domain's length
+// where the bare literal is refused).
 std::string_view reduce_default(std::string_view text, std::string_view column_type) {
     const std::string_view trimmed = trim_unicode(text);
     if (!trimmed.starts_with('\'')) return trimmed;
@@ -87,7 +89,7 @@ std::string_view reduce_default(std::string_view text, std::string_view column_t
         if (!allowed) return trimmed;
     }
     const std::string cast_type = format_type_name(trim_unicode(type));
-    if (cast_type != format_type_name(column_type) || !type_has_no_length(cast_type)) return trimmed;
+    if (cast_type != format_type_name(column_type) || !assigns_like_a_cast(cast_type)) return trimmed;
     return literal;
 }
 
@@ -102,40 +104,27 @@ struct ConstraintLine {
     std::size_t input_order = 0;
 };
 
-bool is_named(std::string_view text) {
-    return trim_unicode_start(text.substr(0, text.find('\n'))).starts_with("constraint");
-}
-
-// The table constraints in their canonical order: by kind, then the named
-// ones by name, then the unnamed ones where they stood in the statement.
-// PostgreSQL names an unnamed constraint from its table, columns and kind,
-// numbering the ones that would share a name in the order it creates them,
-// which is the input order within a kind: two unnamed CHECKs on one column
-// keep their order, and with it their names.
+// The table constraints in their canonical order: by kind only, those of
+// one kind in the order they stood (a column's constraint at its column's
+// place). PostgreSQL creates the constraints of a kind in that order, and
+// the order decides what it does: of two equal UNIQUE definitions it keeps
+// the first, with its name; an unnamed constraint takes the first free name
+// of its kind (t_a_check, t_a_key), which a named one after it then
+// collides with; foreign keys fire their triggers in the order made.
+// Only the kinds that PostgreSQL reads from lists of their own change
+// places: its CHECKs, its indexes and its foreign keys apart, the primary
+// key first among the indexes, UNIQUE and EXCLUDE as one kind.
 void sort_constraint_lines(std::vector<ConstraintLine>& lines) {
-    struct Keyed {
-        int rank = 0;
-        bool unnamed = false;
-        std::string name;
-        std::size_t input_order = 0;
-        ConstraintLine* line = nullptr;
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(lines.size());
-    for (ConstraintLine& line : lines) {
-        auto [rank, key] = constraint_sort_key(line.text);
-        const bool unnamed = !is_named(line.text);
-        keyed.push_back({rank, unnamed, unnamed ? std::string() : std::move(key), line.input_order, &line});
-    }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        if (a.rank != b.rank) return a.rank < b.rank;
-        if (a.unnamed != b.unnamed) return b.unnamed;
-        if (a.name != b.name) return a.name < b.name;
-        return a.input_order < b.input_order;
+    std::vector<std::pair<int, ConstraintLine*>> ranked;
+    ranked.reserve(lines.size());
+    for (ConstraintLine& line : lines) ranked.emplace_back(constraint_kind(line.text), &line);
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first < b.first;
+        return a.second->input_order < b.second->input_order;
     });
     std::vector<ConstraintLine> sorted;
     sorted.reserve(lines.size());
-    for (Keyed& k : keyed) sorted.push_back(std::move(*k.line));
+    for (auto& [rank, line] : ranked) sorted.push_back(std::move(*line));
     lines = std::move(sorted);
 }
 
@@ -202,49 +191,19 @@ int constraint_kind_rank(std::string_view line) {
     const std::string_view trimmed = trim_unicode_start(line);
     const std::string_view word = trimmed.substr(0, trimmed.find_first_of("\t ("));
     if (word == "primary") return 0;
-    if (word == "unique") return 1;
-    if (word == "exclude") return 2;
-    if (word == "check") return 3;
-    if (word == "foreign") return 4;
-    return 5;
+    if (word == "unique" || word == "exclude") return 1;
+    if (word == "check") return 2;
+    if (word == "foreign") return 3;
+    return 4;
 }
 
-std::pair<int, std::string> constraint_sort_key(std::string_view text) {
+int constraint_kind(std::string_view text) {
     const std::size_t line_end = text.find('\n');
-    std::string_view first = text.substr(0, line_end);
-    if (first.ends_with('\r')) first.remove_suffix(1);
-    first = trim_unicode_start(first);
-    if (first.starts_with("constraint")) {
-        std::string_view second;
-        if (line_end != std::string_view::npos) {
-            const std::string_view after = text.substr(line_end + 1);
-            second = after.substr(0, after.find('\n'));
-        }
-        const std::size_t open = first.find('"');
-        std::string key;
-        if (open != std::string_view::npos) {
-            const std::size_t close = first.find('"', open + 1);
-            key = std::string(
-                first.substr(open + 1, close == std::string_view::npos ? std::string_view::npos : close - open - 1));
-        }
-        return {constraint_kind_rank(second), std::move(key)};
-    }
-    std::string key;
-    key.reserve(text.size());
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const auto byte = static_cast<unsigned char>(text[pos]);
-        if (byte < 0x80) {
-            if (byte != '"' && !is_unicode_space(byte)) key += static_cast<char>(byte);
-            ++pos;
-            continue;
-        }
-        std::size_t next = pos;
-        const char32_t cp = decode_utf8(text, next);
-        if (!is_unicode_space(cp)) key.append(text.substr(pos, next - pos));
-        pos = next;
-    }
-    return {constraint_kind_rank(first), to_lower_unicode(key)};
+    const std::string_view first = trim_unicode_start(text.substr(0, line_end));
+    if (!first.starts_with("constraint")) return constraint_kind_rank(first);
+    if (line_end == std::string_view::npos) return constraint_kind_rank({});
+    const std::string_view after = text.substr(line_end + 1);
+    return constraint_kind_rank(after.substr(0, after.find('\n')));
 }
 
 std::optional<std::string> format_table_elements(std::span<const Token* const> tokens, std::string_view source,

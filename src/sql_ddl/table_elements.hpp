@@ -41,13 +41,12 @@ std::string render_table_element(const TableElement& element, const ColumnWidths
 // clauses.
 std::vector<std::string> column_clause_pieces(const TableElement& column);
 
-// The kind of a constraint line: 0 primary key, 1 unique, 2 exclude,
-// 3 check, 4 foreign key, 5 anything else.
+// The kind of a constraint line: 0 primary key, 1 unique or exclude (one
+// kind: PostgreSQL builds their indexes from one list, in the order
+// written), 2 check, 3 foreign key, 4 anything else.
 int constraint_kind_rank(std::string_view line);
-// The kind and the key text of a rendered constraint: a named constraint
-// (its first line "constraint" and the name) takes the kind of its second
-// line and its name as key; any other its own kind and its text without
-// white space and double quotes, lower-cased.
-std::pair<int, std::string> constraint_sort_key(std::string_view text);
+// The kind of a rendered constraint: a named constraint (its first line
+// "constraint" and the name) takes the kind of its second line.
+int constraint_kind(std::string_view text);
 
 }  // namespace braxwell::sql_ddl

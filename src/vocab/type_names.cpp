@@ -8,6 +8,7 @@
 
 #include "base/ascii.hpp"
 #include "base/unicode.hpp"
+#include "pg/pg_parser.hpp"
 #include "text/scan.hpp"
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"
@@ -451,6 +452,13 @@ std::string compact_comma_list(std::string_view text) {
 
 bool type_has_no_length(std::string_view text) {
     return text.find('(') == std::string_view::npos && text != "bit" && text != "char" && text != "bpchar";
+}
+
+bool assigns_like_a_cast(std::string_view canonical) {
+    // The element type of an array (char[] is bpchar(1)[]) or the interval
+    // before its fields.
+    const std::string_view base = canonical.substr(0, canonical.find_first_of(" ["));
+    return type_has_no_length(canonical) && type_has_no_length(base) && pg::is_builtin_type_name(base);
 }
 
 bool is_number_type_name(std::string_view canonical) {

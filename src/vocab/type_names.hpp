@@ -37,6 +37,16 @@ std::string compact_comma_list(std::string_view text);
 // char is one of length 1).
 bool type_has_no_length(std::string_view text);
 
+// True when the canonical type is one of PostgreSQL's built-in types written
+// without a length and with none implied (text, int4, timestamptz,
+// varchar, int4[], interval day, ...): a constant cast to it reads as the
+// constant assigned to it, so that cast may go from a DEFAULT of a column
+// or parameter of that type. Any other type keeps it: a cast applies a
+// length otherwise than an assignment does (it cuts where the assignment
+// refuses, as varchar(3), char, bit and their arrays do), and a type name
+// that is not built in may be a domain with such a length.
+bool assigns_like_a_cast(std::string_view canonical);
+
 // True when the canonical type name is one of the built-in number types
 // (int2, int4, int8, float4, float8, numeric): a number constant is
 // assigned to it without a cast. Any other type (bool, bit, "char", money)

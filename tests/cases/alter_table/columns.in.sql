@@ -39,3 +39,7 @@ ALTER TABLE t
 -- A serial column is NOT NULL of its own (PostgreSQL refuses it with NULL);
 -- a type named like a keyword is still the type.
 ALTER TABLE t ADD COLUMN b bigserial, ALTER COLUMN c TYPE "using", ALTER COLUMN d TYPE "collate";
+
+-- An added column's default loses a string literal's cast to its own
+-- built-in type, not to a type that may be a domain.
+ALTER TABLE t ADD COLUMN s text DEFAULT 'x'::text, ADD COLUMN d d3 DEFAULT 'abcdef'::d3;

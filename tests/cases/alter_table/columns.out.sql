@@ -98,3 +98,15 @@ alter table		"t"
 		type	"using",
 	alter column	"d"
 		type	"collate";
+
+-- An added column's default loses a string literal's cast to its own
+-- built-in type, not to a type that may be a domain.
+alter table		"t"
+	add column	"s"
+				text
+				null
+				default 'x',
+	add column	"d"
+				d3
+				null
+				default 'abcdef'::d3;

@@ -7,7 +7,44 @@ create function		"restated" (
 				"c"			int4		default null,
 				"d"			date		default '2024-01-01',
 				"e"			text[]		default '{}',
-				"f"			numeric		default -1.5
+				"f"			numeric		default 1.5
+			)
+	returns		int4
+	language	sql
+	volatile
+	not leakproof
+	called		on null input
+	security	invoker
+	parallel	unsafe
+return 1;
+
+-- A negated number keeps its cast, which binds before the minus:
+-- -32768::int2 is -(32768::int2), out of range where -32768 is not, and
+-- -0.0::float8 is float8's -0 where -0.0 is numeric 0.
+create function		"negated" (
+				"s"			int2		default -32768::int2,
+				"z"			float8		default -0.0::float8,
+				"f"			numeric		default -1.5::numeric,
+				"i"			int8		default -1::int8
+			)
+	returns		int4
+	language	sql
+	volatile
+	not leakproof
+	called		on null input
+	security	invoker
+	parallel	unsafe
+return 1;
+
+-- A type that is not built in keeps the cast, as it may be a domain: a cast
+-- to a domain over varchar(3) cuts 'abcdef' to 'abc' where the assignment
+-- of the bare literal fails.
+create function		"domains" (
+				"d"			d3		default 'abcdef'::d3,
+				"q"			"public"."d3"	default 'x'::"public"."d3",
+				"n"			d3		default null::d3,
+				"a"			d3[]		default '{abcdef}'::d3[],
+				"c"			"Text"		default 'x'::"Text"
 			)
 	returns		int4
 	language	sql

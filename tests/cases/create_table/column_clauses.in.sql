@@ -22,13 +22,21 @@ create table t (
 -- STORAGE, COMPRESSION and OPTIONS stay with the type.
 create table s (k text storage external compression lz4, b int);
 
--- A string literal's cast to the column's own type goes when the type
--- carries no length; a cast to a type with a length stays.
+-- A string literal's cast to the column's own type goes when that is a
+-- built-in type without a length; a cast to a type with a length stays
+-- (char and bit are of length 1, their arrays too), and so does a cast to a
+-- type that is not built in, which may be a domain over varchar(3).
 create table d (
     a text default 'it''s'::text,
     b interval day to second default '1 day'::interval day to second,
     c int[] default '{}'::integer[],
     d char(3) default 'abc'::bpchar,
     e varchar(3) default 'abc'::varchar(3),
-    f text default 'x'::varchar
+    f text default 'x'::varchar,
+    g char[] default '{abc}'::char[],
+    h bit[] default '{101}'::bit[],
+    i d3 default 'abcdef'::d3,
+    j public.d3 default 'abcdef'::public.d3,
+    k d3[] default '{abcdef}'::d3[],
+    l timestamptz default 'now'::timestamp with time zone
 );

@@ -33,13 +33,21 @@ create table		"s" (
 				"b"			int4						null
 			);
 
--- A string literal's cast to the column's own type goes when the type
--- carries no length; a cast to a type with a length stays.
+-- A string literal's cast to the column's own type goes when that is a
+-- built-in type without a length; a cast to a type with a length stays
+-- (char and bit are of length 1, their arrays too), and so does a cast to a
+-- type that is not built in, which may be a domain over varchar(3).
 create table		"d" (
 				"a"			text			null	default 'it''s',
 				"b"			interval day to second	null	default '1 day',
 				"c"			int4[]			null	default '{}',
 				"d"			char(3)			null	default 'abc'::bpchar,
 				"e"			varchar(3)		null	default 'abc'::varchar(3),
-				"f"			text			null	default varchar 'x'
+				"f"			text			null	default varchar 'x',
+				"g"			char[]			null	default '{abc}'::char[],
+				"h"			bit[]			null	default '{101}'::bit[],
+				"i"			d3			null	default 'abcdef'::d3,
+				"j"			"public"."d3"		null	default 'abcdef'::"public"."d3",
+				"k"			d3[]			null	default '{abcdef}'::d3[],
+				"l"			timestamptz		null	default 'now'
 			);

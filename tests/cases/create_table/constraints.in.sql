@@ -1,5 +1,6 @@
--- Every kind of table constraint, unnamed and named: primary key, unique,
--- exclude, check and foreign keys, in that order.
+-- Every kind of table constraint, unnamed and named, by kind: primary key,
+-- unique and exclude (one kind), check and foreign keys, each kind in the
+-- order written.
 create table t (
     a int,
     b int,
@@ -16,9 +17,9 @@ create table t (
 );
 create table u (a int, b int, constraint u_key primary key (a, b) deferrable);
 
--- Unnamed constraints of one kind keep their order, hoisted ones at their
--- column's place: PostgreSQL numbers their names in that order (t_a_check,
--- then t_a_check1), and DROP CONSTRAINT names them.
+-- Constraints of one kind keep their order, named or not, hoisted ones at
+-- their column's place: PostgreSQL numbers generated names in that order
+-- (t_a_check, then t_a_check1), and DROP CONSTRAINT names them.
 create table t (
     a int check (a > 0),
     b int unique,
@@ -26,6 +27,22 @@ create table t (
     unique (b) with (fillfactor = 50),
     constraint z check (a <> 5),
     constraint y check (a <> 6)
+);
+
+-- The order PostgreSQL acts on: of two equal UNIQUE definitions it keeps
+-- the first, with its name (zz); the unnamed CHECK takes t_a_check, which
+-- the named one after it then collides with; a named EXCLUDE takes t_b_key
+-- before the unnamed UNIQUE on b would; the foreign keys on one parent row
+-- fire in the order made (CASCADE before RESTRICT).
+create table t (
+    a int constraint zz unique references p on delete cascade,
+    b int,
+    check (a > 0),
+    constraint aa unique (a),
+    constraint t_a_check check (a > 1),
+    foreign key (a) references p on delete restrict,
+    constraint t_b_key exclude using gist (b with =),
+    unique (b)
 );
 
 -- LIKE clauses stay where they stand among the columns.

@@ -1,12 +1,16 @@
--- Every kind of table constraint, unnamed and named: primary key, unique,
--- exclude, check and foreign keys, in that order.
+-- Every kind of table constraint, unnamed and named, by kind: primary key,
+-- unique and exclude (one kind), check and foreign keys, each kind in the
+-- order written.
 create table		"t" (
 				"a"			int4		null,
 				"b"			int4		null,
 				"c"			text		null,
 				primary key		("a"),
-				constraint		"t_unique"
-								unique ("c"),
+				exclude			using "gist" (
+								"c" with =,
+								"b" with &&
+							)
+					where		("a" > 0),
 				unique			nulls not distinct (
 								"a",
 								"b"
@@ -17,20 +21,11 @@ create table		"t" (
 							"ts",
 				constraint		"t_excl"
 								exclude ("a" with =),
-				exclude			using "gist" (
-								"c" with =,
-								"b" with &&
-							)
-					where		("a" > 0),
+				constraint		"t_unique"
+								unique ("c"),
+				check			("a" > 0) no inherit,
 				constraint		"t_check"
 								check ("b" < 100),
-				check			("a" > 0) no inherit,
-				constraint		"t_fk"
-								foreign key		("b")
-									references	"other"
-									match simple
-									on update	restrict
-									not valid,
 				foreign key		(
 								"a",
 								"b"
@@ -43,7 +38,13 @@ create table		"t" (
 					on delete	cascade
 					on update	set null
 					deferrable
-					initially deferred
+					initially deferred,
+				constraint		"t_fk"
+								foreign key		("b")
+									references	"other"
+									match simple
+									on update	restrict
+									not valid
 			);
 
 create table		"u" (
@@ -56,21 +57,47 @@ create table		"u" (
 								) deferrable
 			);
 
--- Unnamed constraints of one kind keep their order, hoisted ones at their
--- column's place: PostgreSQL numbers their names in that order (t_a_check,
--- then t_a_check1), and DROP CONSTRAINT names them.
+-- Constraints of one kind keep their order, named or not, hoisted ones at
+-- their column's place: PostgreSQL numbers generated names in that order
+-- (t_a_check, then t_a_check1), and DROP CONSTRAINT names them.
 create table		"t" (
 				"a"			int4		null,
 				"b"			int4		null,
 				unique			("b"),
 				unique			("b")
 					with		("fillfactor" = 50),
-				constraint		"y"
-								check ("a" <> 6),
+				check			("a" > 0),
+				check			("a" < 10),
 				constraint		"z"
 								check ("a" <> 5),
+				constraint		"y"
+								check ("a" <> 6)
+			);
+
+-- The order PostgreSQL acts on: of two equal UNIQUE definitions it keeps
+-- the first, with its name (zz); the unnamed CHECK takes t_a_check, which
+-- the named one after it then collides with; a named EXCLUDE takes t_b_key
+-- before the unnamed UNIQUE on b would; the foreign keys on one parent row
+-- fire in the order made (CASCADE before RESTRICT).
+create table		"t" (
+				"a"			int4		null,
+				"b"			int4		null,
+				constraint		"zz"
+								unique ("a"),
+				constraint		"aa"
+								unique ("a"),
+				constraint		"t_b_key"
+								exclude using "gist" ("b" with =),
+				unique			("b"),
 				check			("a" > 0),
-				check			("a" < 10)
+				constraint		"t_a_check"
+								check ("a" > 1),
+				foreign key		("a")
+					references	"p"
+					on delete	cascade,
+				foreign key		("a")
+					references	"p"
+					on delete	restrict
 			);
 
 -- LIKE clauses stay where they stand among the columns.
