@@ -60,6 +60,17 @@ bool psql_variable(const KeyedToken& token) {
     return token.kind == TokenKind::Number && token.key.size() > 1 && token.key.front() == ':';
 }
 
+// A ":" that touches the name or constant after it, which the tokenizer
+// reads as a slice's bound in square brackets: psql, which knows no
+// brackets, reads a variable there.
+bool colon_before_name(std::string_view text, const std::vector<KeyedToken>& w, std::size_t i) {
+    if (w[i - 1].kind != TokenKind::Operator || w[i - 1].key != ":" || w[i - 1].end != w[i].start) return false;
+    if (w[i].start >= text.size()) return false;
+    const auto c = static_cast<unsigned char>(text[w[i].start]);
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return letter || (c >= '0' && c <= '9') || c == '_' || c >= 0x80 || c == '\'' || c == '"';
+}
+
 // A token that no text beside it can lengthen or join.
 bool joins_nothing(const KeyedToken& token) {
     return token.kind == TokenKind::Punct && token.key.size() == 1 &&
@@ -88,8 +99,8 @@ std::optional<std::size_t> match_written_tokens(std::string_view written, const 
             // its value, so the formatted text touches the same tokens,
             // written alike, and nothing it did not touch. A bracket, comma
             // or ";" joins nothing.
-            if (i > 0 && (psql_variable(w[i]) || psql_variable(w[i - 1])) && !joins_nothing(w[i - 1]) &&
-                !joins_nothing(w[i])) {
+            if (i > 0 && (psql_variable(w[i]) || psql_variable(w[i - 1]) || colon_before_name(written, w, i)) &&
+                !joins_nothing(w[i - 1]) && !joins_nothing(w[i])) {
                 const bool touched = w[i - 1].end == w[i].start;
                 const bool touches = j > from && f[j - 1].end == f[j].start;
                 if (touched != touches) return std::nullopt;
