@@ -32,10 +32,6 @@ std::string_view trim_ascii_end(std::string_view text) {
     return text;
 }
 
-}  // namespace
-
-namespace {
-
 // A name token whose first part is written bare and is a keyword of the
 // parser, of any category. Without a parse tree nothing tells whether such
 // a word stands as a name or as the keyword (an interval field, BEFORE,
