@@ -24,6 +24,25 @@ TEST(CliCommand, HelpAndVersion) {
             EXPECT_NE(r.out.find(text), std::string::npos) << text;
         }
     }
+    // One sentence an option; the rest is the manual page's.
+    const Ran help = brax({"--help"});
+    const Ran page = brax({"--man-page"});
+    const struct {
+        const char* first;
+        const char* rest;
+    } texts[] = {
+        {"Preserve function/procedure body content (only format headers)", "The body is placed on its own lines"},
+        {"Drop the input's SQL comments instead of preserving them", "Comments are content"},
+        {"Edit file in place (requires FILE argument)", "A file already formatted is not written"},
+        {"Process all .sql files in directory recursively (implies --in-place)", "Symbolic links inside it"},
+        {"Check whether inputs are already formatted instead of writing", "Never modifies files"},
+        {"Skip PostgreSQL syntax validation", "By default, input that"},
+    };
+    for (const auto& t : texts) {
+        EXPECT_NE(help.out.find(std::string(t.first) + "\n"), std::string::npos) << t.first;
+        EXPECT_EQ(help.out.find(t.rest), std::string::npos) << t.rest;
+        EXPECT_NE(page.out.find(t.rest), std::string::npos) << t.rest;
+    }
     const Ran v = brax({"--version"});
     EXPECT_EQ(v.status, 0);
     EXPECT_EQ(v.out, "braxwell 0.55.0\n");

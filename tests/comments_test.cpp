@@ -145,9 +145,16 @@ TEST(MatchWrittenTokens, OneForOneSaveCaseQuotesAndCastTypeNames) {
         // A bracket dropped or added.
         {"select (1", "select 1", std::nullopt},
         {"select 1", "select (1)", std::nullopt},
-        // A keyword quoted is the name it stands for; punctuation, a number
-        // or a constant quoted is a name it was not.
-        {"grant r to data", "grant \"r\" to \"data\"", 4},
+        // A word that is no keyword may be quoted. A keyword may not gain or
+        // lose quotes: only the parse tree could tell whether it stands as a
+        // name. Punctuation, a number or a constant quoted is a name it was
+        // not.
+        {"grant r to d", "grant \"r\" to \"d\"", 4},
+        {"grant r to data", "grant \"r\" to \"data\"", std::nullopt},
+        {"select interval :'n' month", "select interval :'n' \"month\"", std::nullopt},
+        {"select \"month\"", "select month", std::nullopt},
+        {"select month.x, \"r\"", "select month.\"x\", r", 4},
+        {"select \"month\".x", "select month.x", std::nullopt},
         {"grant r to )", "grant \"r\" to \")\"", std::nullopt},
         {"grant 1 to r", "grant \"1\" to r", std::nullopt},
         {"grant 'x' to r", "grant \"'x'\" to r", std::nullopt},
@@ -159,6 +166,23 @@ TEST(MatchWrittenTokens, OneForOneSaveCaseQuotesAndCastTypeNames) {
         {"select 'a' 'b'", "select 'a'\n'b'", std::nullopt},
         {"select 'a'\n'b'", "select 'a' 'b'", std::nullopt},
         {"select 'a' /* x\n */ 'b'", "select 'a'\n'b'", std::nullopt},
+        // A psql variable keeps its bytes, the bytes of what it touches and
+        // its distance from them; a bracket, comma or ";" joins nothing.
+        {"select '42':::\"t\"", "select '42':::\"t\"", 4},
+        {"select '42':::\"t\"", "select '42':::t", std::nullopt},
+        {"select '42':::\"t\"", "select '42':: :\"t\"", std::nullopt},
+        {"select :s.x", "select :s.\"x\"", 4},
+        {"select :s.x", "select :s . x", std::nullopt},
+        {"select c:v", "select \"c\":v", std::nullopt},
+        {"select c:v", "select c :v", std::nullopt},
+        {"select c :v", "select c:v", std::nullopt},
+        {"select f(:a,:b)", "select f(:a, :b)", 7},
+        {"select x::int :v", "select x::int4 :v", 5},
+        // In square brackets a ":" before a name is a slice's to the
+        // tokenizer, a variable to psql: the two stay together.
+        {"select a[:lo]", "select a[:lo]", 6},
+        {"select a[:lo]", "select \"a\"[: \"lo\"]", std::nullopt},
+        {"select a[1: n]", "select a[1 : \"n\"]", 7},
         // ".." is one token, ". ." two.
         {"drop table a..b", "drop table \"a\" .. \"b\"", 5},
         {"drop table a..b", "drop table \"a\" . . \"b\"", std::nullopt},

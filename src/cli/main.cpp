@@ -39,9 +39,64 @@ struct Cli {
 
 constexpr std::string_view ABOUT = "Deterministic, idempotent PostgreSQL SQL formatter";
 
+// What each argument does, in full: the manual page shows all of it, the
+// help only its first sentence.
+struct ArgumentText {
+    std::string_view name;  // as written on the command line; FILE for the input
+    std::string_view text;
+};
+constexpr ArgumentText ARGUMENT_TEXTS[] = {
+    {"--preserve-body",
+     "Preserve function/procedure body content (only format headers). The body is placed on its own lines "
+     "between the delimiters, with the whitespace at its two ends trimmed"},
+    {"--strip-or-replace", "Strip \"OR REPLACE\" from CREATE statements"},
+    {"--strip-comments",
+     "Drop the input's SQL comments instead of preserving them. Comments are content, so they are kept by "
+     "default; schema export is the context that wants them gone, where object documentation lives in COMMENT "
+     "ON statements and the generated DDL carries no comments worth keeping. A comment inside a function or "
+     "procedure body is part of that body and is preserved either way. By default, a comment inside a "
+     "statement rides the end of the line holding the token it followed, or keeps a line of its own before "
+     "the line of the token after it; none is dropped: one that cannot stand next to its token goes to the "
+     "end of the nearest line that can take it, or before the statement"},
+    {"--in-place", "Edit file in place (requires FILE argument). A file already formatted is not written"},
+    {"--dir",
+     "Process all .sql files in directory recursively (implies --in-place). Symbolic links inside it are not "
+     "followed. Every file or directory that cannot be read, formatted, or written is reported, and makes the "
+     "run exit 1"},
+    {"--check",
+     "Check whether inputs are already formatted instead of writing. Never modifies files; lists each input "
+     "that differs from its formatted form on stdout and exits 1 if any do (0 if all are formatted). It is the "
+     "counterpart of the check mode of other source formatters, made to gate changes in continuous "
+     "integration"},
+    {"--no-validate",
+     "Skip PostgreSQL syntax validation. By default, input that isn't valid (or isn't Postgres-compatible) SQL "
+     "is rejected with an error instead of being formatted. With this option, a statement that the parser "
+     "rejects is formatted only when its tokens keep their order and kind, and its comments and psql variables "
+     "their text; otherwise, or when it holds template text such as {{ }}, ${ } or #{ }, it is kept as "
+     "written, with a warning"},
+    {"--man-page", "Print the manual page as roff on stdout (`brax --man-page | man -l -`)"},
+    {"FILE", "Input file (reads from stdin if not provided)"},
+};
+
+// The full text of the argument of that name; every argument has one.
+std::string_view full_text(std::string_view name) {
+    for (const ArgumentText& a : ARGUMENT_TEXTS) {
+        if (a.name == name) return a.text;
+    }
+    return {};
+}
+
+// The first sentence of an argument's text: the text up to the first full
+// stop that ends a sentence (one followed by a blank).
+std::string first_sentence(std::string_view name) {
+    const std::string_view text = full_text(name);
+    return std::string(text.substr(0, text.find(". ")));
+}
+
 // The command definition, built afresh for parsing, for the help shown when
 // standard input is a terminal, and for the manual page. The command is
-// brax; its version line names the library.
+// brax; its version line names the library. The help shows one sentence an
+// argument; the manual page shows their full texts.
 std::unique_ptr<CLI::App> make_command(Cli& cli) {
     auto app = std::make_unique<CLI::App>(std::string(ABOUT), "brax");
     app->set_version_flag("-V,--version", "braxwell " + std::string(braxwell::VERSION));
@@ -53,50 +108,32 @@ std::unique_ptr<CLI::App> make_command(Cli& cli) {
         },
         "", "UTF-8");
 
-    auto flag = [&](const char* name_text, bool& target, const std::string& help) {
-        app->add_flag(name_text, target, help)->disable_flag_override();
+    auto flag = [&](const char* name_text, bool& target) {
+        app->add_flag(name_text, target, first_sentence(name_text))->disable_flag_override();
     };
-    flag("--preserve-body", cli.preserve_body,
-         "Preserve function/procedure body content (only format headers). The body is placed on its own lines "
-         "between the delimiters, with the whitespace at its two ends trimmed");
-    flag("--strip-or-replace", cli.strip_or_replace, "Strip \"OR REPLACE\" from CREATE statements");
-    flag("--strip-comments", cli.strip_comments,
-         "Drop the input's SQL comments instead of preserving them. Comments are content, so they are kept by "
-         "default; schema export is the context that wants them gone, where object documentation lives in COMMENT "
-         "ON statements and the generated DDL carries no comments worth keeping. A comment inside a function or "
-         "procedure body is part of that body and is preserved either way. By default, a comment inside a "
-         "statement rides the end of the line holding the token it followed, or keeps a line of its own before "
-         "the line of the token after it; none is dropped: one that cannot stand next to its token goes to the "
-         "end of the nearest line that can take it, or before the statement");
-    flag("--in-place", cli.in_place,
-         "Edit file in place (requires FILE argument). A file already formatted is not written");
+    flag("--preserve-body", cli.preserve_body);
+    flag("--strip-or-replace", cli.strip_or_replace);
+    flag("--strip-comments", cli.strip_comments);
+    flag("--in-place", cli.in_place);
     app->add_option_function<std::string>(
            "--dir",
            [&cli](const std::string& value) {
                cli.has_dir = true;
                cli.dir = value;
            },
-           "Process all .sql files in directory recursively (implies --in-place). Symbolic links inside it are not "
-           "followed. Every file or directory that cannot be read, formatted, or written is reported, and makes the "
-           "run exit 1")
+           first_sentence("--dir"))
         ->type_name("DIR")
         ->check(utf8);
-    flag("--check", cli.check,
-         "Check whether inputs are already formatted instead of writing. Never modifies files; lists each input "
-         "that differs from its formatted form on stdout and exits 1 if any do (0 if all are formatted). It is the "
-         "counterpart of the check mode of other source formatters, made to gate changes in continuous "
-         "integration");
-    flag("--no-validate", cli.no_validate,
-         "Skip PostgreSQL syntax validation. By default, input that isn't valid (or isn't Postgres-compatible) SQL "
-         "is rejected with an error instead of being formatted");
-    flag("--man-page", cli.man_page, "Print the manual page as roff on stdout (`brax --man-page | man -l -`)");
+    flag("--check", cli.check);
+    flag("--no-validate", cli.no_validate);
+    flag("--man-page", cli.man_page);
     app->add_option_function<std::string>(
            "FILE",
            [&cli](const std::string& value) {
                cli.has_input = true;
                cli.input = value;
            },
-           "Input file (reads from stdin if not provided)")
+           first_sentence("FILE"))
         ->type_name("")
         ->check(utf8);
     return app;
@@ -175,7 +212,11 @@ std::string manual_page() {
     page += ".SH DESCRIPTION\n" + roff(app->get_description()) + "\n";
     page += ".SH OPTIONS\n";
     for (const CLI::Option* option : app->get_options()) {
-        page += ".TP\n" + roff_usage(*option) + "\n" + roff(option->get_description()) + "\n";
+        // The help and version options have no text of their own here.
+        std::string_view text = full_text(option->get_positional() ? option->get_name(true) : option->get_name());
+        const std::string description = option->get_description();
+        if (text.empty()) text = description;
+        page += ".TP\n" + roff_usage(*option) + "\n" + roff(text) + "\n";
     }
     page += ".SH VERSION\n" + roff(version) + "\n";
     return page;

@@ -20,6 +20,7 @@
 #include "text/routine_text.hpp"
 #include "text/scan.hpp"
 #include "text/sql_statement.hpp"
+#include "text/token_predicates.hpp"
 #include "vocab/type_names.hpp"
 
 namespace braxwell {
@@ -31,6 +32,51 @@ std::string_view trim_ascii_end(std::string_view text) {
     return text;
 }
 
+// A name token whose first part is written bare and is a keyword of the
+// parser, of any category. Without a parse tree nothing tells whether such
+// a word stands as a name or as the keyword (an interval field, BEFORE,
+// TO), so it may neither gain quotes nor, quoted, lose them.
+bool bare_keyword(std::string_view text, const KeyedToken& token) {
+    if (token.kind != TokenKind::Identifier && token.kind != TokenKind::QualifiedName) return false;
+    if (token.start >= text.size() || token.start >= token.end) return false;
+    const char first = text[token.start];
+    if (first == '"') return false;
+    if ((first == 'u' || first == 'U') && token.start + 2 < token.end && text[token.start + 1] == '&' &&
+        text[token.start + 2] == '"') {
+        return false;
+    }
+    const std::string_view key = token.key;
+    const std::string_view word = token.kind == TokenKind::QualifiedName ? key.substr(0, key.find('.')) : key;
+    return keyword_category(word) != KeywordCategory::NotKeyword;
+}
+
+// A psql variable (:name, :'name', :"name"): psql replaces it by its value
+// before the server reads the text, so it is kept to the byte.
+bool psql_variable(const KeyedToken& token) {
+    return token.kind == TokenKind::Number && token.key.size() > 1 && token.key.front() == ':';
+}
+
+// A ":" that touches the name or constant after it, which the tokenizer
+// reads as a slice's bound in square brackets: psql, which knows no
+// brackets, reads a variable there.
+bool colon_before_name(std::string_view text, const std::vector<KeyedToken>& w, std::size_t i) {
+    if (w[i - 1].kind != TokenKind::Operator || w[i - 1].key != ":" || w[i - 1].end != w[i].start) return false;
+    if (w[i].start >= text.size()) return false;
+    const auto c = static_cast<unsigned char>(text[w[i].start]);
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return letter || (c >= '0' && c <= '9') || c == '_' || c >= 0x80 || c == '\'' || c == '"';
+}
+
+// A token that no text beside it can lengthen or join.
+bool joins_nothing(const KeyedToken& token) {
+    return token.kind == TokenKind::Punct && token.key.size() == 1 &&
+           std::string_view("()[],;").find(token.key[0]) != std::string_view::npos;
+}
+
+std::string_view keyed_source(std::string_view text, const KeyedToken& token) {
+    return text.substr(token.start, token.end - token.start);
+}
+
 }  // namespace
 
 std::optional<std::size_t> match_written_tokens(std::string_view written, const std::vector<KeyedToken>& w,
@@ -38,16 +84,35 @@ std::optional<std::size_t> match_written_tokens(std::string_view written, const 
                                                 std::size_t from) {
     // The longest type spelling: timestamp ( 3 ) without time zone.
     constexpr std::size_t MAX_TYPE_TOKENS = 8;
+    constexpr std::size_t NONE = static_cast<std::size_t>(-1);
     std::size_t j = from;
     std::size_t i = 0;
+    std::size_t previous_match = NONE;  // where w[i - 1] stands in f when it stands alone there
     while (i < w.size()) {
-        if (j < f.size() && same_keyed_token(w[i], f[j])) {
+        if (j < f.size() && same_keyed_token(w[i], f[j]) &&
+            bare_keyword(written, w[i]) == bare_keyword(formatted, f[j])) {
+            // A psql variable is substituted as text: what it touches joins
+            // its value, so the formatted text touches the same tokens,
+            // written alike, and nothing it did not touch. A bracket, comma
+            // or ";" joins nothing.
+            if (i > 0 && (psql_variable(w[i]) || psql_variable(w[i - 1]) || colon_before_name(written, w, i)) &&
+                !joins_nothing(w[i - 1]) && !joins_nothing(w[i])) {
+                const bool touched = w[i - 1].end == w[i].start;
+                const bool touches = j > from && f[j - 1].end == f[j].start;
+                if (touched != touches) return std::nullopt;
+                if (touched && (previous_match == NONE || previous_match + 1 != j ||
+                                keyed_source(written, w[i - 1]) != keyed_source(formatted, f[j - 1]) ||
+                                keyed_source(written, w[i]) != keyed_source(formatted, f[j]))) {
+                    return std::nullopt;
+                }
+            }
+            previous_match = j;
             ++i;
             ++j;
             continue;
         }
         const bool after_cast = i > 0 && w[i - 1].key == "::" && j > from && f[j - 1].key == "::";
-        if (!after_cast || j >= f.size()) return std::nullopt;
+        if (!after_cast || j >= f.size() || psql_variable(w[i])) return std::nullopt;
         // The fewest written tokens whose type name formatted begins with,
         // ending where a formatted token ends.
         bool matched = false;
@@ -59,11 +124,18 @@ std::optional<std::size_t> match_written_tokens(std::string_view written, const 
             std::size_t b = j;
             while (b < f.size() && f[b].end < end) ++b;
             if (b == f.size() || f[b].end != end) continue;
+            // A type name that takes in a psql variable would change what
+            // psql reads.
+            if (std::any_of(w.begin() + static_cast<std::ptrdiff_t>(i), w.begin() + static_cast<std::ptrdiff_t>(i + a),
+                            psql_variable)) {
+                continue;
+            }
             i += a;
             j = b + 1;
             matched = true;
         }
         if (!matched) return std::nullopt;
+        previous_match = NONE;
     }
     return j;
 }
@@ -443,6 +515,13 @@ void Driver::check_command(PendingCommand& p) const {
 
 std::string Driver::finish_command(PendingCommand& p) const {
     if (!p.started) return dispatch_statement(p.command, options, true);
+    // A template's placeholders never parse: only the tool that fills them
+    // in knows what they stand for, and their delimiters may not even be
+    // split by a blank.
+    if (options.no_validate && p.written.find_first_of("{}$") != std::string_view::npos &&
+        holds_template_text(tokenize_code(p.written))) {
+        return keep_statement(p.written);
+    }
     restore_pending(p);
     if (p.formatted == p.written) {
         record_warnings(std::move(p.warnings));

@@ -1,5 +1,7 @@
 #include "text/token_predicates.hpp"
 
+#include <algorithm>
+
 #include "base/ascii.hpp"
 
 namespace braxwell {
@@ -15,6 +17,12 @@ bool written_quoted(const Token& token) {
 
 bool quoted_in_source(std::string_view source, const Token& token) {
     return token.start < source.size() && source[token.start] == '"';
+}
+
+bool holds_template_text(std::span<const Token> tokens) {
+    return std::ranges::any_of(tokens, [](const Token& token) {
+        return token.is(TokenKind::Punct, "{") || token.is(TokenKind::Punct, "}") || token.is(TokenKind::Operator, "$");
+    });
 }
 
 bool token_is_word(const Token& token, std::string_view word) {

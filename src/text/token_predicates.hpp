@@ -60,6 +60,13 @@ inline bool token_is_punct(const Token* token, std::string_view text) {
 }
 inline bool is_literal_token(const Token* token) { return token != nullptr && is_literal_token(*token); }
 
+// Whether the tokens hold text that PostgreSQL's grammar never has outside
+// strings, quoted names and comments: "{" or "}" (dbt and Jinja's {{ }} and
+// {% %}, MyBatis' #{ }) or a "$" that begins no parameter or dollar quote
+// (Flyway's ${ }). Such a statement is a template, whose placeholders only
+// the tool that fills them in can read.
+bool holds_template_text(std::span<const Token> tokens);
+
 // The token at i, or nothing past the end.
 inline const Token* token_at(std::span<const Token* const> tokens, std::size_t i) {
     return i < tokens.size() ? tokens[i] : nullptr;

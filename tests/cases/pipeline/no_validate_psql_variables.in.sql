@@ -1,8 +1,8 @@
-\set schema app
--- psql replaces the variables before the server reads the text.
-select :v, :'name', :"id", :{?flag}, a[1:n], a[:n], array[:v, 1], extract(:Unit from :ts)
-from :"schema".accounts join :tbl on :tbl.id = accounts.id
-where c in (:'a', :'b') and d = :V::int and e like :'pattern' escape :'esc'
-limit :n;
-insert into t (a, b) values (:'x', :y);
-update t set a = :'x' where id = :id;
+\set lo 1
+select a, b::int from :"schema".orders where b between :lo and :hi and c like :'pat' escape :'esc' order by a;
+update :tbl set a = :'v', b = f(:n,:m) where id = any(:ids);
+select '42':::"target_type", c:suffix from t;
+select interval :'n' month, interval :'n' minute to second;
+alter type :"e" add value 'new' before 'old';
+select * from {{ ref('orders') }} where id > ${min_id};
+select * from t where id = #{id} and name = :'name';

@@ -1,0 +1,302 @@
+// Without validation, a statement holding psql variables is formatted only
+// when, once psql has put the variables' values in, it means what the
+// statement as written meant; otherwise it comes out as written. Templates
+// (dbt and Jinja, Flyway, MyBatis) come out as written. The check: put the
+// values into the input and into the output, as psql does, and compare the
+// two parse trees.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "pipeline/meaning.hpp"
+#include "test_support.hpp"
+#include "text/scan.hpp"
+#include "text/sql_statement.hpp"
+#include "text/token.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Values = std::map<std::string, std::string, std::less<>>;
+
+std::string quote_as(std::string_view text, char quote) {
+    std::string out(1, quote);
+    for (const char c : text) {
+        out += c;
+        if (c == quote) out += c;
+    }
+    out += quote;
+    return out;
+}
+
+bool variable_char(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return std::isalnum(u) || c == '_' || u >= 0x80;
+}
+
+// psql's substitution: :name gives the value as it stands, :'name' as a
+// string constant, :"name" as a quoted name; not in constants, quoted names,
+// dollar quotes and comments, and not after the ":" of a "::". A variable
+// without a value is left alone, as psql leaves it.
+std::string substitute(std::string_view text, const Values& values) {
+    std::string out;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const char c = text[pos];
+        if (variable_char(c)) {
+            // A word, "$" included: no dollar quote begins inside it.
+            const std::size_t start = pos;
+            while (pos < text.size() && (variable_char(text[pos]) || text[pos] == '$')) ++pos;
+            out.append(text.substr(start, pos - start));
+            continue;
+        }
+        if (const auto segment = braxwell::scan_segment(text, pos)) {
+            out.append(text.substr(pos, segment->end - pos));
+            pos = std::max(segment->end, pos + 1);
+            continue;
+        }
+        if (c == ':' && pos + 1 < text.size() && text[pos + 1] == ':') {
+            out += "::";
+            pos += 2;
+            continue;
+        }
+        if (c == ':' && pos + 1 < text.size()) {
+            const char form = text[pos + 1] == '\'' || text[pos + 1] == '"' ? text[pos + 1] : '\0';
+            const std::size_t name_start = pos + (form != '\0' ? 2 : 1);
+            std::size_t name_end = name_start;
+            while (name_end < text.size() && variable_char(text[name_end])) ++name_end;
+            const bool closed = form == '\0' || (name_end < text.size() && text[name_end] == form);
+            const auto value = values.find(text.substr(name_start, name_end - name_start));
+            if (name_end > name_start && closed && value != values.end()) {
+                out += form == '\0' ? value->second : quote_as(value->second, form);
+                pos = name_end + (form != '\0' ? 1 : 0);
+                continue;
+            }
+        }
+        out += c;
+        ++pos;
+    }
+    return out;
+}
+
+struct Outcome {
+    std::string output;
+    std::vector<braxwell::Warning> warnings;
+};
+
+Outcome format_without_validation(const std::string& input) {
+    braxwell::FormatOptions options;
+    options.no_validate = true;
+    Outcome o;
+    o.output = brax_test::format_or_fail(input, options, &o.warnings);
+    return o;
+}
+
+// Empty when the output, its variables filled in, means what the input
+// means with them; else what went wrong.
+std::string substituted_difference(const std::string& input, const std::string& output, const Values& values) {
+    const std::string in = substitute(input, values);
+    const std::string out = substitute(output, values);
+    if (!brax_test::parses(out)) return "the output does not parse once its variables are filled in:\n" + out;
+    const std::string difference = braxwell::meaning::meaning_difference(in, out);
+    return difference.empty() ? "" : difference + "\n" + out;
+}
+
+const Values VALUES = {
+    {"n", "5"},      {"e", "mood"}, {"target_type", "int4"}, {"lo", "1"}, {"hi", "9"},     {"pat", "a%"}, {"esc", "!"},
+    {"t", "orders"}, {"c", "id"},   {"s", "public"},         {"v", "42"}, {"f", "minute"},
+};
+
+TEST(PsqlVariables, MeanAfterSubstitutionWhatTheInputMeant) {
+    // A variable before and after each keyword that takes a following word,
+    // in a cast, and touching what psql joins to its value.
+    const char* const cases[] = {
+        // Interval fields: a field quoted would be a column alias.
+        "SELECT interval :'n' month;",
+        "SELECT interval :'n' minute to second;",
+        "SELECT interval :'n' year to month, :'n'::interval day to hour;",
+        "SELECT interval :'n' second(:n);",
+        // BEFORE and AFTER.
+        "ALTER TYPE :\"e\" ADD VALUE 'new' BEFORE 'old';",
+        "ALTER TYPE :e ADD VALUE :'n' AFTER :'pat';",
+        "CREATE TRIGGER :t BEFORE INSERT ON :s.:t FOR EACH ROW EXECUTE FUNCTION :f();",
+        // TO.
+        "ALTER TABLE :\"t\" RENAME COLUMN :c TO :\"e\";",
+        "GRANT SELECT ON :t TO :e;",
+        "SET search_path TO :s, :\"e\";",
+        // ESCAPE.
+        "SELECT :'pat' LIKE :'pat' ESCAPE :'esc';",
+        "SELECT :'pat' SIMILAR TO :'pat' ESCAPE :'esc';",
+        // FROM.
+        "SELECT substring(:'pat' FROM :n FOR :hi), extract(:f FROM :'n'::interval);",
+        "DELETE FROM :\"t\" WHERE :c = :v;",
+        "SELECT * FROM :s.:t AS :e;",
+        // BETWEEN ... AND.
+        "SELECT :n BETWEEN :lo AND :hi, :n NOT BETWEEN SYMMETRIC :hi AND :lo;",
+        "SELECT :c FROM :t WHERE :c BETWEEN :'lo' AND :'hi';",
+        // Casts: ":::" is a cast followed by a variable.
+        "SELECT '42':::\"target_type\";",
+        "SELECT :'n':::target_type, :v::int, cast(:v AS :target_type);",
+        // What a variable touches joins its value.
+        "SELECT c:v, :v:v FROM :t;",
+        "SELECT :c AS :\"c\", :'n' :e FROM :t ORDER BY :c DESC;",
+        "SELECT :n IS DISTINCT FROM :v, :'n' AT TIME ZONE :'e';",
+    };
+    for (const char* text : cases) {
+        const std::string input = text;
+        ASSERT_TRUE(brax_test::parses(substitute(input, VALUES))) << input;
+        const Outcome o = format_without_validation(input);
+        if (o.output == input + "\n") {
+            ASSERT_EQ(o.warnings.size(), 1U) << input;
+            EXPECT_EQ(o.warnings[0].kind, braxwell::WarningKind::Statement) << input;
+            continue;
+        }
+        EXPECT_EQ(substituted_difference(input, o.output, VALUES), "") << input;
+    }
+}
+
+TEST(PsqlVariables, TemplateTextIsKeptAsWrittenWithAWarning) {
+    const char* const cases[] = {
+        "SELECT * FROM {{ ref('orders') }} WHERE id > ${min_id};",
+        "SELECT * FROM t WHERE id = #{id};",
+        "SELECT * FROM {{ source('app', 'users') }};",
+        "{% if full %} SELECT 1 {% endif %};",
+        "INSERT INTO ${schema}.t VALUES (1);",
+        "SELECT a FROM t WHERE b = ${b} AND c = 'x';",
+    };
+    for (const char* text : cases) {
+        const std::string input = text;
+        const Outcome o = format_without_validation(input);
+        EXPECT_EQ(o.output, input + "\n") << input;
+        ASSERT_EQ(o.warnings.size(), 1U) << input;
+        EXPECT_EQ(o.warnings[0].kind, braxwell::WarningKind::Statement) << input;
+    }
+    // Braces and dollars inside literals, quoted names, comments, dollar
+    // quotes and psql's :{?name} are no template text.
+    const std::string plain =
+        "SELECT '{1,2}'::int[], \"a{b}\", $1, $$x${y}$$, :{?flag} /* {{ x }} */ FROM t WHERE a = :v;";
+    const Outcome o = format_without_validation(plain);
+    EXPECT_NE(o.output, plain + "\n");
+    EXPECT_TRUE(o.warnings.empty());
+}
+
+// ---------------------------------------------------------------------------
+// The statements of the real-world SQL beside the repository, with psql
+// variables put in for their constants and names.
+
+struct Variant {
+    std::string text;
+    Values values;
+};
+
+// The statement with every other candidate token (parity chooses which) made
+// a variable: a number as :name, a string constant as :'name', a name
+// alternately as :name and :"name". Tokens in square brackets are left
+// alone: there a ":" is a slice's.
+std::optional<Variant> with_variables(std::string_view statement, std::size_t parity) {
+    const std::vector<braxwell::Token> tokens = braxwell::tokenize(statement);
+    Variant v;
+    std::size_t copied = 0;
+    std::size_t candidates = 0;
+    int square = 0;
+    const braxwell::Token* previous = nullptr;
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+        const braxwell::Token& token = tokens[k];
+        if (!token.is_code()) continue;
+        const braxwell::Token* before = std::exchange(previous, &token);
+        if (token.is(braxwell::TokenKind::Punct, "[")) ++square;
+        if (token.is(braxwell::TokenKind::Punct, "]")) --square;
+        if (square > 0) continue;
+        // A string constant continued over a line break is one constant.
+        const auto next_code = [&](std::size_t from) -> const braxwell::Token* {
+            for (std::size_t i = from + 1; i < tokens.size(); ++i) {
+                if (tokens[i].is_code()) return &tokens[i];
+            }
+            return nullptr;
+        };
+        const auto continued = [](const braxwell::Token* t) {
+            return t != nullptr && t->kind == braxwell::TokenKind::StringLiteral;
+        };
+        const std::string_view source = statement.substr(token.start, token.end - token.start);
+        // A variable's name would run on into a word that touches it.
+        if (token.end < statement.size()) {
+            const unsigned char next = static_cast<unsigned char>(statement[token.end]);
+            if (std::isalnum(next) || next == '_' || next == '$' || next >= 0x80) continue;
+        }
+        char form = 0;  // ':' value or name as it stands, '\'' string constant, '"' quoted name
+        std::string value;
+        if (token.kind == braxwell::TokenKind::Number && std::isdigit(static_cast<unsigned char>(source.front()))) {
+            form = ':';
+            value = source;
+        } else if (token.kind == braxwell::TokenKind::StringLiteral && source.front() == '\'' &&
+                   source.find('\\') == std::string_view::npos && !continued(before) && !continued(next_code(k))) {
+            form = '\'';
+            for (std::size_t i = 1; i + 1 < source.size(); ++i) {
+                value += source[i];
+                if (source[i] == '\'') ++i;
+            }
+        } else if (token.kind == braxwell::TokenKind::Identifier && !source.starts_with("U&") &&
+                   !source.starts_with("u&")) {
+            const bool quoted_name = source.front() == '"';
+            form = quoted_name || candidates % 4 == 1 ? '"' : ':';
+            value = form == '"' ? token.text : std::string(source);
+        } else {
+            continue;
+        }
+        if (candidates++ % 2 != parity) continue;
+        const std::string name = "v" + std::to_string(v.values.size());
+        v.text.append(statement.substr(copied, token.start - copied));
+        v.text += ':';
+        v.text += form == ':' ? name : quote_as(name, form);
+        v.values.emplace(name, value);
+        copied = token.end;
+    }
+    if (v.values.empty()) return std::nullopt;
+    v.text.append(statement.substr(copied));
+    return v;
+}
+
+TEST(PsqlVariables, RealSqlMeansTheSameOnceSubstituted) {
+    const fs::path dir = BRAX_TEST_REAL_SQL_DIR;
+    std::error_code error;
+    if (!fs::is_directory(dir, error)) GTEST_SKIP() << "no real-world SQL beside the repository";
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".sql") files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    // Every statement; under the sanitizers, a sample of one in ten keeps
+    // the run short.
+    const std::size_t sample = brax_test::BULK_DIVISOR;
+    std::size_t seen = 0;
+    std::size_t tried = 0;
+    std::size_t formatted = 0;
+    for (const fs::path& file : files) {
+        const std::string script = brax_test::read_file(file);
+        for (const std::string_view statement : braxwell::split_statements(script)) {
+            if (braxwell::has_backslash_in_code(statement) || braxwell::split_copy_data(statement)) continue;
+            if (seen++ % sample != 0) continue;
+            const std::string original(statement);
+            if (!brax_test::parses(original)) continue;
+            for (std::size_t parity = 0; parity < 2; ++parity) {
+                const auto variant = with_variables(original, parity);
+                if (!variant || !brax_test::parses(substitute(variant->text, variant->values))) continue;
+                ++tried;
+                const Outcome o = format_without_validation(variant->text);
+                if (o.output == std::string(braxwell::trim_unicode(variant->text)) + "\n") continue;
+                ++formatted;
+                EXPECT_EQ(substituted_difference(variant->text, o.output, variant->values), "")
+                    << file.filename().string() << ":\n"
+                    << variant->text;
+            }
+        }
+    }
+    // Most statements are formatted, not kept as written.
+    EXPECT_GT(formatted * 3, tried);
+}
+
+}  // namespace
