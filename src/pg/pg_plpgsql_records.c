@@ -181,7 +181,8 @@ static int may_be_composite_text(const char* text, int references) {
         length = percent - 1;
         while (length > 0 && isspace((unsigned char)text[length - 1])) length--;
     }
-    /* The name, part by part: quoted as written, otherwise folded. */
+    /* The name, part by part: quoted as written, otherwise folded as the
+     * scanner folds ASCII letters. */
     char name[NAMEDATALEN + 2];
     char schema[NAMEDATALEN + 2];
     size_t name_length = 0;
@@ -205,7 +206,7 @@ static int may_be_composite_text(const char* text, int references) {
         }
         /* Spaces, array bounds and type modifiers: not a composite type. */
         if (!quoted && (isspace((unsigned char)c) || c == '[' || c == '(')) return 0;
-        if (name_length < NAMEDATALEN) name[name_length++] = quoted ? c : (char)tolower((unsigned char)c);
+        if (name_length < NAMEDATALEN) name[name_length++] = quoted || c < 'A' || c > 'Z' ? c : (char)(c - 'A' + 'a');
     }
     name[name_length] = '\0';
     if (quoted || name_length == 0) return 0;
