@@ -592,6 +592,73 @@ TEST(ParseCheck, CompilesBodiesOnItsOwnParseAsLibpgQueryDoes) {
     }
 }
 
+// Without a catalog, a variable or parameter of a type that may be
+// composite is read as a record where a field of it is taken; one of a type
+// that never is has no fields, and one no field is taken of stays a scalar.
+TEST(ParseCheck, TakesFieldsOfVariablesOfTypesItCannotKnow) {
+    const struct {
+        const char* body;
+        bool compiles;
+    } cases[] = {
+        {"declare r accounts%rowtype; begin r.balance := r.balance + 1; end", true},
+        {"declare r s.accounts % ROWTYPE; begin r.id := 1; end", true},
+        {"declare r geo_point; begin r.x := 1; end", true},
+        {"declare r \"Geo\"; begin r.x := 1; end", true},
+        {"declare r pg_catalog.pg_class; begin r.relname := 'x'; end", true},
+        {"declare r t.c%type; begin r.x := 1; end", true},
+        {"declare r geo; s r%type; begin s.x := 1; end", true},
+        {"declare r geo; a alias for r; begin a.x := 1; r.y := 2; end", true},
+        {"<<b>> declare r geo; begin b.r.x := 1; r.x.y := 2; end", true},
+        {"declare r geo; begin for i in 1..2 loop select 1 into r.x; end loop; end", true},
+        {"declare r geo; n int; begin select 1, 2 into r, n; end", true},
+        {"declare r geo; n int; begin r.x := 1; select 1, 2 into r, n; end", false},
+        {"declare r constant geo := null; begin r.x := 1; end", false},
+        {"declare n int; begin n.f := 1; end", false},
+        {"declare n \"int4\"; begin n.f := 1; end", false},
+        {"declare n pg_catalog.int4; begin n.f := 1; end", false},
+        {"declare n text; begin n.f := 1; end", false},
+        {"declare n double precision; begin n.f := 1; end", false},
+        {"declare n numeric(10, 2); begin n.f := 1; end", false},
+        {"declare n geo[]; begin n.f := 1; end", false},
+        {"declare n int; m n%type; begin m.f := 1; end", false},
+        {"declare c cursor for select 1; begin c.f := 1; end", false},
+    };
+    for (const auto& c : cases) {
+        const std::string text = "do $$" + std::string(c.body) + "$$";
+        EXPECT_EQ(braxwell::pg::plpgsql_parses(text), c.compiles) << text;
+        const auto bodies = braxwell::pg::parse_bodies(text, true);
+        ASSERT_TRUE(bodies) << text;
+        EXPECT_EQ(bodies->plpgsql_compiles, c.compiles) << text;
+    }
+    const struct {
+        const char* header;
+        bool compiles;
+    } parameters[] = {
+        {"(p geo_point, out res geo_point)", true},    {"(p record, out res geo_point)", true},
+        {"(p anyelement, out res geo_point)", true},   {"(p int, out res geo_point)", false},
+        {"(p geo_point[], out res geo_point)", false}, {"(p varchar(3), out res geo_point)", false},
+        {"(p geo_point, out res int)", false},
+    };
+    for (const auto& c : parameters) {
+        const std::string text =
+            "create function f" + std::string(c.header) + " language plpgsql as $$begin p.x := 1; res.x := 2; end$$";
+        EXPECT_EQ(braxwell::pg::plpgsql_parses(text), c.compiles) << text;
+    }
+    // The record keeps its type name: bodies of two row types read apart.
+    const auto prints = [](const char* type) {
+        const auto made =
+            braxwell::pg::plpgsql_prints("do $$declare r " + std::string(type) + "; begin r.x := 1; end$$");
+        std::vector<braxwell::pg::PlpgsqlPrint> all;
+        if (!made) return all;
+        all = made->bodies;
+        for (const auto& text : made->texts) all.push_back(text.tokens);
+        return all;
+    };
+    ASSERT_FALSE(prints("a%rowtype").empty());
+    EXPECT_EQ(prints("a%rowtype"), prints("a %ROWTYPE"));
+    EXPECT_NE(prints("a%rowtype"), prints("b%rowtype"));
+}
+
 TEST(ParseCheck, ReadsTheTreesOfEveryRoutineAndDoAsLibpgQueryDoes) {
     // One tree per routine or DO statement, an empty one for a body of
     // another language, none for any other statement.

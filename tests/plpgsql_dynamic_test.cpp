@@ -194,24 +194,39 @@ TEST(PlpgsqlDynamic, LoopHeaders) {
     expect_statements(cases);
 }
 
-// A loop over a bound cursor: the body check needs the cursor declared, so
-// the header is tested on its own.
+// A loop over a bound cursor, and a loop variable qualified by a block
+// label: the body check needs the cursor or the variable declared, so the
+// header is tested on its own.
 TEST(PlpgsqlDynamic, CursorLoopHeader) {
-    const std::vector<Token> tokens = tokenize("FOR r IN c(x)");
-    EXPECT_EQ(format_loop_header(tokens, 1).value_or("(none)"), shown("⇥for \"r\" in \"c\" (\"x\")"));
+    const struct {
+        const char* header;
+        const char* expected;
+    } cases[] = {
+        {"FOR r IN c(x)", "⇥for \"r\" in \"c\" (\"x\")"},
+        {"FOR r IN c(10, 'x')", "⇥for \"r\" in \"c\" (10, 'x')"},
+        {"FOR r IN c (a := 1,b:=x || 'y')", "⇥for \"r\" in \"c\" (\"a\" := 1, \"b\" := \"x\" || 'y')"},
+        {"FOR r IN key(1, 2)", "⇥for \"r\" in \"key\" (1, 2)"},
+        {"FOR r IN c(1, 2) x", "(none)"},
+        {"FOR r IN c(1, )", "(none)"},
+        {"FOR lbl.a IN SELECT 1", "⇥for \"lbl\".\"a\" in↵⇥⇥select⇥⇥⇥1"},
+        {"FOR Lbl.a, b IN 1..2", "⇥for \"lbl\".\"a\", \"b\" in 1..2"},
+        {"FOREACH lbl.x IN ARRAY a", "⇥foreach \"lbl\".\"x\" in array \"a\""},
+    };
+    for (const auto& c : cases) {
+        const std::vector<Token> tokens = tokenize(c.header);
+        EXPECT_EQ(format_loop_header(tokens, 1).value_or("(none)"), shown(c.expected)) << c.header;
+    }
 }
 
 TEST(PlpgsqlDynamic, UnmodelledLoopHeadersKeepTheBody) {
     const char* const statements[] = {
-        "FOR r.f IN 1..2 LOOP END LOOP;",         // qualified loop variable
-        "FOR 1 IN 1..2 LOOP END LOOP;",           // no name
-        "FOR i 1..2 LOOP END LOOP;",              // no IN
-        "FOR i IN LOOP END LOOP;",                // nothing after IN
-        "FOR i IN 1..2 BY LOOP END LOOP;",        // BY without a step
-        "FOR i IN a b c LOOP END LOOP;",          // no range, no single expression
-        "FOREACH x IN a LOOP END LOOP;",          // ARRAY missing
-        "FOREACH x IN ARRAY LOOP END LOOP;",      // no array expression
-        "FOREACH x.y IN ARRAY a LOOP END LOOP;",  // qualified loop variable
+        "FOR 1 IN 1..2 LOOP END LOOP;",       // no name
+        "FOR i 1..2 LOOP END LOOP;",          // no IN
+        "FOR i IN LOOP END LOOP;",            // nothing after IN
+        "FOR i IN 1..2 BY LOOP END LOOP;",    // BY without a step
+        "FOR i IN a b c LOOP END LOOP;",      // no range, no single expression
+        "FOREACH x IN a LOOP END LOOP;",      // ARRAY missing
+        "FOREACH x IN ARRAY LOOP END LOOP;",  // no array expression
     };
     expect_kept(statements);
 }

@@ -105,7 +105,9 @@ std::optional<RoutineBodies> parse_bodies(std::string_view text, bool compile_pl
                                           ParseTrees* trees = nullptr, TreeVisitor* visitor = nullptr);
 // The PL/pgSQL parse of every routine and DO body in the text, as
 // libpg_query's PL/pgSQL parse reads them, except that a parameter
-// declared refcursor has that type (brax_pg_plpgsql in pg_raw.h).
+// declared refcursor has that type (brax_pg_plpgsql in pg_raw.h). A
+// variable of a type that may be composite is a record where a field of it
+// is named (pg_plpgsql_records.c).
 bool plpgsql_parses(std::string_view text);
 // The PL/pgSQL parser's error for one body, read in the statement that the
 // host begins (a routine's header up to AS, or DO) with the body after it
@@ -126,8 +128,9 @@ std::optional<std::string> plpgsql_json(std::string_view text);
 // its parse, pg_catalog.NAME as NAME for such a NAME.
 std::optional<PlpgsqlPrints> plpgsql_prints(std::string_view text, int (*keyword_type)(const char* name) = nullptr);
 // The same from libpg_query's own PL/pgSQL parse, which leaves the type of
-// every parameter unknown (for the tests, which hold the two together; it
-// aborts on a PL/pgSQL routine without an AS string).
+// every parameter unknown but looks dotted names up the same way (for the
+// tests, which hold the two together; it aborts on a PL/pgSQL routine
+// without an AS string).
 std::optional<std::string> libpg_query_plpgsql_json(std::string_view text);
 // The parse tree as libpg_query's JSON; nothing when the text does not parse.
 std::optional<std::string> parse_json(std::string_view text);

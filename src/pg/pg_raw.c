@@ -308,6 +308,8 @@ static PLpgSQL_function* compile_routine(CreateFunctionStmt* stmt, const char* s
         snprintf(position, sizeof position, "$%d", ++index);
         PLpgSQL_type* type = plpgsql_build_datatype(UNKNOWNOID, -1, InvalidOid, param->argType);
         if (is_refcursor(param->argType)) type->typoid = REFCURSOROID;
+        /* The type as written, for telling whether it may be composite. */
+        type->origtypname = param->argType;
         PLpgSQL_variable* variable = plpgsql_build_variable(param->name ? param->name : position, 0, type, false);
         PLpgSQL_nsitem_type kind = variable->dtype == PLPGSQL_DTYPE_VAR ? PLPGSQL_NSTYPE_VAR : PLPGSQL_NSTYPE_REC;
         plpgsql_ns_additem(kind, variable->dno, position);

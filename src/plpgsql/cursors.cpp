@@ -462,6 +462,22 @@ std::optional<std::string> format_cursor_statement_in_body(std::span<const Token
     return indent + *text + ";";
 }
 
+std::optional<std::string> format_cursor_call(std::span<const Token> tokens, std::uint32_t depth) {
+    const auto name = next_significant(tokens, 0);
+    if (!name) return std::nullopt;
+    const auto open = next_significant(tokens, *name + 1);
+    if (!open || !tokens[*open].is(TokenKind::Punct, "(")) return std::nullopt;
+    const auto close = closing_bracket(tokens, *open);
+    if (!close || next_significant(tokens, *close + 1)) return std::nullopt;
+    // A cursor named like a keyword is written quoted, as OPEN writes it.
+    std::vector<Token> cursor_name{tokens[*name]};
+    demote_keyword_to_identifier(cursor_name, 0);
+    const auto cursor = cursor_words_text(cursor_name);
+    const auto arguments = format_open_arguments(tokens.subspan(*open + 1, *close - *open - 1), depth);
+    if (!cursor || !arguments) return std::nullopt;
+    return *cursor + " (" + *arguments + ")";
+}
+
 std::optional<std::string> format_cursor_statement(std::string_view input, const FormatOptions& /*options*/) {
     std::string_view text = trim_unicode(input);
     const bool semicolon = text.ends_with(';');

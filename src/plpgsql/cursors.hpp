@@ -45,6 +45,11 @@ std::optional<std::string> cursor_declaration_text(std::span<const Token> tokens
 // at depth TABs, ending with ";"; nothing when its shape is not modelled.
 std::optional<std::string> format_cursor_statement_in_body(std::span<const Token> tokens, std::uint32_t depth);
 
+// A bound cursor with its arguments, as a FOR loop over it names it (the
+// tokens after IN): the cursor and the arguments as OPEN writes them,
+// without indentation; nothing for any other shape.
+std::optional<std::string> format_cursor_call(std::span<const Token> tokens, std::uint32_t depth);
+
 // A Keyword that may stand as a name, at the position, made an Identifier
 // in lower case, so that it is written quoted; any other token unchanged.
 void demote_keyword_to_identifier(std::vector<Token>& tokens, std::size_t position);

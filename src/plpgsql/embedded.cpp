@@ -20,10 +20,10 @@ namespace braxwell::plpgsql {
 namespace {
 
 // The leading words of the utility statements a body may hold.
-constexpr std::array<std::string_view, 26> EMBEDDED_UTILITY_WORDS = {
+constexpr std::array<std::string_view, 27> EMBEDDED_UTILITY_WORDS = {
     "do",      "set",     "drop",    "copy",    "lock",     "call",     "show",     "alter",      "grant",
     "reset",   "create",  "revoke",  "vacuum",  "notify",   "listen",   "import",   "comment",    "analyze",
-    "cluster", "reindex", "refresh", "prepare", "truncate", "unlisten", "security", "deallocate",
+    "cluster", "reindex", "refresh", "prepare", "truncate", "unlisten", "security", "deallocate", "load",
 };
 
 bool is_utility_word(std::string_view word) {
@@ -117,6 +117,8 @@ bool is_embedded_utility_statement(const PlpgsqlBody& body, std::span<const Toke
     while (next < tokens.size() && tokens[next].kind == TokenKind::Whitespace) ++next;
     if (next == tokens.size()) return false;
     const TokenKind kind = tokens[next].kind;
+    // LOAD names its library by a string.
+    if (kind == TokenKind::StringLiteral) return word.text == "load";
     if (kind != TokenKind::Keyword && kind != TokenKind::Identifier && kind != TokenKind::QualifiedName) return false;
     return is_utility_word(word.text);
 }

@@ -6,6 +6,7 @@
 #include "base/unicode.hpp"
 #include "ir/expr_layout.hpp"
 #include "layout/layout.hpp"
+#include "plpgsql/cursors.hpp"
 #include "plpgsql/dynamic.hpp"
 #include "plpgsql/embedded.hpp"
 #include "plpgsql/engine.hpp"
@@ -21,8 +22,9 @@ namespace {
 using Tokens = std::span<const Token>;
 
 // The loop variables before IN: one name per comma piece, each written in
-// double quotes (a keyword that names a variable too); nothing for a
-// qualified name, a number or a piece of several tokens.
+// double quotes (a keyword that names a variable too), a name qualified by
+// a block label part by part; nothing for a number or a piece of several
+// tokens.
 std::optional<std::string> loop_target_text(Tokens tokens) {
     std::string out;
     for (const Tokens piece : split_token_run_at_commas(tokens)) {
@@ -30,7 +32,7 @@ std::optional<std::string> loop_target_text(Tokens tokens) {
         if (!only || next_significant(piece, *only + 1)) return std::nullopt;
         const Token& token = piece[*only];
         std::string name;
-        if (token.kind == TokenKind::Identifier) {
+        if (token.kind == TokenKind::Identifier || token.kind == TokenKind::QualifiedName) {
             name = sql_ddl::token_text(token);
         } else if (token.kind == TokenKind::Keyword) {
             name = "\"" + ascii_lowered(token.text) + "\"";
@@ -146,6 +148,7 @@ std::optional<std::string> format_for_header(Tokens tokens, std::size_t start, s
 
     auto range = format_for_range(source);
     if (!range) range = format_single_line_expression(source);
+    if (!range) range = format_cursor_call(source, depth);
     if (!range) return std::nullopt;
     return indent + head + " " + *range;
 }
