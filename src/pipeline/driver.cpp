@@ -375,8 +375,7 @@ void Driver::start_command(PendingCommand& p) const {
 const pg::RoutineBodies* Driver::written_bodies_of(PendingCommand& p) const {
     if (p.written_bodies != nullptr) return p.written_bodies;
     if (!p.written_parsed) {
-        p.parsed =
-            meaning::parse_fingerprinted(p.written, false, nullptr, nullptr, p.parsed_fingerprints, names_seen.get());
+        p.parsed = meaning::parse_fingerprinted(p.written, false, nullptr, nullptr, p.parsed_fingerprints);
         p.written_parsed = true;
         p.written_fingerprints_read = true;
     }
@@ -397,7 +396,7 @@ bool Driver::keeps_meaning(PendingCommand& p) const {
     std::string_view before_text = p.written_tree_text;
     if (before == nullptr || (before->statements.empty() && !p.written_fingerprints_read)) {
         if (!p.written_fingerprints_read) {
-            meaning::parse_fingerprinted(p.written, false, nullptr, nullptr, p.parsed_fingerprints, names_seen.get());
+            meaning::parse_fingerprinted(p.written, false, nullptr, nullptr, p.parsed_fingerprints);
             p.written_fingerprints_read = true;
         }
         before = &p.parsed_fingerprints;
@@ -437,8 +436,7 @@ void Driver::check_command(PendingCommand& p) const {
     // keeps as written whatever the parser says.
     if (!p.started || p.formatted == p.written) return;
     if (!p.data.empty() && !ends_on_first_semicolon_line(p.formatted)) return;
-    if (written_bodies_of(p) != nullptr)
-        p.check = parse_check(p.formatted, &p.formatted_fingerprints, names_seen.get());
+    if (written_bodies_of(p) != nullptr) p.check = parse_check(p.formatted, &p.formatted_fingerprints);
 }
 
 std::string Driver::finish_command(PendingCommand& p) const {
@@ -474,7 +472,7 @@ std::string Driver::finish_command(PendingCommand& p) const {
         record_warnings(std::move(p.warnings));
         return std::move(p.formatted);
     }
-    ParseCheck out = p.check ? *p.check : parse_check(p.formatted, &p.formatted_fingerprints, names_seen.get());
+    ParseCheck out = p.check ? *p.check : parse_check(p.formatted, &p.formatted_fingerprints);
     if (p.deferred > 0 && !(out.parses && out.plpgsql_bodies == BodyCheck::Valid)) {
         format_pending(p, false);
         restore_pending(p);
@@ -482,7 +480,7 @@ std::string Driver::finish_command(PendingCommand& p) const {
             record_warnings(std::move(p.warnings));
             return std::move(p.formatted);
         }
-        out = parse_check(p.formatted, &p.formatted_fingerprints, names_seen.get());
+        out = parse_check(p.formatted, &p.formatted_fingerprints);
     }
     const bool keep = out.parses &&
                       (out.plpgsql_bodies == BodyCheck::Valid || plpgsql_check(p.written, *in) != BodyCheck::Valid) &&
@@ -612,12 +610,12 @@ BodyCheck sql_check(const pg::RoutineBodies& bodies) {
 
 void (*formatted_statement_fault)(std::string& formatted) = nullptr;
 
-ParseCheck parse_check(std::string_view text, meaning::Fingerprints* fingerprints, meaning::FingerprintNames* names) {
+ParseCheck parse_check(std::string_view text, meaning::Fingerprints* fingerprints) {
     // The PL/pgSQL bodies are compiled on the same parse; only a body that
     // fails there is read again, on a stack as large as the text needs,
     // whose verdict on failure is the one that counts.
     const auto bodies = fingerprints != nullptr
-                            ? meaning::parse_fingerprinted(text, true, nullptr, nullptr, *fingerprints, names)
+                            ? meaning::parse_fingerprinted(text, true, nullptr, nullptr, *fingerprints)
                             : pg::parse_bodies(text, true);
     if (!bodies) return ParseCheck{false, BodyCheck::Absent, BodyCheck::Absent};
     const BodyCheck plpgsql = bodies->plpgsql_compiles ? BodyCheck::Valid : plpgsql_check(text, *bodies);

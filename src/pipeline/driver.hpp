@@ -94,8 +94,6 @@ struct PendingCommand {
 struct Driver {
     const FormatOptions& options;
     std::vector<std::string> pieces;
-    // The names the fingerprints of the statements have looked up.
-    std::unique_ptr<meaning::FingerprintNames> names_seen = std::make_unique<meaning::FingerprintNames>();
     // The last statement ran to the end of the text inside a literal or
     // comment that nothing closes.
     bool open_end = false;

@@ -14,7 +14,6 @@
 
 namespace braxwell::meaning {
 struct Fingerprints;
-struct FingerprintNames;
 }  // namespace braxwell::meaning
 
 namespace braxwell {
@@ -48,10 +47,8 @@ struct ParseCheck {
 };
 
 // The verdict on a formatted text, read on one parse; with fingerprints,
-// those of its statements from the same parse (with names, the names their
-// walks have looked up).
-ParseCheck parse_check(std::string_view text, meaning::Fingerprints* fingerprints = nullptr,
-                       meaning::FingerprintNames* names = nullptr);
+// those of its statements from the same parse.
+ParseCheck parse_check(std::string_view text, meaning::Fingerprints* fingerprints = nullptr);
 // The verdicts of parse_check on the routine and DO bodies of a text that
 // parses, read from its bodies (pg::parse_bodies of the same text).
 BodyCheck plpgsql_check(std::string_view text, const pg::RoutineBodies& bodies);
