@@ -104,6 +104,59 @@ TEST(MeaningCheckScript, KeepsOnlyTheStatementAtFault) {
     EXPECT_EQ(warnings[0].kind, WarningKind::ChangedMeaning);
 }
 
+std::string repeated(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+std::string sum_of_ones(int terms) { return "1" + repeated("+1", terms - 1); }
+
+// Trees nested deeper than the comparison's walks go are never taken to
+// mean the same: a fault in such a statement, or in such a body, keeps it
+// as written with the warning that it could not be checked.
+TEST(MeaningCheckDeep, KeepsWhatCannotBeComparedAsWrittenWithAWarning) {
+    struct Deep {
+        std::string input;
+        const char* from;
+        const char* to;
+    };
+    const Deep cases[] = {
+        {"select " + sum_of_ones(1000) + " as x, a from t;", "\"a\"", "\"b\""},
+        {"select " + sum_of_ones(10000) + " as x, a from t;", "\"a\"", "\"b\""},
+        {"do $$ declare x int; begin x := " + sum_of_ones(1000) + "; end $$;", "\"x\" := 1", "\"x\" := 2"},
+        {"do $$ declare x int; begin " + repeated("if true then ", 700) + "x := 1; " + repeated("end if; ", 700) +
+             "end $$;",
+         "x := 1;", "x := 2;"},
+    };
+    for (const Deep& deep : cases) {
+        const std::string shown = deep.input.substr(0, 60);
+        std::vector<braxwell::Warning> warnings;
+        FAULT_FROM = deep.from;
+        FAULT_TO = deep.to;
+        braxwell::formatted_statement_fault = replace_fault;
+        const std::string faulty = brax_test::format_or_fail(deep.input, {}, &warnings);
+        braxwell::formatted_statement_fault = nullptr;
+        EXPECT_EQ(faulty, deep.input + "\n") << shown;
+        ASSERT_EQ(warnings.size(), 1U) << shown;
+        EXPECT_EQ(warnings[0].kind, WarningKind::UncheckedMeaning) << shown;
+        EXPECT_TRUE(braxwell::display_warning(warnings[0])
+                        .starts_with("formatting this statement could not be checked to keep its meaning (a brax "
+                                     "limit); kept as written: "))
+            << shown;
+    }
+}
+
+// A deep statement that formatting changes only in its layout is compared
+// value for value, however deep, and taken.
+TEST(MeaningCheckDeep, TakesADeepStatementThatReadsTheSame) {
+    std::vector<braxwell::Warning> warnings;
+    const std::string output =
+        brax_test::format_or_fail("select " + sum_of_ones(5000) + " as x from t;", {}, &warnings);
+    EXPECT_TRUE(output.starts_with("select\t\t\t1 + 1 + 1")) << output.substr(0, 80);
+    EXPECT_TRUE(warnings.empty());
+}
+
 }  // namespace
 
 // Equal fingerprints mean the same and skip the full comparison, so they may

@@ -122,7 +122,8 @@ struct Driver {
     // What the parser read of the command as written.
     const pg::RoutineBodies* written_bodies_of(PendingCommand& p) const;
     // Whether the formatted command means what the command as written does.
-    bool keeps_meaning(PendingCommand& p) const;
+    enum class Meaning : std::uint8_t { Same, Different, Unchecked };
+    Meaning keeps_meaning(PendingCommand& p) const;
     std::optional<std::string> format_in_runs(std::string_view code);
     bool formats_to_itself(std::string_view formatted) const;
 };

@@ -57,7 +57,7 @@ std::optional<pg::RoutineBodies> parse_fingerprinted(std::string_view text, bool
 // Whether two statements mean the same by their fingerprints, each with the
 // text its location refers to: equal trees, and bodies that read alike (a
 // SQL body by its own statements' fingerprints, a PL/pgSQL body by the
-// PL/pgSQL parser's trees). b_prints, when given, holds the prints of b's
+// PL/pgSQL parser's trees, which may throw TooDeepToCompare). b_prints, when given, holds the prints of b's
 // text, b the statement number b_statement of it. Nothing when only the
 // full comparison of the trees can tell.
 std::optional<bool> same_fingerprint(const StatementFingerprint& a, std::string_view a_text,

@@ -67,4 +67,22 @@ std::optional<std::size_t> match_written_tokens(std::string_view written, const 
 // those tests.
 extern void (*formatted_statement_fault)(std::string& formatted);
 
+// What the meaning check makes of one statement of a formatted command:
+// the verdict of the fingerprints (nothing when they cannot tell) and that
+// of the full comparison of the trees (nothing when they are nested too
+// deep to be compared). statement is its number in both texts.
+struct MeaningCheckCase {
+    std::string_view written;
+    std::string_view formatted;
+    std::size_t statement = 0;
+    std::optional<bool> fingerprints;
+    std::optional<bool> full;
+};
+
+// A guard on the fast path of the meaning check, for the tests: when set,
+// every statement that formatting changed is compared in full as well,
+// PL/pgSQL bodies by their trees alone, and the guard gets both verdicts.
+// Null but in those tests.
+extern void (*meaning_check_guard)(const MeaningCheckCase& checked);
+
 }  // namespace braxwell
