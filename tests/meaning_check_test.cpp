@@ -4,9 +4,12 @@
 // shows in.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "pg/pg_parser.hpp"
 #include "pipeline/fingerprint.hpp"
 #include "pipeline/lib.hpp"
 #include "pipeline/meaning.hpp"
@@ -337,4 +340,56 @@ TEST(Fingerprint, UndoesTheRewritesAndNothingMore) {
             EXPECT_EQ(braxwell::meaning::meaning_difference(c.a, c.b), "") << c.a;
         }
     }
+}
+
+extern "C" {
+// xxHash's one-shot XXH3, which libpg_query links.
+struct XXH128_hash_t {
+    std::uint64_t low64;
+    std::uint64_t high64;
+};
+XXH128_hash_t XXH3_128bits(const void* data, std::size_t length);
+}
+
+// The fingerprints are hashed with XXH3, in runs of words each begun by the
+// hash of the run before, and closed by the count of words: a difference in
+// one word cannot be cancelled by a chosen next one, as it could be when
+// each word went into two lanes by XOR.
+TEST(FingerprintHash, IsXxh3OverChainedRunsOfWords) {
+    using braxwell::pg::hash_words;
+    using braxwell::pg::WordsHash;
+    const auto xxh3 = [](const std::vector<std::uint64_t>& words) {
+        const XXH128_hash_t out = XXH3_128bits(words.data(), words.size() * sizeof(std::uint64_t));
+        return WordsHash{out.high64, out.low64};
+    };
+    // Words that fit one run: XXH3 of them and their count.
+    const std::vector<std::uint64_t> few = {7, 0x454e44, 0xffffffffffffffffULL};
+    EXPECT_EQ(hash_words(few), xxh3({7, 0x454e44, 0xffffffffffffffffULL, 3}));
+    EXPECT_EQ(hash_words({}), xxh3({0}));
+    // Past a run: the run's hash begins the next one.
+    std::vector<std::uint64_t> many(300);
+    for (std::size_t i = 0; i < many.size(); ++i) many[i] = i * 0x9e3779b97f4a7c15ULL;
+    const WordsHash first = xxh3(std::vector<std::uint64_t>(many.begin(), many.begin() + 128));
+    std::vector<std::uint64_t> second = {first.low, first.high};
+    second.insert(second.end(), many.begin() + 128, many.begin() + 254);
+    const WordsHash middle = xxh3(second);
+    std::vector<std::uint64_t> last = {middle.low, middle.high};
+    last.insert(last.end(), many.begin() + 254, many.end());
+    last.push_back(many.size());
+    EXPECT_EQ(hash_words(many), xxh3(last));
+    // A word changed, alone or with its neighbour, anywhere in the runs.
+    const WordsHash base = hash_words(many);
+    for (const std::size_t at : {0UL, 1UL, 126UL, 127UL, 128UL, 253UL, 298UL}) {
+        std::vector<std::uint64_t> one = many;
+        one[at] ^= 1;
+        EXPECT_NE(hash_words(one), base) << at;
+        std::vector<std::uint64_t> two = one;
+        two[at + 1] ^= 1;
+        EXPECT_NE(hash_words(two), base) << at;
+        EXPECT_NE(hash_words(two), hash_words(one)) << at;
+    }
+    // A sequence that begins as a run's hash does is not the run.
+    std::vector<std::uint64_t> forged = {first.low, first.high};
+    forged.insert(forged.end(), many.begin() + 128, many.end());
+    EXPECT_NE(hash_words(forged), base);
 }

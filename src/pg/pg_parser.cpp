@@ -242,6 +242,14 @@ bool parse_tree(std::string_view text, BraxBodies* bodies, TreeNames* names, boo
 
 }  // namespace
 
+WordsHash hash_words(const std::vector<std::uint64_t>& words) {
+    static_assert(sizeof(unsigned long long) == sizeof(std::uint64_t));
+    unsigned long long high = 0;
+    unsigned long long low = 0;
+    brax_pg_hash_words(reinterpret_cast<const unsigned long long*>(words.data()), words.size(), &high, &low);
+    return WordsHash{high, low};
+}
+
 namespace {
 
 // The prints as plain data.

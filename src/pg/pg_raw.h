@@ -202,6 +202,12 @@ typedef struct BraxPlpgsqlPrints {
 int brax_pg_plpgsql_prints(const char* input, BraxPlpgsqlPrints* prints, int (*keyword_type)(const char* name));
 void brax_pg_free_plpgsql_prints(BraxPlpgsqlPrints* prints);
 
+/* The 128-bit hash that the fingerprints of statements are made with, of
+ * count words: XXH3 over them, in runs of a fixed size each begun by the
+ * hash of the run before. */
+void brax_pg_hash_words(const unsigned long long* words, unsigned long count, unsigned long long* high,
+                        unsigned long long* low);
+
 /* libpg_query's calls of the same names. BRAX_PG_OK with *result as the call
  * gives it (its error set when the input does not parse), to be released
  * with libpg_query's function for it; or BRAX_PG_OUT_OF_MEMORY. */

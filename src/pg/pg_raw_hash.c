@@ -66,6 +66,18 @@ void sink_finish(HashSink* sink, uint64_t* high, uint64_t* low) {
     *low = out.low64;
 }
 
+void brax_pg_hash_words(const unsigned long long* words, unsigned long count, unsigned long long* high,
+                        unsigned long long* low) {
+    HashSink sink;
+    uint64_t h = 0;
+    uint64_t l = 0;
+    sink_start(&sink);
+    for (unsigned long i = 0; i < count; i++) sink_word(&sink, words[i]);
+    sink_finish(&sink, &h, &l);
+    *high = h;
+    *low = l;
+}
+
 struct Hashing {
     const BraxTreeHash* hash;
     /* Where the words go: the statement's sink, or one of a part hashed
