@@ -4,9 +4,12 @@
 // shows in.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "pg/pg_parser.hpp"
 #include "pipeline/fingerprint.hpp"
 #include "pipeline/lib.hpp"
 #include "pipeline/meaning.hpp"
@@ -102,6 +105,59 @@ TEST(MeaningCheckScript, KeepsOnlyTheStatementAtFault) {
     EXPECT_EQ(output, "select\t\t\t1;\n\nselect 2;\n\nselect\t\t\t'b';\n");
     ASSERT_EQ(warnings.size(), 1U);
     EXPECT_EQ(warnings[0].kind, WarningKind::ChangedMeaning);
+}
+
+std::string repeated(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+std::string sum_of_ones(int terms) { return "1" + repeated("+1", terms - 1); }
+
+// Trees nested deeper than the comparison's walks go are never taken to
+// mean the same: a fault in such a statement, or in such a body, keeps it
+// as written with the warning that it could not be checked.
+TEST(MeaningCheckDeep, KeepsWhatCannotBeComparedAsWrittenWithAWarning) {
+    struct Deep {
+        std::string input;
+        const char* from;
+        const char* to;
+    };
+    const Deep cases[] = {
+        {"select " + sum_of_ones(1000) + " as x, a from t;", "\"a\"", "\"b\""},
+        {"select " + sum_of_ones(10000) + " as x, a from t;", "\"a\"", "\"b\""},
+        {"do $$ declare x int; begin x := " + sum_of_ones(1000) + "; end $$;", "\"x\" := 1", "\"x\" := 2"},
+        {"do $$ declare x int; begin " + repeated("if true then ", 700) + "x := 1; " + repeated("end if; ", 700) +
+             "end $$;",
+         "x := 1;", "x := 2;"},
+    };
+    for (const Deep& deep : cases) {
+        const std::string shown = deep.input.substr(0, 60);
+        std::vector<braxwell::Warning> warnings;
+        FAULT_FROM = deep.from;
+        FAULT_TO = deep.to;
+        braxwell::formatted_statement_fault = replace_fault;
+        const std::string faulty = brax_test::format_or_fail(deep.input, {}, &warnings);
+        braxwell::formatted_statement_fault = nullptr;
+        EXPECT_EQ(faulty, deep.input + "\n") << shown;
+        ASSERT_EQ(warnings.size(), 1U) << shown;
+        EXPECT_EQ(warnings[0].kind, WarningKind::UncheckedMeaning) << shown;
+        EXPECT_TRUE(braxwell::display_warning(warnings[0])
+                        .starts_with("formatting this statement could not be checked to keep its meaning (a brax "
+                                     "limit); kept as written: "))
+            << shown;
+    }
+}
+
+// A deep statement that formatting changes only in its layout is compared
+// value for value, however deep, and taken.
+TEST(MeaningCheckDeep, TakesADeepStatementThatReadsTheSame) {
+    std::vector<braxwell::Warning> warnings;
+    const std::string output =
+        brax_test::format_or_fail("select " + sum_of_ones(5000) + " as x from t;", {}, &warnings);
+    EXPECT_TRUE(output.starts_with("select\t\t\t1 + 1 + 1")) << output.substr(0, 80);
+    EXPECT_TRUE(warnings.empty());
 }
 
 }  // namespace
@@ -322,4 +378,56 @@ TEST(Fingerprint, UndoesTheRewritesAndNothingMore) {
             EXPECT_EQ(braxwell::meaning::meaning_difference(c.a, c.b), "") << c.a;
         }
     }
+}
+
+extern "C" {
+// xxHash's one-shot XXH3, which libpg_query links.
+struct XXH128_hash_t {
+    std::uint64_t low64;
+    std::uint64_t high64;
+};
+XXH128_hash_t XXH3_128bits(const void* data, std::size_t length);
+}
+
+// The fingerprints are hashed with XXH3, in runs of words each begun by the
+// hash of the run before, and closed by the count of words: a difference in
+// one word cannot be cancelled by a chosen next one, as it could be when
+// each word went into two lanes by XOR.
+TEST(FingerprintHash, IsXxh3OverChainedRunsOfWords) {
+    using braxwell::pg::hash_words;
+    using braxwell::pg::WordsHash;
+    const auto xxh3 = [](const std::vector<std::uint64_t>& words) {
+        const XXH128_hash_t out = XXH3_128bits(words.data(), words.size() * sizeof(std::uint64_t));
+        return WordsHash{out.high64, out.low64};
+    };
+    // Words that fit one run: XXH3 of them and their count.
+    const std::vector<std::uint64_t> few = {7, 0x454e44, 0xffffffffffffffffULL};
+    EXPECT_EQ(hash_words(few), xxh3({7, 0x454e44, 0xffffffffffffffffULL, 3}));
+    EXPECT_EQ(hash_words({}), xxh3({0}));
+    // Past a run: the run's hash begins the next one.
+    std::vector<std::uint64_t> many(300);
+    for (std::size_t i = 0; i < many.size(); ++i) many[i] = i * 0x9e3779b97f4a7c15ULL;
+    const WordsHash first = xxh3(std::vector<std::uint64_t>(many.begin(), many.begin() + 128));
+    std::vector<std::uint64_t> second = {first.low, first.high};
+    second.insert(second.end(), many.begin() + 128, many.begin() + 254);
+    const WordsHash middle = xxh3(second);
+    std::vector<std::uint64_t> last = {middle.low, middle.high};
+    last.insert(last.end(), many.begin() + 254, many.end());
+    last.push_back(many.size());
+    EXPECT_EQ(hash_words(many), xxh3(last));
+    // A word changed, alone or with its neighbour, anywhere in the runs.
+    const WordsHash base = hash_words(many);
+    for (const std::size_t at : {0UL, 1UL, 126UL, 127UL, 128UL, 253UL, 298UL}) {
+        std::vector<std::uint64_t> one = many;
+        one[at] ^= 1;
+        EXPECT_NE(hash_words(one), base) << at;
+        std::vector<std::uint64_t> two = one;
+        two[at + 1] ^= 1;
+        EXPECT_NE(hash_words(two), base) << at;
+        EXPECT_NE(hash_words(two), hash_words(one)) << at;
+    }
+    // A sequence that begins as a run's hash does is not the run.
+    std::vector<std::uint64_t> forged = {first.low, first.high};
+    forged.insert(forged.end(), many.begin() + 128, many.end());
+    EXPECT_NE(hash_words(forged), base);
 }

@@ -27,6 +27,9 @@ enum class WarningKind : std::uint8_t {
     TableConstraint = 3,
     InvalidOutput = 4,
     ChangedMeaning = 5,
+    // The formatted statement could not be compared with the statement as
+    // written (its trees nested too deep for the comparison).
+    UncheckedMeaning = 6,
 };
 
 // A construct that was passed through unchanged, and why.

@@ -88,6 +88,10 @@ std::string display_warning(const Warning& warning) {
                    message;
         case WarningKind::ChangedMeaning:
             return "formatting this statement would change its meaning (a brax defect); kept as written: " + message;
+        case WarningKind::UncheckedMeaning:
+            return "formatting this statement could not be checked to keep its meaning (a brax limit); kept as "
+                   "written: " +
+                   message;
     }
     return std::string(word) + " not modeled by the engine, passed through unchanged: " + message;
 }

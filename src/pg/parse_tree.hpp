@@ -61,41 +61,18 @@ struct ParseTrees {
     std::vector<StatementTree> statements;
 };
 
-// One step of a walk over a statement's tree, in the order of a
-// StatementTree's values: a node or list opens (its values follow, then an
-// item with end set closes it), or a value.
-struct TreeItem {
-    TreeKind kind = TreeKind::Node;
-    bool end = false;
-    bool bare = false;
-    const char* field = nullptr;  // as TreeValue's
-    const char* name = nullptr;   // as TreeValue's
-    std::string_view text{};      // of a String or Float, valid during the call
-    std::int64_t number = 0;      // of an Integer or Bool
-};
-
-// What a node type asks of a walk that hashes statements itself.
-enum class TreeRule : int {
-    None = 0,
-    Items = 1,          // its rules are read item by item: the statement goes by items
-    OptionsByName = 2,  // its options in a stable order of their names
-    OptionsSet = 3,     // its options, or its params, a set
-    ParamsSet = 4,
-};
-
 // The language of a body that a hashed statement leaves out.
 enum class HashedBody : int { None = 0, Sql = 1, Plpgsql = 2 };
 
-// A walk that hashes each statement it can itself, the formatter's
-// rewrites in the commonest statements undone on the way (the keys come
-// from the caller), instead of giving its items: hashed() then gets the
-// statement's fingerprint and the body it leaves out, which is valid
-// during the call. A statement holding a node type whose rule is Items is
-// given item by item. None of the callbacks may throw.
+// A walk that hashes each statement it can, the formatter's rewrites in
+// the commonest statements undone on the way (the keys come from the
+// caller): hashed() gets the statement's fingerprint and the body it leaves
+// out, which is valid during the call. A statement that the walk cannot
+// hash (a rule that cannot read it, nodes nested too deep) gets no call.
+// None of the callbacks may throw.
 struct TreeHash {
     void (*hashed)(void* context, std::uint64_t high, std::uint64_t low, HashedBody language,
                    std::string_view body) = nullptr;
-    int (*rule_of)(const char* type_name) = nullptr;  // a TreeRule
     // Whether the grammar writes the type as pg_catalog.NAME for a keyword
     // spelling (integer as pg_catalog.int4).
     int (*keyword_type)(const char* name) = nullptr;
@@ -107,23 +84,15 @@ struct TreeHash {
     int (*table_constraint_rank)(const char* contype) = nullptr;
 };
 
-// What follows the walk over each statement's tree as it goes, for a caller
-// that wants less than the trees: statement() at each statement, then
-// item() for each of its items, or with hash hashed() where it can. The
-// walk sets complete as ParseTrees'. Neither callback may throw.
+// What follows the walk that hashes each statement's tree: statement() at
+// each statement, then hashed() where the walk can hash it. The walk sets
+// complete as ParseTrees'. Neither callback may throw.
 struct TreeVisitor {
     void* context = nullptr;
     void (*statement)(void* context, std::int32_t location, std::int32_t length) = nullptr;
-    void (*item)(void* context, const TreeItem& item) = nullptr;
     bool complete = false;
     const TreeHash* hash = nullptr;
-    // With hash: TREE_RULE_TAGS entries, zero at first, where the walk
-    // keeps what it asked of rule_of, kept by a caller that parses many
-    // texts; null for the parse's own.
-    signed char* rules = nullptr;
 };
-
-inline constexpr std::size_t TREE_RULE_TAGS = 1024;
 
 // The tree as libpg_query's JSON writes the statement's node
 // ({"SelectStmt":{...}}), without the locations that the tree leaves out.

@@ -180,49 +180,11 @@ struct TreeSink {
     }
 };
 
-// Hands the items of the C walk on to a TreeVisitor.
+// Hands the statements and fingerprints of the C walk on to a TreeVisitor.
 struct VisitorSink {
     static void statement(void* context, int location, int length) {
         auto* visitor = static_cast<TreeVisitor*>(context);
         visitor->statement(visitor->context, location, length);
-    }
-
-    static void item(void* context, const BraxTreeItem* item) {
-        auto* visitor = static_cast<TreeVisitor*>(context);
-        TreeItem out;
-        out.field = item->field;
-        out.name = item->name;
-        out.bare = item->bare != 0;
-        out.number = item->number;
-        switch (item->kind) {
-            case BRAX_TREE_NODE:
-                out.kind = TreeKind::Node;
-                break;
-            case BRAX_TREE_LIST:
-                out.kind = TreeKind::List;
-                break;
-            case BRAX_TREE_END:
-                out.end = true;
-                break;
-            case BRAX_TREE_STRING:
-            case BRAX_TREE_FLOAT:
-                out.kind = item->kind == BRAX_TREE_STRING ? TreeKind::String : TreeKind::Float;
-                out.text = std::string_view(item->text, item->length);
-                break;
-            case BRAX_TREE_INTEGER:
-                out.kind = TreeKind::Integer;
-                break;
-            case BRAX_TREE_BOOL:
-                out.kind = TreeKind::Bool;
-                break;
-            case BRAX_TREE_ENUM:
-                out.kind = TreeKind::Enum;
-                break;
-            default:
-                out.kind = TreeKind::Null;
-                break;
-        }
-        visitor->item(visitor->context, out);
     }
 
     static void hashed(void* context, unsigned long long high, unsigned long long low, int language, const char* body,
@@ -233,11 +195,6 @@ struct VisitorSink {
     }
 };
 
-static_assert(BRAX_RULE_ITEMS == static_cast<int>(TreeRule::Items) &&
-              BRAX_RULE_OPTIONS_BY_NAME == static_cast<int>(TreeRule::OptionsByName) &&
-              BRAX_RULE_OPTIONS_SET == static_cast<int>(TreeRule::OptionsSet) &&
-              BRAX_RULE_PARAMS_SET == static_cast<int>(TreeRule::ParamsSet));
-static_assert(BRAX_RULE_TAGS == TREE_RULE_TAGS);
 static_assert(BRAX_BODY_SQL == static_cast<int>(HashedBody::Sql) &&
               BRAX_BODY_PLPGSQL == static_cast<int>(HashedBody::Plpgsql));
 
@@ -253,21 +210,13 @@ bool parse_tree(std::string_view text, BraxBodies* bodies, TreeNames* names, boo
     TreeSink tree_sink{trees, text.size(), {}, nullptr};
     BraxTrees tree_walk{&tree_sink, &TreeSink::statement, &TreeSink::item, 0, 0, nullptr};
     BraxTreeHash hash{};
-    if (trees == nullptr && visitor != nullptr) {
-        tree_walk = BraxTrees{visitor, &VisitorSink::statement, &VisitorSink::item, 0, 0, nullptr};
-        if (visitor->hash != nullptr) {
-            hash = BraxTreeHash{&VisitorSink::hashed,
-                                visitor->hash->rule_of,
-                                visitor->hash->keyword_type,
-                                visitor->hash->operator_option_key,
-                                visitor->hash->column_constraint_group,
-                                visitor->hash->table_constraint_rank,
-                                visitor->rules};
-            tree_walk.hash = &hash;
-        }
+    if (trees == nullptr && visitor != nullptr && visitor->hash != nullptr) {
+        hash = BraxTreeHash{&VisitorSink::hashed, visitor->hash->keyword_type, visitor->hash->operator_option_key,
+                            visitor->hash->column_constraint_group, visitor->hash->table_constraint_rank};
+        tree_walk = BraxTrees{visitor, &VisitorSink::statement, nullptr, 0, 0, &hash};
     }
     const int status = brax_pg_parse(input.c_str(), nullptr, bodies, names != nullptr ? &walk : nullptr,
-                                     trees != nullptr || visitor != nullptr ? &tree_walk : nullptr);
+                                     trees != nullptr || tree_walk.hash != nullptr ? &tree_walk : nullptr);
     if (sink.failure) std::rethrow_exception(sink.failure);
     if (tree_sink.failure) std::rethrow_exception(tree_sink.failure);
     throw_if_out_of_memory(status);
@@ -277,7 +226,8 @@ bool parse_tree(std::string_view text, BraxBodies* bodies, TreeNames* names, boo
         return false;
     }
     if (trees != nullptr) trees->complete = tree_walk.complete != 0;
-    if (trees == nullptr && visitor != nullptr) visitor->complete = tree_walk.complete != 0;
+    if (trees == nullptr && visitor != nullptr)
+        visitor->complete = tree_walk.hash != nullptr && tree_walk.complete != 0;
     if (names != nullptr) {
         names->parses = true;
         names->complete = walk.complete != 0;
@@ -291,6 +241,14 @@ bool parse_tree(std::string_view text, BraxBodies* bodies, TreeNames* names, boo
 }
 
 }  // namespace
+
+WordsHash hash_words(const std::vector<std::uint64_t>& words) {
+    static_assert(sizeof(unsigned long long) == sizeof(std::uint64_t));
+    unsigned long long high = 0;
+    unsigned long long low = 0;
+    brax_pg_hash_words(reinterpret_cast<const unsigned long long*>(words.data()), words.size(), &high, &low);
+    return WordsHash{high, low};
+}
 
 namespace {
 

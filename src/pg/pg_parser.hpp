@@ -90,6 +90,14 @@ struct TreeNames {
 // The single-word names by which the statements of a text refer to a
 // column, a table or a WITH query (see BraxNames in pg_raw.h), those that
 // wanted accepts, in the order of their locations.
+// The 128-bit hash of a sequence of words that the fingerprints of the
+// meaning check are made with (brax_pg_hash_words in pg_raw.h).
+struct WordsHash {
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+    bool operator==(const WordsHash&) const = default;
+};
+WordsHash hash_words(const std::vector<std::uint64_t>& words);
 TreeNames tree_names(std::string_view text, bool (*wanted)(std::string_view name));
 // Parses the text and reads its routine and DO bodies; nothing when it does
 // not parse. With compile_plpgsql the PL/pgSQL bodies are compiled on the

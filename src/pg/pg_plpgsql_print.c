@@ -51,8 +51,7 @@ enum {
 };
 
 typedef struct Printer {
-    uint64_t a;
-    uint64_t b;
+    HashSink sink;
     int failed;
     PlpgsqlPrintSink* texts;
     /* The function's datums, and each one's place among those that are
@@ -61,39 +60,25 @@ typedef struct Printer {
     const int* declared;
 } Printer;
 
-static const Printer PRINTER_START = {0x243F6A8885A308D3ULL, 0x13198A2E03707344ULL, 0, NULL, NULL, NULL};
-
-static uint64_t rotate(uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
-
-/* Two lanes, each a bijection of the value for a given state, so that
- * sequences that differ meet only by chance. */
-static void absorb(Printer* p, uint64_t value) {
-    p->a = rotate(p->a ^ value, 27) * 0x9E3779B97F4A7C15ULL;
-    p->b = (rotate(p->b + value, 31) * 0xC2B2AE3D27D4EB4FULL) ^ p->a;
+static void start_printer(Printer* p, PlpgsqlPrintSink* texts) {
+    sink_start(&p->sink);
+    p->failed = 0;
+    p->texts = texts;
+    p->function = NULL;
+    p->declared = NULL;
 }
 
-static uint64_t finish_lane(uint64_t x) {
-    x ^= x >> 33;
-    x *= 0xFF51AFD7ED558CCDULL;
-    x ^= x >> 33;
-    x *= 0xC4CEB9FE1A85EC53ULL;
-    x ^= x >> 33;
-    return x;
+static void absorb(Printer* p, uint64_t value) { sink_word(&p->sink, value); }
+
+static void finish(Printer* p, unsigned long long* low, unsigned long long* high) {
+    uint64_t h = 0;
+    uint64_t l = 0;
+    sink_finish(&p->sink, &h, &l);
+    *low = l;
+    *high = h;
 }
 
-static void finish(const Printer* p, unsigned long long* low, unsigned long long* high) {
-    *low = finish_lane(p->a);
-    *high = finish_lane(p->b ^ rotate(p->a, 17));
-}
-
-static void absorb_bytes(Printer* p, const char* text, size_t length) {
-    absorb(p, length);
-    for (size_t i = 0; i < length; i += 8) {
-        uint64_t word = 0;
-        memcpy(&word, text + i, length - i < 8 ? length - i : 8);
-        absorb(p, word);
-    }
-}
+static void absorb_bytes(Printer* p, const char* text, size_t length) { sink_bytes(&p->sink, text, length); }
 
 /* A member: its identity (an ordinal within its node), then its value. */
 static void hash_int(Printer* p, int member, int64_t value) {
@@ -325,7 +310,8 @@ static void add_text(Printer* p, const char* text, int mode) {
     absorb(p, TAG_TOKENS);
     absorb(p, (uint64_t)mode);
     if (texts->status != BRAX_PG_OK) return;
-    Printer tokens = PRINTER_START;
+    Printer tokens;
+    start_printer(&tokens, NULL);
     if (mode == BRAX_PLPGSQL_TYPE_NAME) {
         hash_type_name(&tokens, text, texts->keyword_type);
     } else {
@@ -801,13 +787,17 @@ static void hash_function(Printer* p, const PLpgSQL_function* function) {
             hash_datum(p, function->datums[i]);
             continue;
         }
-        Printer met = *p;
-        met.a = PRINTER_START.a;
-        met.b = PRINTER_START.b;
+        Printer met;
+        start_printer(&met, p->texts);
+        met.function = p->function;
+        met.declared = p->declared;
         hash_met_datum(&met, function->datums[i], 0);
         p->failed |= met.failed;
-        met_a += met.a;
-        met_b += met.b;
+        uint64_t high = 0;
+        uint64_t low = 0;
+        sink_finish(&met.sink, &high, &low);
+        met_a += high;
+        met_b += low;
     }
     absorb(p, met_a);
     absorb(p, met_b);
@@ -819,8 +809,8 @@ void print_plpgsql_body(PlpgsqlPrintSink* sink, const PLpgSQL_function* function
     if (sink->status != BRAX_PG_OK) return;
     BraxPlpgsqlPrints* out = sink->out;
     const unsigned long first_text = sink->count;
-    volatile Printer printer = PRINTER_START;
-    printer.texts = sink;
+    volatile Printer printer;
+    start_printer((Printer*)&printer, sink);
     if (function != NULL) {
         /* An error of the scanner's is no verdict on the body, which
          * compiled: the body has no print. Memory that ran out goes on to

@@ -87,19 +87,6 @@ typedef struct BraxTreeItem {
     long long number;
 } BraxTreeItem;
 
-/* What a node type asks of a walk that hashes trees (BraxTrees.hash). */
-enum {
-    BRAX_RULE_NONE = 0,
-    /* Its rules are read item by item: the statement is given as items. */
-    BRAX_RULE_ITEMS = 1,
-    /* Its options are taken in the order of their names, as a stable sort
-     * puts them. */
-    BRAX_RULE_OPTIONS_BY_NAME = 2,
-    /* Its options, or its params, are a set: their order does not count. */
-    BRAX_RULE_OPTIONS_SET = 3,
-    BRAX_RULE_PARAMS_SET = 4,
-};
-
 /* The languages of a routine's or DO block's body (BraxTreeHash.hashed). */
 enum {
     BRAX_BODY_SQL = 1,
@@ -111,13 +98,12 @@ enum {
  * way, instead of giving it item by item: hashed gets the statement's
  * fingerprint, and the body that it leaves out (a routine's or DO block's
  * SQL or PL/pgSQL body, compared on its own: language 0 for none). A
- * statement that holds a node whose rule is BRAX_RULE_ITEMS is given item
- * by item as without hash. */
+ * statement that the walk cannot hash (a rule that cannot read it, or
+ * nodes nested too deep) gets no call, and is left to the full
+ * comparison. */
 typedef struct BraxTreeHash {
     void (*hashed)(void* context, unsigned long long high, unsigned long long low, int language, const char* body,
                    unsigned long length);
-    /* The rule of a node type, by its name (a BRAX_RULE_ value). */
-    int (*rule_of)(const char* type_name);
     /* Whether the grammar writes the type NAME as pg_catalog.NAME for a
      * keyword spelling (integer as pg_catalog.int4). */
     int (*keyword_type)(const char* name);
@@ -129,17 +115,11 @@ typedef struct BraxTreeHash {
      * constraint's kind, in the order the formatter writes them. */
     int (*column_constraint_group)(const char* contype);
     int (*table_constraint_rank)(const char* contype);
-    /* BRAX_RULE_TAGS entries, zero at first, where the walk keeps each node
-     * type's rule once asked (1 + the rule): kept by a caller that parses
-     * many texts; NULL for a parse's own. */
-    signed char* rules;
 } BraxTreeHash;
-
-enum { BRAX_RULE_TAGS = 1024 };
 
 /* The parse tree of every statement: statement(location, length) as the
  * parse gives them (stmt_location, stmt_len), then the items of its tree,
- * or with hash its fingerprint. complete tells whether every node was of a
+ * or with hash its fingerprint (and no items). complete tells whether every node was of a
  * type the walk knows; out_of_memory, that the walk could not go on for
  * want of memory. */
 typedef struct BraxTrees {
@@ -228,6 +208,12 @@ void brax_pg_free_plpgsql_prints(BraxPlpgsqlPrints* prints);
  * reads it and followed by a NUL, *length the bytes written. 1 for %TYPE,
  * 2 for %ROWTYPE, 0 for any other text. */
 int brax_plpgsql_type_reference(const char* text, char* out, unsigned long* length);
+
+/* The 128-bit hash that the fingerprints of statements are made with, of
+ * count words: XXH3 over them, in runs of a fixed size each begun by the
+ * hash of the run before. */
+void brax_pg_hash_words(const unsigned long long* words, unsigned long count, unsigned long long* high,
+                        unsigned long long* low);
 
 /* libpg_query's calls of the same names. BRAX_PG_OK with *result as the call
  * gives it (its error set when the input does not parse), to be released

@@ -10,33 +10,80 @@
 
 #include "pg_raw_internal.h"
 
-/* Each value is mixed into two lanes of 64 bits: one by a multiplication
- * whose high and low halves are folded together, one by a rotation and a
- * multiplication. Member names are constant strings of the program, one
- * pointer for one name, mixed as such with the kind of the value in the top
- * bits that no pointer uses. */
-static const uint64_t HASH_K1 = 0x9e3779b97f4a7c15ULL;
-static const uint64_t HASH_K2 = 0xc2b2ae3d27d4eb4fULL;
-static const uint64_t HASH_K3 = 0x165667b19e3779f9ULL;
+/* The words of a statement's walk go into a HashSink. Member names are
+ * constant strings of the program, one pointer for one name, hashed as
+ * such with the kind of the value in the top bits that no pointer uses. */
 /* What closes a node or a list; what a routine's body stands as; what
  * marks a set. */
 static const uint64_t HASH_END = 0x454e44ULL;
 static const uint64_t HASH_BODY = 0x424f4459ULL;
 static const uint64_t HASH_SET = 0x4d534554ULL;
 
-/* Deeper than this, a statement is left to its items, which are walked
- * without recursion: the walk here recurses, at most some 150 bytes of
- * stack a level. */
+/* Deeper than this, a statement is left to the full comparison: the walk
+ * here recurses, at most some 150 bytes of stack a level. */
 enum { HASH_DEPTH = 500 };
 
 enum { KIND_NODE = 1, KIND_LIST, KIND_STRING, KIND_INTEGER, KIND_BOOL, KIND_FLOAT, KIND_ENUM, KIND_NULL };
 
+/* xxHash's one-shot 128-bit XXH3, as libpg_query builds it. */
+typedef struct XXH128_hash_t {
+    uint64_t low64;
+    uint64_t high64;
+} XXH128_hash_t;
+XXH128_hash_t XXH3_128bits(const void* data, size_t len);
+
+void sink_start(HashSink* sink) {
+    sink->count = 0;
+    sink->total = 0;
+}
+
+void sink_flush(HashSink* sink) {
+    const XXH128_hash_t chained = XXH3_128bits(sink->words, (size_t)sink->count * sizeof sink->words[0]);
+    sink->words[0] = chained.low64;
+    sink->words[1] = chained.high64;
+    sink->count = 2;
+}
+
+void sink_bytes(HashSink* sink, const char* text, size_t length) {
+    size_t i = 0;
+    sink_word(sink, length);
+    for (; i + 8 <= length; i += 8) {
+        uint64_t word;
+        memcpy(&word, text + i, 8);
+        sink_word(sink, word);
+    }
+    if (i < length) {
+        uint64_t tail = 0;
+        memcpy(&tail, text + i, length - i);
+        sink_word(sink, tail);
+    }
+}
+
+void sink_finish(HashSink* sink, uint64_t* high, uint64_t* low) {
+    sink_word(sink, sink->total);
+    const XXH128_hash_t out = XXH3_128bits(sink->words, (size_t)sink->count * sizeof sink->words[0]);
+    *high = out.high64;
+    *low = out.low64;
+}
+
+void brax_pg_hash_words(const unsigned long long* words, unsigned long count, unsigned long long* high,
+                        unsigned long long* low) {
+    HashSink sink;
+    uint64_t h = 0;
+    uint64_t l = 0;
+    sink_start(&sink);
+    for (unsigned long i = 0; i < count; i++) sink_word(&sink, words[i]);
+    sink_finish(&sink, &h, &l);
+    *high = h;
+    *low = l;
+}
+
 struct Hashing {
     const BraxTreeHash* hash;
-    signed char* rules;
-    uint64_t a;
-    uint64_t b;
-    /* Only the items can tell the statement. */
+    /* Where the words go: the statement's sink, or one of a part hashed
+     * on its own. */
+    HashSink* sink;
+    /* Only the full comparison can tell the statement. */
     int give_up;
     /* The routine's or DO block's body, which stands as a mark. */
     const Node* body_arg;
@@ -44,40 +91,9 @@ struct Hashing {
     const char* body;
 };
 
-static inline uint64_t fold(uint64_t x, uint64_t k) {
-    const unsigned __int128 r = (unsigned __int128)x * k;
-    return (uint64_t)(r >> 64) ^ (uint64_t)r;
-}
+static inline void mix(Hashing* h, uint64_t v) { sink_word(h->sink, v); }
 
-static inline void mix(Hashing* h, uint64_t v) {
-    const uint64_t b = h->b ^ v;
-    h->a = fold(h->a ^ v ^ HASH_K3, HASH_K1);
-    h->b = ((b << 29) | (b >> 35)) * HASH_K2 + HASH_K3;
-}
-
-static void mix_text(Hashing* h, const char* text) {
-    const size_t length = strlen(text);
-    size_t i = 0;
-    mix(h, length);
-    for (; i + 8 <= length; i += 8) {
-        uint64_t word;
-        memcpy(&word, text + i, 8);
-        mix(h, word);
-    }
-    if (i < length) {
-        uint64_t tail = 0;
-        memcpy(&tail, text + i, length - i);
-        mix(h, tail);
-    }
-}
-
-static uint64_t finish(uint64_t x) {
-    x ^= x >> 30;
-    x *= 0xbf58476d1ce4e5b9ULL;
-    x ^= x >> 27;
-    x *= 0x94d049bb133111ebULL;
-    return x ^ (x >> 31);
-}
+static void mix_text(Hashing* h, const char* text) { sink_bytes(h->sink, text, strlen(text)); }
 
 static inline void mix_member(Hashing* h, const char* field, int kind) {
     mix(h, (uint64_t)(uintptr_t)field ^ ((uint64_t)kind << 58));
@@ -226,40 +242,12 @@ static List* do_arguments(Hashing* h, const DoStmt* stmt) {
     return stmt->args;
 }
 
-/* The name of a node type the walk knows; NULL for another. */
-static const char* type_name(NodeTag tag) {
-#define TREE_BEGIN(type) \
-    case T_##type:       \
-        return #type;
-#define TREE_END(type)
-#define TREE_NODE(type, member)
-#define TREE_TYPED(type, member)
-#define TREE_LIST(type, member)
-#define TREE_EMBEDDED(type, member, base)
-#define TREE_VALUE(type, member)
-#define TREE_STRING(type, member)
-#define TREE_CHAR(type, member)
-#define TREE_INTEGER(type, member)
-#define TREE_BOOL(type, member)
-#define TREE_FLOAT(type, member)
-#define TREE_ENUM(type, member, enum_type)
-#define TREE_BITMAPSET(type, member)
-#define TREE_LOCATION(type, member)
-#define ENUM_BEGIN(type)
-#define ENUM_VALUE(type, value)
-#define ENUM_END(type)
-    switch (tag) {
-#include "raw_tree.inc"
-        default:
-            return NULL;
-    }
-#include "raw_tree_end.inc"
-}
+/* What the rules of this file do with a node type: read it themselves, put
+ * its options in the order of their names, or take its options or params
+ * as a set. */
+enum { RULE_NONE = 0, RULE_OWN, RULE_OPTIONS_BY_NAME, RULE_OPTIONS_SET, RULE_PARAMS_SET };
 
-/* What the rules of this file read of a node type themselves. */
-enum { RULE_OWN = 100 };
-
-static int own_rules(NodeTag tag) {
+static int rule_of(NodeTag tag) {
     switch (tag) {
         case T_TypeName:
         case T_FunctionParameter:
@@ -274,22 +262,32 @@ static int own_rules(NodeTag tag) {
         case T_BoolExpr:
         case T_A_Expr:
         case T_FuncCall:
-            return 1;
+            return RULE_OWN;
+        /* Options the server reads by name, which the formatter sorts. */
+        case T_CreateExtensionStmt:
+        case T_AlterTypeStmt:
+        case T_AlterOperatorStmt:
+        case T_TransactionStmt:
+            return RULE_OPTIONS_BY_NAME;
+        /* Options and params that the formatter writes in one fixed order. */
+        case T_ExplainStmt:
+        case T_CopyStmt:
+        case T_VacuumStmt:
+        case T_CreatedbStmt:
+        case T_AlterDatabaseStmt:
+        case T_CreateSeqStmt:
+        case T_AlterSeqStmt:
+        case T_CreateRoleStmt:
+        case T_AlterRoleStmt:
+        case T_AlterDefaultPrivilegesStmt:
+            return RULE_OPTIONS_SET;
+        case T_ClusterStmt:
+        case T_ReindexStmt:
+        case T_CreateRangeStmt:
+            return RULE_PARAMS_SET;
         default:
-            return 0;
+            return RULE_NONE;
     }
-}
-
-/* The rule of a node type, asked once; RULE_OWN for one of own_rules. */
-static int rule_of(Hashing* h, NodeTag tag) {
-    if ((int)tag < 0 || (int)tag >= BRAX_RULE_TAGS) return BRAX_RULE_ITEMS;
-    if (h->rules[tag] == 0) {
-        const char* name = type_name(tag);
-        h->rules[tag] = (signed char)(1 + (own_rules(tag) ? RULE_OWN
-                                           : name != NULL ? h->hash->rule_of(name)
-                                                          : BRAX_RULE_ITEMS));
-    }
-    return h->rules[tag] - 1;
 }
 
 /* What a rule changes of one node: one list member put in another order or
@@ -341,19 +339,24 @@ static int hash_elements(Hashing* h, const List* list, int nameless, int depth) 
 static int hash_set(Hashing* h, const List* list, int depth) {
     uint64_t a = 0;
     uint64_t b = 0;
-    const uint64_t outer_a = h->a;
-    const uint64_t outer_b = h->b;
+    HashSink* outer = h->sink;
+    HashSink element_sink;
     const ListCell* lc;
+    h->sink = &element_sink;
     foreach (lc, list) {
-        h->a = HASH_K1;
-        h->b = HASH_K2;
         const Node* element = lfirst(lc);
-        if (element != NULL && !hash_node(h, NULL, element, nodeTag(element), 0, 0, depth + 1)) return 0;
-        a += finish(h->a);
-        b += finish(h->b);
+        uint64_t high = 0;
+        uint64_t low = 0;
+        sink_start(&element_sink);
+        if (element != NULL && !hash_node(h, NULL, element, nodeTag(element), 0, 0, depth + 1)) {
+            h->sink = outer;
+            return 0;
+        }
+        sink_finish(&element_sink, &high, &low);
+        a += high;
+        b += low;
     }
-    h->a = outer_a;
-    h->b = outer_b;
+    h->sink = outer;
     mix(h, HASH_SET);
     mix(h, a);
     mix(h, b);
@@ -400,16 +403,14 @@ static inline int hash_member(Hashing* h, const char* field, const Node* node, c
 }
 
 /* The fingerprint of a node on its own. */
-static int hash_apart(Hashing* h, const Node* node, int depth, uint64_t* a, uint64_t* b) {
-    const uint64_t outer_a = h->a;
-    const uint64_t outer_b = h->b;
-    h->a = HASH_K1;
-    h->b = HASH_K2;
-    const int known = hash_node(h, NULL, node, nodeTag(node), 0, 0, depth + 1);
-    *a = finish(h->a);
-    *b = finish(h->b);
-    h->a = outer_a;
-    h->b = outer_b;
+static int hash_apart(Hashing* h, const Node* node, NodeTag tag, int bare, int depth, uint64_t* a, uint64_t* b) {
+    HashSink* outer = h->sink;
+    HashSink own;
+    sink_start(&own);
+    h->sink = &own;
+    const int known = hash_node(h, NULL, node, tag, bare, 0, depth + 1);
+    h->sink = outer;
+    sink_finish(&own, a, b);
     return known;
 }
 
@@ -431,8 +432,8 @@ static int turned_equality(Hashing* h, const A_Expr* expression, Change* change,
     uint64_t left_b = 0;
     uint64_t right_a = 0;
     uint64_t right_b = 0;
-    if (!hash_apart(h, expression->lexpr, depth, &left_a, &left_b) ||
-        !hash_apart(h, expression->rexpr, depth, &right_a, &right_b)) {
+    if (!hash_apart(h, expression->lexpr, nodeTag(expression->lexpr), 0, depth, &left_a, &left_b) ||
+        !hash_apart(h, expression->rexpr, nodeTag(expression->rexpr), 0, depth, &right_a, &right_b)) {
         return 0;
     }
     if (right_a < left_a || (right_a == left_a && right_b < left_b)) {
@@ -503,7 +504,8 @@ static const List* options_of(const Node* node) {
     }
 }
 
-/* What the rules change of the node; 0 when only its items can tell it. */
+/* What the rules change of the node; 0 when only the full comparison can
+ * tell it. */
 static int change_of(Hashing* h, const Node* node, NodeTag tag, int nameless, Change* change, int depth) {
     switch (tag) {
         case T_TypeName: {
@@ -589,18 +591,18 @@ static int change_of(Hashing* h, const Node* node, NodeTag tag, int nameless, Ch
         default:
             break;
     }
-    switch (rule_of(h, tag)) {
-        case BRAX_RULE_NONE:
+    switch (rule_of(tag)) {
+        case RULE_NONE:
             return 1;
-        case BRAX_RULE_OPTIONS_BY_NAME:
+        case RULE_OPTIONS_BY_NAME:
             change->list = "options";
             change->replaced = sorted_options(h, options_of(node), 0);
             return 1;
-        case BRAX_RULE_OPTIONS_SET:
+        case RULE_OPTIONS_SET:
             change->list = "options";
             change->set = 1;
             return 1;
-        case BRAX_RULE_PARAMS_SET:
+        case RULE_PARAMS_SET:
             change->list = "params";
             change->set = 1;
             return 1;
@@ -609,8 +611,8 @@ static int change_of(Hashing* h, const Node* node, NodeTag tag, int nameless, Ch
     }
 }
 
-/* 0 at a node of a type not known; give_up set when only the items can
- * tell the statement. */
+/* 0 at a node of a type not known; give_up set when only the full
+ * comparison can tell the statement. */
 static int hash_node(Hashing* h, const char* field, const Node* node, NodeTag tag, int bare, int nameless, int depth) {
     if (h->give_up) return 1;
     if (depth > HASH_DEPTH) {
@@ -649,7 +651,7 @@ static int hash_node(Hashing* h, const char* field, const Node* node, NodeTag ta
     }
     Change change = {NULL, NULL, NULL, NULL, 0, 0, NULL, 0, NULL, NULL, 0};
     const Change* changed = NULL;
-    if (rule_of(h, tag) != BRAX_RULE_NONE) {
+    if (rule_of(tag) != RULE_NONE) {
         if (!change_of(h, node, tag, nameless, &change, depth)) {
             h->give_up = 1;
             return 1;
@@ -725,46 +727,36 @@ static int hash_node(Hashing* h, const char* field, const Node* node, NodeTag ta
 }
 
 int same_type_name(Hashing* h, const TypeName* a, const TypeName* b, int depth) {
-    const uint64_t outer_a = h->a;
-    const uint64_t outer_b = h->b;
-    h->a = HASH_K1;
-    h->b = HASH_K2;
-    int same = hash_node(h, NULL, (const Node*)a, T_TypeName, 1, 0, depth + 1);
-    const uint64_t a_a = h->a;
-    const uint64_t a_b = h->b;
-    h->a = HASH_K1;
-    h->b = HASH_K2;
-    same = same && hash_node(h, NULL, (const Node*)b, T_TypeName, 1, 0, depth + 1);
-    same = same && !h->give_up && h->a == a_a && h->b == a_b;
-    h->a = outer_a;
-    h->b = outer_b;
-    return same;
+    uint64_t a_high = 0;
+    uint64_t a_low = 0;
+    uint64_t b_high = 0;
+    uint64_t b_low = 0;
+    const int same = hash_apart(h, (const Node*)a, T_TypeName, 1, depth, &a_high, &a_low) &&
+                     hash_apart(h, (const Node*)b, T_TypeName, 1, depth, &b_high, &b_low);
+    return same && !h->give_up && a_high == b_high && a_low == b_low;
 }
 
-int hash_statement(const Node* stmt, const BraxTreeHash* hash, signed char* rules, HashedStatement* out) {
-    Hashing h = {hash, rules, HASH_K1, HASH_K2, 0, NULL, 0, NULL};
+int hash_statement(const Node* stmt, const BraxTreeHash* hash, HashedStatement* out) {
+    HashSink sink;
+    Hashing h = {hash, &sink, 0, NULL, 0, NULL};
+    uint64_t high = 0;
+    uint64_t low = 0;
+    sink_start(&sink);
     if (!hash_node(&h, NULL, stmt, nodeTag(stmt), 0, 0, 0)) return -1;
     if (h.give_up) return 0;
-    out->high = finish(h.a);
-    out->low = finish(h.b);
+    sink_finish(&sink, &high, &low);
+    out->high = high;
+    out->low = low;
     out->body_language = h.body != NULL ? h.body_language : 0;
     out->body = h.body;
     return 1;
 }
 
-/* Undoes no rule of a node type: a type name holds none that has one. */
-static int no_rule(const char* type_name) {
-    (void)type_name;
-    return BRAX_RULE_NONE;
-}
-
 int hash_type_name_tree(const TypeName* type, int (*keyword_type)(const char* name), unsigned long long* high,
                         unsigned long long* low) {
-    const BraxTreeHash hash = {NULL, no_rule, keyword_type, NULL, NULL, NULL, NULL};
-    signed char rules[BRAX_RULE_TAGS];
+    const BraxTreeHash hash = {NULL, keyword_type, NULL, NULL, NULL};
     HashedStatement out;
-    memset(rules, 0, sizeof rules);
-    if (hash_statement((const Node*)type, &hash, rules, &out) <= 0) return 0;
+    if (hash_statement((const Node*)type, &hash, &out) <= 0) return 0;
     *high = out.high;
     *low = out.low;
     return 1;

@@ -20,6 +20,30 @@
 #include "plpgsql.h"
 // clang-format on
 
+#include <stddef.h>
+#include <stdint.h>
+
+/* A 128-bit hash of a sequence of 64-bit words: XXH3 (which libpg_query
+ * links), over the words gathered in a buffer. A full buffer is hashed and
+ * its hash begins the next one, and the count of words closes the last, so
+ * that a sequence of any length is hashed in fixed memory. */
+typedef struct HashSink {
+    uint64_t words[128];
+    int count;
+    uint64_t total;
+} HashSink;
+
+void sink_start(HashSink* sink);
+void sink_flush(HashSink* sink);
+static inline void sink_word(HashSink* sink, uint64_t word) {
+    if (sink->count == (int)(sizeof sink->words / sizeof sink->words[0])) sink_flush(sink);
+    sink->words[sink->count++] = word;
+    sink->total++;
+}
+/* The length, then the bytes in words (the last one padded with zeros). */
+void sink_bytes(HashSink* sink, const char* text, size_t length);
+void sink_finish(HashSink* sink, uint64_t* high, uint64_t* low);
+
 /* Runs call(argument) under the error handler that every call into
  * libpg_query runs under: BRAX_PG_OK when it returned; otherwise the memory
  * contexts it made are deleted and the status tells what the error came to
@@ -80,10 +104,9 @@ typedef struct HashedStatement {
 } HashedStatement;
 
 /* Hashes a statement's tree with the rewrites of hash undone: 1 with *out
- * set; 0 when only its items can tell it (a node of a type whose rule is
- * BRAX_RULE_ITEMS, or one nested too deep); -1 at a node of a type not
- * known. rules holds BRAX_RULE_TAGS entries (BraxTreeHash.rules). */
-int hash_statement(const Node* stmt, const BraxTreeHash* hash, signed char* rules, HashedStatement* out);
+ * set; 0 when only the full comparison can tell it (a rule that cannot
+ * read it, or a node nested too deep); -1 at a node of a type not known. */
+int hash_statement(const Node* stmt, const BraxTreeHash* hash, HashedStatement* out);
 /* The fingerprint of a type name, with pg_catalog.NAME as NAME for a
  * keyword_type NAME, and no other rewrite undone; 0 when it cannot be
  * hashed (nested too deep). */
@@ -97,7 +120,8 @@ int same_type_name(Hashing* h, const TypeName* a, const TypeName* b, int depth);
 /* CREATE TABLE's elements and a column of ALTER TABLE ... ADD COLUMN in the
  * canonical form that the meaning check gives them (pg_raw_tables.c), for
  * the walk h to hash: new lists, with copies of the nodes they change. 0
- * when the walk cannot tell, and the statement goes by its items. */
+ * when the walk cannot tell, and the statement goes to the full
+ * comparison. */
 int raw_table_elements(Hashing* h, const BraxTreeHash* keys, const List* elements, List** out, int depth);
 int raw_added_column(Hashing* h, const BraxTreeHash* keys, const ColumnDef* column, const Node** out, int depth);
 

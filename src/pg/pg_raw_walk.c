@@ -511,20 +511,15 @@ void walk_trees(List* tree, BraxTrees* trees) {
     w.trees = trees;
     int known = 1;
     ListCell* lc;
-    signed char own_rules[BRAX_RULE_TAGS];
-    signed char* rules = trees->hash != NULL ? trees->hash->rules : NULL;
-    if (trees->hash != NULL && rules == NULL) {
-        memset(own_rules, 0, sizeof own_rules);
-        rules = own_rules;
-    }
     foreach (lc, tree) {
         const RawStmt* raw = lfirst(lc);
         trees->statement(trees->context, raw->stmt_location, raw->stmt_len);
         w.size = 0;
-        if (trees->hash != NULL && raw->stmt != NULL) {
-            /* Hashed here unless it holds what only the items show. */
+        if (trees->hash != NULL) {
+            /* Hashed here; one that the walk cannot hash has no
+             * fingerprint. */
             HashedStatement hashed;
-            const int status = hash_statement(raw->stmt, trees->hash, rules, &hashed);
+            const int status = raw->stmt != NULL ? hash_statement(raw->stmt, trees->hash, &hashed) : 0;
             if (status < 0) {
                 known = 0;
                 break;
@@ -532,8 +527,8 @@ void walk_trees(List* tree, BraxTrees* trees) {
             if (status > 0) {
                 trees->hash->hashed(trees->context, hashed.high, hashed.low, hashed.body_language, hashed.body,
                                     hashed.body != NULL ? strlen(hashed.body) : 0);
-                continue;
             }
+            continue;
         }
         if (raw->stmt != NULL && !walk_tree(&w, raw->stmt)) known = 0;
         if (!known || w.failed) break;

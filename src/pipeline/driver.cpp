@@ -1,6 +1,7 @@
 #include "pipeline/driver.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -447,8 +448,7 @@ void Driver::start_command(PendingCommand& p) const {
 const pg::RoutineBodies* Driver::written_bodies_of(PendingCommand& p) const {
     if (p.written_bodies != nullptr) return p.written_bodies;
     if (!p.written_parsed) {
-        p.parsed =
-            meaning::parse_fingerprinted(p.written, false, nullptr, nullptr, p.parsed_fingerprints, names_seen.get());
+        p.parsed = meaning::parse_fingerprinted(p.written, false, nullptr, nullptr, p.parsed_fingerprints);
         p.written_parsed = true;
         p.written_fingerprints_read = true;
     }
@@ -460,46 +460,72 @@ const pg::RoutineBodies* Driver::written_bodies_of(PendingCommand& p) const {
 // of its list and that is formatted whole (too small to be formatted in
 // runs, or its runs did not come out alike) has none: it is parsed once more
 // here for them. Runs formatted alone are compared run by run, each as a
-// command of its own. Trees that the walk could not finish (a node of a kind
-// it does not know) cannot be compared, and the statement is taken. Where
-// the fingerprints cannot tell, the trees of both texts are read once more
-// and compared in full, the intended rewrites undone.
-bool Driver::keeps_meaning(PendingCommand& p) const {
+// command of its own. Where the fingerprints cannot tell (a statement the
+// walk could not hash, or rewritten on purpose), the trees of both texts
+// are read once more and compared in full, the intended rewrites undone.
+// Trees that cannot be compared (nested too deep, a node of a kind the walk
+// does not know) leave the command unchecked.
+Driver::Meaning Driver::keeps_meaning(PendingCommand& p) const {
     const meaning::Fingerprints* before = p.written_fingerprints;
     std::string_view before_text = p.written_tree_text;
     if (before == nullptr || (before->statements.empty() && !p.written_fingerprints_read)) {
         if (!p.written_fingerprints_read) {
-            meaning::parse_fingerprinted(p.written, false, nullptr, nullptr, p.parsed_fingerprints, names_seen.get());
+            meaning::parse_fingerprinted(p.written, false, nullptr, nullptr, p.parsed_fingerprints);
             p.written_fingerprints_read = true;
         }
         before = &p.parsed_fingerprints;
         before_text = p.written;
     }
     const meaning::Fingerprints& after = p.formatted_fingerprints;
-    if (!before->complete || !after.complete) return true;
-    if (before->statements.size() != after.statements.size()) return false;
+    const bool guarded = meaning_check_guard != nullptr;
+    // The fingerprints' verdict on each statement, when they were read.
+    std::vector<std::optional<bool>> fast;
     std::vector<std::size_t> undecided;
-    for (std::size_t i = 0; i < before->statements.size(); ++i) {
-        const auto same =
-            meaning::same_fingerprint(before->statements[i], before_text, after.statements[i], p.formatted,
-                                      after.plpgsql_prints ? &*after.plpgsql_prints : nullptr, i);
-        if (!same) undecided.push_back(i);
-        if (same && !*same) return false;
+    if (before->complete && after.complete) {
+        if (before->statements.size() != after.statements.size()) return Meaning::Different;
+        for (std::size_t i = 0; i < before->statements.size(); ++i) {
+            std::optional<bool> same;
+            try {
+                same = meaning::same_fingerprint(before->statements[i], before_text, after.statements[i], p.formatted,
+                                                 after.plpgsql_prints ? &*after.plpgsql_prints : nullptr, i);
+            } catch (const meaning::TooDeepToCompare&) {
+                same = std::nullopt;
+            }
+            if (same && !*same && !guarded) return Meaning::Different;
+            fast.push_back(same);
+            if (!same || guarded) undecided.push_back(i);
+        }
+        if (undecided.empty()) return Meaning::Same;
     }
-    if (undecided.empty()) return true;
     pg::ParseTrees a;
     pg::ParseTrees b;
     pg::parse_bodies(before_text, false, nullptr, nullptr, &a);
     pg::parse_bodies(p.formatted, false, nullptr, nullptr, &b);
-    if (!a.complete || !b.complete) return true;
-    if (a.statements.size() != b.statements.size()) return false;
+    if (!a.complete || !b.complete) return Meaning::Unchecked;
+    if (a.statements.size() != b.statements.size()) return Meaning::Different;
+    if (fast.empty()) {
+        for (std::size_t i = 0; i < a.statements.size(); ++i) undecided.push_back(i);
+    }
+    Meaning verdict = Meaning::Same;
     for (const std::size_t i : undecided) {
-        if (!meaning::same_statement(a.statements[i], before_text, b.statements[i], p.formatted,
-                                     options.strip_or_replace)) {
-            return false;
+        std::optional<bool> full;
+        try {
+            full = meaning::same_statement(a.statements[i], before_text, b.statements[i], p.formatted,
+                                           options.strip_or_replace, guarded);
+        } catch (const meaning::TooDeepToCompare&) {
+            full = std::nullopt;
+        }
+        const std::optional<bool> fingerprints = i < fast.size() ? fast[i] : std::nullopt;
+        if (guarded) meaning_check_guard(MeaningCheckCase{before_text, p.formatted, i, fingerprints, full});
+        const std::optional<bool> decided = fingerprints ? fingerprints : full;
+        if (decided && !*decided) {
+            if (!guarded) return Meaning::Different;
+            verdict = Meaning::Different;
+        } else if (!decided && verdict == Meaning::Same) {
+            verdict = Meaning::Unchecked;
         }
     }
-    return true;
+    return verdict;
 }
 
 void Driver::check_command(PendingCommand& p) const {
@@ -509,8 +535,7 @@ void Driver::check_command(PendingCommand& p) const {
     // keeps as written whatever the parser says.
     if (!p.started || p.formatted == p.written) return;
     if (!p.data.empty() && !ends_on_first_semicolon_line(p.formatted)) return;
-    if (written_bodies_of(p) != nullptr)
-        p.check = parse_check(p.formatted, &p.formatted_fingerprints, names_seen.get());
+    if (written_bodies_of(p) != nullptr) p.check = parse_check(p.formatted, &p.formatted_fingerprints);
 }
 
 std::string Driver::finish_command(PendingCommand& p) const {
@@ -553,7 +578,7 @@ std::string Driver::finish_command(PendingCommand& p) const {
         record_warnings(std::move(p.warnings));
         return std::move(p.formatted);
     }
-    ParseCheck out = p.check ? *p.check : parse_check(p.formatted, &p.formatted_fingerprints, names_seen.get());
+    ParseCheck out = p.check ? *p.check : parse_check(p.formatted, &p.formatted_fingerprints);
     if (p.deferred > 0 && !(out.parses && out.plpgsql_bodies == BodyCheck::Valid)) {
         format_pending(p, false);
         restore_pending(p);
@@ -561,7 +586,7 @@ std::string Driver::finish_command(PendingCommand& p) const {
             record_warnings(std::move(p.warnings));
             return std::move(p.formatted);
         }
-        out = parse_check(p.formatted, &p.formatted_fingerprints, names_seen.get());
+        out = parse_check(p.formatted, &p.formatted_fingerprints);
     }
     const bool keep = out.parses &&
                       (out.plpgsql_bodies == BodyCheck::Valid || plpgsql_check(p.written, *in) != BodyCheck::Valid) &&
@@ -569,9 +594,15 @@ std::string Driver::finish_command(PendingCommand& p) const {
     const std::string_view fallback = trim_unicode(p.written);
     if (keep) {
         // Output that parses is taken when it reads as the statement does.
-        if (!keeps_meaning(p)) {
-            record_warning(WarningKind::ChangedMeaning, fallback);
-            return std::string(fallback);
+        switch (keeps_meaning(p)) {
+            case Meaning::Same:
+                break;
+            case Meaning::Different:
+                record_warning(WarningKind::ChangedMeaning, fallback);
+                return std::string(fallback);
+            case Meaning::Unchecked:
+                record_warning(WarningKind::UncheckedMeaning, fallback);
+                return std::string(fallback);
         }
         record_warnings(std::move(p.warnings));
         return std::move(p.formatted);
@@ -690,13 +721,14 @@ BodyCheck sql_check(const pg::RoutineBodies& bodies) {
 }
 
 void (*formatted_statement_fault)(std::string& formatted) = nullptr;
+void (*meaning_check_guard)(const MeaningCheckCase& checked) = nullptr;
 
-ParseCheck parse_check(std::string_view text, meaning::Fingerprints* fingerprints, meaning::FingerprintNames* names) {
+ParseCheck parse_check(std::string_view text, meaning::Fingerprints* fingerprints) {
     // The PL/pgSQL bodies are compiled on the same parse; only a body that
     // fails there is read again, on a stack as large as the text needs,
     // whose verdict on failure is the one that counts.
     const auto bodies = fingerprints != nullptr
-                            ? meaning::parse_fingerprinted(text, true, nullptr, nullptr, *fingerprints, names)
+                            ? meaning::parse_fingerprinted(text, true, nullptr, nullptr, *fingerprints)
                             : pg::parse_bodies(text, true);
     if (!bodies) return ParseCheck{false, BodyCheck::Absent, BodyCheck::Absent};
     const BodyCheck plpgsql = bodies->plpgsql_compiles ? BodyCheck::Valid : plpgsql_check(text, *bodies);

@@ -94,8 +94,6 @@ struct PendingCommand {
 struct Driver {
     const FormatOptions& options;
     std::vector<std::string> pieces;
-    // The names the fingerprints of the statements have looked up.
-    std::unique_ptr<meaning::FingerprintNames> names_seen = std::make_unique<meaning::FingerprintNames>();
     // The last statement ran to the end of the text inside a literal or
     // comment that nothing closes.
     bool open_end = false;
@@ -124,7 +122,8 @@ struct Driver {
     // What the parser read of the command as written.
     const pg::RoutineBodies* written_bodies_of(PendingCommand& p) const;
     // Whether the formatted command means what the command as written does.
-    bool keeps_meaning(PendingCommand& p) const;
+    enum class Meaning : std::uint8_t { Same, Different, Unchecked };
+    Meaning keeps_meaning(PendingCommand& p) const;
     std::optional<std::string> format_in_runs(std::string_view code);
     bool formats_to_itself(std::string_view formatted) const;
 };

@@ -7,7 +7,6 @@
 // ones decide nothing and leave the statement to the full comparison.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,6 +28,9 @@ struct Fingerprint {
 enum class BodyLanguage : std::uint8_t { None, Sql, Plpgsql };
 
 struct StatementFingerprint {
+    // Whether the walk could hash the tree: one too deep, or that a rule
+    // cannot read, has no fingerprint and goes to the full comparison.
+    bool hashed = false;
     Fingerprint tree;
     std::int32_t location = 0;  // as StatementTree's
     std::int32_t length = 0;
@@ -44,34 +46,18 @@ struct Fingerprints {
     std::optional<pg::PlpgsqlPrints> plpgsql_prints{};
 };
 
-// The names of the parse trees' members and node types that fingerprinting
-// has looked up, each with its hash: kept from one text to the next by a
-// caller that fingerprints many.
-struct FingerprintNames {
-    struct Entry {
-        const char* pointer = nullptr;
-        Fingerprint seed;
-        std::uint8_t tag = 0;
-    };
-    std::array<Entry, 4096> entries{};
-    // What the parse's walk asked of each node type's rule.
-    std::array<signed char, pg::TREE_RULE_TAGS> rules{};
-};
-
 // is_keyword_type_name for the parser's walks, which call C.
 int keyword_type_name(const char* name);
 
 // pg::parse_bodies with, in fingerprints, those of each statement of the
-// text (left empty when it does not parse); known, the names looked up
-// before.
+// text (left empty when it does not parse).
 std::optional<pg::RoutineBodies> parse_fingerprinted(std::string_view text, bool compile_plpgsql, pg::TreeNames* names,
-                                                     bool (*wanted)(std::string_view name), Fingerprints& fingerprints,
-                                                     FingerprintNames* known = nullptr);
+                                                     bool (*wanted)(std::string_view name), Fingerprints& fingerprints);
 
 // Whether two statements mean the same by their fingerprints, each with the
 // text its location refers to: equal trees, and bodies that read alike (a
 // SQL body by its own statements' fingerprints, a PL/pgSQL body by the
-// PL/pgSQL parser's trees). b_prints, when given, holds the prints of b's
+// PL/pgSQL parser's trees, which may throw TooDeepToCompare). b_prints, when given, holds the prints of b's
 // text, b the statement number b_statement of it. Nothing when only the
 // full comparison of the trees can tell.
 std::optional<bool> same_fingerprint(const StatementFingerprint& a, std::string_view a_text,

@@ -14,7 +14,6 @@
 
 namespace braxwell::meaning {
 struct Fingerprints;
-struct FingerprintNames;
 }  // namespace braxwell::meaning
 
 namespace braxwell {
@@ -48,10 +47,8 @@ struct ParseCheck {
 };
 
 // The verdict on a formatted text, read on one parse; with fingerprints,
-// those of its statements from the same parse (with names, the names their
-// walks have looked up).
-ParseCheck parse_check(std::string_view text, meaning::Fingerprints* fingerprints = nullptr,
-                       meaning::FingerprintNames* names = nullptr);
+// those of its statements from the same parse.
+ParseCheck parse_check(std::string_view text, meaning::Fingerprints* fingerprints = nullptr);
 // The verdicts of parse_check on the routine and DO bodies of a text that
 // parses, read from its bodies (pg::parse_bodies of the same text).
 BodyCheck plpgsql_check(std::string_view text, const pg::RoutineBodies& bodies);
@@ -72,5 +69,23 @@ std::optional<std::size_t> match_written_tokens(std::string_view written, const 
 // the tests can show how the checks catch a formatter's fault; null but in
 // those tests.
 extern void (*formatted_statement_fault)(std::string& formatted);
+
+// What the meaning check makes of one statement of a formatted command:
+// the verdict of the fingerprints (nothing when they cannot tell) and that
+// of the full comparison of the trees (nothing when they are nested too
+// deep to be compared). statement is its number in both texts.
+struct MeaningCheckCase {
+    std::string_view written;
+    std::string_view formatted;
+    std::size_t statement = 0;
+    std::optional<bool> fingerprints;
+    std::optional<bool> full;
+};
+
+// A guard on the fast path of the meaning check, for the tests: when set,
+// every statement that formatting changed is compared in full as well,
+// PL/pgSQL bodies by their trees alone, and the guard gets both verdicts.
+// Null but in those tests.
+extern void (*meaning_check_guard)(const MeaningCheckCase& checked);
 
 }  // namespace braxwell

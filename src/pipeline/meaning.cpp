@@ -615,10 +615,7 @@ std::optional<std::vector<std::string>> statement_trees(std::string_view script,
                                      : std::string_view::npos;
         const std::string_view text =
             start > masked.size() ? std::string_view() : std::string_view(masked).substr(start, size);
-        if (!canonical_statement(*stmt, text, or_replace_dropped, document.GetAllocator())) {
-            out.push_back("(too deep to compare)");
-            continue;
-        }
+        if (!canonical_statement(*stmt, text, or_replace_dropped, document.GetAllocator())) throw TooDeepToCompare{};
         out.push_back(to_json(*stmt));
     }
     return out;
@@ -666,9 +663,15 @@ std::string first_difference(const Value& a, const Value& b, const std::string& 
 // Empty when the output means what the input means (or the input does not
 // parse); else a description of each statement that differs.
 std::string meaning_difference(std::string_view input, std::string_view output, bool or_replace_dropped) {
-    const auto before = statement_trees(input, or_replace_dropped);
-    if (!before) return {};
-    const auto after = statement_trees(output, or_replace_dropped);
+    std::optional<std::vector<std::string>> before;
+    std::optional<std::vector<std::string>> after;
+    try {
+        before = statement_trees(input, or_replace_dropped);
+        if (!before) return {};
+        after = statement_trees(output, or_replace_dropped);
+    } catch (const TooDeepToCompare&) {
+        return "a statement is nested too deep to be compared";
+    }
     if (!after) return "the output does not parse";
     std::string report;
     const std::size_t n = std::min(before->size(), after->size());

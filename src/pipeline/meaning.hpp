@@ -19,6 +19,11 @@
 
 namespace braxwell::meaning {
 
+// What the full comparison throws at a tree nested deeper than its walks
+// go: the two statements could not be compared, and are not taken to mean
+// the same.
+struct TooDeepToCompare {};
+
 using Value = rapidjson::Value;
 using Allocator = rapidjson::Document::AllocatorType;
 
@@ -39,15 +44,17 @@ std::optional<std::string_view> plpgsql_body(Value& statement);
 // which its PL/pgSQL body is compared as the PL/pgSQL parser's tree; without
 // plpgsql_tree that body is compared as a string. With or_replace_dropped
 // the OR REPLACE flag is set aside. False when it is nested too deep to be
-// walked.
+// walked (TooDeepToCompare when its PL/pgSQL body is).
 bool canonical_statement(Value& statement, std::string_view text, bool or_replace_dropped, Allocator& allocator,
                          bool plpgsql_tree = true);
 
 // Whether two statements' trees mean the same: equal value for value, or
 // else equal in the canonical form; each with the text it was parsed from.
-// Trees too deep to be walked are taken to mean the same.
+// With bodies_by_trees, two PL/pgSQL bodies that differ are compared by
+// their trees alone, without the prints that may settle them first.
+// Throws TooDeepToCompare where a tree is nested too deep to be walked.
 bool same_statement(const pg::StatementTree& a, std::string_view a_text, const pg::StatementTree& b,
-                    std::string_view b_text, bool or_replace_dropped);
+                    std::string_view b_text, bool or_replace_dropped, bool bodies_by_trees = false);
 
 // The keys the rewrites go by, shared with the fingerprint walk
 // (fingerprint.cpp), which undoes the most frequent of them on the way.
@@ -80,11 +87,12 @@ struct PlpgsqlBodyPrint {
 std::optional<bool> same_plpgsql_bodies(std::string_view a, std::string_view b,
                                         const PlpgsqlBodyPrint* b_print = nullptr);
 // The same by the trees of the PL/pgSQL parser with their SQL texts in
-// canonical form; nothing when one does not compile.
+// canonical form; nothing when one does not compile. Both throw
+// TooDeepToCompare where a tree is nested too deep to be walked.
 std::optional<bool> same_plpgsql_trees(std::string_view a, std::string_view b);
 
 // The statements of a script as canonical JSON texts; nothing when the
-// script does not parse. With or_replace_dropped, the OR REPLACE flag of
+// script does not parse; TooDeepToCompare when one is nested too deep. With or_replace_dropped, the OR REPLACE flag of
 // each statement is set aside (the output of --strip-or-replace).
 std::optional<std::vector<std::string>> statement_trees(std::string_view script, bool or_replace_dropped);
 
@@ -92,7 +100,8 @@ std::optional<std::vector<std::string>> statement_trees(std::string_view script,
 std::string first_difference(const Value& a, const Value& b, const std::string& path);
 
 // Empty when the output means what the input means (or the input does not
-// parse); else a description of each statement that differs.
+// parse); else a description of each statement that differs, or that a
+// statement is nested too deep to be compared.
 std::string meaning_difference(std::string_view input, std::string_view output, bool or_replace_dropped = false);
 
 }  // namespace braxwell::meaning

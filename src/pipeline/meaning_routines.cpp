@@ -234,10 +234,9 @@ bool same_plpgsql_sql(std::string_view a, std::string_view b, int mode) {
 }
 
 // Two PL/pgSQL trees that canonical_plpgsql_node makes equal, compared side
-// by side. Trees too deep at the same place count as equal, as their
-// canonical forms do.
+// by side; TooDeepToCompare where they are nested too deep.
 bool same_plpgsql_node(const Value& a, const Value& b, int depth = 0) {
-    if (depth > 2000) return true;
+    if (depth > 2000) throw TooDeepToCompare{};
     if (a.GetType() != b.GetType()) return false;
     if (a.IsArray()) {
         if (a.Size() != b.Size()) return false;
@@ -587,9 +586,8 @@ void plpgsql_body_tree(Value& stmt, std::string_view text, Allocator& allocator)
     tree.Parse<rapidjson::kParseIterativeFlag>(json->c_str());
     if (tree.HasParseError()) return;
     canonical_datums(tree, tree.GetAllocator());
-    const std::string canonical =
-        canonical_plpgsql_node(tree, tree.GetAllocator()) ? to_json(tree) : std::string("(too deep to compare)");
-    set_string(*body, "plpgsql:" + canonical, allocator);
+    if (!canonical_plpgsql_node(tree, tree.GetAllocator())) throw TooDeepToCompare{};
+    set_string(*body, "plpgsql:" + to_json(tree), allocator);
 }
 
 std::string_view plpgsql_body_text(std::string_view body) {

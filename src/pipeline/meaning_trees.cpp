@@ -23,7 +23,7 @@ namespace braxwell::meaning {
 
 namespace {
 
-// Trees deeper than this are taken to mean the same rather than walked.
+// Trees deeper than this are not walked: they cannot be compared.
 constexpr int MAX_TREE_DEPTH = 2000;
 
 // Writes a tree's values to a rapidjson document as its handler, which
@@ -197,19 +197,22 @@ std::optional<Value> tree_value(const pg::StatementTree& tree, Allocator& alloca
 // to the canonical form. A PL/pgSQL body is parsed as such only when its
 // text changed; equal texts mean the same body.
 bool same_statement(const pg::StatementTree& a, std::string_view a_text, const pg::StatementTree& b,
-                    std::string_view b_text, bool or_replace_dropped) {
+                    std::string_view b_text, bool or_replace_dropped, bool bodies_by_trees) {
     if (equal_trees(a, b, or_replace_dropped)) return true;
     Allocator allocator;
     auto x = tree_value(a, allocator);
     auto y = tree_value(b, allocator);
-    if (!x || !y) return true;
+    if (!x || !y) throw TooDeepToCompare{};
     // Two PL/pgSQL bodies that differ are read by the PL/pgSQL parser and
     // compared side by side, then stand as one string when they read alike.
     bool plpgsql_trees = false;
     Value* body_x = plpgsql_body_value(*x);
     Value* body_y = plpgsql_body_value(*y);
     if (body_x != nullptr && body_y != nullptr && *body_x != *body_y) {
-        if (const auto same = same_plpgsql_bodies(statement_text(a, a_text), statement_text(b, b_text))) {
+        const std::string_view body_a = statement_text(a, a_text);
+        const std::string_view body_b = statement_text(b, b_text);
+        if (const auto same =
+                bodies_by_trees ? same_plpgsql_trees(body_a, body_b) : same_plpgsql_bodies(body_a, body_b)) {
             body_x->SetString("plpgsql:same");
             body_y->SetString(rapidjson::StringRef(*same ? "plpgsql:same" : "plpgsql:different"));
         } else {
@@ -220,7 +223,7 @@ bool same_statement(const pg::StatementTree& a, std::string_view a_text, const p
     }
     if (!canonical_statement(*x, statement_text(a, a_text), or_replace_dropped, allocator, plpgsql_trees) ||
         !canonical_statement(*y, statement_text(b, b_text), or_replace_dropped, allocator, plpgsql_trees)) {
-        return true;
+        throw TooDeepToCompare{};
     }
     return *x == *y;
 }

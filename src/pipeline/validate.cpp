@@ -128,8 +128,6 @@ std::optional<pg::RoutineBodies> list_runs_parse(const ListRuns& runs) {
 bool parses_one_by_one(const std::vector<std::string_view>& statements, ValidatedBodies& validated) {
     validated.statements = &statements;
     validated.fingerprints.resize(statements.size());
-    const auto names_seen_owner = std::make_unique<meaning::FingerprintNames>();
-    meaning::FingerprintNames& names_seen = *names_seen_owner;
     for (std::size_t i = 0; i < statements.size(); ++i) {
         if (statements[i].size() > ROW_RUN_BYTES) {
             if (const auto rows = split_values_rows(statements[i], ROW_RUN_BYTES)) {
@@ -155,8 +153,8 @@ bool parses_one_by_one(const std::vector<std::string_view>& statements, Validate
             }
         }
         pg::TreeNames names;
-        auto bodies = meaning::parse_fingerprinted(statements[i], false, &names, is_quotable_keyword,
-                                                   validated.fingerprints[i], &names_seen);
+        auto bodies =
+            meaning::parse_fingerprinted(statements[i], false, &names, is_quotable_keyword, validated.fingerprints[i]);
         if (!bodies) {
             validated = ValidatedBodies{};
             return false;
