@@ -172,6 +172,12 @@ TEST(Fingerprint, UndoesTheRewritesAndNothingMore) {
          "create operator === (procedure = f, leftarg = int4, rightarg = int4);", true},
         {"create operator === (procedure = f, function = g, leftarg = int);",
          "create operator === (function = g, procedure = f, leftarg = int);", false},
+        // The old merge options set what MERGES sets, the last one winning.
+        {"create operator === (sort1 = <, leftarg = int, merges = false, gtcmp = >);",
+         "create operator === (leftarg = int4, sort1 = <, merges = false, gtcmp = >);", true},
+        {"create operator === (sort1 = <, merges = false);", "create operator === (merges = false, sort1 = <);", false},
+        {"create operator === (ltcmp = <, merges = false, sort2 = >);",
+         "create operator === (ltcmp = <, sort2 = >, merges = false);", false},
         // Column constraints written as table constraints, nullability
         // stated, a default's cast to the column's type dropped.
         {"create table t (id int primary key, a int null check (a > 0));",

@@ -80,6 +80,7 @@ int table_constraint_rank_of(std::string_view contype) {
 
 std::string_view operator_option_key(std::string_view name) {
     if (name == "procedure") return "function";
+    if (name == "sort1" || name == "sort2" || name == "ltcmp" || name == "gtcmp") return "merges";
     if (name == "sfunc1" || name == "stype1" || name == "initcond1") return name.substr(0, name.size() - 1);
     return name;
 }
@@ -374,8 +375,8 @@ void sort_base_type_options(Value& statement, Allocator& allocator) {
 // DefineStmt of an operator or an aggregate: its options are written in a
 // fixed order. PostgreSQL reads them by name, a later one overriding an
 // earlier one of the same setting (procedure is function, sfunc1 is sfunc,
-// stype1 is stype, initcond1 is initcond), so the order within one setting
-// stays compared.
+// stype1 is stype, initcond1 is initcond; sort1, sort2, ltcmp and gtcmp
+// set what merges sets), so the order within one setting stays compared.
 void sort_operator_and_aggregate_options(Value& statement, Allocator& allocator) {
     const Value* kind = member(statement, "kind");
     if (kind == nullptr || !kind->IsString()) return;
@@ -425,7 +426,7 @@ const Normalisation NORMALISATIONS[] = {
     {"DefineStmt", "CREATE TEXT SEARCH options sorted", sort_text_search_options},
     {"DefineStmt", "CREATE TYPE base-type options sorted", sort_base_type_options},
     {"CreateRangeStmt", "CREATE TYPE AS RANGE options sorted", sort_params},
-    {"DefineStmt", "CREATE OPERATOR and CREATE AGGREGATE options in a fixed order",
+    {"DefineStmt", "CREATE OPERATOR and CREATE AGGREGATE options in a fixed order, those of one setting as written",
      sort_operator_and_aggregate_options},
     {"DefineStmt", "CREATE COLLATION options sorted", sort_collation_options},
     // PostgreSQL reads the SCHEMA, VERSION and CASCADE of CREATE EXTENSION by
