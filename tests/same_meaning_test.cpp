@@ -25,7 +25,6 @@ const Pair SAME[] = {
     {"explain (analyze, costs off, format json) select 1", "explain (costs off, analyze, format json) select 1"},
     {"vacuum (verbose, analyze) t", "vacuum (analyze, verbose) t"},
     {"reindex (verbose, concurrently) table t", "reindex (concurrently, verbose) table t"},
-    {"set \"MyApp\".Flag = 1", "set myapp.flag to 1"},
     {"do 'BEGIN NULL; END ; '", "do $$\nBEGIN NULL; END\n$$"},
     {"do $$begin end$$ language plpgsql", "do language plpgsql $$begin end$$"},
     {"do language sql 'select  CAST(1 AS integer);;'", "do language sql $$\nselect 1::int4\n$$"},
@@ -103,8 +102,15 @@ const Pair DIFFERENT[] = {
     // Option lists are multisets: values and repeats count.
     {"explain (analyze, costs off) select 1", "explain (analyze, costs on) select 1"},
     {"explain (analyze) select 1", "explain (analyze, analyze) select 1"},
-    // Setting values keep their case.
+    // Setting values keep their case, and so does a quoted setting name: a
+    // routine's or a role's settings store it as written and RESET matches
+    // it so.
     {"set x.y = 'A'", "set x.y = 'a'"},
+    {"set \"MyApp\".Flag = 1", "set myapp.flag to 1"},
+    {"alter function f(int) reset \"MyApp.Flag\"", "alter function f(int) reset myapp.flag"},
+    {"alter role r set \"Flag\" to 1", "alter role r set flag to 1"},
+    {"create function f() returns int set \"A.B\" = 1 language sql return 1",
+     "create function f() returns int set a.b = 1 language sql return 1"},
     // A block takes one final semicolon, not two; a SQL body is compared as statements.
     {"do 'BEGIN NULL; END; ;'", "do $$BEGIN NULL; END$$"},
     {"do language sql 'select 1'", "do language sql 'select 2'"},

@@ -295,18 +295,6 @@ void sort_text_search_options(Value& statement, Allocator& allocator) {
     sort_list(statement, "definition", allocator);
 }
 
-// VariableSetStmt: setting names are found ignoring ASCII case; the
-// formatter writes them in lower case ("MyApp"."Flag" as "myapp"."flag").
-void lower_setting_name(Value& statement, Allocator& allocator) {
-    Value* name = member(statement, "name");
-    if (name == nullptr || !name->IsString()) return;
-    std::string lowered(text_of(*name));
-    for (char& c : lowered) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    set_string(*name, lowered, allocator);
-}
-
 }  // namespace
 
 std::string_view def_elem_name(const Value& item) {
@@ -354,10 +342,8 @@ void order_options_by_name(Value& statement, Allocator& allocator) {
 void order_transaction_modes(Value& statement, Allocator& allocator) {
     const Value* name = member(statement, "name");
     if (name == nullptr || !name->IsString()) return;
-    // Compared in either case: the setting names may be lowered already.
-    std::string lowered(text_of(*name));
-    for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (lowered != "transaction" && lowered != "session characteristics") return;
+    // The names the grammar gives these two forms, in upper case.
+    if (text_of(*name) != "TRANSACTION" && text_of(*name) != "SESSION CHARACTERISTICS") return;
     Value* args = member(statement, "args");
     if (args == nullptr) return;
     stable_sort_list(
@@ -437,7 +423,6 @@ const Normalisation NORMALISATIONS[] = {
     {"CreatedbStmt", "CREATE DATABASE options in one order", sort_options},
     {"AlterDatabaseStmt", "ALTER DATABASE options in one order", sort_options},
     {"CreateDomainStmt", "CREATE DOMAIN default written before the constraints", domain_default_first},
-    {"VariableSetStmt", "setting names written in lower case", lower_setting_name},
     {"AlterFunctionStmt", "routine actions in the order of CREATE FUNCTION, settings last", order_routine_actions},
     {"AlterTypeStmt", "ALTER TYPE SET options in a fixed order", order_options_by_name},
     {"AlterOperatorStmt", "ALTER OPERATOR SET options in a fixed order", order_options_by_name},
