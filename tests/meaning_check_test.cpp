@@ -155,6 +155,21 @@ TEST(Fingerprint, UndoesTheRewritesAndNothingMore) {
         {"do $$ begin null; end $$;", "do $$ begin perform 1; end $$;", false},
         {"drop function f(in a int);", "drop function f(int4);", true},
         {"drop function f(out a int);", "drop function f(int4);", false},
+        // A procedure's or a routine's IN counts; a function's or an
+        // aggregate's does not, wherever one is named.
+        {"drop procedure p(in a int, in int);", "drop procedure p(in int4, in int4);", true},
+        {"drop procedure p(in int, in int);", "drop procedure p(int4, int4);", false},
+        {"comment on routine r(in a int) is 'c';", "comment on routine r(int4) is 'c';", false},
+        {"alter procedure p(in int) security definer;", "alter procedure p(int4) security definer;", false},
+        {"alter routine r(in int) owner to u;", "alter routine r(int4) owner to u;", false},
+        {"grant execute on procedure p(in int) to u;", "grant execute on procedure p(int4) to u;", false},
+        {"grant execute on function f(in int) to u;", "grant execute on function f(int4) to u;", true},
+        {"comment on aggregate a(in int) is 'c';", "comment on aggregate a(int4) is 'c';", true},
+        {"alter function f(in int) rename to g;", "alter function f(int4) rename to g;", true},
+        {"create cast (int as text) with function f(in int);", "create cast (int4 as text) with function f(int4);",
+         true},
+        {"create procedure p(in a int) language sql as 'select 1';",
+         "create procedure p(a int4) language sql as 'select 1';", true},
         // Options the server reads by name.
         {"explain (verbose, analyze) select 1;", "explain (analyze, verbose) select 1;", true},
         {"copy t from stdin (format csv, header true);", "copy t from stdin (header true, format csv);", true},

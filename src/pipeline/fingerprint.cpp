@@ -137,8 +137,11 @@ struct FingerprintWalk {
             raw = text_hash(item.text);
         } else if (item.kind == pg::TreeKind::Enum) {
             const std::string_view value = item.name != nullptr ? std::string_view(item.name) : std::string_view();
-            // The mode IN is what no mode says.
-            if (field.tag == Name::Mode && top.tag == Name::FunctionParameter && value == "FUNC_PARAM_IN") {
+            // The mode IN is what no mode says where a routine is defined
+            // (a routine named by its arguments keeps it here: a
+            // procedure's IN counts).
+            if (field.tag == Name::Mode && top.tag == Name::FunctionParameter && (top.flags & SKIP_NAME) == 0 &&
+                value == "FUNC_PARAM_IN") {
                 raw = seed_of("FUNC_PARAM_DEFAULT").high;
             } else {
                 raw = name(item.name).seed.high;
