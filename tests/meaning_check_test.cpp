@@ -211,6 +211,21 @@ TEST(Fingerprint, UndoesTheRewritesAndNothingMore) {
         {"do $$ begin null; end $$;", "do $$ begin perform 1; end $$;", false},
         {"drop function f(in a int);", "drop function f(int4);", true},
         {"drop function f(out a int);", "drop function f(int4);", false},
+        // A procedure's or a routine's IN counts; a function's or an
+        // aggregate's does not, wherever one is named.
+        {"drop procedure p(in a int, in int);", "drop procedure p(in int4, in int4);", true},
+        {"drop procedure p(in int, in int);", "drop procedure p(int4, int4);", false},
+        {"comment on routine r(in a int) is 'c';", "comment on routine r(int4) is 'c';", false},
+        {"alter procedure p(in int) security definer;", "alter procedure p(int4) security definer;", false},
+        {"alter routine r(in int) owner to u;", "alter routine r(int4) owner to u;", false},
+        {"grant execute on procedure p(in int) to u;", "grant execute on procedure p(int4) to u;", false},
+        {"grant execute on function f(in int) to u;", "grant execute on function f(int4) to u;", true},
+        {"comment on aggregate a(in int) is 'c';", "comment on aggregate a(int4) is 'c';", true},
+        {"alter function f(in int) rename to g;", "alter function f(int4) rename to g;", true},
+        {"create cast (int as text) with function f(in int);", "create cast (int4 as text) with function f(int4);",
+         true},
+        {"create procedure p(in a int) language sql as 'select 1';",
+         "create procedure p(a int4) language sql as 'select 1';", true},
         // Options the server reads by name.
         {"explain (verbose, analyze) select 1;", "explain (analyze, verbose) select 1;", true},
         {"copy t from stdin (format csv, header true);", "copy t from stdin (header true, format csv);", true},
@@ -228,6 +243,12 @@ TEST(Fingerprint, UndoesTheRewritesAndNothingMore) {
          "create operator === (procedure = f, leftarg = int4, rightarg = int4);", true},
         {"create operator === (procedure = f, function = g, leftarg = int);",
          "create operator === (function = g, procedure = f, leftarg = int);", false},
+        // The old merge options set what MERGES sets, the last one winning.
+        {"create operator === (sort1 = <, leftarg = int, merges = false, gtcmp = >);",
+         "create operator === (leftarg = int4, sort1 = <, merges = false, gtcmp = >);", true},
+        {"create operator === (sort1 = <, merges = false);", "create operator === (merges = false, sort1 = <);", false},
+        {"create operator === (ltcmp = <, merges = false, sort2 = >);",
+         "create operator === (ltcmp = <, sort2 = >, merges = false);", false},
         // Column constraints written as table constraints, nullability
         // stated, a default's cast to the column's type dropped.
         {"create table t (id int primary key, a int null check (a > 0));",

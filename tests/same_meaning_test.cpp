@@ -20,18 +20,28 @@ const Pair SAME[] = {
     {"select cast(x as integer), cast(y as double precision) from t", "select x::int4, y::float8 from t"},
     {"select cast(x as char(2)) from t", "select x::bpchar(2) from t"},
     {"select 'MySchema.My$T'::regclass", "select '\"myschema\".\"my$t\"'::regclass"},
+    // Letters beyond ASCII are not folded, as in a UTF-8 database.
+    {"select \xC3\x84RGER, '\xC3\x84RGER.x'::regclass", "select \"\xC3\x84rger\", '\"\xC3\x84rger\".\"x\"'::regclass"},
     {"select * from a join b on a.x = b.x and (a.y = b.y or a.z = b.z)",
      "select * from a join b on b.x = a.x and (b.y = a.y or b.z = a.z)"},
     {"explain (analyze, costs off, format json) select 1", "explain (costs off, analyze, format json) select 1"},
     {"vacuum (verbose, analyze) t", "vacuum (analyze, verbose) t"},
     {"reindex (verbose, concurrently) table t", "reindex (concurrently, verbose) table t"},
-    {"set \"MyApp\".Flag = 1", "set myapp.flag to 1"},
     {"do 'BEGIN NULL; END ; '", "do $$\nBEGIN NULL; END\n$$"},
     {"do $$begin end$$ language plpgsql", "do language plpgsql $$begin end$$"},
     {"do language sql 'select  CAST(1 AS integer);;'", "do language sql $$\nselect 1::int4\n$$"},
     {"select 1; -- c\nselect 2;", "select\t1;\n\nselect\t2;"},
     {"drop function f(in a integer, out b text)", "drop function \"f\" (int4, out text)"},
     {"comment on function f(x int) is 'c'", "comment on function f(int4) is 'c'"},
+    // IN is what no mode says where a function or an aggregate is named
+    // and where a routine is defined.
+    {"grant execute on function f(in a int) to u", "grant execute on function f(int4) to u"},
+    {"alter extension e add aggregate a(in int)", "alter extension e add aggregate a(int4)"},
+    {"create cast (int as text) with function f(in int)", "create cast (int4 as text) with function f(int4)"},
+    {"create aggregate a(in int order by in text) (sfunc = f, stype = int)",
+     "create aggregate a(int4 order by text) (sfunc = f, stype = int4)"},
+    {"create procedure p(in a int) language sql as 'select 1'",
+     "create procedure p(a int4) language sql as 'select 1'"},
     // Column constraints written as table constraints, nullability stated.
     {"create table t (a int primary key, b int unique references u (id) on delete cascade initially deferred, "
      "c int check (c > 0) no inherit)",
@@ -110,6 +120,8 @@ const Pair DIFFERENT[] = {
     {"select cast(x as public.int4) from t", "select x::int4 from t"},
     // A quoted part keeps its case; a literal that is no name is not folded.
     {"select 'A'::regclass", "select '\"A\"'::regclass"},
+    {"select '\xC3\x84'::regclass", "select '\"\xC3\xA4\"'::regclass"},
+    {"select \xC3\x84", "select \"\xC3\xA4\""},
     {"select 'A B'::regclass", "select '\"a b\"'::regclass"},
     {"select 'A'::text", "select '\"a\"'::text"},
     // Only equalities between columns, and only in ON, are turned.
@@ -118,8 +130,15 @@ const Pair DIFFERENT[] = {
     // Option lists are multisets: values and repeats count.
     {"explain (analyze, costs off) select 1", "explain (analyze, costs on) select 1"},
     {"explain (analyze) select 1", "explain (analyze, analyze) select 1"},
-    // Setting values keep their case.
+    // Setting values keep their case, and so does a quoted setting name: a
+    // routine's or a role's settings store it as written and RESET matches
+    // it so.
     {"set x.y = 'A'", "set x.y = 'a'"},
+    {"set \"MyApp\".Flag = 1", "set myapp.flag to 1"},
+    {"alter function f(int) reset \"MyApp.Flag\"", "alter function f(int) reset myapp.flag"},
+    {"alter role r set \"Flag\" to 1", "alter role r set flag to 1"},
+    {"create function f() returns int set \"A.B\" = 1 language sql return 1",
+     "create function f() returns int set a.b = 1 language sql return 1"},
     // A block takes one final semicolon, not two; a SQL body is compared as statements.
     {"do 'BEGIN NULL; END; ;'", "do $$BEGIN NULL; END$$"},
     {"do language sql 'select 1'", "do language sql 'select 2'"},
@@ -127,6 +146,13 @@ const Pair DIFFERENT[] = {
     // The location of a tablespace is a directory, not an offset.
     {"create tablespace s location '/a'", "create tablespace s location '/b'"},
     {"select 1; select 2", "select 1"},
+    // A procedure's or a routine's written IN counts: named without any
+    // mode, it matches the OUT arguments too.
+    {"drop procedure p(in int, in int)", "drop procedure p(int, int)"},
+    {"alter routine r(in int) rename to s", "alter routine r(int) rename to s"},
+    {"alter procedure p(in int) security definer", "alter procedure p(int) security definer"},
+    {"grant execute on procedure p(in int) to u", "grant execute on procedure p(int) to u"},
+    {"comment on procedure p(in int) is 'c'", "comment on procedure p(int) is 'c'"},
     // A routine's argument types and the modes other than IN count.
     {"drop function f(out b text)", "drop function f(text)"},
     {"drop function f(variadic a int[])", "drop function f(int[])"},

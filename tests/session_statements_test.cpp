@@ -115,11 +115,12 @@ TEST(SessionStatements, SetOrResetClauses) {
         std::optional<std::string> out;
     } cases[] = {
         {"SET search_path FROM CURRENT", "\tset\t\t\"search_path\"\n\t\tfrom current"},
-        {"SET \"My\".Param TO 1, 2", "\tset\t\t\"my\".\"param\"\n\t\tto\t1,\n\t\t\t2"},
+        {"SET \"My\".Param TO 1, 2", "\tset\t\t\"My\".\"param\"\n\t\tto\t1,\n\t\t\t2"},
         {"set x = 'v'", "\tset\t\t\"x\"\n\t\tto\t'v'"},
         {"RESET ALL", "\treset\t\tall"},
         {"RESET Work_Mem", "\treset\t\t\"work_mem\""},
-        {"RESET a.\"B\"", "\treset\t\t\"a\".\"b\""},
+        {"RESET a.\"B\"", "\treset\t\t\"a\".\"B\""},
+        {"RESET \"MyApp.Flag\"", "\treset\t\t\"MyApp\".\"Flag\""},
         // Only the keyword resets every parameter.
         {"RESET \"all\"", "\treset\t\t\"all\""},
         {"SET x", std::nullopt},
@@ -144,12 +145,15 @@ TEST(SessionStatements, QuoteQualifiedName) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"\"MyApp\".Setting", "\"myapp\".\"setting\""},  // quoted parts are lowered too
+        // A quoted part keeps its case, a plain one is folded.
+        {"\"MyApp\".Setting", "\"MyApp\".\"setting\""},
+        {"\"My.App\".\"X\"", "\"My\".\"App\".\"X\""},
         {" a . b ", "\"a\".\"b\""},
         {"\"a.b\".c", "\"a\".\"b\".\"c\""},  // splitting inside quotes spells the same name
         {"x", "\"x\""},
         {"\"a\"\"b\"", "\"a\"\"b\""},
-        // Parameter names ignore ASCII case only; other letters stay.
+        // Only ASCII letters are folded.
+        {"\xC3\x84pp.X", "\"\xC3\x84pp\".\"x\""},
         {"\"\xC3\x84pp\".X", "\"\xC3\x84pp\".\"x\""},
         // Splitting at every dot or stripping edge quotes and blanks would
         // change these names (or give an empty name), so their parts stay.
@@ -163,7 +167,8 @@ TEST(SessionStatements, QuoteQualifiedName) {
     // The same care where the name comes from a token.
     EXPECT_EQ(format_session_statement("SET \"a.\" = 1", {}), "set\t\t\t\"a.\" to 1;");
     EXPECT_EQ(format_session_statement("SET \"a.b\" = 1", {}), "set\t\t\t\"a\".\"b\" to 1;");
-    EXPECT_EQ(format_session_statement("SET x.\"Y \" = 1", {}), "set\t\t\t\"x\".\"y \" to 1;");
+    EXPECT_EQ(format_session_statement("SET x.\"Y \" = 1", {}), "set\t\t\t\"x\".\"Y \" to 1;");
+    EXPECT_EQ(format_session_statement("SET \"MyApp.Flag\" = 1", {}), "set\t\t\t\"MyApp\".\"Flag\" to 1;");
 }
 
 TEST(SessionStatements, NeverFailsAndRecordsNothing) {

@@ -35,6 +35,11 @@ Expected on_refs(std::string_view text, Format format) {
     return format(non_whitespace_token_refs(tokens), text);
 }
 
+// A routine signature from refs, a written IN dropped.
+Expected from_refs(std::span<const Token* const> refs, std::string_view text) {
+    return format_routine_signature_from_refs(refs, text, ModeIn::Dropped);
+}
+
 // The texts of refs groups, each token's text joined by blanks.
 std::vector<std::string> group_texts(const std::vector<std::vector<const Token*>>& groups) {
     std::vector<std::string> out;
@@ -114,6 +119,7 @@ TEST(Signatures, ArgumentDeclaration) {
         {"int", ArgumentDeclaration{"int4", std::nullopt, std::nullopt}},
         {"x int", ArgumentDeclaration{"int4", std::nullopt, "\"x\""}},
         {"IN a integer", ArgumentDeclaration{"int4", std::nullopt, "\"a\""}},
+        {"a IN integer", ArgumentDeclaration{"int4", std::nullopt, "\"a\""}},
         {"VARIADIC arr int[]", ArgumentDeclaration{"int4[]", "variadic", "\"arr\""}},
         {"x OUT double precision", ArgumentDeclaration{"float8", "out", "\"x\""}},
         {"INOUT \"Total\" numeric(12, 2)", ArgumentDeclaration{"numeric(12,2)", "inout", "\"Total\""}},
@@ -136,6 +142,13 @@ TEST(Signatures, ArgumentDeclaration) {
         EXPECT_EQ(got->type, c.out->type) << c.in;
         EXPECT_EQ(got->mode, c.out->mode) << c.in;
         EXPECT_EQ(got->name, c.out->name) << c.in;
+    }
+    // Where it is kept, IN is a mode like the others.
+    for (const char* text : {"IN a integer", "a IN integer"}) {
+        const auto got = parse_argument_declaration(text, ModeIn::Kept);
+        ASSERT_TRUE(got) << text;
+        EXPECT_EQ(got->mode, "in") << text;
+        EXPECT_EQ(got->name, "\"a\"") << text;
     }
 }
 
@@ -205,13 +218,14 @@ TEST(Signatures, RoutineSignature) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(format_routine_signature(kinds_of(c.in)), c.out) << c.in;
-        EXPECT_EQ(on_refs(c.in, format_routine_signature_from_refs), c.out) << c.in;
+        EXPECT_EQ(on_refs(c.in, from_refs), c.out) << c.in;
     }
     // The arguments are cut from the text the refs point into: a multi-word
     // type is read as written, and refs beyond the text give nothing.
-    EXPECT_EQ(on_refs("f(double\n  precision)", format_routine_signature_from_refs), "\"f\" (float8)");
+    EXPECT_EQ(on_refs("f(double\n  precision)", from_refs), "\"f\" (float8)");
     const std::vector<Token> tokens = tokenize("f(int)");
-    EXPECT_EQ(format_routine_signature_from_refs(non_whitespace_token_refs(tokens), "f("), std::nullopt);
+    EXPECT_EQ(format_routine_signature_from_refs(non_whitespace_token_refs(tokens), "f(", ModeIn::Dropped),
+              std::nullopt);
 }
 
 TEST(Signatures, CastSignature) {
@@ -244,7 +258,13 @@ TEST(Signatures, ObjectDesignator) {
         {"cast", "(a) AS (b)", std::nullopt},
         {"cast", "int AS text", std::nullopt},
         {"cast", ")(int AS text)", std::nullopt},
+        // IN is what no mode says for a function or an aggregate; for a
+        // procedure or a routine a written mode keeps its OUT arguments out
+        // of the match.
         {"function", "f(IN a integer)", "\"f\" (int4)"},
+        {"aggregate", "a(IN int ORDER BY IN text)", "\"a\" (int4 order by text)"},
+        {"procedure", "p(IN a int, IN int)", "\"p\" (in int4, in int4)"},
+        {"routine", "r(a int, In b text, OUT int)", "\"r\" (int4, in text, out int4)"},
         {"procedure", "s.p()", "\"s\".\"p\" ()"},
         {"aggregate", "agg(*)", "\"agg\" (*)"},
         {"routine", "r", "\"r\""},
@@ -285,6 +305,8 @@ TEST(Signatures, DropObjects) {
         {"DROP FUNCTION IF EXISTS f(int), s.g(a text) CASCADE;", "function",
          "drop function if exists\t\"f\" (int4),\n\t\t\t\"s\".\"g\" (text)\n\tcascade"},
         {"DROP PROCEDURE IF EXISTS p", "procedure", "drop procedure if exists\n\t\t\t\"p\""},
+        {"DROP PROCEDURE p(IN int), q(int)", "procedure", "drop procedure\t\t\"p\" (in int4),\n\t\t\t\"q\" (int4)"},
+        {"DROP FUNCTION f(IN int)", "function", "drop function\t\t\"f\" (int4)"},
         {"DROP AGGREGATE b(*), a(int ORDER BY text) Restrict", "aggregate",
          "drop aggregate\t\t\"b\" (*),\n\t\t\t\"a\" (int4 order by text)\n\trestrict"},
         {"drop routine r;;", "routine", "drop routine\t\t\"r\""},

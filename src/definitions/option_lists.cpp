@@ -22,10 +22,36 @@ constexpr std::array<std::string_view, 2> TEXT_SEARCH_TEMPLATE_OPTIONS = {"init"
 constexpr std::array<std::string_view, 1> TEXT_SEARCH_DICTIONARY_OPTIONS = {"template"};
 constexpr std::array<std::string_view, 2> TEXT_SEARCH_CONFIGURATION_OPTIONS = {"parser", "copy"};
 
+// CREATE OPERATOR's SORT1, SORT2, LTCMP and GTCMP make the operator
+// mergeable, as MERGES does, and of these five the last one written wins:
+// they take the place of MERGES in the order, among themselves as written.
+constexpr std::array<std::string_view, 4> MERGES_SYNONYMS = {"sort1", "sort2", "ltcmp", "gtcmp"};
+
+// The place of an item in the order table: that of its name, or of MERGES
+// for one of its synonyms.
+std::size_t option_item_rank(std::span<const std::string_view> order, std::string_view item) {
+    for (const std::string_view synonym : MERGES_SYNONYMS) {
+        if (ascii_iequals(item.substr(0, synonym.size()), synonym) &&
+            (item.size() == synonym.size() || item[synonym.size()] == ' ')) {
+            return option_order_index(order, "merges");
+        }
+    }
+    return option_order_index(order, item);
+}
+
 // The items sorted stably by the order table; one in brackets, several
 // one per line at four TABs with ")" after three.
 std::string bracket_option_items(std::vector<std::string> items, std::span<const std::string_view> order) {
-    std::vector<std::string> sorted = sort_strings_by(std::move(items), order);
+    std::vector<std::pair<std::size_t, std::string>> keyed;
+    keyed.reserve(items.size());
+    for (std::string& item : items) {
+        const std::size_t rank = option_item_rank(order, item);
+        keyed.emplace_back(rank, std::move(item));
+    }
+    std::ranges::stable_sort(keyed, {}, &std::pair<std::size_t, std::string>::first);
+    std::vector<std::string> sorted;
+    sorted.reserve(keyed.size());
+    for (auto& entry : keyed) sorted.push_back(std::move(entry.second));
     if (sorted.size() == 1) return "(" + sorted.front() + ")";
     return format_bracket_block('(', sorted, 3);
 }

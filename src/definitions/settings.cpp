@@ -28,38 +28,29 @@ std::vector<std::string> dotted_name_parts(std::string_view text) {
     return parts;
 }
 
-// The parameter name written from a text split at every "." (the text may
-// hold quotes, which are taken off each piece), unless that changes the
-// name that `parts` spells: then each of `parts` is quoted as it is.
-std::string quote_setting_name(std::string_view text, const std::vector<std::string>& parts) {
-    std::vector<std::string> pieces;
-    bool sound = true;
+// The parameter name that the parts spell (joined by "."), written split
+// at every "." with each piece in double quotes: "MyApp.Flag" and
+// "MyApp"."Flag" name the same parameter. The pieces keep their case: a
+// parameter's name is found regardless of ASCII case, but the name of one
+// that no module defines is stored as written in a routine's and a role's
+// settings and matched there as written (RESET "MyApp.Flag" keeps
+// "myapp.flag"). Where a piece would be empty, the parts are quoted as
+// they are.
+std::string quote_setting_name(const std::vector<std::string>& parts) {
+    const std::string name = join_texts(parts, ".");
+    std::vector<std::string> quoted;
     std::size_t pos = 0;
     while (true) {
-        std::size_t dot = text.find('.', pos);
-        const bool last = dot == std::string_view::npos;
-        if (last) dot = text.size();
-        std::string_view piece = trim_unicode(text.substr(pos, dot - pos));
-        while (!piece.empty() && piece.front() == '"') piece.remove_prefix(1);
-        while (!piece.empty() && piece.back() == '"') piece.remove_suffix(1);
-        if (piece.empty()) sound = false;
-        pieces.push_back(ascii_lowered(piece));
-        if (last) break;
+        const std::size_t dot = name.find('.', pos);
+        const std::string_view piece = std::string_view(name).substr(pos, dot == std::string::npos ? dot : dot - pos);
+        if (piece.empty()) {
+            quoted.clear();
+            for (const auto& part : parts) quoted.push_back(sql_ddl::quote_identifier(part));
+            break;
+        }
+        quoted.push_back(sql_ddl::quote_identifier(piece));
+        if (dot == std::string::npos) break;
         pos = dot + 1;
-    }
-    if (sound) {
-        std::vector<std::string> lowered;
-        lowered.reserve(parts.size());
-        for (const auto& part : parts) lowered.push_back(ascii_lowered(part));
-        // A quoted part may hold dots: splitting it is harmless exactly when
-        // the pieces spell the same name again.
-        sound = join_texts(pieces, ".") == join_texts(lowered, ".");
-    }
-    std::vector<std::string> quoted;
-    if (sound) {
-        for (const auto& piece : pieces) quoted.push_back(sql_ddl::quote_identifier(piece));
-    } else {
-        for (const auto& part : parts) quoted.push_back(sql_ddl::quote_identifier(ascii_lowered(part)));
     }
     return join_texts(quoted, ".");
 }
@@ -81,9 +72,9 @@ std::optional<std::string> format_set_statement(std::span<const Token* const> to
     if (name_token == nullptr) return std::nullopt;
     std::string name;
     if (name_token->kind == TokenKind::Identifier) {
-        name = quote_setting_name(name_token->text, {name_token->text});
+        name = quote_setting_name({name_token->text});
     } else if (name_token->kind == TokenKind::QualifiedName) {
-        name = quote_setting_name(join_texts(name_token->parts, "."), name_token->parts);
+        name = quote_setting_name(name_token->parts);
     } else {
         return std::nullopt;
     }
@@ -226,6 +217,6 @@ std::string format_set_time_zone_clause(std::string_view value) {
            sql_ddl::format_sql_fragment(refs, value, "set time zone", BARE_WORDS);
 }
 
-std::string quote_qualified_name(std::string_view text) { return quote_setting_name(text, dotted_name_parts(text)); }
+std::string quote_qualified_name(std::string_view text) { return quote_setting_name(dotted_name_parts(text)); }
 
 }  // namespace braxwell

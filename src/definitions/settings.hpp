@@ -37,11 +37,11 @@ std::string format_set_time_zone_clause(std::string_view value);
 // numbers as written, a sign glued to its number. Nothing when a token does
 // not belong in a setting value or no value is left.
 std::optional<std::vector<std::string>> format_setting_values(std::span<const Token* const> tokens);
-// A parameter name as written in source, each dotted part in double quotes
-// and lower case. Parameter names compare without regard to ASCII case, so
-// only ASCII letters are lowered; a name whose parts cannot be split at
-// every "." without changing them (a quoted part holding a dot at its edge,
-// edge blanks or edge quotes) keeps its own parts. Never fails.
+// A parameter name as written in source, as PostgreSQL reads it (a plain
+// part folded to lower case, a quoted one as written), split at every "."
+// with each piece in double quotes; a name whose pieces would not all be
+// names (a quoted part holding a dot at its edge) keeps its own parts.
+// Never fails.
 std::string quote_qualified_name(std::string_view text);
 
 }  // namespace braxwell

@@ -130,7 +130,11 @@ std::optional<std::string> argument_mode_word(std::span<const ir::TreeItem> item
     return std::nullopt;
 }
 
-std::optional<ArgumentDeclaration> parse_argument_declaration(std::string_view text) {
+ModeIn designator_mode_in(std::string_view kind) {
+    return kind == "procedure" || kind == "routine" ? ModeIn::Kept : ModeIn::Dropped;
+}
+
+std::optional<ArgumentDeclaration> parse_argument_declaration(std::string_view text, ModeIn in) {
     const std::vector<ir::TreeItem> items = ir::parse_tree(text);
     ArgumentDeclaration declaration;
     declaration.mode = argument_mode_word(items, 0);
@@ -151,13 +155,13 @@ std::optional<ArgumentDeclaration> parse_argument_declaration(std::string_view t
         // and guessing would name another routine.
         if (e >= items.size() || ir::scan_type_name(items, e) != items.size()) return std::nullopt;
     }
-    if (declaration.mode == "in") declaration.mode.reset();
+    if (declaration.mode == "in" && in == ModeIn::Dropped) declaration.mode.reset();
     declaration.type = ir::render_type_name_items(std::span<const ir::TreeItem>(items).subspan(e));
     return declaration;
 }
 
-std::optional<std::string> format_signature_argument(std::string_view text, ArgumentNames names) {
-    auto declaration = parse_argument_declaration(text);
+std::optional<std::string> format_signature_argument(std::string_view text, ArgumentNames names, ModeIn in) {
+    auto declaration = parse_argument_declaration(text, in);
     if (!declaration) return std::nullopt;
     std::string out;
     if (declaration->mode) out = *declaration->mode + " ";
@@ -166,31 +170,31 @@ std::optional<std::string> format_signature_argument(std::string_view text, Argu
     return out;
 }
 
-std::optional<std::string> format_signature_argument_list(std::string_view text, ArgumentNames names) {
+std::optional<std::string> format_signature_argument_list(std::string_view text, ArgumentNames names, ModeIn in) {
     std::vector<std::string> arguments;
     for (const std::string& piece : split_top_level_commas(text)) {
-        auto argument = format_signature_argument(piece, names);
+        auto argument = format_signature_argument(piece, names, in);
         if (!argument) return std::nullopt;
         arguments.push_back(std::move(*argument));
     }
     return join_texts(arguments, ", ");
 }
 
-std::optional<std::string> format_aggregate_arguments(std::string_view text, ArgumentNames names) {
+std::optional<std::string> format_aggregate_arguments(std::string_view text, ArgumentNames names, ModeIn in) {
     const std::string_view trimmed = trim_unicode(text);
     if (trimmed == "*") return std::string("*");
     if (const auto order = find_top_level_keyword(trimmed, "order")) {
         const std::string_view after = trim_unicode_start(trimmed.substr(*order + 5));
         if (starts_with_word(after, "by")) {
-            const auto direct = format_signature_argument_list(trimmed.substr(0, *order), names);
-            const auto ordered = format_signature_argument_list(after.substr(2), names);
+            const auto direct = format_signature_argument_list(trimmed.substr(0, *order), names, in);
+            const auto ordered = format_signature_argument_list(after.substr(2), names, in);
             // ORDER BY with nothing after it is no argument list.
             if (!direct || !ordered || ordered->empty()) return std::nullopt;
             if (direct->empty()) return "order by " + *ordered;
             return *direct + " order by " + *ordered;
         }
     }
-    return format_signature_argument_list(trimmed, names);
+    return format_signature_argument_list(trimmed, names, in);
 }
 
 std::optional<std::string> format_signature_arguments(std::span<const Token> kinds) {
@@ -207,8 +211,8 @@ std::optional<std::string> format_routine_signature(std::span<const Token> kinds
     return parenthesized(*name, *arguments);
 }
 
-std::optional<std::string> format_routine_signature_from_refs(std::span<const Token* const> refs,
-                                                              std::string_view text) {
+std::optional<std::string> format_routine_signature_from_refs(std::span<const Token* const> refs, std::string_view text,
+                                                              ModeIn in) {
     if (refs.empty()) return std::nullopt;
     auto name = quote_name_token(*refs[0]);
     if (!name) return std::nullopt;
@@ -218,7 +222,7 @@ std::optional<std::string> format_routine_signature_from_refs(std::span<const To
     // is read from the text, not from tokens written back one by one.
     const auto inside = source_between(text, refs[1]->end, refs.back()->start);
     if (!inside) return std::nullopt;
-    const auto arguments = format_aggregate_arguments(*inside);
+    const auto arguments = format_aggregate_arguments(*inside, ArgumentNames::Dropped, in);
     if (!arguments) return std::nullopt;
     return parenthesized(*name, *arguments);
 }
@@ -291,7 +295,7 @@ std::optional<std::string> format_object_designator(std::string_view kind, std::
     if (refs.empty()) return std::nullopt;
     if (kind == "cast") return format_cast_designator(refs, text);
     if (kind == "function" || kind == "procedure" || kind == "aggregate" || kind == "routine") {
-        return format_routine_signature_from_refs(refs, text);
+        return format_routine_signature_from_refs(refs, text, designator_mode_in(kind));
     }
     if (kind == "operator") return format_operator_designator(refs, text);
     if (kind == "transform") return format_transform_designator(refs);
@@ -321,7 +325,7 @@ std::optional<std::string> format_drop_objects(std::span<const Token* const> ref
 
     std::vector<std::string> objects;
     for (const auto& group : split_refs_at_commas(refs.subspan(start, end - start))) {
-        auto object = format_routine_signature_from_refs(group, text);
+        auto object = format_routine_signature_from_refs(group, text, designator_mode_in(kind));
         if (!object) return std::nullopt;
         objects.push_back(std::move(*object));
     }

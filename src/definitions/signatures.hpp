@@ -23,8 +23,20 @@
 
 namespace braxwell::sql_ddl {
 
+// Whether a written mode IN stays in a routine's designator. PostgreSQL
+// finds a procedure or a routine named without a mode on any of its
+// arguments by its whole argument list, OUT arguments included, as well as
+// by the arguments without them; a mode written on any argument leaves
+// only the second reading. A function or an aggregate is found by its
+// arguments without the OUT ones whatever the modes say. So IN is noise
+// only where a function or an aggregate is named.
+enum class ModeIn : std::uint8_t { Dropped, Kept };
+
+// Kept for a procedure and a routine, Dropped for any other object kind.
+ModeIn designator_mode_in(std::string_view kind);
+
 // One routine argument: its canonical type, its mode ("out", "inout" or
-// "variadic"; a written "in" is dropped) and its name, quoted.
+// "variadic"; a written "in" only where kept) and its name, quoted.
 struct ArgumentDeclaration {
     std::string type;
     std::optional<std::string> mode;
@@ -45,9 +57,9 @@ std::vector<std::vector<const Token*>> split_refs_at_commas(std::span<const Toke
 // The mode word (in, out, inout, variadic) that the item at index is.
 std::optional<std::string> argument_mode_word(std::span<const ir::TreeItem> items, std::size_t index);
 // One argument of a routine, as mode, name and type in either order of
-// mode and name. Nothing unless the text is exactly that: no type, a word
-// too many or a SETOF type.
-std::optional<ArgumentDeclaration> parse_argument_declaration(std::string_view text);
+// mode and name; a written IN dropped unless `in` keeps it. Nothing unless
+// the text is exactly that: no type, a word too many or a SETOF type.
+std::optional<ArgumentDeclaration> parse_argument_declaration(std::string_view text, ModeIn in = ModeIn::Dropped);
 // Whether the names of arguments are written: a signature that names an
 // existing routine leaves them out, a definition keeps them.
 enum class ArgumentNames : std::uint8_t { Dropped, Kept };
@@ -57,24 +69,28 @@ enum class ArgumentNames : std::uint8_t { Dropped, Kept };
 // argument cannot be read: a signature that dropped it would name another
 // overload.
 std::optional<std::string> format_signature_argument(std::string_view text,
-                                                     ArgumentNames names = ArgumentNames::Dropped);
+                                                     ArgumentNames names = ArgumentNames::Dropped,
+                                                     ModeIn in = ModeIn::Dropped);
 // The arguments of a list, each by format_signature_argument, joined by
 // ", ". Nothing when any argument cannot be read.
 std::optional<std::string> format_signature_argument_list(std::string_view text,
-                                                          ArgumentNames names = ArgumentNames::Dropped);
+                                                          ArgumentNames names = ArgumentNames::Dropped,
+                                                          ModeIn in = ModeIn::Dropped);
 // An argument list that may hold ORDER BY (aggregates): "*" alone, or the
 // direct arguments, " order by " and the ordered ones. Nothing when any
 // argument cannot be read.
 std::optional<std::string> format_aggregate_arguments(std::string_view text,
-                                                      ArgumentNames names = ArgumentNames::Dropped);
+                                                      ArgumentNames names = ArgumentNames::Dropped,
+                                                      ModeIn in = ModeIn::Dropped);
 // The tokens of an argument list written back and formatted by
 // format_aggregate_arguments.
 std::optional<std::string> format_signature_arguments(std::span<const Token> kinds);
 // A routine name, alone or followed by its bracketed arguments: "f" (int4).
 std::optional<std::string> format_routine_signature(std::span<const Token> kinds);
-// The same from refs; the arguments are cut from the statement text.
-std::optional<std::string> format_routine_signature_from_refs(std::span<const Token* const> refs,
-                                                              std::string_view text);
+// The same from refs; the arguments are cut from the statement text. `in`
+// says whether a written IN stays (designator_mode_in of the kind named).
+std::optional<std::string> format_routine_signature_from_refs(std::span<const Token* const> refs, std::string_view text,
+                                                              ModeIn in);
 // "source AS target" as "(source as target)", both types canonical.
 // Nothing when a side is not exactly one type.
 std::optional<std::string> format_cast_signature(std::string_view text);

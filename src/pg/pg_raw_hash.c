@@ -252,6 +252,18 @@ static int rule_of(NodeTag tag) {
         case T_TypeName:
         case T_FunctionParameter:
         case T_ObjectWithArgs:
+        case T_DropStmt:
+        case T_GrantStmt:
+        case T_AlterFunctionStmt:
+        case T_CommentStmt:
+        case T_SecLabelStmt:
+        case T_AlterExtensionContentsStmt:
+        case T_AlterObjectDependsStmt:
+        case T_AlterOwnerStmt:
+        case T_RenameStmt:
+        case T_AlterObjectSchemaStmt:
+        case T_CreateCastStmt:
+        case T_CreateOpClassItem:
         case T_CreateFunctionStmt:
         case T_DoStmt:
         case T_DefineStmt:
@@ -312,9 +324,18 @@ typedef struct Change {
 } Change;
 
 /* What a node's place tells the rules: a FunctionParameter that names a
- * routine by its type alone; a term of a join's ON condition, among AND,
- * OR and NOT to the level in the bits from CONTEXT_LEVEL up. */
-enum { CONTEXT_NAMELESS = 1, CONTEXT_EQUALITY = 2, CONTEXT_LEVEL = 8, CONTEXT_MAX_LEVEL = 100 };
+ * routine by its type alone; an ObjectWithArgs that names a function or an
+ * aggregate (and its FunctionParameters), where the mode IN is what no
+ * mode says; a term of a join's ON condition, among AND, OR and NOT to the
+ * level in the bits from CONTEXT_LEVEL up. */
+enum { CONTEXT_NAMELESS = 1, CONTEXT_EQUALITY = 2, CONTEXT_FUNCTION = 4, CONTEXT_LEVEL = 8, CONTEXT_MAX_LEVEL = 100 };
+
+/* The context of a node member: the one the change gives it, or none. */
+static inline int member_context(const Change* change, const char* field) {
+    return change != NULL && change->context_member != NULL && strcmp(change->context_member, field) == 0
+               ? change->context
+               : 0;
+}
 
 /* ------------------------------------------------------------------------
  * The walk */
@@ -394,12 +415,8 @@ static int hash_list(Hashing* h, const char* field, const List* list, const Chan
 
 /* A node member, or what replaces it, in its context. */
 static inline int hash_member(Hashing* h, const char* field, const Node* node, const Change* change, int depth) {
-    int context = 0;
-    if (change != NULL) {
-        if (change->node != NULL && strcmp(change->node, field) == 0) node = change->replaced_node;
-        if (change->context_member != NULL && strcmp(change->context_member, field) == 0) context = change->context;
-    }
-    return node == NULL || hash_node(h, field, node, nodeTag(node), 0, context, depth + 1);
+    if (change != NULL && change->node != NULL && strcmp(change->node, field) == 0) node = change->replaced_node;
+    return node == NULL || hash_node(h, field, node, nodeTag(node), 0, member_context(change, field), depth + 1);
 }
 
 /* The fingerprint of a node on its own. */
@@ -504,6 +521,19 @@ static const List* options_of(const Node* node) {
     }
 }
 
+/* Whether an object of the kind is a function or an aggregate. */
+static int names_function(ObjectType kind) { return kind == OBJECT_FUNCTION || kind == OBJECT_AGGREGATE; }
+
+/* The member that holds the statement's object, in the context of a
+ * function's designator when the object is a function or an aggregate. */
+static int function_member(Change* change, ObjectType kind, const char* member) {
+    if (names_function(kind)) {
+        change->context_member = member;
+        change->context = CONTEXT_FUNCTION;
+    }
+    return 1;
+}
+
 /* What the rules change of the node; 0 when only the full comparison can
  * tell it. */
 static int change_of(Hashing* h, const Node* node, NodeTag tag, int nameless, Change* change, int depth) {
@@ -519,15 +549,51 @@ static int change_of(Hashing* h, const Node* node, NodeTag tag, int nameless, Ch
             return 1;
         }
         case T_FunctionParameter:
-            /* The mode IN is what no mode says; a routine named by its
-             * argument types has their names left out. */
-            change->mode_default = ((const FunctionParameter*)node)->mode == FUNC_PARAM_IN;
+            /* The mode IN is what no mode says where a routine is defined
+             * and where a function or an aggregate is named (a procedure
+             * named with a mode is matched without its OUT arguments, and
+             * without one with them too); a routine named by its argument
+             * types has their names left out. */
+            change->mode_default = ((const FunctionParameter*)node)->mode == FUNC_PARAM_IN &&
+                                   (!(nameless & CONTEXT_NAMELESS) || (nameless & CONTEXT_FUNCTION));
             if (nameless & CONTEXT_NAMELESS) change->skipped = "name";
             return 1;
         case T_ObjectWithArgs:
             change->list = "objfuncargs";
-            change->nameless = CONTEXT_NAMELESS;
+            change->nameless = CONTEXT_NAMELESS | (nameless & CONTEXT_FUNCTION);
             return 1;
+        case T_DropStmt:
+            if (names_function(((const DropStmt*)node)->removeType)) {
+                change->list = "objects";
+                change->nameless = CONTEXT_FUNCTION;
+            }
+            return 1;
+        case T_GrantStmt:
+            if (names_function(((const GrantStmt*)node)->objtype)) {
+                change->list = "objects";
+                change->nameless = CONTEXT_FUNCTION;
+            }
+            return 1;
+        case T_AlterFunctionStmt:
+            return function_member(change, ((const AlterFunctionStmt*)node)->objtype, "func");
+        case T_CommentStmt:
+            return function_member(change, ((const CommentStmt*)node)->objtype, "object");
+        case T_SecLabelStmt:
+            return function_member(change, ((const SecLabelStmt*)node)->objtype, "object");
+        case T_AlterExtensionContentsStmt:
+            return function_member(change, ((const AlterExtensionContentsStmt*)node)->objtype, "object");
+        case T_AlterObjectDependsStmt:
+            return function_member(change, ((const AlterObjectDependsStmt*)node)->objectType, "object");
+        case T_AlterOwnerStmt:
+            return function_member(change, ((const AlterOwnerStmt*)node)->objectType, "object");
+        case T_RenameStmt:
+            return function_member(change, ((const RenameStmt*)node)->renameType, "object");
+        case T_AlterObjectSchemaStmt:
+            return function_member(change, ((const AlterObjectSchemaStmt*)node)->objectType, "object");
+        case T_CreateCastStmt:
+            return function_member(change, OBJECT_FUNCTION, "func");
+        case T_CreateOpClassItem:
+            return function_member(change, OBJECT_FUNCTION, "name");
         case T_JoinExpr:
             change->context_member = "quals";
             change->context = CONTEXT_EQUALITY;
@@ -670,8 +736,9 @@ static int hash_node(Hashing* h, const char* field, const Node* node, NodeTag ta
     }
 #define TREE_NODE(type, member) \
     if (!hash_member(h, #member, (const Node*)n->member, changed, depth)) return 0;
-#define TREE_TYPED(type, member)                                                                                  \
-    if (n->member != NULL && !hash_node(h, #member, (const Node*)n->member, nodeTag(n->member), 1, 0, depth + 1)) \
+#define TREE_TYPED(type, member)                                                                   \
+    if (n->member != NULL && !hash_node(h, #member, (const Node*)n->member, nodeTag(n->member), 1, \
+                                        member_context(changed, #member), depth + 1))              \
         return 0;
 #define TREE_LIST(type, member) \
     if (n->member != NIL && !hash_list(h, #member, n->member, changed, depth + 1)) return 0;

@@ -83,6 +83,7 @@ int table_constraint_rank_of(std::string_view contype) {
 
 std::string_view operator_option_key(std::string_view name) {
     if (name == "procedure") return "function";
+    if (name == "sort1" || name == "sort2" || name == "ltcmp" || name == "gtcmp") return "merges";
     if (name == "sfunc1" || name == "stype1" || name == "initcond1") return name.substr(0, name.size() - 1);
     return name;
 }
@@ -297,18 +298,6 @@ void sort_text_search_options(Value& statement, Allocator& allocator) {
     sort_list(statement, "definition", allocator);
 }
 
-// VariableSetStmt: setting names are found ignoring ASCII case; the
-// formatter writes them in lower case ("MyApp"."Flag" as "myapp"."flag").
-void lower_setting_name(Value& statement, Allocator& allocator) {
-    Value* name = member(statement, "name");
-    if (name == nullptr || !name->IsString()) return;
-    std::string lowered(text_of(*name));
-    for (char& c : lowered) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    set_string(*name, lowered, allocator);
-}
-
 }  // namespace
 
 std::string_view def_elem_name(const Value& item) {
@@ -356,10 +345,8 @@ void order_options_by_name(Value& statement, Allocator& allocator) {
 void order_transaction_modes(Value& statement, Allocator& allocator) {
     const Value* name = member(statement, "name");
     if (name == nullptr || !name->IsString()) return;
-    // Compared in either case: the setting names may be lowered already.
-    std::string lowered(text_of(*name));
-    for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (lowered != "transaction" && lowered != "session characteristics") return;
+    // The names the grammar gives these two forms, in upper case.
+    if (text_of(*name) != "TRANSACTION" && text_of(*name) != "SESSION CHARACTERISTICS") return;
     Value* args = member(statement, "args");
     if (args == nullptr) return;
     stable_sort_list(
@@ -377,8 +364,8 @@ void sort_base_type_options(Value& statement, Allocator& allocator) {
 // DefineStmt of an operator or an aggregate: its options are written in a
 // fixed order. PostgreSQL reads them by name, a later one overriding an
 // earlier one of the same setting (procedure is function, sfunc1 is sfunc,
-// stype1 is stype, initcond1 is initcond), so the order within one setting
-// stays compared.
+// stype1 is stype, initcond1 is initcond; sort1, sort2, ltcmp and gtcmp
+// set what merges sets), so the order within one setting stays compared.
 void sort_operator_and_aggregate_options(Value& statement, Allocator& allocator) {
     const Value* kind = member(statement, "kind");
     if (kind == nullptr || !kind->IsString()) return;
@@ -502,7 +489,7 @@ const Normalisation NORMALISATIONS[] = {
     {"DefineStmt", "CREATE TEXT SEARCH options sorted", sort_text_search_options},
     {"DefineStmt", "CREATE TYPE base-type options sorted", sort_base_type_options},
     {"CreateRangeStmt", "CREATE TYPE AS RANGE options sorted", sort_params},
-    {"DefineStmt", "CREATE OPERATOR and CREATE AGGREGATE options in a fixed order",
+    {"DefineStmt", "CREATE OPERATOR and CREATE AGGREGATE options in a fixed order, those of one setting as written",
      sort_operator_and_aggregate_options},
     {"DefineStmt", "CREATE COLLATION options sorted", sort_collation_options},
     // PostgreSQL reads the SCHEMA, VERSION and CASCADE of CREATE EXTENSION by
@@ -513,19 +500,34 @@ const Normalisation NORMALISATIONS[] = {
     {"CreatedbStmt", "CREATE DATABASE options in one order", sort_options},
     {"AlterDatabaseStmt", "ALTER DATABASE options in one order", sort_options},
     {"CreateDomainStmt", "CREATE DOMAIN default written before the constraints", domain_default_first},
-    {"VariableSetStmt", "setting names written in lower case", lower_setting_name},
     {"AlterFunctionStmt", "routine actions in the order of CREATE FUNCTION, settings last", order_routine_actions},
     {"AlterTypeStmt", "ALTER TYPE SET options in a fixed order", order_options_by_name},
     {"AlterOperatorStmt", "ALTER OPERATOR SET options in a fixed order", order_options_by_name},
     {"TransactionStmt", "transaction modes written isolation level first, then the access mode", order_options_by_name},
     {"VariableSetStmt", "the modes of SET TRANSACTION in the same order", order_transaction_modes},
-    {"ObjectWithArgs", "routine arguments named by type and mode alone, IN left out", unnamed_default_arguments},
+    {"ObjectWithArgs", "routine arguments named by type and mode alone", unnamed_arguments},
+    // Where a function or an aggregate is named, and only there, IN is
+    // what no mode says.
+    {"DropStmt", "a function's or an aggregate's arguments without the mode IN", function_designators_without_in},
+    {"AlterFunctionStmt", "the same", function_designators_without_in},
+    {"CommentStmt", "the same", function_designators_without_in},
+    {"GrantStmt", "the same", function_designators_without_in},
+    {"SecLabelStmt", "the same", function_designators_without_in},
+    {"AlterExtensionContentsStmt", "the same", function_designators_without_in},
+    {"AlterObjectDependsStmt", "the same", function_designators_without_in},
+    {"AlterOwnerStmt", "the same", function_designators_without_in},
+    {"RenameStmt", "the same", function_designators_without_in},
+    {"AlterObjectSchemaStmt", "the same", function_designators_without_in},
+    {"CreateCastStmt", "the same for the cast's function", support_functions_without_in},
+    {"CreateTransformStmt", "the same for the transform's functions", support_functions_without_in},
+    {"CreateOpClassItem", "the same for an operator class's support function", support_functions_without_in},
     {"DoStmt", "LANGUAGE first; a PL/pgSQL body trimmed without its final \";\", a SQL body formatted", canonical_do},
     {"CreateFunctionStmt", "routine attributes in one order with their defaults written out; bodies by language",
      canonical_create_function},
-    {"FunctionParameter",
-     "the mode IN left out; a default's cast of a constant to the parameter's own built-in type dropped",
+    {"FunctionParameter", "a default's cast of a constant to the parameter's own built-in type dropped",
      canonical_function_parameter},
+    {"CreateFunctionStmt", "a parameter's mode IN left out", parameters_without_in},
+    {"DefineStmt", "an aggregate's argument mode IN left out", aggregate_arguments_without_in},
     {"CreateStmt",
      "column constraints written as table constraints, nullability stated, a default's cast to the column's own "
      "built-in type dropped, table constraints after the columns by kind, each kind in the order written",

@@ -68,7 +68,8 @@ int column_constraint_group_of(std::string_view contype);
 // primary key, UNIQUE and EXCLUDE (one kind), CHECK, FOREIGN KEY.
 int table_constraint_rank_of(std::string_view contype);
 // The name an operator's or aggregate's option is ordered by (a spelling
-// and its older alias alike).
+// and its older alias alike; the four old options that make an operator
+// mergeable alike with MERGES).
 std::string_view operator_option_key(std::string_view name);
 
 // A PL/pgSQL body as it is compared when it does not compile: trimmed,

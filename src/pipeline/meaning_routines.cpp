@@ -447,18 +447,13 @@ bool is_number_to_numeric_type(const Value& constant, const Value& type) {
 
 }  // namespace
 
-// FunctionParameter: the mode IN is left out (what no mode means), and a
-// default that casts a string literal, NULL or a number to the
-// parameter's own type, when that is a built-in type without a length, is
-// written without the cast: PostgreSQL coerces the default to the
-// parameter's type. A negated number keeps its cast, under which it stands
-// (-32768::int2 is -(32768::int2), out of range where -32768 is not; and
-// -0.0::float8 is float8's -0 where -0.0 is numeric 0).
-void canonical_function_parameter(Value& parameter, Allocator& allocator) {
-    Value* mode = member(parameter, "mode");
-    if (mode != nullptr && mode->IsString() && text_of(*mode) == "FUNC_PARAM_IN") {
-        set_string(*mode, "FUNC_PARAM_DEFAULT", allocator);
-    }
+// FunctionParameter: a default that casts a string literal, NULL or a
+// number to the parameter's own type, when that is a built-in type without
+// a length, is written without the cast: PostgreSQL coerces the default to
+// the parameter's type. A negated number keeps its cast, under which it
+// stands (-32768::int2 is -(32768::int2), out of range where -32768 is not;
+// and -0.0::float8 is float8's -0 where -0.0 is numeric 0).
+void canonical_function_parameter(Value& parameter, Allocator& /*allocator*/) {
     const Value* type = member(parameter, "argType");
     Value* expression = member(parameter, "defexpr");
     Value* cast = expression ? node_fields(*expression, "TypeCast") : nullptr;
@@ -527,21 +522,89 @@ void canonical_create_function(Value& statement, Allocator& allocator) {
 }
 
 // ObjectWithArgs: a routine named with its argument list (DROP FUNCTION,
-// COMMENT ON FUNCTION, ...) is written without argument names and without
-// the mode IN. The server finds the routine by the argument types and modes
-// alone, and IN is the mode an argument has when none is written.
-void unnamed_default_arguments(Value& object, Allocator& allocator) {
+// COMMENT ON FUNCTION, ...) is written without argument names. The server
+// finds the routine by the argument types and modes alone.
+void unnamed_arguments(Value& object, Allocator&) {
     Value* arguments = member(object, "objfuncargs");
     if (arguments == nullptr || !arguments->IsArray()) return;
     for (auto& argument : arguments->GetArray()) {
-        Value* parameter = node_fields(argument, "FunctionParameter");
-        if (parameter == nullptr) continue;
-        parameter->RemoveMember("name");
-        Value* mode = member(*parameter, "mode");
+        if (Value* parameter = node_fields(argument, "FunctionParameter")) parameter->RemoveMember("name");
+    }
+}
+
+namespace {
+
+// Each FunctionParameter of the list with the mode IN as one with no mode.
+void in_as_no_mode(Value* parameters, Allocator& allocator) {
+    if (parameters == nullptr || !parameters->IsArray()) return;
+    for (auto& item : parameters->GetArray()) {
+        Value* parameter = node_fields(item, "FunctionParameter");
+        Value* mode = parameter != nullptr ? member(*parameter, "mode") : nullptr;
         if (mode != nullptr && mode->IsString() && text_of(*mode) == "FUNC_PARAM_IN") {
             set_string(*mode, "FUNC_PARAM_DEFAULT", allocator);
         }
     }
+}
+
+// The same for the arguments of an ObjectWithArgs, held as a node or
+// inline; nothing for anything else.
+void designator_in_as_no_mode(Value* object, Allocator& allocator) {
+    if (object == nullptr || !object->IsObject()) return;
+    Value* fields = node_fields(*object, "ObjectWithArgs");
+    if (fields == nullptr && object->HasMember("objname")) fields = object;
+    if (fields != nullptr) in_as_no_mode(member(*fields, "objfuncargs"), allocator);
+}
+
+}  // namespace
+
+// CreateFunctionStmt: a parameter's mode IN is left out, what no mode
+// means where a routine is defined.
+void parameters_without_in(Value& statement, Allocator& allocator) {
+    in_as_no_mode(member(statement, "parameters"), allocator);
+}
+
+// DefineStmt of an aggregate: the same for its arguments, direct and
+// ordered ones (a List of them first in "args").
+void aggregate_arguments_without_in(Value& statement, Allocator& allocator) {
+    const Value* kind = member(statement, "kind");
+    Value* args = member(statement, "args");
+    if (kind == nullptr || !kind->IsString() || text_of(*kind) != "OBJECT_AGGREGATE" || args == nullptr ||
+        !args->IsArray()) {
+        return;
+    }
+    for (auto& item : args->GetArray()) {
+        if (Value* list = node_fields(item, "List")) in_as_no_mode(member(*list, "items"), allocator);
+    }
+}
+
+// A statement that names a function or an aggregate by its arguments
+// (DROP, ALTER, COMMENT ON, GRANT, SECURITY LABEL, ALTER EXTENSION ADD,
+// DEPENDS ON, OWNER TO, RENAME, SET SCHEMA): the mode IN is left out. The
+// server finds a function or an aggregate by the types of its arguments
+// other than OUT ones, whatever modes are written. A procedure's or a
+// routine's IN is kept, and compared: an argument list without any mode
+// matches a procedure's OUT arguments too.
+void function_designators_without_in(Value& statement, Allocator& allocator) {
+    const Value* kind = nullptr;
+    for (const char* key : {"objtype", "removeType", "objectType", "renameType"}) {
+        if ((kind = member(statement, key)) != nullptr) break;
+    }
+    if (kind == nullptr || !kind->IsString() ||
+        (text_of(*kind) != "OBJECT_FUNCTION" && text_of(*kind) != "OBJECT_AGGREGATE")) {
+        return;
+    }
+    designator_in_as_no_mode(member(statement, "object"), allocator);
+    designator_in_as_no_mode(member(statement, "func"), allocator);
+    if (Value* objects = member(statement, "objects"); objects != nullptr && objects->IsArray()) {
+        for (auto& object : objects->GetArray()) designator_in_as_no_mode(&object, allocator);
+    }
+}
+
+// CREATE CAST, CREATE TRANSFORM and an operator class's or family's
+// support function name a function, always: the same.
+void support_functions_without_in(Value& statement, Allocator& allocator) {
+    for (const char* key : {"func", "fromsql", "tosql", "name"})
+        designator_in_as_no_mode(member(statement, key), allocator);
 }
 
 Value* plpgsql_body_value(Value& stmt) {

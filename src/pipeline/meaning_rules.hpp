@@ -94,7 +94,11 @@ void sort_identity_options(Value& constraint, Allocator& allocator);
 void canonical_do(Value& statement, Allocator& allocator);
 void canonical_create_function(Value& statement, Allocator& allocator);
 void canonical_function_parameter(Value& parameter, Allocator& allocator);
-void unnamed_default_arguments(Value& object, Allocator& allocator);
+void unnamed_arguments(Value& object, Allocator& allocator);
+void parameters_without_in(Value& statement, Allocator& allocator);
+void aggregate_arguments_without_in(Value& statement, Allocator& allocator);
+void function_designators_without_in(Value& statement, Allocator& allocator);
+void support_functions_without_in(Value& statement, Allocator& allocator);
 // The PL/pgSQL body string of a DO block or of a routine in plpgsql, when
 // the statement has one.
 Value* plpgsql_body_value(Value& stmt);

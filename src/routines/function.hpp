@@ -51,7 +51,7 @@ struct RoutineReturns {
 };
 
 struct RoutineSetItem {
-    std::string name;                  // empty for TIME ZONE
+    std::string name;                  // as written; empty for TIME ZONE
     std::optional<std::string> value;  // nothing means FROM CURRENT
     bool time_zone = false;            // SET TIME ZONE value
 };

@@ -165,17 +165,18 @@ bool is_number_text(std::string_view text) {
     return true;
 }
 
-// A routine name or a SET parameter name. Nothing for any other token.
-std::optional<std::string> set_parameter_name(const Token* token) {
+// A SET parameter name as written (its quotes tell which parts keep their
+// case). Nothing for a token of another kind.
+std::optional<std::string> set_parameter_name(const RoutineTokens& t, std::size_t i) {
+    const Token* token = t.at(i);
     if (token == nullptr) return std::nullopt;
-    if (token->kind == TokenKind::Keyword || token->kind == TokenKind::Identifier) return token->text;
-    if (token->kind != TokenKind::QualifiedName) return std::nullopt;
-    std::string joined;
-    for (const std::string& part : token->parts) {
-        if (!joined.empty()) joined += '.';
-        joined += part;
+    if (token->kind != TokenKind::Keyword && token->kind != TokenKind::Identifier &&
+        token->kind != TokenKind::QualifiedName) {
+        return std::nullopt;
     }
-    return joined;
+    std::string name = token_range_text(t, i, i + 1);
+    if (name.empty()) return std::nullopt;
+    return name;
 }
 
 // The string constants of an AS body: their texts as written.
@@ -289,7 +290,7 @@ std::optional<std::size_t> parse_set(const RoutineTokens& t, std::size_t i, Head
         p.header.set_items.push_back({{}, token_range_text(t, i + 3, end), true});
         return end;
     }
-    auto name = set_parameter_name(t.at(i + 1));
+    auto name = set_parameter_name(t, i + 1);
     if (!name) return std::nullopt;
     if (t.is_word_at(i + 2, "from") && t.is_word_at(i + 3, "current")) {
         p.header.set_items.push_back({std::move(*name), std::nullopt});

@@ -41,7 +41,7 @@ std::optional<CastMethod> read_cast_method(Refs refs, std::size_t i, std::string
         if (!close) return std::nullopt;
         end = *close + 1;
     }
-    const auto signature = format_routine_signature_from_refs(refs.subspan(i + 2, end - i - 2), body);
+    const auto signature = format_routine_signature_from_refs(refs.subspan(i + 2, end - i - 2), body, ModeIn::Dropped);
     if (!signature) return std::nullopt;
     return CastMethod{keyword_line("with function", 1) + *signature, end};
 }

@@ -101,7 +101,8 @@ std::optional<std::string> privilege_piece(std::span<const Token* const> run, st
 }
 
 // One object after ON: a large object's number as written, a name, or a
-// routine with its argument types.
+// routine with its argument types (a written IN kept as `in` says).
+template <ModeIn in>
 std::optional<std::string> object_piece(std::span<const Token* const> run, std::string_view text) {
     if (run.size() == 1 && run[0]->kind == TokenKind::Number) {
         const std::string_view number = run[0]->text;
@@ -110,7 +111,7 @@ std::optional<std::string> object_piece(std::span<const Token* const> run, std::
         }
         return std::nullopt;
     }
-    return format_routine_signature_from_refs(run, text);
+    return format_routine_signature_from_refs(run, text, in);
 }
 
 using PieceFormat = std::optional<std::string> (*)(std::span<const Token* const>, std::string_view);
@@ -233,7 +234,9 @@ std::optional<std::string> layout_grant_revoke(std::string_view statement) {
         const auto items = format_pieces(t, s, on, privilege_piece);
         const auto [kind, m] = object_kind_after_on(t, on);
         if (!items || m >= j) return std::nullopt;
-        const auto objects = format_pieces(t, m, j, object_piece);
+        const auto objects = format_pieces(
+            t, m, j,
+            designator_mode_in(kind) == ModeIn::Kept ? object_piece<ModeIn::Kept> : object_piece<ModeIn::Dropped>);
         if (!objects) return std::nullopt;
         out = head + tabs_to_value_column(head.size()) + join_texts(*items, LIST_CONTINUATION);
         out += "\n" + format_keyword_list_line("on " + kind, *objects);

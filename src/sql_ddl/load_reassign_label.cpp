@@ -71,7 +71,7 @@ std::optional<std::string> labelled_object(std::string_view kind, std::span<cons
     if (refs.size() == 1 && refs[0]->kind == TokenKind::Keyword && (kind == "type" || kind == "domain")) {
         return format_argument_type(copy_tokens(refs));
     }
-    return format_routine_signature_from_refs(refs, source);
+    return format_routine_signature_from_refs(refs, source, designator_mode_in(kind));
 }
 
 // SECURITY LABEL [FOR provider] ON kind object IS 'label' | NULL.

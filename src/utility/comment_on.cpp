@@ -104,7 +104,8 @@ std::optional<std::string> routine_designator(std::string_view after, std::size_
     if (!close || is < *close || !is_unicode_blank(after.substr(*close + 1, is - *close - 1))) {
         return std::nullopt;
     }
-    const auto args = sql_ddl::format_aggregate_arguments(after.substr(open + 1, *close - open - 1));
+    const auto args = sql_ddl::format_aggregate_arguments(
+        after.substr(open + 1, *close - open - 1), sql_ddl::ArgumentNames::Dropped, sql_ddl::designator_mode_in(kind));
     if (!args) return std::nullopt;
     return sql_ddl::quote_qualified_name_text(trim_unicode(after.substr(0, open))) + " (" + *args + ")";
 }

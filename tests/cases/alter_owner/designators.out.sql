@@ -8,7 +8,7 @@ alter function		"f"
 alter function		"f" ()
 	owner to	current_role;
 
-alter procedure		"p" (int4, out text)
+alter procedure		"p" (in int4, out text)
 	owner to	"app";
 
 alter routine		"r" (float8)

@@ -20,3 +20,9 @@ CREATE OPERATOR @@ (FUNCTION = ts_match);
 -- A prefix operator: no left argument.
 CREATE OPERATOR - (RIGHTARG = character varying(10), FUNCTION = negate)
 ;
+
+-- SORT1, SORT2, LTCMP and GTCMP make the operator mergeable as MERGES
+-- does, and the last of the five wins: they stand where MERGES stands, in
+-- their written order.
+create operator ### (sort1 = <, leftarg = int, merges = false, function = f, ltcmp = <, rightarg = int);
+create operator #=# (merges = false, sort2 = >, hashes, gtcmp = >, leftarg = int, rightarg = int, function = f);

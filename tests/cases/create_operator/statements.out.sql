@@ -27,3 +27,25 @@ create operator		- (
 				function = "negate",
 				rightarg = varchar(10)
 			);
+
+-- SORT1, SORT2, LTCMP and GTCMP make the operator mergeable as MERGES
+-- does, and the last of the five wins: they stand where MERGES stands, in
+-- their written order.
+create operator		### (
+				function = "f",
+				leftarg = int4,
+				rightarg = int4,
+				sort1 = <,
+				merges = false,
+				ltcmp = <
+			);
+
+create operator		#=# (
+				function = "f",
+				leftarg = int4,
+				rightarg = int4,
+				hashes,
+				merges = false,
+				sort2 = >,
+				gtcmp = >
+			);

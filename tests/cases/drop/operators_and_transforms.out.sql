@@ -26,4 +26,4 @@ drop function if exists	"f" (int4),
 			"g" (text)
 	cascade;
 
-drop procedure		"p" (int4, out text);
+drop procedure		"p" (in int4, out text);

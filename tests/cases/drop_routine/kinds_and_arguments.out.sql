@@ -14,7 +14,7 @@ drop routine		"r" (),
 			"s"."r2" (int8)
 	cascade;
 
-drop procedure		"sales"."close_day" (date, inout numeric(12,2));
+drop procedure		"sales"."close_day" (in date, inout numeric(12,2));
 
 drop function		"f" (out int4, variadic text[]),
 			"g" (out float8, varchar(20), "MyType", timestamptz);

@@ -22,4 +22,4 @@ set			"myapp"."greeting" to $$hello$$;
 
 set			"search_path" from current;
 
-set			"myapp"."flag" to yes;
+set			"MyApp"."Flag" to yes;
