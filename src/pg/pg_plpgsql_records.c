@@ -27,11 +27,12 @@ bool __real_plpgsql_parse_tripword(char* word1, char* word2, char* word3, PLwdat
 bool __wrap_plpgsql_parse_dblword(char* word1, char* word2, PLwdatum* wdatum, PLcword* cword);
 bool __wrap_plpgsql_parse_tripword(char* word1, char* word2, char* word3, PLwdatum* wdatum, PLcword* cword);
 
-/* The types of pg_catalog, and the SQL spellings of them, that are never
- * composite: PostgreSQL's base, range, multirange and pseudo-types other
- * than record and the polymorphic types that may stand for a composite
- * type. Sorted, for bsearch. */
-static const char* const scalar_types[] = {
+/* The names of pg_catalog's types that are never composite: its built-in
+ * base types (brax_pg_builtin_type), and beyond them the SQL spellings of
+ * those, the internal base types and the pseudo-types other than record and
+ * the polymorphic types that may stand for a composite type. Sorted, for
+ * bsearch. */
+static const char* const other_scalar_types[] = {
     "aclitem",
     "any",
     "anyarray",
@@ -42,105 +43,31 @@ static const char* const scalar_types[] = {
     "anymultirange",
     "anyrange",
     "bigint",
-    "bit",
-    "bool",
     "boolean",
-    "box",
-    "bpchar",
-    "bytea",
-    "char",
     "character",
-    "cid",
-    "cidr",
-    "circle",
     "cstring",
-    "date",
-    "datemultirange",
-    "daterange",
     "dec",
     "decimal",
     "event_trigger",
     "float",
-    "float4",
-    "float8",
     "gtsvector",
-    "inet",
     "int",
-    "int2",
-    "int2vector",
-    "int4",
-    "int4multirange",
-    "int4range",
-    "int8",
-    "int8multirange",
-    "int8range",
     "integer",
     "internal",
-    "interval",
-    "json",
-    "jsonb",
-    "jsonpath",
     "language_handler",
-    "line",
-    "lseg",
-    "macaddr",
-    "macaddr8",
-    "money",
-    "name",
     "nchar",
-    "numeric",
-    "nummultirange",
-    "numrange",
-    "oid",
-    "oidvector",
-    "path",
     "pg_brin_bloom_summary",
     "pg_brin_minmax_multi_summary",
     "pg_dependencies",
-    "pg_lsn",
     "pg_mcv_list",
     "pg_ndistinct",
     "pg_node_tree",
-    "pg_snapshot",
-    "point",
-    "polygon",
     "real",
-    "refcursor",
-    "regclass",
-    "regcollation",
-    "regconfig",
-    "regdictionary",
-    "regnamespace",
-    "regoper",
-    "regoperator",
-    "regproc",
-    "regprocedure",
-    "regrole",
-    "regtype",
     "smallint",
     "table_am_handler",
-    "text",
-    "tid",
-    "time",
-    "timestamp",
-    "timestamptz",
-    "timetz",
     "trigger",
-    "tsmultirange",
-    "tsquery",
-    "tsrange",
-    "tstzmultirange",
-    "tstzrange",
-    "tsvector",
-    "txid_snapshot",
     "unknown",
-    "uuid",
-    "varbit",
-    "varchar",
     "void",
-    "xid",
-    "xid8",
-    "xml",
 };
 
 static int compare_names(const void* key, const void* element) {
@@ -148,8 +75,9 @@ static int compare_names(const void* key, const void* element) {
 }
 
 static int is_scalar_name(const char* name) {
-    return bsearch(name, scalar_types, sizeof scalar_types / sizeof scalar_types[0], sizeof scalar_types[0],
-                   compare_names) != NULL;
+    return brax_pg_builtin_type(name, strlen(name)) ||
+           bsearch(name, other_scalar_types, sizeof other_scalar_types / sizeof other_scalar_types[0],
+                   sizeof other_scalar_types[0], compare_names) != NULL;
 }
 
 /* How deep a variable's type may refer to another variable's (x%TYPE). */
