@@ -6,6 +6,7 @@
 
 #include "pg/pg_parser.hpp"
 #include "pipeline/meaning.hpp"
+#include "test_support.hpp"
 
 namespace {
 
@@ -267,15 +268,6 @@ TEST(SameMeaning, RunTimeCheckAgreesWithTheTests) {
     for (const Pair& pair : DIFFERENT) EXPECT_FALSE(same_at_run_time(pair.input, pair.output)) << pair.input;
 }
 
-// The value written with KW replaced by the word.
-std::string with_value(std::string_view statement, std::string_view word) {
-    std::string out(statement);
-    for (std::size_t at = out.find("KW"); at != std::string::npos; at = out.find("KW", at + word.size())) {
-        out.replace(at, 2, word);
-    }
-    return out;
-}
-
 // A type keyword is pg_catalog's type of that keyword. Where a statement
 // reads an option's value as a type, the search path finds that type by its
 // name first, so the keyword and its name are one; where the value names a
@@ -335,14 +327,14 @@ TEST(SameMeaning, TypeKeywordsInOptionsAreTheirNamesOnlyWhereATypeIsNamed) {
     };
     for (const Keyword& keyword : keywords) {
         for (const char* place : type_places) {
-            const std::string input = with_value(place, keyword.written);
-            const std::string output = with_value(place, keyword.name);
+            const std::string input = brax_test::replaced(place, "KW", keyword.written);
+            const std::string output = brax_test::replaced(place, "KW", keyword.name);
             EXPECT_EQ(braxwell::meaning::meaning_difference(input, output), "") << input;
             EXPECT_TRUE(same_at_run_time(input, output)) << input;
         }
         for (const char* place : name_places) {
-            const std::string input = with_value(place, keyword.written);
-            const std::string output = with_value(place, keyword.name);
+            const std::string input = brax_test::replaced(place, "KW", keyword.written);
+            const std::string output = brax_test::replaced(place, "KW", keyword.name);
             EXPECT_NE(braxwell::meaning::meaning_difference(input, output), "") << input;
             EXPECT_FALSE(same_at_run_time(input, output)) << input;
         }
