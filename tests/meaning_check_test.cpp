@@ -49,6 +49,12 @@ const Fault FAULTS[] = {
     // A whole constraint lost.
     {"generation_dropped", "create table t (a int, b int generated always as (a * 2) stored);",
      "\tgenerated always as (\"a\" * 2) stored", ""},
+    // A type keyword written as its name where an option names no type: a
+    // new type public.int4, a routine found on the search path.
+    {"multirange_named_by_its_keyword_type", "create type r as range (subtype = text, multirange_type_name = int);",
+     "multirange_type_name = int", "multirange_type_name = int4"},
+    {"routine_named_by_its_keyword_type", "create aggregate a (int) (sfunc = numeric, stype = int);", "sfunc = numeric",
+     "sfunc = \"numeric\""},
     // A PL/pgSQL statement changed, whose body is compared as the PL/pgSQL
     // parser's tree.
     {"plpgsql_statement", "do $$ declare x int; begin x := 1; end $$;", "\"x\" := 1", "\"x\" := 2"},

@@ -11,6 +11,7 @@
 #include "layout/layout.hpp"
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
+#include "vocab/type_names.hpp"
 
 namespace braxwell::sql_ddl {
 
@@ -62,9 +63,10 @@ std::optional<std::string> format_type_value(std::span<const Token> value) {
     return format_argument_type(value);
 }
 
-// A routine value: its name quoted, or a literal as written; with its
-// bracketed argument types when they follow the name.
+// A routine value: its name quoted, or a literal or a type keyword as
+// written; with its bracketed argument types when they follow the name.
 std::optional<std::string> format_function_value(std::span<const Token> value) {
+    if (begins_keyword_type(value)) return format_type_as_written(value);
     if (value.size() == 1) {
         if (is_literal_token(value.front())) return token_text(value.front());
         return quote_name_token(value.front());
@@ -90,9 +92,10 @@ std::optional<std::string> format_function_value(std::span<const Token> value) {
     return out;
 }
 
-// Any other value: one word, name, literal, number or operator, or a sign
-// glued to its number.
+// Any other value: one word, name, literal, number or operator, a sign
+// glued to its number, or a type keyword as written.
 std::optional<std::string> format_other_value(std::span<const Token> value) {
+    if (begins_keyword_type(value)) return format_type_as_written(value);
     if (value.size() == 2) {
         const Token& sign = value[0];
         if ((sign.is(TokenKind::Operator, "+") || sign.is(TokenKind::Operator, "-")) &&
@@ -134,19 +137,7 @@ std::optional<std::string> format_definition_option(const OptionClassifier& clas
     if (item.size() == 1) return name;
     if (!item[1].is(TokenKind::Operator, "=")) return std::nullopt;
 
-    const std::span<const Token> value = item.subspan(2);
-    if (value.empty()) return std::nullopt;
-    const OptionValueKind kind = classify(name);
-    std::optional<std::string> written;
-    if (kind != OptionValueKind::Type && value.size() == 1 && token_is_keyword(value.front(), "none")) {
-        written = "none";
-    } else if (kind == OptionValueKind::Type) {
-        written = format_type_value(value);
-    } else if (kind == OptionValueKind::Function) {
-        written = format_function_value(value);
-    } else {
-        written = format_other_value(value);
-    }
+    const std::optional<std::string> written = format_definition_value(classify(name), item.subspan(2));
     if (!written) return std::nullopt;
     name += " = ";
     name += *written;
@@ -154,6 +145,20 @@ std::optional<std::string> format_definition_option(const OptionClassifier& clas
 }
 
 }  // namespace
+
+std::optional<std::string> format_definition_value(OptionValueKind kind, std::span<const Token> value) {
+    if (value.empty()) return std::nullopt;
+    if (kind != OptionValueKind::Type && value.size() == 1 && token_is_keyword(value.front(), "none")) return "none";
+    switch (kind) {
+        case OptionValueKind::Type:
+            return format_type_value(value);
+        case OptionValueKind::Function:
+            return format_function_value(value);
+        case OptionValueKind::Other:
+            return format_other_value(value);
+    }
+    return std::nullopt;
+}
 
 OptionValueKind type_option_value_kind(std::string_view name) {
     static constexpr std::array<std::string_view, 8> FUNCTIONS = {"input",     "output",     "receive", "send",
