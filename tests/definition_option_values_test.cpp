@@ -1,7 +1,8 @@
 // The values of definition options that name no type: a routine, an object
 // to create, a string. PostgreSQL's grammar reads a type keyword there as
 // pg_catalog's type of that keyword (int as pg_catalog.int4), and the option
-// takes that name as it stands, so the keyword stays as written. Every
+// takes that name as it stands, so the keyword stays as written; and a
+// reserved word written bare is a string there, so it stays bare. Every
 // statement of the table either comes out formatted, without a warning and
 // formatting to itself, or is kept as written as a statement not modeled.
 #include <gtest/gtest.h>
@@ -131,6 +132,42 @@ TEST(DefinitionOptionValues, TypeKeywordsStayAsWrittenWhereNoTypeIsNamed) {
                           brax_test::occurrences(*out, " = " + std::string(keyword) + "\n"),
                       brax_test::occurrences(place.statement, "KW"))
                 << "every value as written: " << input << "\n"
+                << *out;
+        }
+    }
+}
+
+// A reserved word written bare is read as a string, the quoted word as a
+// name: each stays as written, except where a routine is named (the server
+// reads either as the routine's name, and the name comes out quoted).
+TEST(DefinitionOptionValues, ReservedWordsWrittenBareStayBare) {
+    const struct {
+        const char* statement;
+        const char* bare;
+    } cases[] = {
+        {"CREATE OPERATOR === (LEFTARG = KW, RIGHTARG = KW, FUNCTION = f, COMMUTATOR = KW);", " = check"},
+        {"CREATE AGGREGATE a (int) (SFUNC = f, STYPE = KW, SORTOP = KW, INITCOND = KW);", " = check"},
+        {"CREATE TYPE t (INPUT = i, OUTPUT = o, LIKE = KW, STORAGE = KW);", " = check"},
+        {"CREATE TYPE r AS RANGE (SUBTYPE = KW);", " = check"},
+        {"CREATE COLLATION c (FROM = KW, LOCALE = KW);", " = check"},
+        {"ALTER OPERATOR === (int, int) SET (COMMUTATOR = KW);", " = check"},
+        {"CREATE TABLE t (a int) WITH (x = KW);", " = check"},
+        {"ALTER TABLE t SET (x = KW);", " = check"},
+        {"CREATE PUBLICATION p WITH (publish = KW);", " = check"},
+        {"CREATE VIEW v WITH (x = KW) AS SELECT 1;", " = check"},
+        // A routine, a range type's object: the name, quoted.
+        {"CREATE OPERATOR === (LEFTARG = int, FUNCTION = KW);", " = \"check\""},
+        {"CREATE TYPE r AS RANGE (SUBTYPE = int, COLLATION = KW, CANONICAL = KW);", " = \"check\""},
+    };
+    for (const auto& c : cases) {
+        for (const char* word : {"check", "CHECK", "\"check\""}) {
+            const std::string input = brax_test::replaced(c.statement, "KW", word);
+            const std::optional<std::string> out = formatted_or_kept(input);
+            ASSERT_TRUE(out.has_value()) << input;
+            const bool quoted = word[0] == '"';
+            const std::string expected = quoted ? " = \"check\"" : c.bare;
+            EXPECT_EQ(brax_test::occurrences(*out, expected), brax_test::occurrences(c.statement, "KW"))
+                << input << "\n"
                 << *out;
         }
     }

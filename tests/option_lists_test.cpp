@@ -174,6 +174,24 @@ TEST(DefinitionOptions, TypeKeywordsStayAsWrittenWhereNoTypeIsNamed) {
     EXPECT_EQ(format_definition_value(OptionValueKind::Other, kinds_of("int 'x'")), std::nullopt);
 }
 
+// A reserved keyword written bare is read as a string, the same word quoted
+// as a name: each stays as written, except where a routine is named, whose
+// name the server reads from either alike.
+TEST(DefinitionOptions, ReservedWordsWrittenBareStayBare) {
+    const DefinitionCase cases[] = {
+        {"operator", "(leftarg = CHECK, rightarg = \"check\")",
+         "(\n\t\t\t\tleftarg = check,\n\t\t\t\trightarg = \"check\"\n\t\t\t)"},
+        {"operator", "(commutator = check, negator = \"check\")",
+         "(\n\t\t\t\tcommutator = check,\n\t\t\t\tnegator = \"check\"\n\t\t\t)"},
+        {"aggregate", "(stype = table, sortop = user)", "(\n\t\t\t\tstype = table,\n\t\t\t\tsortop = user\n\t\t\t)"},
+        {"type", "(storage = check)", "(storage = check)"},
+        {"operator", "(function = check)", "(function = \"check\")"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(definition_list(c.kind, c.text), c.expected) << c.kind << ' ' << c.text;
+    EXPECT_EQ(format_parenthesized_list(kinds_of("(a = check, b = \"check\", check)"), 0, false, {}),
+              "(\n\t\t\t\t\"a\" = check,\n\t\t\t\t\"b\" = \"check\",\n\t\t\t\t\"check\"\n\t\t\t)");
+}
+
 TEST(DefinitionOptions, ClassifiersAndOrders) {
     EXPECT_EQ(TYPE_OPTION_ORDER.size(), 19u);
     EXPECT_EQ(OPERATOR_OPTION_ORDER.size(), 10u);

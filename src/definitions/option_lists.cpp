@@ -57,9 +57,11 @@ std::string bracket_option_items(std::vector<std::string> items, std::span<const
     return format_bracket_block('(', sorted, 3);
 }
 
-// A type value: a literal as written, anything else as a canonical type.
+// A type value: a literal or a bare reserved word (which the server reads
+// as the type of that name) as written, anything else as a canonical type.
 std::optional<std::string> format_type_value(std::span<const Token> value) {
     if (value.size() == 1 && is_literal_token(value.front())) return token_text(value.front());
+    if (value.size() == 1 && is_bare_reserved_word(value.front())) return ascii_lowered(value.front().text);
     return format_argument_type(value);
 }
 
@@ -110,7 +112,7 @@ std::optional<std::string> format_other_value(std::span<const Token> value) {
         case TokenKind::Keyword:
             return ascii_lowered(token.text);
         case TokenKind::Identifier:
-            return quote_identifier_if_needed(token.text);
+            return is_bare_reserved_word(token) ? ascii_lowered(token.text) : quote_identifier_if_needed(token.text);
         case TokenKind::QualifiedName:
             return join_name_parts_with(token.parts, quote_identifier_if_needed);
         case TokenKind::StringLiteral:

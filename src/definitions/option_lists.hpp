@@ -32,12 +32,15 @@ enum class OptionValueKind : std::uint8_t { Function, Type, Other };
 // canonical form when they are given ("f" (int4, text)); a type in
 // canonical form; any other value bare, as written, or with its sign glued
 // to its number; NONE as none where no type is named; a literal as
-// written. A value that begins with a type keyword (int, double precision)
-// stays as written where no type is named: the grammar reads it as
-// pg_catalog's type of the keyword, and an option naming a routine, an
-// object to create or a string takes that name as it stands (int as
-// pg_catalog.int4, which int4 on the search path need not be). Nothing
-// for a value of another shape than its kind takes.
+// written, and so a reserved keyword written bare where no routine is
+// named (the server reads it as a string, which as a type's or any other
+// object's name is that name, never the quoted name's node). A value that
+// begins with a type keyword (int, double precision) stays as written
+// where no type is named: the grammar reads it as pg_catalog's type of the
+// keyword, and an option naming a routine, an object to create or a string
+// takes that name as it stands (int as pg_catalog.int4, which int4 on the
+// search path need not be). Nothing for a value of another shape than its
+// kind takes.
 std::optional<std::string> format_definition_value(OptionValueKind kind, std::span<const Token> value);
 
 // The kind of an option's value by the option's name, as

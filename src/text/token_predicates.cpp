@@ -45,6 +45,10 @@ bool keyword_may_stand_as_name(const Token& token) {
            category == KeywordCategory::NotKeyword;
 }
 
+bool is_bare_reserved_word(const Token& token) {
+    return is_word_token(token) && !written_quoted(token) && keyword_category(token.text) == KeywordCategory::Reserved;
+}
+
 bool begins_keyword_type(std::span<const Token> tokens) {
     // The keywords that begin a type in the grammar's SimpleTypename; DOUBLE
     // alone is a name, and only DOUBLE PRECISION a type.

@@ -231,8 +231,12 @@ std::optional<std::vector<std::string>> format_parenthesized_items(std::span<con
                 add_piece(ascii_lowered(token.text));
                 break;
             case TokenKind::Identifier:
-                add_piece(after_equals || bare_names ? quote_identifier_if_needed(token.text)
-                                                     : quote_identifier(token.text));
+                if (after_equals && is_bare_reserved_word(token)) {
+                    add_piece(token.text);
+                } else {
+                    add_piece(after_equals || bare_names ? quote_identifier_if_needed(token.text)
+                                                         : quote_identifier(token.text));
+                }
                 break;
             case TokenKind::QualifiedName:
                 add_piece(

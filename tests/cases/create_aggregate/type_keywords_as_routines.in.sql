@@ -9,3 +9,6 @@ CREATE AGGREGATE a (int) (
 
 -- The old form, with a base type.
 CREATE AGGREGATE old (BASETYPE = integer, SFUNC1 = dec, STYPE1 = dec);
+
+-- A reserved word written bare is a string where a type is named.
+CREATE AGGREGATE r (int) (SFUNC = f, STYPE = check);

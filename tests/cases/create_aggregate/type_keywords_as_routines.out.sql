@@ -20,3 +20,9 @@ create aggregate	"old" (
 				sfunc1 = dec,
 				stype1 = numeric
 			);
+
+-- A reserved word written bare is a string where a type is named.
+create aggregate	"r" (int4) (
+				sfunc = "f",
+				stype = check
+			);

@@ -1,5 +1,13 @@
--- The routines named by type keywords, as written; the argument type
--- canonical.
+-- A type named by a reserved word (a string the server reads as a name),
+-- and the routines and operators named by keywords, as written; the
+-- argument types canonical.
+create operator		=== (
+				function = "f",
+				leftarg = check,
+				rightarg = int4,
+				commutator = check
+			);
+
 create operator		==== (
 				function = numeric,
 				leftarg = int4,
