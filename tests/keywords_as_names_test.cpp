@@ -13,24 +13,6 @@
 namespace braxwell {
 namespace {
 
-std::string replaced(std::string_view text, std::string_view mark, std::string_view word) {
-    std::string out;
-    std::size_t from = 0;
-    for (std::size_t at = text.find(mark); at != std::string_view::npos; at = text.find(mark, from)) {
-        out.append(text.substr(from, at - from));
-        out.append(word);
-        from = at + mark.size();
-    }
-    out.append(text.substr(from));
-    return out;
-}
-
-std::size_t occurrences(std::string_view text, std::string_view piece) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(piece); at != std::string_view::npos; at = text.find(piece, at + 1)) ++count;
-    return count;
-}
-
 // Formats a statement that the parser accepts: it comes out without a
 // warning (the meaning check raised none and nothing was kept as written),
 // and formats to itself.
@@ -65,9 +47,10 @@ TEST(KeywordsAsNames, FieldNameAfterABracketInEveryClause) {
     };
     for (const std::string_view word : words) {
         for (const std::string_view statement : statements) {
-            const std::string input = replaced(statement, "KW", word);
+            const std::string input = brax_test::replaced(statement, "KW", word);
             const std::string out = formatted_cleanly(input);
-            EXPECT_EQ(occurrences(out, ".\"" + std::string(word) + "\""), occurrences(statement, ".KW"))
+            EXPECT_EQ(brax_test::occurrences(out, ".\"" + std::string(word) + "\""),
+                      brax_test::occurrences(statement, ".KW"))
                 << "every field keeps its name: " << input << "\n"
                 << out;
         }
@@ -100,9 +83,9 @@ TEST(KeywordsAsNames, BeginAtomicBodyEndsWhereAStatementWouldBegin) {
         EXPECT_EQ(split_statements(input).size(), 2u) << input;
         const std::string out = formatted_cleanly(input);
         EXPECT_TRUE(out.starts_with("create function")) << out;
-        EXPECT_EQ(occurrences(out, "select\t\t\t5;"), 1u) << out;
+        EXPECT_EQ(brax_test::occurrences(out, "select\t\t\t5;"), 1u) << out;
         // A procedure's body reads alike.
-        formatted_cleanly(replaced(routine, "FUNCTION f(x t) RETURNS int", "PROCEDURE p(x t)"));
+        formatted_cleanly(brax_test::replaced(routine, "FUNCTION f(x t) RETURNS int", "PROCEDURE p(x t)"));
     }
 }
 
@@ -127,8 +110,8 @@ TEST(KeywordsAsNames, RepeatedDeclareIsOneSection) {
     for (const auto& c : cases) {
         const std::string input = "DO $$ " + std::string(c.body) + " $$;";
         const std::string out = formatted_cleanly(input);
-        EXPECT_EQ(occurrences(out, "declare\n"), c.declares) << out;
-        EXPECT_EQ(occurrences(out, "declare"), c.declares) << out;
+        EXPECT_EQ(brax_test::occurrences(out, "declare\n"), c.declares) << out;
+        EXPECT_EQ(brax_test::occurrences(out, "declare"), c.declares) << out;
         // A declaration's line: TABs, the quoted name, and a TAB to its type.
         std::size_t variables = 0;
         for (std::size_t at = out.find("\n\t"); at != std::string::npos; at = out.find("\n\t", at + 1)) {

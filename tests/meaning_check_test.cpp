@@ -49,6 +49,12 @@ const Fault FAULTS[] = {
     // A whole constraint lost.
     {"generation_dropped", "create table t (a int, b int generated always as (a * 2) stored);",
      "\tgenerated always as (\"a\" * 2) stored", ""},
+    // A type keyword written as its name where an option names no type: a
+    // new type public.int4, a routine found on the search path.
+    {"multirange_named_by_its_keyword_type", "create type r as range (subtype = text, multirange_type_name = int);",
+     "multirange_type_name = int", "multirange_type_name = int4"},
+    {"routine_named_by_its_keyword_type", "create aggregate a (int) (sfunc = numeric, stype = int);", "sfunc = numeric",
+     "sfunc = \"numeric\""},
     // A PL/pgSQL statement changed, whose body is compared as the PL/pgSQL
     // parser's tree.
     {"plpgsql_statement", "do $$ declare x int; begin x := 1; end $$;", "\"x\" := 1", "\"x\" := 2"},
@@ -243,6 +249,24 @@ TEST(Fingerprint, UndoesTheRewritesAndNothingMore) {
          "create operator === (procedure = f, leftarg = int4, rightarg = int4);", true},
         {"create operator === (procedure = f, function = g, leftarg = int);",
          "create operator === (function = g, procedure = f, leftarg = int);", false},
+        // A type keyword is its name where an option names a type, and
+        // only there: elsewhere the value is read as written.
+        {"create aggregate a (int) (sfunc = f, stype = integer);",
+         "create aggregate a (int4) (stype = int4, sfunc = f);", true},
+        {"create operator === (function = f, leftarg = double precision);",
+         "create operator === (function = f, leftarg = float8);", true},
+        {"create type r as range (subtype = int);", "create type r as range (subtype = int4);", true},
+        {"create sequence s as integer;", "create sequence s as int4;", true},
+        {"create table t (a int generated always as identity (as bigint));",
+         "create table t (a int4 not null generated always as identity (as int8));", true},
+        {"create aggregate a (int) (sfunc = numeric, stype = int);",
+         "create aggregate a (int) (sfunc = \"numeric\", stype = int);", false},
+        {"create type r as range (subtype = text, multirange_type_name = int);",
+         "create type r as range (subtype = text, multirange_type_name = int4);", false},
+        {"create type t (input = i, output = o, default = interval);",
+         "create type t (input = i, output = o, default = \"interval\");", false},
+        {"create table t (a int) with (x = timestamp);", "create table t (a int) with (x = \"timestamp\");", false},
+        {"alter type t set (receive = varchar);", "alter type t set (receive = \"varchar\");", false},
         // The old merge options set what MERGES sets, the last one winning.
         {"create operator === (sort1 = <, leftarg = int, merges = false, gtcmp = >);",
          "create operator === (leftarg = int4, sort1 = <, merges = false, gtcmp = >);", true},

@@ -130,6 +130,68 @@ TEST(DefinitionOptions, RefusesItemsOfAnotherShape) {
     for (const auto& c : cases) EXPECT_EQ(definition_list(c.kind, c.text), c.expected) << c.kind << ' ' << c.text;
 }
 
+// A value that begins with a type keyword is pg_catalog's type of that
+// keyword: canonical where the option names a type, as written (lower case,
+// no blank after a bracket) where it names a routine, an object or a string.
+TEST(DefinitionOptions, TypeKeywordsStayAsWrittenWhereNoTypeIsNamed) {
+    const struct {
+        const char* value;
+        const char* as_written;
+        const char* canonical;
+    } keywords[] = {
+        {"INT", "int", "int4"},
+        {"integer", "integer", "int4"},
+        {"Dec", "dec", "numeric"},
+        {"NUMERIC( 10, 2 )", "numeric(10, 2)", "numeric(10,2)"},
+        {"Double Precision", "double precision", "float8"},
+        {"real", "real", "float4"},
+        {"float(24)", "float(24)", "float4"},
+        {"bigint", "bigint", "int8"},
+        {"boolean", "boolean", "bool"},
+        {"char", "char", "char"},
+        {"national character varying (5)", "national character varying(5)", "varchar(5)"},
+        {"time with time zone", "time with time zone", "timetz"},
+        {"timestamp (3) without time zone", "timestamp(3) without time zone", "timestamp(3)"},
+        {"interval", "interval", "interval"},
+        {"bit varying", "bit varying", "varbit"},
+        {"json", "json", "json"},
+    };
+    for (const auto& k : keywords) {
+        const std::string value = k.value;
+        const std::string written = k.as_written;
+        EXPECT_EQ(definition_list("aggregate", "(sfunc = " + value + ")"), "(sfunc = " + written + ")") << value;
+        EXPECT_EQ(definition_list("aggregate", "(initcond = " + value + ")"), "(initcond = " + written + ")") << value;
+        EXPECT_EQ(definition_list("type", "(default = " + value + ")"), "(default = " + written + ")") << value;
+        EXPECT_EQ(definition_list("configuration", "(parser = " + value + ")"), "(parser = " + written + ")") << value;
+        EXPECT_EQ(definition_list("aggregate", "(stype = " + value + ")"), "(stype = " + std::string(k.canonical) + ")")
+            << value;
+    }
+    // DOUBLE alone, and a quoted keyword, are names.
+    EXPECT_EQ(definition_list("aggregate", "(sfunc = double)"), "(sfunc = \"double\")");
+    EXPECT_EQ(definition_list("aggregate", "(sfunc = \"int\")"), "(sfunc = \"int\")");
+    EXPECT_EQ(definition_list("aggregate", "(initcond = \"int\")"), "(initcond = \"int\")");
+    EXPECT_EQ(format_definition_value(OptionValueKind::Function, kinds_of("int x")), "int x");
+    EXPECT_EQ(format_definition_value(OptionValueKind::Other, kinds_of("int 'x'")), std::nullopt);
+}
+
+// A reserved keyword written bare is read as a string, the same word quoted
+// as a name: each stays as written, except where a routine is named, whose
+// name the server reads from either alike.
+TEST(DefinitionOptions, ReservedWordsWrittenBareStayBare) {
+    const DefinitionCase cases[] = {
+        {"operator", "(leftarg = CHECK, rightarg = \"check\")",
+         "(\n\t\t\t\tleftarg = check,\n\t\t\t\trightarg = \"check\"\n\t\t\t)"},
+        {"operator", "(commutator = check, negator = \"check\")",
+         "(\n\t\t\t\tcommutator = check,\n\t\t\t\tnegator = \"check\"\n\t\t\t)"},
+        {"aggregate", "(stype = table, sortop = user)", "(\n\t\t\t\tstype = table,\n\t\t\t\tsortop = user\n\t\t\t)"},
+        {"type", "(storage = check)", "(storage = check)"},
+        {"operator", "(function = check)", "(function = \"check\")"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(definition_list(c.kind, c.text), c.expected) << c.kind << ' ' << c.text;
+    EXPECT_EQ(format_parenthesized_list(kinds_of("(a = check, b = \"check\", check)"), 0, false, {}),
+              "(\n\t\t\t\t\"a\" = check,\n\t\t\t\t\"b\" = \"check\",\n\t\t\t\t\"check\"\n\t\t\t)");
+}
+
 TEST(DefinitionOptions, ClassifiersAndOrders) {
     EXPECT_EQ(TYPE_OPTION_ORDER.size(), 19u);
     EXPECT_EQ(OPERATOR_OPTION_ORDER.size(), 10u);

@@ -6,6 +6,7 @@
 
 #include "pg/pg_parser.hpp"
 #include "pipeline/meaning.hpp"
+#include "test_support.hpp"
 
 namespace {
 
@@ -90,6 +91,15 @@ const Pair SAME[] = {
     {"create operator === (function = f(integer), leftarg = int)",
      "create operator === (function = f(int4), leftarg = int)"},
     {"create type t (input = in_f(cstring), output = out_f)", "create type t (input = in_f, output = out_f)"},
+    // So is any object a range type's options name, and a routine that
+    // ALTER TYPE and ALTER OPERATOR name.
+    {"create type r as range (subtype = int, canonical = default, collation = c(1), multirange_type_name = s.m)",
+     "create type r as range (subtype = int4, canonical = \"default\", collation = \"c\", multirange_type_name = "
+     "\"s\".\"m\")"},
+    {"alter type t set (receive = r(int), send = default)",
+     "alter type t set (receive = \"r\" (int4), send = \"default\")"},
+    {"alter operator === (int, int) set (restrict = default)",
+     "alter operator === (int4, int4) set (restrict = \"default\")"},
     // PL/pgSQL bodies by their parse trees: layout, case, quoting and type
     // spellings aside, in expressions, assignments, statements and types.
     {"do $$DECLARE n integer := 1; BEGIN n := N + 1; PERFORM f(N); IF n > 1 THEN RETURN; END IF; END$$",
@@ -218,6 +228,8 @@ const Pair DIFFERENT[] = {
     {"create text search configuration c (parser = default)",
      "create text search configuration c (parser = \"Default\")"},
     {"create operator === (function = f, leftarg = t(1))", "create operator === (function = f, leftarg = t(2))"},
+    {"create type r as range (subtype = int, collation = c)",
+     "create type r as range (subtype = int, collation = \"C\")"},
     // Two spellings of one operator or aggregate setting: the later wins.
     {"create operator === (procedure = f, function = g)", "create operator === (function = g, procedure = f)"},
     {"create aggregate a (int) (sfunc1 = f, stype = int, sfunc = g)",
@@ -254,6 +266,79 @@ bool same_at_run_time(const std::string& input, const std::string& output) {
 TEST(SameMeaning, RunTimeCheckAgreesWithTheTests) {
     for (const Pair& pair : SAME) EXPECT_TRUE(same_at_run_time(pair.input, pair.output)) << pair.input;
     for (const Pair& pair : DIFFERENT) EXPECT_FALSE(same_at_run_time(pair.input, pair.output)) << pair.input;
+}
+
+// A type keyword is pg_catalog's type of that keyword. Where a statement
+// reads an option's value as a type, the search path finds that type by its
+// name first, so the keyword and its name are one; where the value names a
+// routine, an object to create or a string, the server reads the name as it
+// stands (pg_catalog.int4), which the name alone (int4) is not.
+TEST(SameMeaning, TypeKeywordsInOptionsAreTheirNamesOnlyWhereATypeIsNamed) {
+    struct Keyword {
+        const char* written;
+        const char* name;  // quoted, so that it is read as a name
+    };
+    const Keyword keywords[] = {
+        {"int", "\"int4\""},
+        {"integer", "\"int4\""},
+        {"dec", "\"numeric\""},
+        {"numeric", "\"numeric\""},
+        {"double precision", "\"float8\""},
+        {"real", "\"float4\""},
+        {"float", "\"float8\""},
+        {"bigint", "\"int8\""},
+        {"smallint", "\"int2\""},
+        {"boolean", "\"bool\""},
+        {"character varying", "\"varchar\""},
+        {"varchar", "\"varchar\""},
+        {"time with time zone", "\"timetz\""},
+        {"timestamp", "\"timestamp\""},
+        {"interval", "\"interval\""},
+        {"bit varying", "\"varbit\""},
+    };
+    const char* type_places[] = {
+        "create aggregate a (int) (sfunc = f, stype = KW)",
+        "create aggregate a (basetype = KW, sfunc = f, stype = KW)",
+        "create aggregate a (int) (sfunc = f, stype = int, mstype = KW, msfunc = m, minvfunc = i)",
+        "create operator === (function = f, leftarg = KW, rightarg = KW)",
+        "create type t (input = i, output = o, like = KW, element = KW)",
+        "create type r as range (subtype = KW)",
+        "create sequence s as KW",
+        "alter sequence s as KW",
+        "create table t (a int generated always as identity (as KW))",
+        "alter table t alter column a add generated always as identity (as KW)",
+    };
+    const char* name_places[] = {
+        "create aggregate a (int) (sfunc = KW, stype = int)",
+        "create aggregate a (int) (sfunc = f, stype = int, finalfunc = KW, initcond = KW, sortop = KW)",
+        "create operator === (function = KW, leftarg = int, commutator = KW, restrict = KW)",
+        "create type t (input = KW, output = o, default = KW, category = KW)",
+        "create type r as range (subtype = text, multirange_type_name = KW)",
+        "create type r as range (subtype = text, canonical = KW, subtype_diff = KW, collation = KW, "
+        "subtype_opclass = KW)",
+        "create text search parser p (start = KW, gettoken = g, end = e, lextypes = l)",
+        "create text search configuration c (parser = KW)",
+        "create text search dictionary d (template = KW, stopwords = KW)",
+        "create collation c (from = KW)",
+        "alter type t set (receive = KW, storage = KW)",
+        "alter operator === (int, int) set (restrict = KW)",
+        "create table t (a int) with (fillfactor = KW)",
+        "create publication p with (publish = KW)",
+    };
+    for (const Keyword& keyword : keywords) {
+        for (const char* place : type_places) {
+            const std::string input = brax_test::replaced(place, "KW", keyword.written);
+            const std::string output = brax_test::replaced(place, "KW", keyword.name);
+            EXPECT_EQ(braxwell::meaning::meaning_difference(input, output), "") << input;
+            EXPECT_TRUE(same_at_run_time(input, output)) << input;
+        }
+        for (const char* place : name_places) {
+            const std::string input = brax_test::replaced(place, "KW", keyword.written);
+            const std::string output = brax_test::replaced(place, "KW", keyword.name);
+            EXPECT_NE(braxwell::meaning::meaning_difference(input, output), "") << input;
+            EXPECT_FALSE(same_at_run_time(input, output)) << input;
+        }
+    }
 }
 
 // The full comparison of a large statement holds memory in proportion to

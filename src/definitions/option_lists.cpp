@@ -11,6 +11,7 @@
 #include "layout/layout.hpp"
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
+#include "vocab/type_names.hpp"
 
 namespace braxwell::sql_ddl {
 
@@ -56,15 +57,18 @@ std::string bracket_option_items(std::vector<std::string> items, std::span<const
     return format_bracket_block('(', sorted, 3);
 }
 
-// A type value: a literal as written, anything else as a canonical type.
+// A type value: a literal or a bare reserved word (which the server reads
+// as the type of that name) as written, anything else as a canonical type.
 std::optional<std::string> format_type_value(std::span<const Token> value) {
     if (value.size() == 1 && is_literal_token(value.front())) return token_text(value.front());
+    if (value.size() == 1 && is_bare_reserved_word(value.front())) return ascii_lowered(value.front().text);
     return format_argument_type(value);
 }
 
-// A routine value: its name quoted, or a literal as written; with its
-// bracketed argument types when they follow the name.
+// A routine value: its name quoted, or a literal or a type keyword as
+// written; with its bracketed argument types when they follow the name.
 std::optional<std::string> format_function_value(std::span<const Token> value) {
+    if (begins_keyword_type(value)) return format_type_as_written(value);
     if (value.size() == 1) {
         if (is_literal_token(value.front())) return token_text(value.front());
         return quote_name_token(value.front());
@@ -90,9 +94,10 @@ std::optional<std::string> format_function_value(std::span<const Token> value) {
     return out;
 }
 
-// Any other value: one word, name, literal, number or operator, or a sign
-// glued to its number.
+// Any other value: one word, name, literal, number or operator, a sign
+// glued to its number, or a type keyword as written.
 std::optional<std::string> format_other_value(std::span<const Token> value) {
+    if (begins_keyword_type(value)) return format_type_as_written(value);
     if (value.size() == 2) {
         const Token& sign = value[0];
         if ((sign.is(TokenKind::Operator, "+") || sign.is(TokenKind::Operator, "-")) &&
@@ -107,7 +112,7 @@ std::optional<std::string> format_other_value(std::span<const Token> value) {
         case TokenKind::Keyword:
             return ascii_lowered(token.text);
         case TokenKind::Identifier:
-            return quote_identifier_if_needed(token.text);
+            return is_bare_reserved_word(token) ? ascii_lowered(token.text) : quote_identifier_if_needed(token.text);
         case TokenKind::QualifiedName:
             return join_name_parts_with(token.parts, quote_identifier_if_needed);
         case TokenKind::StringLiteral:
@@ -134,19 +139,7 @@ std::optional<std::string> format_definition_option(const OptionClassifier& clas
     if (item.size() == 1) return name;
     if (!item[1].is(TokenKind::Operator, "=")) return std::nullopt;
 
-    const std::span<const Token> value = item.subspan(2);
-    if (value.empty()) return std::nullopt;
-    const OptionValueKind kind = classify(name);
-    std::optional<std::string> written;
-    if (kind != OptionValueKind::Type && value.size() == 1 && token_is_keyword(value.front(), "none")) {
-        written = "none";
-    } else if (kind == OptionValueKind::Type) {
-        written = format_type_value(value);
-    } else if (kind == OptionValueKind::Function) {
-        written = format_function_value(value);
-    } else {
-        written = format_other_value(value);
-    }
+    const std::optional<std::string> written = format_definition_value(classify(name), item.subspan(2));
     if (!written) return std::nullopt;
     name += " = ";
     name += *written;
@@ -154,6 +147,20 @@ std::optional<std::string> format_definition_option(const OptionClassifier& clas
 }
 
 }  // namespace
+
+std::optional<std::string> format_definition_value(OptionValueKind kind, std::span<const Token> value) {
+    if (value.empty()) return std::nullopt;
+    if (kind != OptionValueKind::Type && value.size() == 1 && token_is_keyword(value.front(), "none")) return "none";
+    switch (kind) {
+        case OptionValueKind::Type:
+            return format_type_value(value);
+        case OptionValueKind::Function:
+            return format_function_value(value);
+        case OptionValueKind::Other:
+            return format_other_value(value);
+    }
+    return std::nullopt;
+}
 
 OptionValueKind type_option_value_kind(std::string_view name) {
     static constexpr std::array<std::string_view, 8> FUNCTIONS = {"input",     "output",     "receive", "send",

@@ -22,9 +22,26 @@
 
 namespace braxwell::sql_ddl {
 
-// How the value of one definition option is written: a routine name (with
-// its argument types when given), a type, or anything else as written.
+// How the value of one definition option is written: the name of a routine
+// (with its argument types when given) or of another object that the
+// server reads as a qualified name, a type, or anything else as written.
 enum class OptionValueKind : std::uint8_t { Function, Type, Other };
+
+// The value of one definition option (the tokens after its "="), written by
+// its kind: a routine as a quoted name, with its argument types in
+// canonical form when they are given ("f" (int4, text)); a type in
+// canonical form; any other value bare, as written, or with its sign glued
+// to its number; NONE as none where no type is named; a literal as
+// written, and so a reserved keyword written bare where no routine is
+// named (the server reads it as a string, which as a type's or any other
+// object's name is that name, never the quoted name's node). A value that
+// begins with a type keyword (int, double precision) stays as written
+// where no type is named: the grammar reads it as pg_catalog's type of the
+// keyword, and an option naming a routine, an object to create or a string
+// takes that name as it stands (int as pg_catalog.int4, which int4 on the
+// search path need not be). Nothing for a value of another shape than its
+// kind takes.
+std::optional<std::string> format_definition_value(OptionValueKind kind, std::span<const Token> value);
 
 // The kind of an option's value by the option's name, as
 // format_definition_options writes the name (lower case; a name that
@@ -71,11 +88,8 @@ std::span<const std::string_view> text_search_option_order(std::string_view kind
 
 // The name = value list whose "(" stands at `open` (the list ends at its
 // matching ")"; what follows is not read). Names are written bare where
-// they may be; a value is written by the kind the classifier gives for its
-// option: a routine as a quoted name, with its argument types in canonical
-// form when they are given ("f" (int4, text)); a type in canonical form (a
-// literal as written); any other value bare, as written, or with its sign
-// glued to its number; NONE as none. The options are sorted stably by the
+// they may be; a value is written by format_definition_value with the kind
+// the classifier gives for its option. The options are sorted stably by the
 // order table (unknown ones last, in input order); one stands in brackets
 // on the line, several one per line at four TABs with ")" after three.
 // Nothing for an empty list or item, an item that is no name = value or

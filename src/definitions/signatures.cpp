@@ -54,38 +54,10 @@ std::string parenthesized(std::string_view name, std::string_view arguments) {
 }  // namespace
 
 std::optional<std::string> format_argument_type(std::span<const Token> kinds) {
-    std::string text;
-    for (const Token& token : kinds) {
-        std::string piece;
-        switch (token.kind) {
-            case TokenKind::Keyword:
-                piece = ascii_lowered(token.text);
-                break;
-            case TokenKind::Identifier:
-                // A quoted name that spells a keyword stays quoted: "text"
-                // in quotes may name a type of its own.
-                piece = is_keyword(token.text) ? quote_identifier(token.text) : quote_identifier_if_needed(token.text);
-                break;
-            case TokenKind::QualifiedName:
-                piece = join_quoted_name_parts(token.parts);
-                break;
-            case TokenKind::Number:
-                piece = token.text;
-                break;
-            case TokenKind::Punct:
-                piece = token.text;
-                break;
-            default:
-                return std::nullopt;
-        }
-        if (token.kind != TokenKind::Punct && !text.empty() && !text.ends_with('(') && !text.ends_with('[')) {
-            text.push_back(' ');
-        }
-        text += piece;
-    }
-    if (text.empty()) return std::nullopt;
+    const std::optional<std::string> text = format_type_as_written(kinds);
+    if (!text) return std::nullopt;
 
-    std::string_view type = text;
+    std::string_view type = *text;
     std::string_view mode;
     for (const std::string_view word : {"variadic ", "inout ", "in ", "out "}) {
         // The text never ends in a blank, so a type follows the mode word.

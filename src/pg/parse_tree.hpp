@@ -78,6 +78,12 @@ struct TreeHash {
     int (*keyword_type)(const char* name) = nullptr;
     // The name an operator's or aggregate's option is ordered by.
     const char* (*operator_option_key)(const char* name, unsigned long* length) = nullptr;
+    // Whether the option of a statement's definition options names a type
+    // (holder: a DefineStmt's kind, as OBJECT_AGGREGATE; "range" for CREATE
+    // TYPE AS RANGE; "sequence" for a sequence's options): only there is a
+    // type keyword its name, anywhere else an option's value is read as
+    // written.
+    int (*type_option)(const char* holder, const char* option) = nullptr;
     // The group of a column constraint among those left on the column, and
     // the rank of a table constraint's kind, by the name of its contype.
     int (*column_constraint_group)(const char* contype) = nullptr;

@@ -211,8 +211,12 @@ bool parse_tree(std::string_view text, BraxBodies* bodies, TreeNames* names, boo
     BraxTrees tree_walk{&tree_sink, &TreeSink::statement, &TreeSink::item, 0, 0, nullptr};
     BraxTreeHash hash{};
     if (trees == nullptr && visitor != nullptr && visitor->hash != nullptr) {
-        hash = BraxTreeHash{&VisitorSink::hashed, visitor->hash->keyword_type, visitor->hash->operator_option_key,
-                            visitor->hash->column_constraint_group, visitor->hash->table_constraint_rank};
+        hash = BraxTreeHash{&VisitorSink::hashed,
+                            visitor->hash->keyword_type,
+                            visitor->hash->operator_option_key,
+                            visitor->hash->type_option,
+                            visitor->hash->column_constraint_group,
+                            visitor->hash->table_constraint_rank};
         tree_walk = BraxTrees{visitor, &VisitorSink::statement, nullptr, 0, 0, &hash};
     }
     const int status = brax_pg_parse(input.c_str(), nullptr, bodies, names != nullptr ? &walk : nullptr,

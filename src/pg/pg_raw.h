@@ -109,6 +109,12 @@ typedef struct BraxTreeHash {
     int (*keyword_type)(const char* name);
     /* The name an operator's or aggregate's option is ordered by. */
     const char* (*operator_option_key)(const char* name, unsigned long* length);
+    /* Whether the option of a statement's definition options names a type
+     * (holder: a DefineStmt's kind, as OBJECT_AGGREGATE; "range" for CREATE
+     * TYPE AS RANGE; "sequence" for a sequence's options): only there is a
+     * type keyword its name, anywhere else an option's value is read as
+     * written. */
+    int (*type_option)(const char* holder, const char* option);
     /* By the name of a constraint's contype (CONSTR_CHECK), "" for an
      * element that is no constraint: the group of a column constraint among
      * those the formatter leaves on the column, and the rank of a table

@@ -250,6 +250,7 @@ enum { RULE_NONE = 0, RULE_OWN, RULE_OPTIONS_BY_NAME, RULE_OPTIONS_SET, RULE_PAR
 static int rule_of(NodeTag tag) {
     switch (tag) {
         case T_TypeName:
+        case T_DefElem:
         case T_FunctionParameter:
         case T_ObjectWithArgs:
         case T_DropStmt:
@@ -267,6 +268,9 @@ static int rule_of(NodeTag tag) {
         case T_CreateFunctionStmt:
         case T_DoStmt:
         case T_DefineStmt:
+        case T_CreateRangeStmt:
+        case T_CreateSeqStmt:
+        case T_AlterSeqStmt:
         case T_CreateStmt:
         case T_AlterTableCmd:
         case T_Constraint:
@@ -287,15 +291,12 @@ static int rule_of(NodeTag tag) {
         case T_VacuumStmt:
         case T_CreatedbStmt:
         case T_AlterDatabaseStmt:
-        case T_CreateSeqStmt:
-        case T_AlterSeqStmt:
         case T_CreateRoleStmt:
         case T_AlterRoleStmt:
         case T_AlterDefaultPrivilegesStmt:
             return RULE_OPTIONS_SET;
         case T_ClusterStmt:
         case T_ReindexStmt:
-        case T_CreateRangeStmt:
             return RULE_PARAMS_SET;
         default:
             return RULE_NONE;
@@ -328,7 +329,25 @@ typedef struct Change {
  * aggregate (and its FunctionParameters), where the mode IN is what no
  * mode says; a term of a join's ON condition, among AND, OR and NOT to the
  * level in the bits from CONTEXT_LEVEL up. */
-enum { CONTEXT_NAMELESS = 1, CONTEXT_EQUALITY = 2, CONTEXT_FUNCTION = 4, CONTEXT_LEVEL = 8, CONTEXT_MAX_LEVEL = 100 };
+enum {
+    CONTEXT_NAMELESS = 1,
+    CONTEXT_EQUALITY = 2,
+    CONTEXT_FUNCTION = 4,
+    CONTEXT_LEVEL = 8,
+    CONTEXT_MAX_LEVEL = 100,
+    /* A TypeName read as written: a definition option's value where the
+     * statement reads no type. Above every level. */
+    CONTEXT_WRITTEN = 1024,
+    /* A DefElem of the definition options of a statement that reads some
+     * as types: the number of its holder (OPTION_HOLDERS) from here up. */
+    CONTEXT_HOLDER = 2048
+};
+
+/* The holders of definition options that name types by some of them, as
+ * type_option knows them, by their numbers in CONTEXT_HOLDER. */
+enum { HOLDER_TYPE = 1, HOLDER_OPERATOR, HOLDER_AGGREGATE, HOLDER_RANGE, HOLDER_SEQUENCE, HOLDER_END };
+static const char* const OPTION_HOLDERS[HOLDER_END] = {"",      "OBJECT_TYPE", "OBJECT_OPERATOR", "OBJECT_AGGREGATE",
+                                                       "range", "sequence"};
 
 /* The context of a node member: the one the change gives it, or none. */
 static inline int member_context(const Change* change, const char* field) {
@@ -355,9 +374,9 @@ static int hash_elements(Hashing* h, const List* list, int nameless, int depth) 
     return 1;
 }
 
-/* The elements each hashed on its own and summed: their order does not
- * count. */
-static int hash_set(Hashing* h, const List* list, int depth) {
+/* The elements each hashed on its own, in their context, and summed: their
+ * order does not count. */
+static int hash_set(Hashing* h, const List* list, int nameless, int depth) {
     uint64_t a = 0;
     uint64_t b = 0;
     HashSink* outer = h->sink;
@@ -369,7 +388,7 @@ static int hash_set(Hashing* h, const List* list, int depth) {
         uint64_t high = 0;
         uint64_t low = 0;
         sink_start(&element_sink);
-        if (element != NULL && !hash_node(h, NULL, element, nodeTag(element), 0, 0, depth + 1)) {
+        if (element != NULL && !hash_node(h, NULL, element, nodeTag(element), 0, nameless, depth + 1)) {
             h->sink = outer;
             return 0;
         }
@@ -406,7 +425,7 @@ static int hash_list(Hashing* h, const char* field, const List* list, const Chan
             foreach (lc, list) mix(h, (uint64_t)lfirst_xid(lc));
             break;
         default:
-            if (!(set ? hash_set(h, list, depth) : hash_elements(h, list, nameless, depth))) return 0;
+            if (!(set ? hash_set(h, list, nameless, depth) : hash_elements(h, list, nameless, depth))) return 0;
             break;
     }
     mix(h, HASH_END);
@@ -539,13 +558,29 @@ static int function_member(Change* change, ObjectType kind, const char* member) 
 static int change_of(Hashing* h, const Node* node, NodeTag tag, int nameless, Change* change, int depth) {
     switch (tag) {
         case T_TypeName: {
-            /* pg_catalog.int4 (what integer parses to) is int4. */
+            /* pg_catalog.int4 (what integer parses to) is int4, where a
+             * type is looked up. */
             const List* names = ((const TypeName*)node)->names;
+            if (nameless & CONTEXT_WRITTEN) return 1;
             if (list_length(names) == 2 && IsA(linitial(names), String) && IsA(lsecond(names), String) &&
                 strcmp(strVal(linitial(names)), "pg_catalog") == 0 && h->hash->keyword_type(strVal(lsecond(names)))) {
                 change->list = "names";
                 change->replaced = list_make1(lsecond(names));
             }
+            return 1;
+        }
+        case T_DefElem: {
+            /* An option's value that is a type keyword is its name only
+             * where the statement reads the option as a type. */
+            const DefElem* option = (const DefElem*)node;
+            const int holder = nameless / CONTEXT_HOLDER;
+            if (option->arg == NULL || !IsA(option->arg, TypeName)) return 1;
+            if (holder > 0 && holder < HOLDER_END && option->defname != NULL && h->hash->type_option != NULL &&
+                h->hash->type_option(OPTION_HOLDERS[holder], option->defname)) {
+                return 1;
+            }
+            change->context_member = "arg";
+            change->context = CONTEXT_WRITTEN;
             return 1;
         }
         case T_FunctionParameter:
@@ -624,6 +659,10 @@ static int change_of(Hashing* h, const Node* node, NodeTag tag, int nameless, Ch
             const DefineStmt* define = (const DefineStmt*)node;
             const ObjectType kind = define->kind;
             change->list = "definition";
+            change->nameless = kind == OBJECT_TYPE        ? HOLDER_TYPE * CONTEXT_HOLDER
+                               : kind == OBJECT_OPERATOR  ? HOLDER_OPERATOR * CONTEXT_HOLDER
+                               : kind == OBJECT_AGGREGATE ? HOLDER_AGGREGATE * CONTEXT_HOLDER
+                                                          : 0;
             if (kind == OBJECT_OPERATOR || kind == OBJECT_AGGREGATE) {
                 change->replaced = sorted_options(h, define->definition, 1);
             } else if (kind == OBJECT_TSCONFIGURATION || kind == OBJECT_TSDICTIONARY || kind == OBJECT_TSPARSER ||
@@ -652,7 +691,20 @@ static int change_of(Hashing* h, const Node* node, NodeTag tag, int nameless, Ch
             if (((const Constraint*)node)->contype == CONSTR_IDENTITY) {
                 change->list = "options";
                 change->set = 1;
+                change->nameless = HOLDER_SEQUENCE * CONTEXT_HOLDER;
             }
+            return 1;
+        case T_CreateSeqStmt:
+        case T_AlterSeqStmt:
+            /* Options that the formatter writes in one fixed order. */
+            change->list = "options";
+            change->set = 1;
+            change->nameless = HOLDER_SEQUENCE * CONTEXT_HOLDER;
+            return 1;
+        case T_CreateRangeStmt:
+            change->list = "params";
+            change->set = 1;
+            change->nameless = HOLDER_RANGE * CONTEXT_HOLDER;
             return 1;
         default:
             break;
@@ -821,7 +873,7 @@ int hash_statement(const Node* stmt, const BraxTreeHash* hash, HashedStatement* 
 
 int hash_type_name_tree(const TypeName* type, int (*keyword_type)(const char* name), unsigned long long* high,
                         unsigned long long* low) {
-    const BraxTreeHash hash = {NULL, keyword_type, NULL, NULL, NULL};
+    const BraxTreeHash hash = {NULL, keyword_type, NULL, NULL, NULL, NULL};
     HashedStatement out;
     if (hash_statement((const Node*)type, &hash, &out) <= 0) return 0;
     *high = out.high;

@@ -52,6 +52,8 @@ struct FingerprintWalk {
         return key.data();
     }
 
+    static int type_option(const char* holder, const char* option) { return option_names_type(holder, option) ? 1 : 0; }
+
     static int constraint_group(const char* contype) { return column_constraint_group_of(contype); }
     static int constraint_rank(const char* contype) { return table_constraint_rank_of(contype); }
 };
@@ -65,7 +67,8 @@ std::optional<pg::RoutineBodies> parse_fingerprinted(std::string_view text, bool
                                                      Fingerprints& fingerprints) {
     fingerprints = Fingerprints{};
     FingerprintWalk walk{&fingerprints, {}};
-    static constexpr pg::TreeHash HASH{&FingerprintWalk::hashed, &keyword_type_name, &FingerprintWalk::option_key,
+    static constexpr pg::TreeHash HASH{&FingerprintWalk::hashed,           &keyword_type_name,
+                                       &FingerprintWalk::option_key,       &FingerprintWalk::type_option,
                                        &FingerprintWalk::constraint_group, &FingerprintWalk::constraint_rank};
     pg::TreeVisitor visitor{&walk, &FingerprintWalk::statement, false, &HASH};
     auto bodies = pg::parse_bodies(text, compile_plpgsql, names, wanted, nullptr, &visitor);

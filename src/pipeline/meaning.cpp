@@ -376,77 +376,191 @@ void sort_operator_and_aggregate_options(Value& statement, Allocator& allocator)
         *definition, [](const Value& item) { return operator_option_key(def_elem_name(item)); }, allocator);
 }
 
-// Whether a DefineStmt of the kind reads the option as the name of a
-// routine (an aggregate's SFUNC, an operator's FUNCTION, a base type's
-// INPUT, a text search object's PARSER, ...).
-bool names_routine(std::string_view kind, std::string_view option) {
-    static constexpr std::pair<std::string_view, std::string_view> OPTIONS[] = {
-        {"OBJECT_AGGREGATE", "sfunc"},
-        {"OBJECT_AGGREGATE", "sfunc1"},
-        {"OBJECT_AGGREGATE", "msfunc"},
-        {"OBJECT_AGGREGATE", "minvfunc"},
-        {"OBJECT_AGGREGATE", "finalfunc"},
-        {"OBJECT_AGGREGATE", "mfinalfunc"},
-        {"OBJECT_AGGREGATE", "combinefunc"},
-        {"OBJECT_AGGREGATE", "serialfunc"},
-        {"OBJECT_AGGREGATE", "deserialfunc"},
-        {"OBJECT_OPERATOR", "function"},
-        {"OBJECT_OPERATOR", "procedure"},
-        {"OBJECT_OPERATOR", "restrict"},
-        {"OBJECT_OPERATOR", "join"},
-        {"OBJECT_TYPE", "input"},
-        {"OBJECT_TYPE", "output"},
-        {"OBJECT_TYPE", "receive"},
-        {"OBJECT_TYPE", "send"},
-        {"OBJECT_TYPE", "typmod_in"},
-        {"OBJECT_TYPE", "typmod_out"},
-        {"OBJECT_TYPE", "analyze"},
-        {"OBJECT_TYPE", "subscript"},
-        {"OBJECT_TSPARSER", "start"},
-        {"OBJECT_TSPARSER", "gettoken"},
-        {"OBJECT_TSPARSER", "end"},
-        {"OBJECT_TSPARSER", "lextypes"},
-        {"OBJECT_TSPARSER", "headline"},
-        {"OBJECT_TSTEMPLATE", "init"},
-        {"OBJECT_TSTEMPLATE", "lexize"},
-        {"OBJECT_TSDICTIONARY", "template"},
-        {"OBJECT_TSCONFIGURATION", "parser"},
-        {"OBJECT_TSCONFIGURATION", "copy"},
-    };
-    return std::ranges::find(OPTIONS, std::pair{kind, option}) != std::end(OPTIONS);
+// How a statement reads the value of one of its definition options, where
+// it reads it otherwise than as a string (defGetString), by the holder of
+// the option list (a DefineStmt's kind; "range" for CREATE TYPE AS RANGE,
+// "sequence" for a sequence's options, an identity column's among them)
+// and the option's name.
+enum class OptionReading : std::uint8_t {
+    // As a type (defGetTypeName): a keyword spelling is pg_catalog's type
+    // of that keyword, found by the search path as its name is.
+    Type,
+    // As a qualified name (defGetQualifiedName) of a routine or, in CREATE
+    // TYPE AS RANGE, any object: one it looks up or one it creates.
+    Name,
+};
+
+struct OptionRead {
+    std::string_view holder;
+    std::string_view option;
+    OptionReading reading;
+};
+
+constexpr OptionRead OPTION_READS[] = {
+    {"OBJECT_AGGREGATE", "sfunc", OptionReading::Name},
+    {"OBJECT_AGGREGATE", "sfunc1", OptionReading::Name},
+    {"OBJECT_AGGREGATE", "msfunc", OptionReading::Name},
+    {"OBJECT_AGGREGATE", "minvfunc", OptionReading::Name},
+    {"OBJECT_AGGREGATE", "finalfunc", OptionReading::Name},
+    {"OBJECT_AGGREGATE", "mfinalfunc", OptionReading::Name},
+    {"OBJECT_AGGREGATE", "combinefunc", OptionReading::Name},
+    {"OBJECT_AGGREGATE", "serialfunc", OptionReading::Name},
+    {"OBJECT_AGGREGATE", "deserialfunc", OptionReading::Name},
+    {"OBJECT_AGGREGATE", "basetype", OptionReading::Type},
+    {"OBJECT_AGGREGATE", "stype", OptionReading::Type},
+    {"OBJECT_AGGREGATE", "stype1", OptionReading::Type},
+    {"OBJECT_AGGREGATE", "mstype", OptionReading::Type},
+    {"OBJECT_OPERATOR", "function", OptionReading::Name},
+    {"OBJECT_OPERATOR", "procedure", OptionReading::Name},
+    {"OBJECT_OPERATOR", "restrict", OptionReading::Name},
+    {"OBJECT_OPERATOR", "join", OptionReading::Name},
+    {"OBJECT_OPERATOR", "leftarg", OptionReading::Type},
+    {"OBJECT_OPERATOR", "rightarg", OptionReading::Type},
+    {"OBJECT_TYPE", "input", OptionReading::Name},
+    {"OBJECT_TYPE", "output", OptionReading::Name},
+    {"OBJECT_TYPE", "receive", OptionReading::Name},
+    {"OBJECT_TYPE", "send", OptionReading::Name},
+    {"OBJECT_TYPE", "typmod_in", OptionReading::Name},
+    {"OBJECT_TYPE", "typmod_out", OptionReading::Name},
+    {"OBJECT_TYPE", "analyze", OptionReading::Name},
+    {"OBJECT_TYPE", "subscript", OptionReading::Name},
+    {"OBJECT_TYPE", "like", OptionReading::Type},
+    {"OBJECT_TYPE", "element", OptionReading::Type},
+    {"OBJECT_TSPARSER", "start", OptionReading::Name},
+    {"OBJECT_TSPARSER", "gettoken", OptionReading::Name},
+    {"OBJECT_TSPARSER", "end", OptionReading::Name},
+    {"OBJECT_TSPARSER", "lextypes", OptionReading::Name},
+    {"OBJECT_TSPARSER", "headline", OptionReading::Name},
+    {"OBJECT_TSTEMPLATE", "init", OptionReading::Name},
+    {"OBJECT_TSTEMPLATE", "lexize", OptionReading::Name},
+    {"OBJECT_TSDICTIONARY", "template", OptionReading::Name},
+    {"OBJECT_TSCONFIGURATION", "parser", OptionReading::Name},
+    {"OBJECT_TSCONFIGURATION", "copy", OptionReading::Name},
+    {"range", "subtype", OptionReading::Type},
+    {"range", "subtype_opclass", OptionReading::Name},
+    {"range", "collation", OptionReading::Name},
+    {"range", "canonical", OptionReading::Name},
+    {"range", "subtype_diff", OptionReading::Name},
+    {"range", "multirange_type_name", OptionReading::Name},
+    {"sequence", "as", OptionReading::Type},
+};
+
+std::optional<OptionReading> option_reading(std::string_view holder, std::string_view option) {
+    for (const OptionRead& read : OPTION_READS) {
+        if (read.holder == holder && read.option == option) return read.reading;
+    }
+    return std::nullopt;
 }
 
-// DefineStmt: an option that names a routine (or, for a text search
-// configuration, a parser or the configuration it copies) is read by the
-// server as a qualified name and nothing more: a name written as a bare
-// keyword (a String) and the same name quoted (a TypeName) alike, and the
-// bracketed list after a name, which the grammar takes as a type's
-// modifiers, not at all (the routine is found by the types the statement
-// gives it). The formatter quotes the name and writes that list as argument
-// types (int as int4). Compared as the names alone.
-void routine_option_names(Value& statement, Allocator& allocator) {
-    const Value* kind = member(statement, "kind");
-    Value* definition = member(statement, "definition");
-    if (kind == nullptr || !kind->IsString() || definition == nullptr || !definition->IsArray()) return;
-    for (auto& item : definition->GetArray()) {
+// The holder of a statement's definition options, by the statement's node
+// kind and its fields; "" for a statement that reads none otherwise than
+// as strings. ALTER TYPE, ALTER OPERATOR and ALTER TEXT SEARCH DICTIONARY
+// take the options of the object kind they alter.
+std::string_view option_holder(std::string_view node, const Value& fields) {
+    if (node == "DefineStmt") {
+        const Value* kind = member(fields, "kind");
+        return kind != nullptr && kind->IsString() ? text_of(*kind) : std::string_view();
+    }
+    if (node == "AlterTypeStmt") return "OBJECT_TYPE";
+    if (node == "AlterOperatorStmt") return "OBJECT_OPERATOR";
+    if (node == "AlterTSDictionaryStmt") return "OBJECT_TSDICTIONARY";
+    if (node == "CreateRangeStmt") return "range";
+    if (node == "CreateSeqStmt" || node == "AlterSeqStmt") return "sequence";
+    if (node == "Constraint") {
+        const Value* type = member(fields, "contype");
+        return type != nullptr && type->IsString() && text_of(*type) == "CONSTR_IDENTITY" ? "sequence" : "";
+    }
+    return {};
+}
+
+// The list of a statement's definition options.
+Value* option_list(std::string_view node, Value& fields) {
+    if (node == "DefineStmt") return member(fields, "definition");
+    if (node == "CreateRangeStmt") return member(fields, "params");
+    return member(fields, "options");
+}
+
+// Where the server reads an option's value as a type, a type keyword and
+// its name are one (TypeName's rule below); everywhere else the value is
+// read as written, int as the name pg_catalog.int4, which int4 is not (an
+// int4 routine, collation or string, or a new type int4). So a DefElem's
+// TypeName is set apart before the rules reach it, and given back to
+// TypeName's rule by the statements that read it as a type.
+void type_value_set_apart(Value& def_elem) {
+    Value* arg = member(def_elem, "arg");
+    if (arg == nullptr || !arg->IsObject() || arg->MemberCount() != 1) return;
+    auto type = arg->MemberBegin();
+    if (text_of(type->name) == "TypeName") type->name.SetString(rapidjson::StringRef("WrittenTypeName"));
+}
+
+// Each value of a statement's definition options that the statement (of
+// the node kind) reads as `reading`.
+template <typename Visit>
+void for_each_value_read_as(std::string_view node, Value& statement, OptionReading reading, Visit visit) {
+    const std::string_view holder = option_holder(node, statement);
+    Value* list = holder.empty() ? nullptr : option_list(node, statement);
+    if (list == nullptr || !list->IsArray()) return;
+    for (auto& item : list->GetArray()) {
         Value* fields = node_fields(item, "DefElem");
         Value* arg = fields ? member(*fields, "arg") : nullptr;
-        if (arg == nullptr || !names_routine(text_of(*kind), def_elem_name(item))) continue;
+        if (arg != nullptr && option_reading(holder, def_elem_name(item)) == reading) visit(*arg);
+    }
+}
+
+template <std::string_view const& node>
+void option_types(Value& statement, Allocator& allocator) {
+    for_each_value_read_as(node, statement, OptionReading::Type, [&allocator](Value& arg) {
+        Value* type = node_fields(arg, "WrittenTypeName");
+        if (type == nullptr) return;
+        arg.MemberBegin()->name.SetString(rapidjson::StringRef("TypeName"));
+        unqualify_keyword_type(*type, allocator);
+    });
+}
+
+// An option that names a routine or, in CREATE TYPE AS RANGE, any object
+// (a text search configuration's parser or the configuration it copies
+// among them) is read by the server as a qualified name and nothing more:
+// a name written as a bare keyword (a String) and the same name quoted (a
+// TypeName) alike, and the bracketed list after a name, which the grammar
+// takes as a type's modifiers, not at all (a routine is found by the types
+// the statement gives it). The formatter quotes the name and writes that
+// list as argument types (int as int4). Compared as the names alone, a
+// type keyword's as the grammar wrote them (int as pg_catalog.int4).
+template <std::string_view const& node>
+void option_names(Value& statement, Allocator& allocator) {
+    for_each_value_read_as(node, statement, OptionReading::Name, [&allocator](Value& arg) {
         Value names(rapidjson::kArrayType);
-        if (const Value* type = node_fields(*arg, "TypeName")) {
+        if (const Value* type = node_fields(arg, "WrittenTypeName")) {
             const Value* parts = member(*type, "names");
-            if (parts == nullptr || !parts->IsArray()) continue;
+            if (parts == nullptr || !parts->IsArray()) return;
             names.CopyFrom(*parts, allocator);
-        } else if (node_fields(*arg, "String") != nullptr) {
-            names.PushBack(Value(*arg, allocator), allocator);
+        } else if (node_fields(arg, "String") != nullptr) {
+            names.PushBack(Value(arg, allocator), allocator);
         } else {
-            continue;
+            return;
         }
         Value name(rapidjson::kObjectType);
         name.AddMember("RoutineName", names, allocator);
-        *arg = std::move(name);
-    }
+        arg = std::move(name);
+    });
 }
+
+}  // namespace
+
+bool option_names_type(std::string_view holder, std::string_view option) {
+    return option_reading(holder, option) == OptionReading::Type;
+}
+
+namespace {
+
+constexpr std::string_view DEFINE_STMT = "DefineStmt";
+constexpr std::string_view CREATE_RANGE_STMT = "CreateRangeStmt";
+constexpr std::string_view ALTER_TYPE_STMT = "AlterTypeStmt";
+constexpr std::string_view ALTER_OPERATOR_STMT = "AlterOperatorStmt";
+constexpr std::string_view ALTER_TS_DICTIONARY_STMT = "AlterTSDictionaryStmt";
+constexpr std::string_view CREATE_SEQ_STMT = "CreateSeqStmt";
+constexpr std::string_view ALTER_SEQ_STMT = "AlterSeqStmt";
+constexpr std::string_view CONSTRAINT = "Constraint";
 
 // DefineStmt of a collation: its options are written in a fixed order;
 // PostgreSQL reads them by name and refuses a repeated one.
@@ -475,7 +589,8 @@ struct Normalisation {
 // Every rewrite the formatter makes on purpose that shows in the parse tree;
 // each function says why the two spellings mean the same.
 const Normalisation NORMALISATIONS[] = {
-    {"TypeName", "type keywords written as their names: integer as int4", unqualify_keyword_type},
+    {"TypeName", "type keywords written as their names: integer as int4 (an option's value: see option_types)",
+     unqualify_keyword_type},
     {"TypeCast", "regclass literals written with their names folded and quoted", canonical_regclass_literal},
     {"JoinExpr", "column equalities in ON turned to name the joined table first", order_join_equalities},
     {"FuncCall", "count(1) written count(*)", count_star},
@@ -484,8 +599,21 @@ const Normalisation NORMALISATIONS[] = {
     {"VacuumStmt", "VACUUM and ANALYZE options sorted", sort_options},
     {"ClusterStmt", "CLUSTER options sorted", sort_params},
     {"ReindexStmt", "REINDEX options sorted", sort_params},
+    // Before the rules that sort the options, which sort them by their
+    // canonical form.
+    {"DefineStmt", "type keywords written as their names where an option names a type", option_types<DEFINE_STMT>},
+    {"CreateRangeStmt", "the same", option_types<CREATE_RANGE_STMT>},
+    {"CreateSeqStmt", "the same", option_types<CREATE_SEQ_STMT>},
+    {"AlterSeqStmt", "the same", option_types<ALTER_SEQ_STMT>},
+    {"Constraint", "the same", option_types<CONSTRAINT>},
+    {"AlterTypeStmt", "the same", option_types<ALTER_TYPE_STMT>},
+    {"AlterOperatorStmt", "the same", option_types<ALTER_OPERATOR_STMT>},
     {"DefineStmt", "a routine named in a definition option quoted, its bracketed argument types canonical",
-     routine_option_names},
+     option_names<DEFINE_STMT>},
+    {"CreateRangeStmt", "the same for the objects a range type's options name", option_names<CREATE_RANGE_STMT>},
+    {"AlterTypeStmt", "the same", option_names<ALTER_TYPE_STMT>},
+    {"AlterOperatorStmt", "the same", option_names<ALTER_OPERATOR_STMT>},
+    {"AlterTSDictionaryStmt", "the same", option_names<ALTER_TS_DICTIONARY_STMT>},
     {"DefineStmt", "CREATE TEXT SEARCH options sorted", sort_text_search_options},
     {"DefineStmt", "CREATE TYPE base-type options sorted", sort_base_type_options},
     {"CreateRangeStmt", "CREATE TYPE AS RANGE options sorted", sort_params},
@@ -572,6 +700,7 @@ bool normalise(Value& value, std::string_view kind, Allocator& allocator, int de
         return true;
     }
     if (!value.IsObject()) return true;
+    if (kind == "DefElem") type_value_set_apart(value);
     for (auto it = value.MemberBegin(); it != value.MemberEnd();) {
         const std::string_view key = text_of(it->name);
         if (it->value.IsNumber() && is_offset_field(key)) {

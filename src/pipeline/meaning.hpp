@@ -71,6 +71,12 @@ int table_constraint_rank_of(std::string_view contype);
 // and its older alias alike; the four old options that make an operator
 // mergeable alike with MERGES).
 std::string_view operator_option_key(std::string_view name);
+// Whether a statement reads the value of one of its definition options as
+// a type, where alone a type keyword is its name (int is int4): holder is
+// a DefineStmt's kind (OBJECT_AGGREGATE), "range" for CREATE TYPE AS
+// RANGE or "sequence" for a sequence's options. Elsewhere the value is
+// read as written.
+bool option_names_type(std::string_view holder, std::string_view option);
 
 // A PL/pgSQL body as it is compared when it does not compile: trimmed,
 // without the ";" that may follow its END.

@@ -100,29 +100,25 @@ std::size_t range_option_rank(std::string_view name) {
     return ORDER.size();
 }
 
-// name = value. The subtype, and a value of keywords (double precision), is
-// a type; a string literal stays the literal it is; any other value must be
-// one name (a function, an operator class, a collation, a type name), which
-// is quoted. Nothing for another shape: a number or an operator written as a
-// quoted name would name something else.
+// name = value. The subtype is a type. Every other value names an object
+// (an operator class, a collation, a routine, the multirange type to
+// create) as a routine option does: the server reads it as a qualified name
+// (a type keyword as pg_catalog's type of that keyword: as written); a
+// string literal stays the literal it is. Nothing for another shape: a
+// number or an operator written as a quoted name would name something else.
 std::optional<RangeOption> parse_range_option(Refs item, std::string_view source) {
     std::optional<std::string> written_name = format_bare_name(*item[0]);
     if (!written_name) return std::nullopt;
     std::string name = std::move(*written_name);
     if (item.size() < 3 || source_of(source, *item[1]) != "=") return std::nullopt;
     const Refs value = item.subspan(2);
-    const bool keywords = value[0]->kind == TokenKind::Keyword && std::ranges::all_of(value, [](const Token* token) {
-                              return token->kind == TokenKind::Keyword || token->kind == TokenKind::Number ||
-                                     token->kind == TokenKind::Punct;
-                          });
-    if (name == "subtype" || keywords) {
-        return RangeOption{name, format_type_name(token_range_text(value, 0, value.size(), source))};
-    }
-    if (value.size() != 1) return std::nullopt;
-    if (value[0]->kind == TokenKind::StringLiteral) return RangeOption{name, source_of(source, *value[0])};
-    auto quoted = quote_name_token(*value[0]);
-    if (!quoted) return std::nullopt;
-    return RangeOption{name, std::move(*quoted)};
+    if (name == "subtype") return RangeOption{name, format_type_name(token_range_text(value, 0, value.size(), source))};
+    // The statement's tokens hold no white space, so the value's tokens
+    // stand side by side.
+    std::optional<std::string> written =
+        format_definition_value(OptionValueKind::Function, std::span<const Token>(value.front(), value.size()));
+    if (!written) return std::nullopt;
+    return RangeOption{name, std::move(*written)};
 }
 
 // The statement from its "(" or AS on; nothing when it is not modelled.

@@ -1,6 +1,7 @@
 #include "text/token_predicates.hpp"
 
 #include <algorithm>
+#include <array>
 
 #include "base/ascii.hpp"
 
@@ -42,6 +43,22 @@ bool keyword_may_stand_as_name(const Token& token) {
     const KeywordCategory category = keyword_category(token.text);
     return category == KeywordCategory::Unreserved || category == KeywordCategory::ColName ||
            category == KeywordCategory::NotKeyword;
+}
+
+bool is_bare_reserved_word(const Token& token) {
+    return is_word_token(token) && !written_quoted(token) && keyword_category(token.text) == KeywordCategory::Reserved;
+}
+
+bool begins_keyword_type(std::span<const Token> tokens) {
+    // The keywords that begin a type in the grammar's SimpleTypename; DOUBLE
+    // alone is a name, and only DOUBLE PRECISION a type.
+    static constexpr std::array<std::string_view, 20> TYPE_KEYWORDS = {
+        "bigint",   "bit",  "boolean",  "char",  "character", "dec",  "decimal",  "float", "int",       "integer",
+        "interval", "json", "national", "nchar", "numeric",   "real", "smallint", "time",  "timestamp", "varchar",
+    };
+    if (tokens.empty() || tokens[0].kind != TokenKind::Keyword) return false;
+    if (token_is_keyword(tokens[0], "double")) return tokens.size() > 1 && token_is_keyword(tokens[1], "precision");
+    return std::ranges::any_of(TYPE_KEYWORDS, [&](std::string_view word) { return token_is_keyword(tokens[0], word); });
 }
 
 std::string source_of(std::string_view source, const Token& token) {

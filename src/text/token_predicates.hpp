@@ -47,6 +47,17 @@ bool is_literal_token(const Token& token);
 // A Keyword token that PostgreSQL lets stand as a name (its category is
 // Unreserved, ColName or none at all): written quoted it names the same thing.
 bool keyword_may_stand_as_name(const Token& token);
+// A reserved keyword written without quotes (check, table): where the
+// grammar takes a bare word as a value (an option's value, say) it reads
+// one as a string, and the same word quoted as a name, which is another
+// node. Such a word is written bare, as it stands.
+bool is_bare_reserved_word(const Token& token);
+// The tokens begin with a type that PostgreSQL's grammar spells with its
+// own keywords (int, dec, double precision, character varying, timestamp
+// with time zone, json, ...): it reads them as pg_catalog's type of that
+// keyword (int as pg_catalog.int4), never as a name looked up on the
+// search path. Only where a type is looked up does int4 mean the same.
+bool begins_keyword_type(std::span<const Token> tokens);
 
 // The same tests on a token that may be missing (nullptr: false).
 inline bool token_spells(const Token* token, std::string_view word) {

@@ -1,8 +1,11 @@
 #include "vocab/names.hpp"
 
+#include <utility>
+
 #include "base/ascii.hpp"
 #include "base/unicode.hpp"
 #include "text/scan.hpp"
+#include "vocab/type_names.hpp"
 
 namespace braxwell::sql_ddl {
 
@@ -185,20 +188,36 @@ std::optional<std::string_view> strip_leading_word(std::string_view text, std::s
 std::optional<std::vector<std::string>> format_parenthesized_items(std::span<const Token> tokens, std::size_t open,
                                                                    bool bare_names) {
     if (open >= tokens.size() || !tokens[open].is(TokenKind::Punct, "(")) return std::nullopt;
-    std::size_t close = open + 1;
-    while (close < tokens.size() && !tokens[close].is(TokenKind::Punct, ")")) ++close;
-    if (close == tokens.size()) return std::nullopt;
+    const std::optional<std::size_t> closing = find_closing_paren(tokens, open);
+    if (!closing) return std::nullopt;
+    const std::size_t close = *closing;
 
     std::vector<std::string> items;
     std::string item;
     bool after_equals = false;
-    char pending_sign = 0;  // "+" or "-" waiting for its number; 0 when none
+    bool value_start = false;  // the last piece is the "=" before a value
+    char pending_sign = 0;     // "+" or "-" waiting for its number; 0 when none
     auto add_piece = [&](std::string_view piece) {
         if (!item.empty()) item.push_back(' ');
         item += piece;
     };
     for (std::size_t i = open + 1; i < close; ++i) {
         const Token& token = tokens[i];
+        const bool starts_value = std::exchange(value_start, false);
+        if (starts_value && begins_keyword_type(tokens.subspan(i, close - i))) {
+            // A type keyword is pg_catalog's type of that name, which the
+            // server reads from the value as it stands, modifiers and all
+            // (numeric(10, 2)): written so.
+            std::size_t end = i;
+            for (int depth = 0; end < close && (depth > 0 || !tokens[end].is(TokenKind::Punct, ",")); ++end) {
+                depth += bracket_step(tokens[end]);
+            }
+            const std::optional<std::string> type = format_type_as_written(tokens.subspan(i, end - i));
+            if (!type) return std::nullopt;
+            add_piece(*type);
+            i = end - 1;
+            continue;
+        }
         if (pending_sign != 0) {
             if (token.kind != TokenKind::Number) return std::nullopt;
             std::string piece(1, pending_sign);
@@ -212,8 +231,12 @@ std::optional<std::vector<std::string>> format_parenthesized_items(std::span<con
                 add_piece(ascii_lowered(token.text));
                 break;
             case TokenKind::Identifier:
-                add_piece(after_equals || bare_names ? quote_identifier_if_needed(token.text)
-                                                     : quote_identifier(token.text));
+                if (after_equals && is_bare_reserved_word(token)) {
+                    add_piece(token.text);
+                } else {
+                    add_piece(after_equals || bare_names ? quote_identifier_if_needed(token.text)
+                                                         : quote_identifier(token.text));
+                }
                 break;
             case TokenKind::QualifiedName:
                 add_piece(
@@ -231,6 +254,7 @@ std::optional<std::vector<std::string>> format_parenthesized_items(std::span<con
                 } else if (token.text == "=") {
                     add_piece("=");
                     after_equals = true;
+                    value_start = true;
                 } else {
                     return std::nullopt;
                 }

@@ -75,11 +75,14 @@ std::optional<std::string_view> strip_leading_word(std::string_view text, std::s
 // The items of the parenthesised option list whose "(" stands at `open`
 // (tokens without white space), each written canonically: keywords in lower
 // case, names in double quotes (bare where they may stand unquoted after an
-// "=", or anywhere with bare_names), literals and numbers as written, a sign
-// glued to its number, pieces joined by single blanks. The list ends at the
-// first ")". Nothing when there is no such list, it holds no item, or an
-// item holds a token this rendering does not write (a nested bracket, an
-// operator other than "=" and a sign, a comment).
+// "=", or anywhere with bare_names; a reserved keyword written bare after an
+// "=", which the server reads as a string, stays bare), literals and
+// numbers as written, a sign glued to its number, a value that begins with
+// a type keyword as written with its modifiers (format_type_as_written),
+// pieces joined by single blanks. The list ends at its matching ")".
+// Nothing when there is no such list, it holds no item, or an item holds a
+// token this rendering does not write (any other bracket, an operator other
+// than "=" and a sign, a comment).
 std::optional<std::vector<std::string>> format_parenthesized_items(std::span<const Token> tokens, std::size_t open,
                                                                    bool bare_names);
 

@@ -9,6 +9,7 @@
 #include "base/ascii.hpp"
 #include "base/unicode.hpp"
 #include "pg/pg_parser.hpp"
+#include "text/keywords.hpp"
 #include "text/scan.hpp"
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"
@@ -375,6 +376,39 @@ std::string format_type_name(std::string_view text) {
     result += core;
     for (auto it = suffixes.rbegin(); it != suffixes.rend(); ++it) result += *it;
     return result;
+}
+
+std::optional<std::string> format_type_as_written(std::span<const Token> kinds) {
+    std::string text;
+    for (const Token& token : kinds) {
+        std::string piece;
+        switch (token.kind) {
+            case TokenKind::Keyword:
+                piece = ascii_lowered(token.text);
+                break;
+            case TokenKind::Identifier:
+                // A quoted name that spells a keyword stays quoted: "text"
+                // in quotes may name a type of its own.
+                piece = is_keyword(token.text) ? sql_ddl::quote_identifier(token.text)
+                                               : sql_ddl::quote_identifier_if_needed(token.text);
+                break;
+            case TokenKind::QualifiedName:
+                piece = sql_ddl::join_quoted_name_parts(token.parts);
+                break;
+            case TokenKind::Number:
+            case TokenKind::Punct:
+                piece = token.text;
+                break;
+            default:
+                return std::nullopt;
+        }
+        if (token.kind != TokenKind::Punct && !text.empty() && !text.ends_with('(') && !text.ends_with('[')) {
+            text.push_back(' ');
+        }
+        text += piece;
+    }
+    if (text.empty()) return std::nullopt;
+    return text;
 }
 
 std::optional<std::string> canonical_float_type(std::string_view text) {

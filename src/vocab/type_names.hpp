@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/token.hpp"
+
 namespace braxwell {
 
 // Every formatter prints a data type through
@@ -19,6 +21,12 @@ namespace braxwell {
 // change meaning if unquoted or lower-cased comes back exactly as passed.
 // Callers pass the text without surrounding white space.
 std::string format_type_name(std::string_view text);
+
+// A type's tokens (white space left out) as written, in the spelling they
+// have: keywords in lower case (int stays int, where format_type_name would
+// write int4), names quoted where they need it, no blank after an opening
+// bracket. Nothing for a literal, an operator or no tokens.
+std::optional<std::string> format_type_as_written(std::span<const Token> kinds);
 
 // For a lower-cased "float" or "float(p)" (blanks allowed before the bracket
 // and around p, an optional "+" before the digits): "float8" for plain float
