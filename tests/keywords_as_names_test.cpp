@@ -131,6 +131,7 @@ TEST(KeywordsAsNames, NameAfterAKeywordThatStandsAsAName) {
         {"SELECT * FROM t KW LEFT JOIN u ON true;"},
         {"SELECT * FROM t KW TABLESAMPLE system (1);"},
         {"SELECT count(*) OVER KW FROM t WINDOW KW AS ();"},
+        {"SELECT * FROM ROWS FROM (f(1) AS (KW int));"},
         {"SELECT * FROM f(1) AS x(KW int);"},
         {"SELECT x::KW FROM t WHERE y::KW IS NULL;"},
         {"SELECT CAST(x AS KW) FROM t;"},
@@ -140,6 +141,21 @@ TEST(KeywordsAsNames, NameAfterAKeywordThatStandsAsAName) {
         {"CREATE INDEX KW ON t (c) WHERE KW > 0;", {"tablespace"}},
         {"CREATE AGGREGATE a(KW int) (SFUNC = f, STYPE = int);", {"setof"}},
         {"DROP FUNCTION f(KW int);", {"setof"}},
+    };
+    expect_every_admitted_keyword(places);
+}
+
+TEST(KeywordsAsNames, ColumnNamesOfColumnListsAndDefinitions) {
+    // A column's name in a list of columns or column definitions, VALUES
+    // and BETWEEN too, is no subquery and no operator.
+    const NamePlace places[] = {
+        {"SELECT * FROM t AS KW (KW);"},
+        {"SELECT * FROM t AS x (a, KW);"},
+        {"SELECT * FROM f() AS KW (KW int, b int);"},
+        {"SELECT * FROM ROWS FROM (f(1) AS (a int, KW int));"},
+        {"SELECT * FROM XMLTABLE('/' PASSING x COLUMNS KW int PATH 'a', b int);"},
+        {"SELECT * FROM XMLTABLE('/' PASSING x COLUMNS a int PATH 'a', KW text, KW2 FOR ORDINALITY);"},
+        {"SELECT * FROM JSON_TABLE(j, '$' COLUMNS (KW int PATH '$.a', b text));"},
     };
     expect_every_admitted_keyword(places);
 }

@@ -194,6 +194,8 @@ TEST(TokenTreeTest, KeywordsStandingAsNames) {
         {"f(default, null, true)", "N:f (W:default P:, W:null P:, W:true)"},
         // The first word of a subquery or nested statement.
         {"(values (1))", "(W:values (#:1))"},
+        {"x (values)", "N:x (N:values)"},
+        {"x (a, values)", "N:x (N:a P:, N:values)"},
         {"(select 1)", "(W:select #:1)"},
         {"(with)", "(W:with)"},
         {"(date)", "(N:date)"},

@@ -188,6 +188,14 @@ std::vector<std::size_t> enclosing_openers(std::span<const Token> tokens) {
     return enclosing;
 }
 
+// The first token after index that is no comment.
+const Token* next_code_token(std::span<const Token> tokens, std::size_t index) {
+    for (std::size_t k = index + 1; k < tokens.size(); ++k) {
+        if (tokens[k].kind != TokenKind::Comment) return &tokens[k];
+    }
+    return nullptr;
+}
+
 bool forms_type_phrase(std::string_view word, const Token* next) {
     return std::any_of(TYPE_PHRASE_STARTS.begin(), TYPE_PHRASE_STARTS.end(),
                        [&](const auto& pair) { return pair.first == word && is_keyword_token(next, pair.second); });
@@ -238,8 +246,12 @@ bool keyword_stands_as_name(std::span<const Token> tokens, std::size_t index, co
     if (word == "character" && is_keyword_token(next, "varying")) return false;
 
     if (is_one_of(word, NEVER_NAME_WORDS)) return false;
-    // The start of a subquery or nested statement.
-    if (is_punct_token(prev, '(') && is_one_of(word, STATEMENT_STARTS)) return false;
+    // The start of a subquery or nested statement. VALUES begins one only
+    // before its first row: "(values int)" defines a column.
+    if (is_punct_token(prev, '(') && is_one_of(word, STATEMENT_STARTS) &&
+        (word != "values" || is_punct_token(next_code_token(tokens, index), '('))) {
+        return false;
+    }
     if (word == "grouping" && is_keyword_token(next, "sets")) return false;
 
     const bool element_ends = next == nullptr || is_punct_token(next, ')') || is_punct_token(next, ',') ||
