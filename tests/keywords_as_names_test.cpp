@@ -160,6 +160,17 @@ TEST(KeywordsAsNames, ColumnNamesOfColumnListsAndDefinitions) {
     expect_every_admitted_keyword(places);
 }
 
+TEST(KeywordsAsNames, TypeNameOfAColumn) {
+    // A column's type may be named by any word PostgreSQL takes as a type
+    // name: its first word belongs to the type, GENERATED too.
+    const NamePlace places[] = {
+        {"CREATE TABLE t (c KW);"},         {"CREATE TABLE t (c KW NOT NULL, d KW[] DEFAULT NULL);"},
+        {"ALTER TABLE t ADD COLUMN c KW;"}, {"CREATE FOREIGN TABLE t (c KW) SERVER s;"},
+        {"CREATE TYPE ty AS (c KW);"},
+    };
+    expect_every_admitted_keyword(places);
+}
+
 TEST(KeywordsAsNames, BeginAtomicBodyEndsWhereAStatementWouldBegin) {
     // Each body is a name written as a keyword among other statements; the
     // routine and the SELECT after it stay two statements, and the routine
