@@ -171,6 +171,25 @@ TEST(KeywordsAsNames, TypeNameOfAColumn) {
     expect_every_admitted_keyword(places);
 }
 
+TEST(KeywordsAsNames, RoleAndSchemaNamesOfPrivileges) {
+    // A role list ends where a word stands in no role's place: a role may
+    // be named cascade, restrict, granted or revoke, after the noise word
+    // GROUP too.
+    const NamePlace places[] = {
+        {"ALTER DEFAULT PRIVILEGES FOR ROLE KW REVOKE SELECT ON TABLES FROM x;"},
+        {"ALTER DEFAULT PRIVILEGES FOR USER a, KW GRANT SELECT ON TABLES TO x;"},
+        {"ALTER DEFAULT PRIVILEGES IN SCHEMA a, KW FOR ROLE KW REVOKE SELECT ON TABLES FROM KW, GROUP KW CASCADE;"},
+        {"ALTER DEFAULT PRIVILEGES REVOKE GRANT OPTION FOR SELECT ON TABLES FROM KW RESTRICT;"},
+        {"ALTER DEFAULT PRIVILEGES GRANT SELECT ON TABLES TO KW, GROUP KW WITH GRANT OPTION;"},
+        {"GRANT ALL ON SCHEMA s TO KW, GROUP KW WITH GRANT OPTION GRANTED BY KW;"},
+        {"REVOKE ALL ON SCHEMA s FROM group KW CASCADE;"},
+        {"REVOKE ALL ON SCHEMA s FROM KW GRANTED BY KW RESTRICT;"},
+        {"GRANT KW TO x WITH ADMIN OPTION;"},
+        {"REVOKE ADMIN OPTION FOR KW FROM KW CASCADE;"},
+    };
+    expect_every_admitted_keyword(places);
+}
+
 TEST(KeywordsAsNames, BeginAtomicBodyEndsWhereAStatementWouldBegin) {
     // Each body is a name written as a keyword among other statements; the
     // routine and the SELECT after it stay two statements, and the routine
