@@ -190,6 +190,15 @@ TEST(KeywordsAsNames, RoleAndSchemaNamesOfPrivileges) {
     expect_every_admitted_keyword(places);
 }
 
+TEST(KeywordsAsNames, StatisticsOfAColumnOrAValueFunction) {
+    // A word that names no column (current_date, user, ...) is a call.
+    const NamePlace places[] = {
+        {"CREATE STATISTICS s ON KW, b FROM t;"},
+        {"CREATE STATISTICS s ON a, KW, (a + 1) FROM t;"},
+    };
+    expect_every_admitted_keyword(places);
+}
+
 TEST(KeywordsAsNames, BeginAtomicBodyEndsWhereAStatementWouldBegin) {
     // Each body is a name written as a keyword among other statements; the
     // routine and the SELECT after it stay two statements, and the routine
