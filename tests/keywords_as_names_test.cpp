@@ -138,7 +138,8 @@ TEST(KeywordsAsNames, NameAfterAKeywordThatStandsAsAName) {
         {"INSERT INTO t VALUES (1) ON CONFLICT ON CONSTRAINT KW DO NOTHING;"},
         {"INSERT INTO t AS KW VALUES (1) ON CONFLICT (a) DO UPDATE SET b = KW.b;"},
         {"MERGE INTO t AS KW USING s ON true WHEN MATCHED THEN UPDATE SET KW = 1;"},
-        {"CREATE INDEX KW ON t (c) WHERE KW > 0;", {"tablespace"}},
+        {"CREATE INDEX KW ON t (c) WHERE KW > 0;"},
+        {"CREATE INDEX i ON t (c) INCLUDE (KW) WHERE KW IS NOT NULL AND c > 0;"},
         {"CREATE AGGREGATE a(KW int) (SFUNC = f, STYPE = int);", {"setof"}},
         {"DROP FUNCTION f(KW int);", {"setof"}},
     };
