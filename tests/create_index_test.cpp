@@ -55,6 +55,9 @@ TEST(CreateIndexTest, LaysOutEachClauseOnItsOwnLine) {
         // Conditions put each AND/OR term on a line of its own.
         {"create index i on t (a) where a > 0 and b is null",
          "create index\t\t\"i\"\n\ton\t\t\"t\" (\"a\")\n\twhere\t\t\"a\" > 0\n\t\tand\t\"b\" is null"},
+        // Columns named like the clauses that come before WHERE.
+        {"create index i on t (a) where tablespace > 0 and nulls",
+         "create index\t\t\"i\"\n\ton\t\t\"t\" (\"a\")\n\twhere\t\t\"tablespace\" > 0\n\t\tand\tnulls"},
     };
     for (const auto& c : cases) {
         const std::optional<std::string> text = index_text(c.sql);
@@ -69,6 +72,10 @@ TEST(CreateIndexTest, DeclinesShapesOutsideTheGrammarOrder) {
         "create index i on t (a) where a > 0 include (b)",             // WHERE before INCLUDE
         "create index i on t (a) tablespace ts include (b)",           // TABLESPACE before INCLUDE
         "create index i on t (a) with (fillfactor = 70) include (b)",  // WITH before INCLUDE
+        "create index i on t (a) where a > 0 tablespace ts",           // WHERE before TABLESPACE
+        "create index i on t (a) where a tablespace ts include (b)",   // and before INCLUDE
+        "create index i on t (a) where a > 0 nulls not distinct",      // WHERE before NULLS
+        "create index i on t (a) where a nulls distinct",              // WHERE before NULLS
         "create index i on t (a) nulls first",                         // NULLS without DISTINCT
         "create index i on t using btree hash (a)",                    // two method words
         "create index i on t using 'btree' (a)",                       // method is no name

@@ -3,10 +3,13 @@
 // body, and the DECLARE that a PL/pgSQL declaration section may repeat.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "pg/pg_parser.hpp"
 #include "test_support.hpp"
 #include "text/sql_statement.hpp"
 
@@ -55,6 +58,129 @@ TEST(KeywordsAsNames, FieldNameAfterABracketInEveryClause) {
                 << out;
         }
     }
+}
+
+// A place where PostgreSQL's grammar takes a name, KW standing for it, and
+// the keywords that the statement's formatter does not model there, which
+// it keeps as written with a warning that says so.
+struct NamePlace {
+    std::string_view statement;
+    std::vector<std::string_view> kept = {};
+};
+
+// Every word of PostgreSQL's keyword list that the parser accepts in each
+// place (which keywords it takes as a name there depends on the place:
+// ColId, ColLabel, BareColLabel, type_function_name, RoleSpec, ...) comes
+// out formatted with its meaning and formats to itself; a keyword the
+// place lists as kept comes out kept, as not modeled, never as a defect.
+void expect_every_admitted_keyword(std::span<const NamePlace> places) {
+    const std::vector<std::string_view> keywords = pg::keywords();
+    ASSERT_GT(keywords.size(), 400u);
+    for (const NamePlace& place : places) {
+        std::size_t admitted = 0;
+        for (const std::string_view keyword : keywords) {
+            const std::string input = replaced(place.statement, "KW", keyword);
+            if (!brax_test::parses(input)) continue;
+            ++admitted;
+            if (std::find(place.kept.begin(), place.kept.end(), keyword) == place.kept.end()) {
+                formatted_cleanly(input);
+                continue;
+            }
+            std::vector<Warning> warnings;
+            brax_test::format_or_fail(input, {}, &warnings);
+            ASSERT_EQ(warnings.size(), 1u) << input;
+            EXPECT_EQ(warnings.front().kind, WarningKind::Statement) << display_warning(warnings.front());
+        }
+        // Every place takes at least the unreserved keywords.
+        EXPECT_GT(admitted, 300u) << place.statement;
+    }
+}
+
+TEST(KeywordsAsNames, NameAfterAKeywordThatStandsAsAName) {
+    // A keyword read as an alias, a type or a column is a name to what
+    // follows it: BY there opens no ORDER BY list, AS no alias, and the
+    // clause word after it stays one.
+    const NamePlace places[] = {
+        {"UPDATE t AS KW SET x = 1;"},
+        {"UPDATE t KW SET x = 1 WHERE KW.x > 0;"},
+        {"DELETE FROM t AS KW WHERE true;"},
+        {"DELETE FROM t KW USING u WHERE true RETURNING *;"},
+        {"SELECT x KW FROM t;"},
+        {"SELECT x AS KW FROM t;"},
+        {"SELECT x AS KW, y AS KW FROM t ORDER BY 1;"},
+        {"SELECT * FROM t JOIN LATERAL (SELECT 1) AS KW ON true;"},
+        {"SELECT * FROM t KW WHERE true GROUP BY 1;"},
+        {"SELECT * FROM t AS KW CROSS JOIN u;"},
+        {"SELECT * FROM t KW LEFT JOIN u ON true;"},
+        {"SELECT * FROM t KW TABLESAMPLE system (1);"},
+        {"SELECT count(*) OVER KW FROM t WINDOW KW AS ();"},
+        {"SELECT * FROM ROWS FROM (f(1) AS (KW int));"},
+        {"SELECT * FROM f(1) AS x(KW int);"},
+        {"SELECT x::KW FROM t WHERE y::KW IS NULL;"},
+        {"SELECT CAST(x AS KW) FROM t;"},
+        {"INSERT INTO t VALUES (1) ON CONFLICT ON CONSTRAINT KW DO NOTHING;"},
+        {"INSERT INTO t AS KW VALUES (1) ON CONFLICT (a) DO UPDATE SET b = KW.b;"},
+        {"MERGE INTO t AS KW USING s ON true WHEN MATCHED THEN UPDATE SET KW = 1;"},
+        {"CREATE INDEX KW ON t (c) WHERE KW > 0;"},
+        {"CREATE INDEX i ON t (c) INCLUDE (KW) WHERE KW IS NOT NULL AND c > 0;"},
+        {"CREATE AGGREGATE a(KW int) (SFUNC = f, STYPE = int);", {"setof"}},
+        {"DROP FUNCTION f(KW int);", {"setof"}},
+    };
+    expect_every_admitted_keyword(places);
+}
+
+TEST(KeywordsAsNames, ColumnNamesOfColumnListsAndDefinitions) {
+    // A column's name in a list of columns or column definitions, VALUES
+    // and BETWEEN too, is no subquery and no operator.
+    const NamePlace places[] = {
+        {"SELECT * FROM t AS KW (KW);"},
+        {"SELECT * FROM t AS x (a, KW);"},
+        {"SELECT * FROM f() AS KW (KW int, b int);"},
+        {"SELECT * FROM ROWS FROM (f(1) AS (a int, KW int));"},
+        {"SELECT * FROM XMLTABLE('/' PASSING x COLUMNS KW int PATH 'a', b int);"},
+        {"SELECT * FROM XMLTABLE('/' PASSING x COLUMNS a int PATH 'a', KW text, KW2 FOR ORDINALITY);"},
+        {"SELECT * FROM JSON_TABLE(j, '$' COLUMNS (KW int PATH '$.a', b text));"},
+    };
+    expect_every_admitted_keyword(places);
+}
+
+TEST(KeywordsAsNames, TypeNameOfAColumn) {
+    // A column's type may be named by any word PostgreSQL takes as a type
+    // name: its first word belongs to the type, GENERATED too.
+    const NamePlace places[] = {
+        {"CREATE TABLE t (c KW);"},         {"CREATE TABLE t (c KW NOT NULL, d KW[] DEFAULT NULL);"},
+        {"ALTER TABLE t ADD COLUMN c KW;"}, {"CREATE FOREIGN TABLE t (c KW) SERVER s;"},
+        {"CREATE TYPE ty AS (c KW);"},
+    };
+    expect_every_admitted_keyword(places);
+}
+
+TEST(KeywordsAsNames, RoleAndSchemaNamesOfPrivileges) {
+    // A role list ends where a word stands in no role's place: a role may
+    // be named cascade, restrict, granted or revoke, after the noise word
+    // GROUP too.
+    const NamePlace places[] = {
+        {"ALTER DEFAULT PRIVILEGES FOR ROLE KW REVOKE SELECT ON TABLES FROM x;"},
+        {"ALTER DEFAULT PRIVILEGES FOR USER a, KW GRANT SELECT ON TABLES TO x;"},
+        {"ALTER DEFAULT PRIVILEGES IN SCHEMA a, KW FOR ROLE KW REVOKE SELECT ON TABLES FROM KW, GROUP KW CASCADE;"},
+        {"ALTER DEFAULT PRIVILEGES REVOKE GRANT OPTION FOR SELECT ON TABLES FROM KW RESTRICT;"},
+        {"ALTER DEFAULT PRIVILEGES GRANT SELECT ON TABLES TO KW, GROUP KW WITH GRANT OPTION;"},
+        {"GRANT ALL ON SCHEMA s TO KW, GROUP KW WITH GRANT OPTION GRANTED BY KW;"},
+        {"REVOKE ALL ON SCHEMA s FROM group KW CASCADE;"},
+        {"REVOKE ALL ON SCHEMA s FROM KW GRANTED BY KW RESTRICT;"},
+        {"GRANT KW TO x WITH ADMIN OPTION;"},
+        {"REVOKE ADMIN OPTION FOR KW FROM KW CASCADE;"},
+    };
+    expect_every_admitted_keyword(places);
+}
+
+TEST(KeywordsAsNames, StatisticsOfAColumnOrAValueFunction) {
+    // A word that names no column (current_date, user, ...) is a call.
+    const NamePlace places[] = {
+        {"CREATE STATISTICS s ON KW, b FROM t;"},
+        {"CREATE STATISTICS s ON a, KW, (a + 1) FROM t;"},
+    };
+    expect_every_admitted_keyword(places);
 }
 
 TEST(KeywordsAsNames, BeginAtomicBodyEndsWhereAStatementWouldBegin) {

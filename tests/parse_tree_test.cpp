@@ -23,10 +23,13 @@ using braxwell::pg::TreeKind;
 namespace fs = std::filesystem;
 
 // libpg_query's JSON writes every location in the text; the tree leaves
-// them out (but not CREATE TABLESPACE's location, a path).
+// them out (but not CREATE TABLESPACE's location, a path), the location of
+// a JSON_TABLE path's name too.
 void drop_locations(rapidjson::Value& value) {
     if (value.IsObject()) {
-        if (value.HasMember("location") && value["location"].IsNumber()) value.RemoveMember("location");
+        for (const char* member : {"location", "name_location"}) {
+            if (value.HasMember(member) && value[member].IsNumber()) value.RemoveMember(member);
+        }
         for (auto& m : value.GetObject()) drop_locations(m.value);
     } else if (value.IsArray()) {
         for (auto& item : value.GetArray()) drop_locations(item);

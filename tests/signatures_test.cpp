@@ -59,6 +59,7 @@ TEST(Signatures, ArgumentType) {
         {"VARIADIC int[]", "variadic int4[]"},
         {"INOUT s.T", "inout \"s\".\"t\""},
         {"OUT BigInt", "out int8"},
+        {"IN OUT int", "inout int4"},  // PostgreSQL reads IN OUT as INOUT
         {"interval", "interval"},
         // A quoted name that spells a keyword stays quoted: "int" is no int4.
         {"\"int\"", "\"int\""},
@@ -104,11 +105,17 @@ TEST(Signatures, SplitRefsAtCommas) {
     }
 }
 
-TEST(Signatures, ArgumentModeWord) {
-    const std::vector<ir::TreeItem> items = ir::parse_tree("OUT x inout \"in\" variadic");
-    const std::optional<std::string> expected[] = {"out",        std::nullopt, "inout",
-                                                   std::nullopt, "variadic",   std::nullopt};
-    for (std::size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(argument_mode_word(items, i), expected[i]) << i;
+TEST(Signatures, ArgumentModeAt) {
+    // IN OUT is one mode of two words, INOUT; a quoted "in" is a name.
+    const std::vector<ir::TreeItem> items = ir::parse_tree("OUT x inout \"in\" variadic in out \"in\" out");
+    const std::optional<std::pair<std::string_view, std::size_t>> expected[] = {
+        std::pair{"out", 1},      std::nullopt,          std::pair{"inout", 1}, std::nullopt,
+        std::pair{"variadic", 1}, std::pair{"inout", 2}, std::pair{"out", 1},   std::nullopt,
+        std::pair{"out", 1},      std::nullopt};
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const std::optional<ArgumentMode> mode = argument_mode_at(items, i);
+        EXPECT_EQ(mode ? std::optional(std::pair{mode->mode, mode->words}) : std::nullopt, expected[i]) << i;
+    }
 }
 
 TEST(Signatures, ArgumentDeclaration) {
@@ -124,6 +131,10 @@ TEST(Signatures, ArgumentDeclaration) {
         {"x OUT double precision", ArgumentDeclaration{"float8", "out", "\"x\""}},
         {"INOUT \"Total\" numeric(12, 2)", ArgumentDeclaration{"numeric(12,2)", "inout", "\"Total\""}},
         {"out character varying(20)[]", ArgumentDeclaration{"varchar(20)[]", "out", std::nullopt}},
+        // IN OUT is INOUT, before the name or after it; never IN and a name.
+        {"IN OUT int", ArgumentDeclaration{"int4", "inout", std::nullopt}},
+        {"in out x int", ArgumentDeclaration{"int4", "inout", "\"x\""}},
+        {"x IN OUT int", ArgumentDeclaration{"int4", "inout", "\"x\""}},
         {"t.c%TYPE", ArgumentDeclaration{"\"t\".\"c\"%type", std::nullopt, std::nullopt}},
         // Nothing that is not exactly a mode, a name and one type.
         {"IN", std::nullopt},

@@ -153,6 +153,17 @@ TEST(TokenTreeTest, KeywordsStandingAsNames) {
         {"order by timestamp with time zone", "W:order W:by W:timestamp W:with W:time W:zone"},
         {"order by value[1]", "W:order W:by W:value [#:1]"},
         {"order by value", "W:order W:by N:value"},
+        {"partition by value", "W:partition W:by N:value"},
+        {"search depth first by value set ordinal", "N:search N:depth W:first W:by N:value W:set N:ordinal"},
+        // A BY that opens no such list puts no name after it: the alias or
+        // type named by, BY VALUE, BY DEFAULT.
+        {"update t by set x = 1", "W:update N:t W:by W:set N:x O:= #:1"},
+        {"x::by from t", "N:x O::: W:by W:from N:t"},
+        {"passing by value x", "W:passing W:by W:value N:x"},
+        // A keyword standing as a name is a name to the rules after it.
+        {"update t as by set x = 1", "W:update N:t W:as N:by W:set N:x O:= #:1"},
+        {"select x as as from t", "W:select N:x W:as N:as W:from N:t"},
+        {"select x as by, y as as", "W:select N:x W:as N:by P:, N:y W:as N:as"},
         // After AS, except for the type of XMLSERIALIZE and TREAT.
         {"select x as value", "W:select N:x W:as N:value"},
         {"xmlserialize(document x as text)", "W:xmlserialize (W:document N:x W:as W:text)"},
@@ -183,6 +194,8 @@ TEST(TokenTreeTest, KeywordsStandingAsNames) {
         {"f(default, null, true)", "N:f (W:default P:, W:null P:, W:true)"},
         // The first word of a subquery or nested statement.
         {"(values (1))", "(W:values (#:1))"},
+        {"x (values)", "N:x (N:values)"},
+        {"x (a, values)", "N:x (N:a P:, N:values)"},
         {"(select 1)", "(W:select #:1)"},
         {"(with)", "(W:with)"},
         {"(date)", "(N:date)"},

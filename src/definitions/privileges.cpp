@@ -1,5 +1,7 @@
 #include "definitions/privileges.hpp"
 
+#include <algorithm>
+
 #include "base/ascii.hpp"
 #include "base/unicode.hpp"
 #include "base/words.hpp"
@@ -65,6 +67,16 @@ std::string format_role_spec(std::string_view text) {
         if (is_one_of(lowered, {"user", "current_user", "current_role", "session_user"})) return lowered;
     }
     return quote_qualified_name_text(spec);
+}
+
+std::size_t name_list_end(std::span<const Token* const> refs, std::size_t first, bool group_word) {
+    std::size_t i = first;
+    while (i < refs.size()) {
+        if (group_word && is_word_at(refs, i, "group") && i + 1 < refs.size()) ++i;
+        if (!is_punct_at(refs, ++i, ",")) return std::min(i, refs.size());
+        ++i;
+    }
+    return refs.size();
 }
 
 std::vector<std::string> collect_role_specs(std::span<const std::string> items) {

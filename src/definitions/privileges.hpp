@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/token.hpp"
+
 namespace braxwell::sql_ddl {
 
 // One role as GRANT names it (a grantee, a granted role, a grantor): a legacy
@@ -16,6 +18,13 @@ namespace braxwell::sql_ddl {
 std::string format_role_spec(std::string_view text);
 // format_role_spec of each item, empty results dropped, order kept.
 std::vector<std::string> collect_role_specs(std::span<const std::string> items);
+
+// Where a list of roles or names that begins at token first ends: each is
+// one token (after the legacy word GROUP, with group_word, as a grantee
+// may have it), and a comma goes on to the next. A word in a name's place
+// is the name, whatever it spells: "to cascade", "from group restrict" and
+// "for role revoke" name roles.
+std::size_t name_list_end(std::span<const Token* const> refs, std::size_t first, bool group_word);
 
 // One privilege: its unquoted words in lower case, quoted ones as quoted
 // names ("all privileges" written "all"), and a column list after it with each

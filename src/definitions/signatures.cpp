@@ -54,20 +54,15 @@ std::string parenthesized(std::string_view name, std::string_view arguments) {
 }  // namespace
 
 std::optional<std::string> format_argument_type(std::span<const Token> kinds) {
-    const std::optional<std::string> text = format_type_as_written(kinds);
+    const auto keyword = [&](std::size_t i) {
+        return i < kinds.size() && kinds[i].kind == TokenKind::Keyword ? ascii_lowered(kinds[i].text) : std::string();
+    };
+    // A type follows the mode.
+    std::optional<ArgumentMode> mode = argument_mode(keyword(0), keyword(1));
+    if (mode && mode->words >= kinds.size()) mode.reset();
+    const std::optional<std::string> text = format_type_as_written(kinds.subspan(mode ? mode->words : 0));
     if (!text) return std::nullopt;
-
-    std::string_view type = *text;
-    std::string_view mode;
-    for (const std::string_view word : {"variadic ", "inout ", "in ", "out "}) {
-        // The text never ends in a blank, so a type follows the mode word.
-        if (type.starts_with(word)) {
-            mode = type.substr(0, word.size());
-            type.remove_prefix(word.size());
-            break;
-        }
-    }
-    return std::string(mode) + format_type_name(type);
+    return (mode ? std::string(mode->mode) + " " : std::string()) + format_type_name(*text);
 }
 
 std::vector<Range> comma_separated_ranges(std::span<const Token> kinds) {
@@ -93,13 +88,20 @@ std::vector<std::vector<const Token*>> split_refs_at_commas(std::span<const Toke
     return split_tokens_at_commas(refs, CommaDepth::RoundOnly);
 }
 
-std::optional<std::string> argument_mode_word(std::span<const ir::TreeItem> items, std::size_t index) {
-    const ir::TreeItem* item = ir::item_at(items, index);
-    if (!ir::is_atom(item, ir::AtomKind::Word)) return std::nullopt;
+std::optional<ArgumentMode> argument_mode(std::string_view first, std::string_view second) {
+    if (first == "in" && second == "out") return ArgumentMode{"inout", 2};
     for (const std::string_view mode : {"in", "out", "inout", "variadic"}) {
-        if (item->atom.text == mode) return std::string(mode);
+        if (first == mode) return ArgumentMode{mode, 1};
     }
     return std::nullopt;
+}
+
+std::optional<ArgumentMode> argument_mode_at(std::span<const ir::TreeItem> items, std::size_t index) {
+    const auto word = [&](std::size_t i) -> std::string_view {
+        const ir::TreeItem* item = ir::item_at(items, i);
+        return ir::is_atom(item, ir::AtomKind::Word) ? std::string_view(item->atom.text) : std::string_view();
+    };
+    return argument_mode(word(index), word(index + 1));
 }
 
 ModeIn designator_mode_in(std::string_view kind) {
@@ -109,8 +111,8 @@ ModeIn designator_mode_in(std::string_view kind) {
 std::optional<ArgumentDeclaration> parse_argument_declaration(std::string_view text, ModeIn in) {
     const std::vector<ir::TreeItem> items = ir::parse_tree(text);
     ArgumentDeclaration declaration;
-    declaration.mode = argument_mode_word(items, 0);
-    std::size_t e = declaration.mode ? 1 : 0;
+    std::optional<ArgumentMode> mode = argument_mode_at(items, 0);
+    std::size_t e = mode ? mode->words : 0;
     if (e >= items.size()) return std::nullopt;
     if (ir::scan_type_name(items, e) != items.size()) {
         // The name stands first, or after the mode; a mode may follow it.
@@ -119,15 +121,15 @@ std::optional<ArgumentDeclaration> parse_argument_declaration(std::string_view t
         if (ir::is_word(items[e], "setof")) return std::nullopt;
         if (ir::is_word_or_name(items[e])) declaration.name = quote_identifier(items[e].atom.text);
         ++e;
-        if (!declaration.mode) {
-            declaration.mode = argument_mode_word(items, 1);
-            if (declaration.mode) e = 2;
+        if (!mode) {
+            mode = argument_mode_at(items, 1);
+            if (mode) e = 1 + mode->words;
         }
         // What follows must be exactly one type: anything else is not read,
         // and guessing would name another routine.
         if (e >= items.size() || ir::scan_type_name(items, e) != items.size()) return std::nullopt;
     }
-    if (declaration.mode == "in" && in == ModeIn::Dropped) declaration.mode.reset();
+    if (mode && !(mode->mode == "in" && in == ModeIn::Dropped)) declaration.mode = std::string(mode->mode);
     declaration.type = ir::render_type_name_items(std::span<const ir::TreeItem>(items).subspan(e));
     return declaration;
 }

@@ -54,8 +54,18 @@ std::vector<Range> comma_separated_ranges(std::span<const Token> kinds);
 // group; a leading, doubled or trailing comma gives an empty group.
 std::vector<std::vector<const Token*>> split_refs_at_commas(std::span<const Token* const> refs);
 
-// The mode word (in, out, inout, variadic) that the item at index is.
-std::optional<std::string> argument_mode_word(std::span<const ir::TreeItem> items, std::size_t index);
+// A routine argument's mode as its first words spell it, and how many of
+// them: IN, OUT, INOUT or VARIADIC, or IN OUT, which PostgreSQL reads as
+// INOUT (whatever follows: "in out int" has no argument named out).
+struct ArgumentMode {
+    std::string_view mode;  // in, out, inout or variadic
+    std::size_t words = 0;
+};
+// The mode that the words first and second (lower case; empty for what is
+// no unquoted word) begin with, if any.
+std::optional<ArgumentMode> argument_mode(std::string_view first, std::string_view second);
+// The mode that the items begin with at index.
+std::optional<ArgumentMode> argument_mode_at(std::span<const ir::TreeItem> items, std::size_t index);
 // One argument of a routine, as mode, name and type in either order of
 // mode and name; a written IN dropped unless `in` keeps it. Nothing unless
 // the text is exactly that: no type, a word too many or a SETOF type.

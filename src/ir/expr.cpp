@@ -191,7 +191,12 @@ bool is_value_keyword(std::string_view lower_word) { return is_one_of(lower_word
 bool is_query_start(std::span<const TreeItem> items) {
     if (items.empty() || !is_atom(&items.front(), AtomKind::Word)) return false;
     const std::string& word = items.front().atom.text;
-    return word == "with" || word == "select" || word == "values" || word == "table";
+    if (word != "values") return word == "with" || word == "select" || word == "table";
+    // VALUES lists its rows at once: "(values int)" defines a column.
+    const auto row = std::find_if(items.begin() + 1, items.end(), [](const TreeItem& item) {
+        return item.kind != ItemKind::Text || item.style == TextStyle::StringLiteral;
+    });
+    return row != items.end() && is_group(*row, '(');
 }
 
 }  // namespace braxwell::ir

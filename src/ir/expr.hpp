@@ -405,8 +405,8 @@ std::vector<TreeItem> parse_interval_fields(ExprCursor& cursor);
 // day, hour, minute or second.
 std::optional<std::string_view> interval_field_word(std::span<const TreeItem> items, std::size_t index);
 
-// True when the items begin with the Word with, select, values or table: a
-// bracket holding a query rather than a list.
+// True when the items begin with the Word with, select or table, or with
+// values and its first row: a bracket holding a query rather than a list.
 bool is_query_start(std::span<const TreeItem> items);
 
 // The type words that may stand before a string literal as a typed literal

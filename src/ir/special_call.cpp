@@ -115,13 +115,16 @@ std::vector<TreeItem> canonicalize_column_definitions(std::span<const TreeItem> 
             append_all(out, nested(piece));
             continue;
         }
+        // The column's name: PostgreSQL reads any word but a reserved one
+        // there as a name, "between" and "path" too.
+        const TreeItem& name = piece.front();
+        out.push_back(is_atom(name, AtomKind::Word) ? make_name(name.atom.text) : name);
         const std::size_t end = scan_type_name(piece, 1);
         if (piece.size() >= 2 && end >= 2 && !spells(piece[1], "for")) {
-            out.push_back(piece.front());
             out.push_back(make_word(render_type_name_items(piece.subspan(1, end - 1))));
             append_copies(out, piece.subspan(end));
         } else {
-            append_copies(out, piece);
+            append_copies(out, piece.subspan(1));
         }
     }
     return out;

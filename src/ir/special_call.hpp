@@ -73,9 +73,10 @@ std::vector<TreeItem> mark_nested_special_call_names(std::span<const TreeItem> i
 std::vector<TreeItem> canonicalize_type_after_word(std::span<const TreeItem> items, std::string_view word,
                                                    bool recurse);
 
-// Column definitions separated by top-level commas: each column's type in
-// canonical form. A NESTED definition goes to `nested`; FOR ORDINALITY and
-// definitions without a type are copied.
+// Column definitions separated by top-level commas: each column's name a
+// Name, a keyword too, and its type in canonical form. A NESTED definition
+// goes to `nested`; what follows the name of FOR ORDINALITY and of
+// definitions without a type is copied.
 using NestedColumnsHandler = std::function<std::vector<TreeItem>(std::span<const TreeItem>)>;
 std::vector<TreeItem> canonicalize_column_definitions(std::span<const TreeItem> items,
                                                       const NestedColumnsHandler& nested);

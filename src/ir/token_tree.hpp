@@ -189,7 +189,9 @@ inline const TreeItem* item_at(std::span<const TreeItem> items, std::size_t inde
 // The tokenizer calls every word of the keyword set a Keyword, but many of
 // them also serve as column, alias or field names (date, value, type, rows,
 // first, ...). These rules decide from a keyword's neighbours whether it
-// stands where a name stands, so that the tree holds it as a Name.
+// stands where a name stands, so that the tree holds it as a Name. They
+// decide from the first token on, and a keyword found standing as a name
+// is a name to the rules of the tokens after it.
 
 // tokens: a fragment's tokens without white space (comments kept). False for
 // every token that is not a Keyword.

@@ -486,6 +486,12 @@ std::int32_t keyword_kind(std::string_view word) {
     return category < 0 ? 0 : category + 1;
 }
 
+std::vector<std::string_view> keywords() {
+    std::vector<std::string_view> words;
+    for (int i = 0; const char* word = brax_pg_keyword_at(i); ++i) words.emplace_back(word);
+    return words;
+}
+
 namespace {
 
 // A minimal reader of the scan result's protobuf encoding.

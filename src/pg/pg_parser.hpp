@@ -154,6 +154,9 @@ std::optional<std::string> plpgsql_type_reference(std::string_view text);
 // type or function name, 4 reserved; 0 for a word that is no keyword and for
 // any other text. A lookup in the parser's own keyword table.
 std::int32_t keyword_kind(std::string_view word);
+// Every word of the parser's keyword table, in lower case and in its order
+// (for the tests, which try each where a name may stand).
+std::vector<std::string_view> keywords();
 
 // True for the name of one of PostgreSQL's built-in types as a parse tree
 // holds it (int4, text, timestamptz, ...), compared exactly: a constant

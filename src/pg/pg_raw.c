@@ -666,6 +666,11 @@ int brax_pg_plpgsql(const char* input, char** error_message, char** json) {
     return status;
 }
 
+const char* brax_pg_keyword_at(int index) {
+    if (index < 0 || index >= ScanKeywords.num_keywords) return NULL;
+    return GetScanKeyword(index, &ScanKeywords);
+}
+
 int brax_pg_keyword_category(const char* word, unsigned long length) {
     char buffer[64];
     int index;

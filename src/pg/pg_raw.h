@@ -234,6 +234,10 @@ int brax_pg_query_scan(const char* input, PgQueryScanResult* result);
  * a NUL byte. Reads constant tables only, so any thread may call it. */
 int brax_pg_keyword_category(const char* word, unsigned long length);
 
+/* The index-th word of PostgreSQL's keyword list, in lower case and in the
+ * list's order; NULL past its end. Constant tables only. */
+const char* brax_pg_keyword_at(int index);
+
 /* 1 when the name (length bytes, no NUL needed) is that of one of
  * PostgreSQL's built-in base, range or multirange types as a parse tree
  * holds it (int4, text, timestamptz, int4range, ...; the grammar's keyword

@@ -10,6 +10,7 @@
 #include "base/unicode.hpp"
 #include "definitions/default_expression.hpp"
 #include "definitions/fragment.hpp"
+#include "definitions/signatures.hpp"
 #include "ir/expr_layout.hpp"
 #include "text/scan.hpp"
 #include "text/string_constants.hpp"
@@ -117,8 +118,9 @@ std::string parameter_type_text(const RoutineTokens& t, std::size_t first, std::
 }
 
 // Whether the first of the name-and-type tokens [first, end) names the
-// parameter: it may be a name, what follows can begin a type, and a type
-// word is left after it. "double precision" and "col%type" are types alone.
+// parameter: it may be a name, what follows can begin a type or is a mode
+// (IN and VARIADIC are reserved words), and a type word is left after it.
+// "double precision" and "col%type" are types alone.
 bool starts_with_parameter_name(const RoutineTokens& t, std::size_t first, std::size_t end) {
     if (end < first + 2) return false;
     const Token& head = *t.refs[first];
@@ -133,7 +135,10 @@ bool starts_with_parameter_name(const RoutineTokens& t, std::size_t first, std::
         return false;
     }
     const Token& next = *t.refs[first + 1];
-    if (next.kind == TokenKind::Keyword && keyword_category(next.text) == KeywordCategory::Reserved) return false;
+    if (next.kind == TokenKind::Keyword && keyword_category(next.text) == KeywordCategory::Reserved &&
+        !t.is_word_at(first + 1, "in") && !t.is_word_at(first + 1, "variadic")) {
+        return false;
+    }
     if (next.is(TokenKind::Operator, "%")) return false;
     for (std::size_t i = first + 1; i < end; ++i) {
         const Token& token = *t.refs[i];
@@ -450,16 +455,19 @@ RoutineParameter parse_routine_parameter(const RoutineTokens& t, std::size_t fir
         ++type_end;
     }
     std::size_t start = first;
-    if (start + 1 < type_end) {
-        const auto mode = t.lower_word_at(start);
-        if (mode == "in" || mode == "out" || mode == "inout" || mode == "variadic") {
-            parameter.mode = std::string(*mode);
-            ++start;
-        }
-    }
+    // The mode stands before the name or after it; a type follows it.
+    const auto read_mode = [&] {
+        const auto word = [&](std::size_t i) { return i < type_end ? t.lower_word_at(i).value_or("") : ""; };
+        const auto mode = sql_ddl::argument_mode(word(start), word(start + 1));
+        if (!mode || start + mode->words >= type_end) return;
+        parameter.mode = std::string(mode->mode);
+        start += mode->words;
+    };
+    read_mode();
     if (starts_with_parameter_name(t, start, type_end)) {
         parameter.name = t.refs[start]->text;
         ++start;
+        if (!parameter.mode) read_mode();
     }
     parameter.type = parameter_type_text(t, start, type_end);
     if (type_end + 1 < end) {

@@ -9,6 +9,8 @@
 #include "layout/layout.hpp"
 #include "text/scan.hpp"
 #include "text/sql_statement.hpp"
+#include "text/token.hpp"
+#include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
 
 namespace braxwell::sql_ddl {
@@ -94,11 +96,20 @@ std::optional<std::string> format_alter_default_privileges(std::string_view text
         return fallback();
     }
     const std::string_view rest = trim_unicode_start(std::string_view(collapsed).substr(HEAD.size()));
-    const auto grant_at = find_top_level_keyword(rest, "grant");
-    const auto revoke_at = find_top_level_keyword(rest, "revoke");
-    if (!grant_at && !revoke_at) return fallback();
-    const bool grant = grant_at && (!revoke_at || *grant_at < *revoke_at);
-    const std::size_t action_at = grant ? *grant_at : *revoke_at;
+    // The action follows the scope's clauses, each a phrase and a list of
+    // names: a GRANT or REVOKE in a name's place names a role or schema.
+    const std::vector<Token> tokens = tokenize(rest);
+    const std::vector<const Token*> refs = code_token_refs(tokens);
+    std::size_t at = 0;
+    while (at + 1 < refs.size()) {
+        const bool role_list =
+            is_word_at(refs, at, "for") && (is_word_at(refs, at + 1, "role") || is_word_at(refs, at + 1, "user"));
+        if (!role_list && !(is_word_at(refs, at, "in") && is_word_at(refs, at + 1, "schema"))) break;
+        at = name_list_end(refs, at + 2, false);
+    }
+    const bool grant = is_word_at(refs, at, "grant");
+    if (!grant && !is_word_at(refs, at, "revoke")) return fallback();
+    const std::size_t action_at = refs[at]->start;
     const std::string_view scope = rest.substr(0, action_at);
     std::string_view action = trim_unicode(rest.substr(action_at + (grant ? 5 : 6)));
     if (!words_at_most_once(scope, {"for", "in"})) return fallback();
@@ -130,12 +141,20 @@ std::optional<std::string> format_alter_default_privileges(std::string_view text
             grantees = with->first;
         }
     }
-    std::string_view behaviour;
-    for (std::string_view word : {"cascade", "restrict"}) {
-        if (const auto cut = split_at_keyword(grantees, word)) {
-            grantees = cut->first;
-            behaviour = word;
+    // CASCADE or RESTRICT after the grantees; in a grantee's place it
+    // names a role.
+    std::string behaviour;
+    const std::vector<Token> grantee_tokens = tokenize(grantees);
+    const std::vector<const Token*> grantee_refs = code_token_refs(grantee_tokens);
+    const std::size_t grantees_end = name_list_end(grantee_refs, 0, true);
+    if (grantees_end < grantee_refs.size()) {
+        const Token& word = *grantee_refs[grantees_end];
+        if (grant || grantees_end + 1 != grantee_refs.size() ||
+            !(token_is_word(word, "cascade") || token_is_word(word, "restrict"))) {
+            return fallback();
         }
+        behaviour = ascii_lowered(word.text);
+        grantees = trim_unicode(grantees.substr(0, word.start));
     }
 
     const std::vector<std::string> privileges = collect_privilege_texts(split_top_level_commas(on->first));

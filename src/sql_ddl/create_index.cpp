@@ -34,22 +34,31 @@ using ir::is_word_or_name;
 using ir::item_at;
 using ir::make_name;
 using ir::render_items;
+using ir::spells;
 using ir::TreeItem;
 
 namespace {
 
 // True when the items of a WHERE predicate hold, at their top level, a
 // clause of CREATE INDEX that belongs before WHERE: INCLUDE (...), WITH
-// (...), NULLS or TABLESPACE. Taking it as part of the predicate would hide
-// a clause written out of order.
+// (...), NULLS [NOT] DISTINCT or TABLESPACE with a name that ends the
+// predicate or comes before another clause. Taking it as part of the
+// predicate would hide a clause written out of order; a column named
+// nulls or tablespace is none.
 bool predicate_holds_index_clause(std::span<const TreeItem> items) {
+    const auto at = [&](std::size_t i) { return item_at(items, i); };
     for (std::size_t i = 0; i < items.size(); ++i) {
         const TreeItem& item = items[i];
-        if ((is_word(item, "include") || is_word(item, "with")) && is_group(item_at(items, i + 1), '(')) {
+        if ((is_word(item, "include") || is_word(item, "with")) && is_group(at(i + 1), '(')) return true;
+        if (spells(item, "nulls") &&
+            (spells(at(i + 1), "distinct") || (spells(at(i + 1), "not") && spells(at(i + 2), "distinct")))) {
             return true;
         }
-        if (is_word(item, "nulls") || is_word(item, "tablespace")) return true;
-        if (is_atom(item, AtomKind::Name) && item.atom.text == "tablespace") return true;
+        if (spells(item, "tablespace") && is_word_or_name(at(i + 1)) &&
+            (i + 2 == items.size() || spells(at(i + 2), "include") || spells(at(i + 2), "with") ||
+             spells(at(i + 2), "nulls") || spells(at(i + 2), "tablespace"))) {
+            return true;
+        }
     }
     return false;
 }

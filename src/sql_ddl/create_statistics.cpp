@@ -28,13 +28,20 @@ std::string_view refs_text(Refs refs, std::size_t first, std::size_t last, std::
 }
 
 // One item of the ON list from i on: a bracketed expression or a call
-// through the expression formatter, a column as a quoted name. i moves past
-// it. Nothing when the item is missing or its formatter declines.
+// through the expression formatter, a column as a quoted name. A keyword
+// that names no column (current_date, current_user, ...) is a call without
+// brackets. i moves past it. Nothing when the item is missing or its
+// formatter declines.
 std::optional<std::string> read_on_item(Refs refs, std::string_view source, std::size_t& i) {
     const Token* token = token_at(refs, i);
     if (token == nullptr) return std::nullopt;
     std::size_t open = i;
     if (!token->is(TokenKind::Punct, "(")) {
+        if (token->kind == TokenKind::Keyword && !keyword_may_stand_as_name(*token) && !is_punct_at(refs, i + 1, "(")) {
+            const std::string_view call = refs_text(refs, i, i, source);
+            ++i;
+            return ir::format_expression_text(call);
+        }
         if (!is_punct_at(refs, i + 1, "(") || !(is_word_token(*token) || token->kind == TokenKind::QualifiedName)) {
             ++i;
             return quote_name_token(*token);

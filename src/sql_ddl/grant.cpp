@@ -161,8 +161,9 @@ std::optional<std::vector<std::string>> read_tail_clauses(const GrantTokens& t, 
             ++k;
         } else if (word == "granted") {
             if (t.word(k + 1) != "by" || k + 2 >= n) return std::nullopt;
-            const std::size_t end = t.find(k + 2, {"cascade", "restrict"});
-            const auto grantor = role_piece(std::span(t.refs).subspan(k + 2, end - (k + 2)), t.text);
+            // One role, whatever it spells ("granted by cascade").
+            const std::size_t end = k + 3;
+            const auto grantor = role_piece(std::span(t.refs).subspan(k + 2, 1), t.text);
             if (!grantor) return std::nullopt;
             clauses.push_back("\tgranted by\t" + *grantor);
             k = end;
@@ -222,7 +223,7 @@ std::optional<std::string> layout_grant_revoke(std::string_view statement) {
     if (privileges && on + 1 >= n) return std::nullopt;
     const std::size_t j = t.find(privileges ? on + 1 : s, {direction});
     if (j >= n || j + 1 >= n) return std::nullopt;
-    const std::size_t k = t.find(j + 1, {"restrict", "granted", "cascade", "with"});
+    const std::size_t k = name_list_end(t.refs, j + 1, true);
 
     const auto grantees = format_pieces(t, j + 1, k, role_piece);
     if (!grantees) return std::nullopt;

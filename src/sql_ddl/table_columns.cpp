@@ -385,10 +385,14 @@ std::optional<ColumnDefinition> parse_column_definition(std::span<const Token* c
         column.type = "with options";
         if (e.is(1, "with") && e.is(2, "options")) pos = 3;
     } else {
+        // The type's first word is the type's whatever it spells: a type
+        // may be named "generated".
         int depth = 0;
         std::size_t end = 1;
         for (; end < kept.size(); ++end) {
-            if (depth == 0 && (is_word_of(e.word(end), TYPE_END_WORDS) || opens_type_attribute(kept, end))) break;
+            if (depth == 0 && end > 1 && (is_word_of(e.word(end), TYPE_END_WORDS) || opens_type_attribute(kept, end))) {
+                break;
+            }
             depth += bracket_step(*kept[end]);
         }
         column.type = format_type_name(e.range(1, end));

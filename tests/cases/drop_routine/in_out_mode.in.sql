@@ -1,0 +1,19 @@
+-- IN OUT is INOUT in every designator, of a function, a procedure and a
+-- routine alike: the mode stays, as INOUT's does.
+DROP FUNCTION f(IN OUT int), g(int, x IN OUT text);
+DROP PROCEDURE p(IN OUT int);
+DROP ROUTINE r(in out a int);
+ALTER FUNCTION f(IN OUT int) OWNER TO x;
+ALTER PROCEDURE p(IN OUT int) RENAME TO q;
+ALTER ROUTINE r(IN OUT int) SET search_path = a;
+ALTER FUNCTION f(IN OUT int) DEPENDS ON EXTENSION e;
+COMMENT ON FUNCTION f(IN OUT int) IS 'x';
+COMMENT ON PROCEDURE p(IN OUT int) IS 'x';
+COMMENT ON ROUTINE r(IN OUT int) IS 'x';
+GRANT EXECUTE ON FUNCTION f(IN OUT int) TO x;
+GRANT EXECUTE ON PROCEDURE p(IN OUT int), q(in int) TO x;
+REVOKE EXECUTE ON ROUTINE r(IN OUT int) FROM x;
+SECURITY LABEL ON FUNCTION f(IN OUT int) IS 'x';
+ALTER EXTENSION e ADD FUNCTION f(IN OUT int);
+ALTER EXTENSION e DROP PROCEDURE p(IN OUT int);
+CREATE CAST (int AS t) WITH FUNCTION f(IN OUT int);
