@@ -79,7 +79,7 @@ void expect_every_admitted_keyword(std::span<const NamePlace> places) {
     for (const NamePlace& place : places) {
         std::size_t admitted = 0;
         for (const std::string_view keyword : keywords) {
-            const std::string input = replaced(place.statement, "KW", keyword);
+            const std::string input = brax_test::replaced(place.statement, "KW", keyword);
             if (!brax_test::parses(input)) continue;
             ++admitted;
             if (std::find(place.kept.begin(), place.kept.end(), keyword) == place.kept.end()) {
