@@ -13,17 +13,7 @@
 namespace braxwell {
 namespace {
 
-std::string replaced(std::string_view text, std::string_view mark, std::string_view word) {
-    std::string out;
-    std::size_t from = 0;
-    for (std::size_t at = text.find(mark); at != std::string_view::npos; at = text.find(mark, from)) {
-        out.append(text.substr(from, at - from));
-        out.append(word);
-        from = at + mark.size();
-    }
-    out.append(text.substr(from));
-    return out;
-}
+using brax_test::replaced;
 
 std::size_t occurrences(std::string_view text, std::string_view piece) {
     std::size_t count = 0;

@@ -34,6 +34,19 @@ inline std::string repeated(std::string_view piece, std::size_t times) {
     return out;
 }
 
+// The text with every occurrence of mark replaced by word.
+inline std::string replaced(std::string_view text, std::string_view mark, std::string_view word) {
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at = text.find(mark); at != std::string_view::npos; at = text.find(mark, from)) {
+        out.append(text.substr(from, at - from));
+        out.append(word);
+        from = at + mark.size();
+    }
+    out.append(text.substr(from));
+    return out;
+}
+
 // Under the sanitizers everything runs about ten times slower: the tests
 // that need bulk use less of it there.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
