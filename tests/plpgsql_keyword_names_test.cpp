@@ -1,4 +1,5 @@
-// Bodies kept as written, through the whole pipeline.
+// Keywords as the names of PL/pgSQL variables, declared types that are no
+// type names, and bodies kept as written: each through the whole pipeline.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -81,6 +82,93 @@ TEST(PlpgsqlKeywordNames, KeptBodiesComeOutByteForByte) {
     const Formatted sql = run("DO LANGUAGE sql $$ select (1; $$;");
     EXPECT_EQ(between_tags(sql.out), " select (1; ");
     EXPECT_TRUE(has_warning(sql.warnings, WarningKind::RoutineBody));
+}
+
+TEST(PlpgsqlKeywordNames, DeclaredVariablesOfAnyUnreservedWordLineUp) {
+    constexpr std::string_view NAMES[] = {"on",     "session_user", "current_role", "only",  "user",
+                                          "select", "table",        "order",        "limit", "type",
+                                          "query",  "alias",        "constant",     "found", "delete"};
+    const struct {
+        std::string_view declaration;  // NAME stands for the name
+        std::string_view laid_out;     // after the name's TABs
+    } shapes[] = {
+        {"NAME t%ROWTYPE", "\"t\"%rowtype"},
+        {"NAME t.c%TYPE", "\"t\".\"c\"%type"},
+        {"NAME t % rowtype := NULL", "\"t\"%rowtype := null"},
+        {"NAME public.t\n%\nROWTYPE", "\"public\".\"t\"%rowtype"},
+        {"NAME CONSTANT int := 1", "constant int4 := 1"},
+        {"NAME int NOT NULL DEFAULT 0", "int4 not null default 0"},
+        {"NAME record", "record"},
+        {"NAME k%TYPE", "\"k\"%type"},
+    };
+    for (const std::string_view name : NAMES) {
+        for (const auto& shape : shapes) {
+            const std::string declaration = replaced(shape.declaration, "NAME", name);
+            const std::string input = "CREATE FUNCTION f() RETURNS void LANGUAGE plpgsql AS $$ DECLARE k int; " +
+                                      declaration + "; BEGIN NULL; END $$;";
+            const Formatted result = run(input);
+            EXPECT_TRUE(result.warnings.empty()) << declaration << "\n" << result.out;
+            const std::string head = "\n\t\"" + std::string(name) + "\"\t";
+            const std::size_t line = result.out.find(head);
+            ASSERT_NE(line, std::string::npos) << declaration << "\n" << result.out;
+            const std::size_t rest = result.out.find_first_not_of('\t', line + head.size());
+            EXPECT_EQ(result.out.substr(rest, result.out.find('\n', rest) - rest), std::string(shape.laid_out) + ";")
+                << declaration;
+            EXPECT_EQ(run(result.out).out, result.out) << declaration;
+        }
+    }
+}
+
+TEST(PlpgsqlKeywordNames, QuotedTypeWordsAreNoTypeReferences) {
+    // PL/pgSQL takes TYPE and ROWTYPE after "%" only bare: quoted, the
+    // declared type is no reference, and no type name either.
+    const struct {
+        std::string_view declaration;
+        std::string_view laid_out;
+    } cases[] = {
+        {"r t%\"rowtype\"", "\t\"r\"\t\t\tt%\"rowtype\";"},
+        {"r t.c % \"type\" := 1", "\t\"r\"\t\t\tt.c % \"type\" := 1;"},
+        {"on t%\"ROWTYPE\"", "\t\"on\"\t\t\tt%\"ROWTYPE\";"},
+        {"r t%rowtype", "\t\"r\"\t\t\t\"t\"%rowtype;"},
+    };
+    for (const auto& c : cases) {
+        const std::string input = "DO $$ DECLARE " + std::string(c.declaration) + "; BEGIN NULL; END $$;";
+        const Formatted result = run(input);
+        EXPECT_TRUE(result.warnings.empty()) << c.declaration << "\n" << result.out;
+        EXPECT_NE(result.out.find("\n" + std::string(c.laid_out) + "\n"), std::string::npos) << c.declaration << "\n"
+                                                                                             << result.out;
+    }
+}
+
+TEST(PlpgsqlKeywordNames, TemplateTypesStayAsWritten) {
+    constexpr std::string_view TEMPLATES[] = {
+        "{{ ref('orders') }}",
+        "{{ this }}%ROWTYPE",
+        "${schema}.Orders%ROWTYPE",
+        "#{rowType}",
+        "{{Ref('x')}}",
+        "{% if big %}bigint{% else %}int{% endif %}",
+        "{{ src('a') }}.\"C\"%TYPE",
+    };
+    constexpr std::string_view SHAPES[] = {
+        "r TEMPLATE;",  "r CONSTANT TEMPLATE := NULL;",        "r TEMPLATE DEFAULT NULL;",
+        "on TEMPLATE;", "c CURSOR (a TEMPLATE) FOR SELECT a;",
+    };
+    for (const bool no_validate : {false, true}) {
+        FormatOptions options;
+        options.no_validate = no_validate;
+        for (const std::string_view type : TEMPLATES) {
+            for (const std::string_view shape : SHAPES) {
+                const std::string declaration = replaced(shape, "TEMPLATE", type);
+                const std::string input = "DO $$\nDECLARE\n  " + declaration + "\n  n int;\nBEGIN\n  n := 1;\nEND $$;";
+                const Formatted result = run(input, options);
+                EXPECT_TRUE(result.warnings.empty()) << declaration << "\n" << result.out;
+                EXPECT_NE(result.out.find(type), std::string::npos) << declaration << "\n" << result.out;
+                EXPECT_NE(result.out.find("\"n\" := 1;"), std::string::npos) << declaration << "\n" << result.out;
+                EXPECT_EQ(run(result.out, options).out, result.out) << declaration;
+            }
+        }
+    }
 }
 
 }  // namespace

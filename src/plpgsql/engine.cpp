@@ -5,6 +5,8 @@
 
 #include "base/ascii.hpp"
 #include "base/limits.hpp"
+#include "base/unicode.hpp"
+#include "base/words.hpp"
 #include "layout/layout.hpp"
 #include "plpgsql/declare.hpp"
 #include "plpgsql/statements.hpp"
@@ -12,6 +14,15 @@
 #include "vocab/names.hpp"
 
 namespace braxwell::plpgsql {
+
+bool is_plpgsql_reserved_word(std::string_view lower_word) {
+    // pl_reserved_kwlist.h of PostgreSQL 17.
+    static constexpr std::string_view RESERVED[] = {
+        "all", "begin", "by",   "case", "declare", "else", "end",    "execute", "for", "foreach", "from", "if",
+        "in",  "into",  "loop", "not",  "null",    "or",   "strict", "then",    "to",  "using",   "when", "while",
+    };
+    return is_one_of(lower_word, RESERVED);
+}
 
 std::optional<BlockLabel> read_block_label(std::span<const Token> tokens) {
     // Only the first three tokens matter: every statement is asked, so a
@@ -74,35 +85,74 @@ namespace {
 
 bool is_significant(const Token& token) { return token.kind != TokenKind::Whitespace; }
 
-// The section between DECLARE and BEGIN as text for the DECLARE formatter: a
-// keyword that starts a declaration and that PostgreSQL lets stand as a
-// name (count, value, ...) is made a name, so that it is quoted like one.
-// A further DECLARE where a declaration would begin declares nothing
-// (PL/pgSQL lets a section repeat the word): the section is written under
-// one.
-std::string declare_section_text(std::span<const Token> tokens) {
+// The declarations of the section between DECLARE and BEGIN, each as the
+// DECLARE formatter takes it (see SectionDeclaration). A word at the start
+// of a declaration is the declared name wherever PL/pgSQL reads a name
+// there, which is any word it does not reserve (count, on, session_user,
+// ...): it is made a name, so that it is quoted like one. A further DECLARE
+// where a declaration would begin declares nothing (PL/pgSQL lets a section
+// repeat the word): the section is written under one. The word after a "%"
+// stays bare as written: only a bare TYPE or ROWTYPE makes a type
+// reference of the name before it.
+std::vector<SectionDeclaration> section_declarations(const PlpgsqlBody& body, std::span<const Token> tokens) {
+    std::vector<SectionDeclaration> declarations;
     std::string text;
+    const Token* first_written = nullptr;  // the first token after the declared name
+    const Token* last_written = nullptr;
+    bool named = false;
     int brackets = 0;
     bool at_declaration_start = true;
+    const Token* previous = nullptr;  // the last significant token
+    const auto close = [&] {
+        const std::string_view trimmed = trim_unicode(text);
+        if (!trimmed.empty() && trimmed != ";") {
+            SectionDeclaration declaration{std::string(trimmed), {}};
+            if (first_written != nullptr && last_written != nullptr && first_written->start <= last_written->end &&
+                last_written->end <= body.text.size()) {
+                declaration.written = body.text.substr(first_written->start, last_written->end - first_written->start);
+            }
+            declarations.push_back(std::move(declaration));
+        }
+        text.clear();
+        first_written = last_written = nullptr;
+        named = false;
+    };
     for (const Token& token : tokens) {
         if (at_declaration_start && token_is_keyword(token, "declare")) continue;
-        if (at_declaration_start && keyword_may_stand_as_name(token)) {
+        if (at_declaration_start && token.kind == TokenKind::Keyword &&
+            !is_plpgsql_reserved_word(ascii_lowered(token.text))) {
             Token name = token;
             name.kind = TokenKind::Identifier;
             name.text = ascii_lowered(token.text);
             text += sql_ddl::token_text(name);
             at_declaration_start = false;
+            named = true;
             continue;
         }
-        text += sql_ddl::token_text(token);
-        if (!is_significant(token)) continue;
-        if (token.kind == TokenKind::Punct) {
-            if (token.text == "(") ++brackets;
-            if (token.text == ")") --brackets;
+        if (!is_significant(token)) {
+            text += token.text;
+            continue;
         }
-        at_declaration_start = brackets == 0 && token.is(TokenKind::Punct, ";");
+        if (at_declaration_start) named = token.kind == TokenKind::Identifier;
+        const bool ends = brackets == 0 && token.is(TokenKind::Punct, ";");
+        if (ends) {
+            text += ';';
+            close();
+            at_declaration_start = true;
+            previous = nullptr;
+            continue;
+        }
+        text += declaration_token_text(token, previous);
+        if (named && !at_declaration_start) {
+            if (first_written == nullptr) first_written = &token;
+            last_written = &token;
+        }
+        at_declaration_start = false;
+        previous = &token;
+        brackets += bracket_step(token);
     }
-    return text;
+    close();
+    return declarations;
 }
 
 // The exception handlers after EXCEPTION, each WHEN ... THEN line at
@@ -152,7 +202,8 @@ std::optional<std::string> format_plpgsql_block(const PlpgsqlBody& body, std::sp
         if (found == significant.end()) return std::nullopt;
         const std::size_t declare = begin;
         begin = *found;
-        declarations = format_declare_section(declare_section_text(tokens.subspan(declare + 1, begin - declare - 1)));
+        declarations =
+            format_declare_section(section_declarations(body, tokens.subspan(declare + 1, begin - declare - 1)));
         if (depth > 0 && !declarations.empty()) declarations = indent_block(declarations, indent) + "\n";
     }
     if (!token_is_keyword(tokens[begin], "begin")) return std::nullopt;
