@@ -171,5 +171,23 @@ TEST(PlpgsqlKeywordNames, TemplateTypesStayAsWritten) {
     }
 }
 
+TEST(PlpgsqlKeywordNames, VariablesNamedByStatementWordsAreAssignedTo) {
+    // PL/pgSQL takes a word it does not reserve before "=", ":=" or "[" for
+    // the variable assigned to.
+    constexpr std::string_view WORDS[] = {"delete",  "insert",   "update", "merge",  "raise",  "return",
+                                          "perform", "open",     "close",  "commit", "get",    "call",
+                                          "exit",    "continue", "assert", "move",   "import", "type"};
+    for (const std::string_view word : WORDS) {
+        const std::string w(word);
+        const std::string input = "DO $$ DECLARE " + w + " int := 0; a int[]; BEGIN " + w + " := 1; " + w + " = " + w +
+                                  " + 1; a[1] := " + w + "; END; $$;";
+        const Formatted result = run(input);
+        EXPECT_TRUE(result.warnings.empty()) << input << "\n" << result.out;
+        EXPECT_NE(result.out.find("\t\"" + w + "\" := 1;\n\t\"" + w + "\" = \"" + w + "\" + 1;"), std::string::npos)
+            << input << "\n"
+            << result.out;
+    }
+}
+
 }  // namespace
 }  // namespace braxwell

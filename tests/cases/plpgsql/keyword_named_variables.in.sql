@@ -15,3 +15,20 @@ DECLARE
 BEGIN
   SELECT * INTO on FROM accounts WHERE id = p_id;
 END $$;
+
+-- A variable named like a statement's first word, assigned to, is
+-- assigned to: PL/pgSQL reads the word before "=", ":=" or "[" as the
+-- variable.
+DO $$
+DECLARE
+  delete int := 0;
+  raise int;
+  return int;
+  update int[];
+BEGIN
+  delete := 1;
+  raise = delete + 1;
+  return := raise * 2;
+  update[1] := return;
+END;
+$$;

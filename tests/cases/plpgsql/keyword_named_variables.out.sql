@@ -31,3 +31,20 @@ begin
 		where		"id" = "p_id";
 end
 $function$;
+
+-- A variable named like a statement's first word, assigned to, is
+-- assigned to: PL/pgSQL reads the word before "=", ":=" or "[" as the
+-- variable.
+do $$
+declare
+	"delete"		int4 := 0;
+	"raise"			int4;
+	"return"		int4;
+	"update"		int4[];
+begin
+	"delete" := 1;
+	"raise" = "delete" + 1;
+	"return" := "raise" * 2;
+	"update"[1] := "return";
+end
+$$;
