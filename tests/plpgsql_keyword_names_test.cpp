@@ -1,5 +1,6 @@
-// Keywords as the names of PL/pgSQL variables, declared types that are no
-// type names, and bodies kept as written: each through the whole pipeline.
+// Keywords as the names of PL/pgSQL variables and fields, declared types
+// that are no type names, and bodies kept as written: each through the
+// whole pipeline, meaning check included.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -186,6 +187,110 @@ TEST(PlpgsqlKeywordNames, VariablesNamedByStatementWordsAreAssignedTo) {
         EXPECT_NE(result.out.find("\t\"" + w + "\" := 1;\n\t\"" + w + "\" = \"" + w + "\" + 1;"), std::string::npos)
             << input << "\n"
             << result.out;
+    }
+}
+
+// The statement holds the body between its first "$$" and the next; the
+// body comes out formatted when it compiles in its routine, and kept as
+// written (with a RoutineBody warning) when it does not: never with a
+// warning that formatting would change what it means.
+void expect_formatted_or_kept(const std::string& statement, std::string_view label) {
+    const std::size_t open = statement.find("$$");
+    const std::size_t close = statement.find("$$", open + 2);
+    ASSERT_NE(close, std::string::npos) << label;
+    const std::string body = statement.substr(open + 2, close - open - 2);
+    const std::string host = statement.substr(0, open);
+    const bool compiles = !pg::plpgsql_body_error(body, host);
+
+    const Formatted first = run(statement);
+    EXPECT_FALSE(has_warning(first.warnings, WarningKind::ChangedMeaning)) << label << "\n" << first.out;
+    if (compiles) {
+        EXPECT_TRUE(first.warnings.empty()) << label << "\n" << first.out;
+        EXPECT_EQ(braxwell::meaning::meaning_difference(statement, first.out), "") << label;
+    } else {
+        EXPECT_TRUE(has_warning(first.warnings, WarningKind::RoutineBody)) << label << "\n" << first.out;
+        EXPECT_EQ(between_tags(first.out), body) << label;
+    }
+    const Formatted again = run(first.out);
+    EXPECT_EQ(again.out, first.out) << label;
+}
+
+// Words that PL/pgSQL's scanner reserves: bare after a record's "." they end
+// the dotted name there, so PL/pgSQL leaves the field to the SQL text.
+constexpr std::string_view PL_RESERVED[] = {
+    "all", "begin", "by",   "case", "declare", "else", "end",    "execute", "for", "foreach", "from", "if",
+    "in",  "into",  "loop", "not",  "null",    "or",   "strict", "then",    "to",  "using",   "when", "while",
+};
+// Words that only SQL reserves, or PL/pgSQL keeps as keywords it does not
+// reserve: names to PL/pgSQL.
+constexpr std::string_view OTHER_KEYWORDS[] = {
+    "select", "order", "table", "user", "on", "limit", "type", "query", "alias", "constant", "raise", "return",
+};
+
+// A shape of statements in which W stands for a word.
+struct Shape {
+    std::string_view label;
+    std::string_view statements;
+};
+
+TEST(PlpgsqlKeywordNames, FieldsNamedByKeywordsInATrigger) {
+    // W stands for the field's name.
+    const Shape shapes[] = {
+        {"assignment target", "NEW.W := 1;"},
+        {"target in a row variable", "p.W := 1;"},
+        {"operand", "x := NEW.W + r.W;"},
+        {"condition", "IF NEW.W < now() THEN x := 1; ELSIF r.W THEN NULL; END IF;"},
+        {"loop condition", "WHILE r.W LOOP EXIT WHEN NEW.W; END LOOP;"},
+        {"case", "CASE NEW.W WHEN r.W THEN NULL; ELSE NULL; END CASE;"},
+        {"into target", "SELECT 1 INTO NEW.W;"},
+        {"query operand", "SELECT NEW.W INTO x;"},
+        {"return", "RETURN NEW.W;"},
+        {"perform", "PERFORM NEW.W, r.W, p.W;"},
+        {"raise", "RAISE NOTICE '% %', NEW.W, r.W;"},
+        {"execute", "EXECUTE 'select $1' INTO x USING NEW.W;"},
+        {"embedded sql", "UPDATE t SET a = NEW.W WHERE t.W = r.W;"},
+        {"loop bounds", "FOR i IN r.W..NEW.W LOOP NULL; END LOOP;"},
+        {"default in a nested block", "DECLARE y int := NEW.W; BEGIN NULL; END;"},
+    };
+    std::vector<std::string_view> words(std::begin(PL_RESERVED), std::end(PL_RESERVED));
+    words.insert(words.end(), std::begin(OTHER_KEYWORDS), std::end(OTHER_KEYWORDS));
+    for (const std::string_view word : words) {
+        for (const auto& shape : shapes) {
+            const std::string statement =
+                "CREATE FUNCTION trg() RETURNS trigger LANGUAGE plpgsql AS $$DECLARE r record; p t%ROWTYPE; x int; "
+                "BEGIN " +
+                replaced(shape.statements, "W", word) + " RETURN NEW; END$$;";
+            expect_formatted_or_kept(statement, std::string(word) + ": " + std::string(shape.label));
+        }
+    }
+}
+
+TEST(PlpgsqlKeywordNames, RecordsNamedByKeywordsWithAFieldTaken) {
+    // W stands for the variable's name.
+    const Shape shapes[] = {
+        {"perform", "PERFORM W.f;"},
+        {"operand", "x := W.f + 1;"},
+        {"target", "W.f := 1;"},
+        {"condition", "IF W.f THEN NULL; END IF;"},
+        {"raise", "RAISE NOTICE '%', W.f;"},
+        {"query", "SELECT W.f INTO x;"},
+        {"into target", "SELECT 1 INTO W.f;"},
+        {"three parts", "PERFORM W.f.g;"},
+        {"all fields", "PERFORM W.*;"},
+    };
+    std::vector<std::string_view> words(std::begin(PL_RESERVED), std::end(PL_RESERVED));
+    for (const std::string_view word : {"and", "array", "column", "default", "is", "table", "type", "query"}) {
+        words.push_back(word);
+    }
+    for (const std::string_view word : words) {
+        for (const std::string_view type : {"record", "t%ROWTYPE"}) {
+            for (const auto& shape : shapes) {
+                const std::string statement = "DO $$DECLARE \"" + std::string(word) + "\" " + std::string(type) +
+                                              "; x int; BEGIN " + replaced(shape.statements, "W", word) + " END$$;";
+                expect_formatted_or_kept(statement,
+                                         std::string(word) + " " + std::string(type) + ": " + std::string(shape.label));
+            }
+        }
     }
 }
 

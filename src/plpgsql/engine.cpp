@@ -1,6 +1,7 @@
 #include "plpgsql/engine.hpp"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 
 #include "base/ascii.hpp"
@@ -10,6 +11,8 @@
 #include "layout/layout.hpp"
 #include "plpgsql/declare.hpp"
 #include "plpgsql/statements.hpp"
+#include "text/keywords.hpp"
+#include "text/scan.hpp"
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
 
@@ -268,6 +271,196 @@ std::optional<std::string> format_plpgsql_statements(const PlpgsqlBody& body, st
     return text;
 }
 
+namespace {
+
+// How the scanners read a word of a dotted name. PL/pgSQL's scanner joins
+// a dotted name only of words it does not reserve: NEW.end is the variable
+// NEW, then ".end", a field the SQL text selects, and if.f names no
+// variable for it, where NEW."end" and "if".f are one name each, which
+// PL/pgSQL looks up itself (a field of a record it makes a variable of).
+// SQL's grammar takes no word it reserves bare before a "." (and.f, user.f
+// do not parse). Either way the word, bare or quoted, makes a body that
+// compiles to another tree, or one that compiles where the other does not.
+struct DottedWord {
+    bool pl_reserved = false;   // a word PL/pgSQL reserves
+    bool sql_reserved = false;  // a word SQL reserves, or keeps for types and functions
+};
+
+// The kind of the word of the text from start up to end (its quotes
+// included when quoted). A quoted word counts only in lower case: only so
+// does it spell the bare word.
+DottedWord dotted_word_kind(std::string_view text, std::size_t start, std::size_t end, bool quoted) {
+    if (quoted) {
+        ++start;
+        --end;
+    }
+    std::array<char, LONGEST_KEYWORD> lower{};
+    const std::size_t length = end - start;
+    if (length < 2 || length > lower.size() || !is_name_start_byte(text[start])) return {};
+    for (std::size_t k = 0; k < length; ++k) {
+        const char c = text[start + k];
+        if (quoted && ((c >= 'A' && c <= 'Z') || !is_name_byte(c))) return {};
+        lower[k] = ascii_lower(c);
+    }
+    const std::string_view word(lower.data(), length);
+    const KeywordCategory category = keyword_category(word);
+    return DottedWord{is_plpgsql_reserved_word(word),
+                      category == KeywordCategory::Reserved || category == KeywordCategory::TypeFuncName};
+}
+
+// A word whose quotes change how a dotted name is read (see DottedWord):
+// a word PL/pgSQL reserves joined by a "." (not a ".." range) to a name, a
+// parameter or another such word before or after it, or a word SQL
+// reserves that begins a dotted name. Where and how it is written.
+struct WordByDot {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    bool quoted = false;
+};
+
+// Every such word of the text's code, in order.
+std::vector<WordByDot> words_by_dots(std::string_view text) {
+    // The scanner's items as far as a dotted name goes: a word (or a
+    // parameter), a lone ".", anything else.
+    enum class Kind : std::uint8_t { Other, Dot, Word };
+    struct Item {
+        Kind kind = Kind::Other;
+        DottedWord word;
+        WordByDot at;
+        bool found = false;
+    };
+    std::vector<WordByDot> found;
+    // The last two items, the newest last.
+    std::array<Item, 2> window{};
+    const auto add = [&](Item next) {
+        Item& earlier = window[0];
+        const Item& dot = window[1];
+        if (dot.kind == Kind::Dot && next.kind == Kind::Word && earlier.kind == Kind::Word && !earlier.found) {
+            // A word before a "." and a name.
+            if (earlier.word.pl_reserved) {
+                found.push_back(earlier.at);
+                earlier.found = true;
+            }
+        }
+        if (next.kind == Kind::Word && next.word.pl_reserved && dot.kind == Kind::Dot && earlier.kind == Kind::Word) {
+            // A word after a name and a ".".
+            found.push_back(next.at);
+            next.found = true;
+        }
+        window[0] = window[1];
+        window[1] = next;
+    };
+    // A word SQL reserves that begins a dotted name: the item before it is
+    // no ".", the one after it is. A name%TYPE or %ROWTYPE is PL/pgSQL's
+    // to read, never SQL's: its first word is left as the layout writes it.
+    bool after_dot = false;
+    std::optional<WordByDot> first_part;
+    bool in_dotted_name = false;  // first_part is followed by a "."
+    RunCache runs;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const char c = text[pos];
+        Item item;
+        std::size_t end = pos + 1;
+        if (const auto segment = scan_segment(text, pos, runs)) {
+            end = std::max(segment->end, pos + 1);
+            if (segment->kind == SegmentKind::LineComment || segment->kind == SegmentKind::BlockComment) {
+                pos = end;
+                continue;
+            }
+            if (segment->kind == SegmentKind::QuotedIdentifier && segment->terminated && c == '"') {
+                item = Item{Kind::Word, dotted_word_kind(text, pos, end, true), WordByDot{pos, end, true}};
+            }
+        } else if (is_ascii_space(c)) {
+            ++pos;
+            continue;
+        } else if (c == '.') {
+            end = std::min(text.find_first_not_of('.', pos), text.size());
+            if (end == pos + 1) item.kind = Kind::Dot;
+        } else if (is_name_byte(c)) {
+            while (end < text.size() && is_name_byte(text[end])) ++end;
+            if (is_name_start_byte(c)) {
+                item = Item{Kind::Word, dotted_word_kind(text, pos, end, false), WordByDot{pos, end, false}};
+            } else if (c == '$') {
+                item.kind = Kind::Word;
+            }
+        }
+        if (first_part) {
+            const bool goes_on = in_dotted_name ? (after_dot ? item.kind == Kind::Word : item.kind == Kind::Dot)
+                                                : item.kind == Kind::Dot;
+            if (goes_on) {
+                in_dotted_name = true;
+            } else {
+                if (in_dotted_name && c != '%') found.push_back(*first_part);
+                first_part.reset();
+                in_dotted_name = false;
+            }
+        }
+        if (!first_part && !after_dot && item.kind == Kind::Word && item.word.sql_reserved) {
+            first_part = item.at;
+        }
+        after_dot = item.kind == Kind::Dot;
+        add(item);
+        pos = end;
+    }
+    if (first_part && in_dotted_name) found.push_back(*first_part);
+    std::sort(found.begin(), found.end(), [](const WordByDot& a, const WordByDot& b) { return a.start < b.start; });
+    return found;
+}
+
+// Whether some "." of the text has a word right before or after it (white
+// space aside, literals not told apart) that is written bare and may be
+// one of words_by_dots: without one, that walk can find no bare word, and
+// is spared.
+bool may_hold_bare_word_by_dot(std::string_view text) {
+    for (std::size_t dot = text.find('.'); dot != std::string_view::npos; dot = text.find('.', dot + 1)) {
+        std::size_t after = dot + 1;
+        while (after < text.size() && is_ascii_space(text[after])) ++after;
+        std::size_t end = after;
+        while (end < text.size() && end - after <= LONGEST_KEYWORD && is_name_byte(text[end])) ++end;
+        if ((end == text.size() || !is_name_byte(text[end])) && dotted_word_kind(text, after, end, false).pl_reserved) {
+            return true;
+        }
+        std::size_t before = dot;
+        while (before > 0 && is_ascii_space(text[before - 1])) --before;
+        std::size_t start = before;
+        while (start > 0 && before - start <= LONGEST_KEYWORD && is_name_byte(text[start - 1])) --start;
+        if (start == 0 || !is_name_byte(text[start - 1])) {
+            const DottedWord word = dotted_word_kind(text, start, before, false);
+            if (word.pl_reserved || word.sql_reserved) return true;
+        }
+    }
+    return false;
+}
+
+// The formatted body with the words of words_by_dots written as the body
+// writes them. The layout quotes every part of a dotted name, so a body
+// that writes such words bare gets them bare again; one that writes them
+// both ways is not modelled.
+std::optional<std::string> with_words_by_dots_as_written(std::string_view source, std::string formatted) {
+    if (!may_hold_bare_word_by_dot(source)) return formatted;
+    bool bare = false;
+    bool quoted = false;
+    for (const WordByDot& word : words_by_dots(source)) (word.quoted ? quoted : bare) = true;
+    if (!bare) return formatted;
+    if (quoted) return std::nullopt;
+    const std::vector<WordByDot> words = words_by_dots(formatted);
+    if (words.empty()) return formatted;
+    std::string out;
+    out.reserve(formatted.size());
+    std::size_t copied = 0;
+    for (const WordByDot& word : words) {
+        if (!word.quoted || word.start < copied) continue;
+        out.append(formatted, copied, word.start - copied);
+        out.append(formatted, word.start + 1, word.end - word.start - 2);
+        copied = word.end;
+    }
+    out.append(formatted, copied);
+    return out;
+}
+
+}  // namespace
+
 // The engine on one body.
 std::optional<std::string> format_plpgsql(std::string_view text) {
     if (has_comment(text)) return std::nullopt;
@@ -316,7 +509,7 @@ std::optional<std::string> format_plpgsql(std::string_view text) {
     }
     const auto laid_out = format_plpgsql_block(body, block, 0);
     if (!laid_out) return std::nullopt;
-    return directives + label + *laid_out + (final_semicolon ? ";" : "");
+    return with_words_by_dots_as_written(text, directives + label + *laid_out + (final_semicolon ? ";" : ""));
 }
 
 }  // namespace braxwell::plpgsql
