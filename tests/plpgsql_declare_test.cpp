@@ -40,11 +40,15 @@ TEST(DeclareSectionTest, OneDeclaration) {
         {"\"x\" int [];", "⇥\"x\"⇥⇥⇥int4[];↵"},
         {"\"x\" \"constant\" int = 1;", "⇥\"x\"⇥⇥⇥constant int4 = 1;↵"},
         {"\"x\" text collate \"C\";", "⇥\"x\"⇥⇥⇥text collate \"C\";↵"},
-        {"\"x\" \"t\"%\"rowtype\";", "⇥\"x\"⇥⇥⇥\"t\"%rowtype;↵"},
+        {"\"x\" \"t\"%rowtype;", "⇥\"x\"⇥⇥⇥\"t\"%rowtype;↵"},
         // %TYPE and %ROWTYPE are read wherever the blanks are.
-        {"\"x\" \"t\" %\"rowtype\";", "⇥\"x\"⇥⇥⇥\"t\"%rowtype;↵"},
-        {"\"x\" \"t\" % \"rowtype\" := null;", "⇥\"x\"⇥⇥⇥\"t\"%rowtype := null;↵"},
-        {"\"x\" \"t\"% \"rowtype\" not null;", "⇥\"x\"⇥⇥⇥\"t\"%rowtype not null;↵"},
+        {"\"x\" \"t\" %rowtype;", "⇥\"x\"⇥⇥⇥\"t\"%rowtype;↵"},
+        {"\"x\" \"t\" % rowtype := null;", "⇥\"x\"⇥⇥⇥\"t\"%rowtype := null;↵"},
+        {"\"x\" \"t\"% rowtype not null;", "⇥\"x\"⇥⇥⇥\"t\"%rowtype not null;↵"},
+        // Quoted, the word is no keyword to PL/pgSQL: no type reference, and
+        // no type name either, so it is written as it stands.
+        {"\"x\" \"t\"%\"rowtype\";", "⇥\"x\"⇥⇥⇥\"t\"%\"rowtype\";↵"},
+        {"\"x\" \"t\" % \"type\" := null;", "⇥\"x\"⇥⇥⇥\"t\" % \"type\" := null;↵"},
         {"\"x\" constant \"t\".\"c\"\n %\n type = 1;", "⇥\"x\"⇥⇥⇥constant \"t\".\"c\"%type = 1;↵"},
         {"\"x\" \"t\".\"c\" %type;", "⇥\"x\"⇥⇥⇥\"t\".\"c\"%type;↵"},
         // A "%" in a default stays an operator there.

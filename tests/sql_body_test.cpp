@@ -169,15 +169,14 @@ TEST(FormatDo, FramesTheBody) {
     EXPECT_EQ(format_do("DO LANGUAGE plperl LANGUAGE plpgsql $$BEGIN NULL; END$$", FormatOptions{}), std::nullopt);
 }
 
-TEST(FormatDo, PreserveBodyOnlyTrims) {
+TEST(FormatDo, PreserveBodyKeepsEveryByte) {
     FormatOptions options;
     options.preserve_body = true;
-    EXPECT_EQ(format_do("DO $$\n  BEGIN NULL; END;  \n$$", options), "do $$\nBEGIN NULL; END;\n$$;");
-    EXPECT_EQ(format_do("DO LANGUAGE sql 'select  1;select 2;'", options),
-              "do language sql $$\nselect  1;select 2;\n$$;");
+    EXPECT_EQ(format_do("DO $$\n  BEGIN NULL; END;  \n$$", options), "do $$\n  BEGIN NULL; END;  \n$$;");
+    EXPECT_EQ(format_do("DO LANGUAGE sql 'select  1;select 2;'", options), "do language sql $$select  1;select 2;$$;");
     // Nothing is handed to a formatter, so nothing is reported.
     auto [out, warnings] = collect_warnings([&] { return format_do("DO 'BEGIN NULL; END'", options); });
-    EXPECT_EQ(out, "do $$\nBEGIN NULL; END\n$$;");
+    EXPECT_EQ(out, "do $$BEGIN NULL; END$$;");
     EXPECT_TRUE(warnings.empty());
 }
 

@@ -465,6 +465,15 @@ std::optional<std::string> plpgsql_type_reference(std::string_view text) {
     return (kind == 1 ? "%type:" : "%rowtype:") + names;
 }
 
+bool is_declared_type_name(std::string_view text) {
+    if (nul_position(text)) return false;
+    return on_large_stack<bool>(std::string(text), [](const std::string& input) {
+        int is_type = 0;
+        throw_if_out_of_memory(brax_pg_declared_type(input.c_str(), &is_type));
+        return is_type != 0;
+    });
+}
+
 bool is_builtin_type_name(std::string_view name) { return brax_pg_builtin_type(name.data(), name.size()) != 0; }
 
 std::int32_t keyword_kind(std::string_view word) {

@@ -149,6 +149,13 @@ std::optional<std::string> parse_json(std::string_view text);
 // NUL byte; nothing for any other text.
 std::optional<std::string> plpgsql_type_reference(std::string_view text);
 
+// Whether PL/pgSQL reads a declared type as a type: a %TYPE or %ROWTYPE
+// reference (plpgsql_type_reference), or a text that PostgreSQL's grammar
+// reads as one type name. A text that is neither (a template's
+// placeholder, say) is no type to PostgreSQL, though libpg_query's compile,
+// which never parses it, takes it.
+bool is_declared_type_name(std::string_view text);
+
 // The keyword kind that PostgreSQL's scanner gives a text that it reads as
 // one word (white space around it aside): 1 unreserved, 2 column name, 3
 // type or function name, 4 reserved; 0 for a word that is no keyword and for

@@ -671,6 +671,39 @@ const char* brax_pg_keyword_at(int index) {
     return GetScanKeyword(index, &ScanKeywords);
 }
 
+typedef struct TypeNameCall {
+    const char* text;
+    int parsed;
+} TypeNameCall;
+
+static void type_name_call(void* argument) {
+    TypeNameCall* call = argument;
+    MemoryContext ctx = pg_query_enter_memory_context();
+    List* trees = raw_parser(call->text, RAW_PARSE_TYPE_NAME);
+    call->parsed = list_length(trees) == 1 && IsA(linitial(trees), TypeName);
+    pg_query_exit_memory_context(ctx);
+}
+
+int brax_pg_declared_type(const char* text, int* is_type) {
+    *is_type = 0;
+    const size_t length = strlen(text);
+    char* names = malloc(length + 1);
+    if (names == NULL) return BRAX_PG_OUT_OF_MEMORY;
+    unsigned long written = 0;
+    const int reference = brax_plpgsql_type_reference(text, names, &written);
+    free(names);
+    if (reference != 0) {
+        *is_type = 1;
+        return BRAX_PG_OK;
+    }
+    TypeNameCall call = {text, 0};
+    const int status = guarded(type_name_call, &call, NULL);
+    /* A syntax error says the text is no type name. */
+    if (status == BRAX_PG_OUT_OF_MEMORY) return status;
+    *is_type = status == BRAX_PG_OK && call.parsed;
+    return BRAX_PG_OK;
+}
+
 int brax_pg_keyword_category(const char* word, unsigned long length) {
     char buffer[64];
     int index;

@@ -215,6 +215,12 @@ void brax_pg_free_plpgsql_prints(BraxPlpgsqlPrints* prints);
  * 2 for %ROWTYPE, 0 for any other text. */
 int brax_plpgsql_type_reference(const char* text, char* out, unsigned long* length);
 
+/* Whether a datum's declared type is one PL/pgSQL reads as a type: a
+ * reference as brax_plpgsql_type_reference reads one, or a text that
+ * PostgreSQL's grammar reads as one type name (what PL/pgSQL hands it
+ * otherwise). *is_type gets 1 or 0; BRAX_PG_OK, or BRAX_PG_OUT_OF_MEMORY. */
+int brax_pg_declared_type(const char* text, int* is_type);
+
 /* The 128-bit hash that the fingerprints of statements are made with, of
  * count words: XXH3 over them, in runs of a fixed size each begun by the
  * hash of the run before. */

@@ -9,6 +9,7 @@
 #include "base/unicode.hpp"
 #include "ir/stmt/query.hpp"
 #include "layout/layout.hpp"
+#include "pg/pg_parser.hpp"
 #include "plpgsql/declare.hpp"
 #include "plpgsql/dynamic.hpp"
 #include "plpgsql/engine.hpp"
@@ -67,14 +68,17 @@ std::string_view last_word(std::string_view text) {
     return blank == std::string_view::npos ? text : text.substr(blank + 1);
 }
 
-// A type written by its tokens, each white space run one blank.
+// A type written by its tokens as a declaration writes them, each white
+// space run one blank.
 std::string type_text(Tokens tokens) {
     std::string text;
+    const Token* previous = nullptr;
     for (const Token& token : tokens) {
         if (token.kind == TokenKind::Whitespace) {
             if (!text.empty() && text.back() != ' ') text += ' ';
         } else {
-            text += sql_ddl::token_text(token);
+            text += declaration_token_text(token, previous);
+            previous = &token;
         }
     }
     return std::string(trim_unicode(text));
@@ -82,7 +86,9 @@ std::string type_text(Tokens tokens) {
 
 // The arguments of a cursor declaration (the tokens inside its brackets):
 // each its name, a blank and its type in its canonical name, joined with
-// ", ". Nothing when an argument is not a name and a type.
+// ", ". Nothing when an argument is not a name and a type, or its type is
+// none PL/pgSQL reads as one (a template's placeholder: the tokens here are
+// written anew, so its text as written is not at hand).
 std::optional<std::string> cursor_arguments(Tokens inside) {
     std::string out;
     for (const Range range : comma_pieces(inside)) {
@@ -90,7 +96,7 @@ std::optional<std::string> cursor_arguments(Tokens inside) {
         const auto name = next_significant(piece, 0);
         if (!name || !is_word_token(piece[*name])) return std::nullopt;
         const std::string type = type_text(piece.subspan(*name + 1));
-        if (type.empty()) return std::nullopt;
+        if (type.empty() || !pg::is_declared_type_name(type)) return std::nullopt;
         if (!out.empty()) out += ", ";
         out += sql_ddl::token_text(piece[*name]) + " " + canonical_declared_type(type);
     }
@@ -285,9 +291,26 @@ std::optional<std::string> format_cursor_declaration(std::vector<Token>& tokens,
     return text;
 }
 
+// The tokens inside the bracket after CURSOR, a cursor declaration's
+// arguments, with the position of that bracket; nothing without one.
+std::optional<std::pair<std::size_t, Tokens>> argument_list(Tokens tokens) {
+    const Token* previous = nullptr;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].kind == TokenKind::Whitespace) continue;
+        if (tokens[i].is(TokenKind::Punct, "(") && token_is_keyword(previous, "cursor")) {
+            const auto close = closing_bracket(tokens, i);
+            if (!close) return std::nullopt;
+            return std::pair{i, tokens.subspan(i + 1, *close - i - 1)};
+        }
+        previous = &tokens[i];
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string format_cursor_tokens(std::span<const Token> tokens) {
+    const auto arguments = argument_list(tokens);
     std::string text;
     bool after_sign = false;
     const auto blank_if_needed = [&] {
@@ -296,25 +319,21 @@ std::string format_cursor_tokens(std::span<const Token> tokens) {
     const auto drop_blank = [&] {
         if (!text.empty() && text.back() == ' ') text.pop_back();
     };
-    const Token* previous = nullptr;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const Token& token = tokens[i];
         if (token.kind == TokenKind::Whitespace) {
             if (!text.empty() && text.back() != ' ' && !after_sign) text += ' ';
             continue;
         }
-        if (token.is(TokenKind::Punct, "(") && token_is_keyword(previous, "cursor")) {
+        if (arguments && i == arguments->first) {
             // A declaration's arguments: each type is read whole, since its
             // words and modifier mean one type only together.
-            if (const auto close = closing_bracket(tokens, i)) {
-                if (const auto arguments = cursor_arguments(tokens.subspan(i + 1, *close - i - 1))) {
-                    blank_if_needed();
-                    text += "(" + *arguments + ")";
-                    previous = &tokens[*close];
-                    after_sign = false;
-                    i = *close;
-                    continue;
-                }
+            if (const auto written = cursor_arguments(arguments->second)) {
+                blank_if_needed();
+                text += "(" + *written + ")";
+                i += arguments->second.size() + 1;
+                after_sign = false;
+                continue;
             }
         }
         if (token.kind == TokenKind::Keyword) {
@@ -338,7 +357,6 @@ std::string format_cursor_tokens(std::span<const Token> tokens) {
             text += sql_ddl::token_text(token);
         }
         after_sign = is_sign(token);
-        previous = &token;
     }
     // Only the ends can carry a blank: every rule above writes at most one
     // between tokens, and literals and quoted names keep theirs.
@@ -397,7 +415,11 @@ void demote_keyword_to_identifier(std::vector<Token>& tokens, std::size_t positi
 std::optional<std::string> cursor_declaration_text(std::span<const Token> tokens, std::size_t for_position,
                                                    std::size_t column) {
     if (for_position >= tokens.size()) return std::nullopt;
-    std::string head = format_cursor_tokens(tokens.first(for_position + 1));
+    const Tokens head_tokens = tokens.first(for_position + 1);
+    if (const auto arguments = argument_list(head_tokens); arguments && !cursor_arguments(arguments->second)) {
+        return std::nullopt;
+    }
+    std::string head = format_cursor_tokens(head_tokens);
     if (column > 0) {
         if (const std::size_t blank = head.find(' '); blank != std::string::npos) {
             head.replace(blank, 1, tabs(tabs_between(column_after(std::string_view(head).substr(0, blank)), column)));

@@ -37,7 +37,8 @@ bool order_cursor_options(std::vector<Token>& tokens, std::size_t from, std::siz
 // for_position, on one line, then its query laid out on the lines below one
 // TAB deeper than the column. With a column above 0 the first blank of the
 // head becomes the TABs that bring the rest to that column. Nothing when the
-// declaration cannot be written (its query is none the query layout reads).
+// declaration cannot be written (its query is none the query layout reads,
+// or the type of an argument none PL/pgSQL reads as a type).
 std::optional<std::string> cursor_declaration_text(std::span<const Token> tokens, std::size_t for_position,
                                                    std::size_t column);
 

@@ -11,10 +11,13 @@
 #include "base/columns.hpp"
 #include "base/unicode.hpp"
 #include "layout/layout.hpp"
+#include "pg/pg_parser.hpp"
 #include "plpgsql/cursors.hpp"
+#include "plpgsql/engine.hpp"
 #include "plpgsql/expressions.hpp"
 #include "text/scan.hpp"
 #include "text/token_predicates.hpp"
+#include "vocab/names.hpp"
 #include "vocab/type_names.hpp"
 
 namespace braxwell::plpgsql {
@@ -130,9 +133,54 @@ std::optional<std::string_view> strip_constant_word(std::string_view rest) {
     return std::nullopt;
 }
 
+// A variable's declaration as PL/pgSQL reads it, after the name: whether
+// CONSTANT comes first, then the type, up to the first COLLATE, NOT,
+// DEFAULT, "=" or ":=", or a "," or ")" outside brackets, and what follows
+// the type (trimmed at its start).
+struct DeclaredType {
+    bool constant = false;
+    std::string_view type;
+    std::string_view after;
+};
+
+// The declaration of a rest after its name (without its ";"); nothing for
+// an alias or a cursor, and for a rest that holds no type.
+std::optional<DeclaredType> plpgsql_declared_type(std::string_view rest) {
+    const std::vector<Token> tokens = tokenize_code(rest);
+    if (tokens.empty()) return std::nullopt;
+    const bool no_scroll = token_spells(tokens[0], "no") && tokens.size() > 1 && token_spells(tokens[1], "scroll");
+    if (token_spells(tokens[0], "alias") || token_spells(tokens[0], "cursor") || token_spells(tokens[0], "scroll") ||
+        no_scroll) {
+        return std::nullopt;
+    }
+    std::size_t i = 0;
+    const bool constant = token_spells(tokens[i], "constant");
+    if (constant) ++i;
+    const std::size_t first = i;
+    int depth = 0;
+    for (; i < tokens.size(); ++i) {
+        const Token& token = tokens[i];
+        if (token_is_keyword(token, "collate") || token_is_keyword(token, "not") ||
+            token_is_keyword(token, "default") || token.is(TokenKind::Operator, "=") ||
+            token.is(TokenKind::Operator, ":=")) {
+            break;
+        }
+        if (depth == 0 && (token.is(TokenKind::Punct, ",") || token.is(TokenKind::Punct, ")"))) break;
+        depth += bracket_step(token);
+    }
+    if (i == first) return std::nullopt;
+    const std::size_t end = tokens[i - 1].end;
+    return DeclaredType{constant, rest.substr(tokens[first].start, end - tokens[first].start),
+                        trim_unicode_start(rest.substr(end))};
+}
+
 // A piece of the form name, optional constant, type, then optionally a
-// default, NOT NULL or COLLATE.
-std::optional<Declaration> parse_declaration(std::string_view piece) {
+// default, NOT NULL or COLLATE. A type PL/pgSQL reads as no type name (a
+// template's placeholder, say) is written as the body has it, only its
+// white space collapsed, so that indenting the block again cannot grow the
+// lines it spans.
+std::optional<Declaration> parse_declaration(const SectionDeclaration& section) {
+    const std::string_view piece = section.text;
     if (!piece.ends_with(';')) return std::nullopt;
     const std::string_view body = piece.substr(0, piece.size() - 1);
     const std::optional<Segment> name = scan_segment(body, 0);
@@ -140,6 +188,17 @@ std::optional<Declaration> parse_declaration(std::string_view piece) {
     std::string_view rest = trim_unicode(body.substr(name->end));
     if (rest.empty()) return std::nullopt;
     Declaration declaration{body.substr(0, name->end), {}};
+    if (const auto declared = plpgsql_declared_type(rest); declared && !pg::is_declared_type_name(declared->type)) {
+        const std::optional<DeclaredType> written = plpgsql_declared_type(section.written);
+        if (!written) return std::nullopt;
+        if (declared->constant) declaration.text = "constant ";
+        declaration.text += collapse_whitespace(written->type);
+        if (!declared->after.empty()) {
+            declaration.text += ' ';
+            declaration.text += format_declaration_default(declared->after);
+        }
+        return declaration;
+    }
     if (const std::optional<std::string_view> after = strip_constant_word(rest)) {
         declaration.text = "constant ";
         rest = *after;
@@ -234,6 +293,14 @@ std::optional<std::string> cursor_declaration_entry(std::string_view piece, std:
 
 }  // namespace
 
+std::string declaration_token_text(const Token& token, const Token* previous) {
+    if (previous != nullptr && previous->is(TokenKind::Operator, "%") && token.kind == TokenKind::Identifier &&
+        token.text == "rowtype" && !written_quoted(token)) {
+        return token.text;
+    }
+    return sql_ddl::token_text(token);
+}
+
 std::string canonical_declared_type(std::string_view type) {
     // name%TYPE and name%ROWTYPE, with or without white space around the
     // "%": PL/pgSQL reads the three tokens alike however they are spaced.
@@ -243,20 +310,25 @@ std::string canonical_declared_type(std::string_view type) {
                             tokens[0].kind == TokenKind::Keyword);
     if (name && tokens.size() == 3 && tokens[1].is(TokenKind::Operator, "%")) {
         for (const std::string_view word : {std::string_view("type"), std::string_view("rowtype")}) {
-            if (token_spells(tokens[2], word))
-                return std::string(type.substr(tokens[0].start, tokens[0].end - tokens[0].start)) + "%" +
-                       std::string(word);
+            if (!token_spells(tokens[2], word) || written_quoted(tokens[2])) continue;
+            // A keyword names the variable or table as a name would, quoted
+            // like one; one PL/pgSQL reserves is no name to it, and stays.
+            const bool keyword = tokens[0].kind == TokenKind::Keyword;
+            const std::string referenced =
+                keyword && !is_plpgsql_reserved_word(ascii_lowered(tokens[0].text))
+                    ? sql_ddl::quote_name_token(tokens[0]).value_or(tokens[0].text)
+                    : std::string(type.substr(tokens[0].start, tokens[0].end - tokens[0].start));
+            return referenced + "%" + std::string(word);
         }
     }
     return format_type_name(type);
 }
 
-std::string format_declare_section(std::string_view text) {
-    const std::vector<std::string> pieces = declaration_pieces(text);
+std::string format_declare_section(std::span<const SectionDeclaration> section) {
     std::vector<std::optional<Declaration>> declarations;
-    declarations.reserve(pieces.size());
+    declarations.reserve(section.size());
     std::size_t width = 0;
-    for (const std::string& piece : pieces) {
+    for (const SectionDeclaration& piece : section) {
         declarations.push_back(parse_declaration(piece));
         if (declarations.back()) width = std::max(width, declarations.back()->name.size());
     }
@@ -271,23 +343,47 @@ std::string format_declare_section(std::string_view text) {
         return out;
     };
     std::string out;
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (const auto cursor = cursor_declaration_entry(pieces[i], column)) {
+    for (std::size_t i = 0; i < section.size(); ++i) {
+        const std::string_view piece = section[i].text;
+        if (const auto cursor = cursor_declaration_entry(piece, column)) {
             out += *cursor;
-        } else if (const auto alias = alias_declaration(pieces[i])) {
+        } else if (const auto alias = alias_declaration(piece)) {
             out += line(alias->first, alias->second);
         } else if (declarations[i]) {
             out += line(declarations[i]->name, declarations[i]->text);
         } else {
-            // A form not modelled here keeps its words; its white space is
-            // collapsed so that indenting the block again cannot grow the
-            // lines it spans.
+            // A form not modelled here keeps its words as the body has them
+            // after its name; its white space is collapsed so that indenting
+            // the block again cannot grow the lines it spans.
             out += '\t';
-            out += collapse_whitespace(pieces[i]);
+            const std::optional<Segment> name = scan_segment(piece, 0);
+            const std::string_view written = trim_unicode(section[i].written);
+            if (name && name->kind == SegmentKind::QuotedIdentifier && name->terminated && !written.empty()) {
+                out += piece.substr(0, name->end);
+                out += ' ';
+                out += collapse_whitespace(written);
+                if (piece.ends_with(';')) out += ';';
+            } else {
+                out += collapse_whitespace(piece);
+            }
             out += '\n';
         }
     }
     return out;
+}
+
+std::string format_declare_section(std::string_view text) {
+    std::vector<std::string> pieces = declaration_pieces(text);
+    std::vector<SectionDeclaration> section;
+    section.reserve(pieces.size());
+    for (std::string& piece : pieces) section.push_back(SectionDeclaration{std::move(piece), {}});
+    for (SectionDeclaration& declaration : section) {
+        std::string_view written = declaration.text;
+        if (written.ends_with(';')) written.remove_suffix(1);
+        if (const std::optional<Segment> name = scan_segment(written, 0)) written.remove_prefix(name->end);
+        declaration.written = trim_unicode(written);
+    }
+    return format_declare_section(section);
 }
 
 }  // namespace braxwell::plpgsql

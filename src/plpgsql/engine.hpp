@@ -33,6 +33,13 @@ struct PlpgsqlBody {
     std::span<const Token> tokens;
 };
 
+// Whether the word, in lower case, is one PL/pgSQL's scanner reserves
+// (all, begin, by, case, ..., while): written bare it is a keyword wherever
+// it stands, never a variable, the part of a dotted name or a declared name.
+// PL/pgSQL's other keywords (alias, type, query, ...) and every word that
+// only SQL reserves (on, select, delete, ...) are names to it there.
+bool is_plpgsql_reserved_word(std::string_view lower_word);
+
 // The engine on a body without comments: the formatted body, or nothing
 // when it holds a construct the engine does not model. Records no warning.
 std::optional<std::string> format_plpgsql(std::string_view body);

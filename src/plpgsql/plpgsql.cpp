@@ -48,8 +48,11 @@ bool as_valid_as(std::string_view formatted, std::string_view body, std::string_
 
 }  // namespace
 
-std::string format_plpgsql_body(std::string_view body, std::string_view host) {
-    const auto keep = [&] { return keep_with_warning(WarningKind::RoutineBody, trim_unicode_end(body)); };
+std::optional<std::string> laid_out_plpgsql_body(std::string_view body, std::string_view host) {
+    const auto keep = [&] {
+        record_warning(WarningKind::RoutineBody, trim_unicode_end(body));
+        return std::nullopt;
+    };
     // A body may hold statements that hold bodies of their own.
     if (at_nesting_limit(Nesting::Body)) return keep();
     const NestingGuard guard(Nesting::Body);
@@ -57,7 +60,12 @@ std::string format_plpgsql_body(std::string_view body, std::string_view host) {
     if (!formatted) return keep();
     if (*formatted != body && !defer_body_check() && !as_valid_as(*formatted, body, host)) return keep();
     record_warnings(std::move(warnings));
-    return std::move(*formatted);
+    return formatted;
+}
+
+std::string format_plpgsql_body(std::string_view body, std::string_view host) {
+    if (std::optional<std::string> laid_out = laid_out_plpgsql_body(body, host)) return std::move(*laid_out);
+    return std::string(trim_unicode_end(body));
 }
 
 std::string finish_plpgsql_text(std::string_view text) {

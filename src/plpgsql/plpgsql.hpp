@@ -23,6 +23,10 @@ std::optional<std::string> format_cursor_statement(std::string_view text, const 
 // header declares are unknown: a formatted body that fails there as the
 // written one fails is taken too.
 std::string format_plpgsql_body(std::string_view body, std::string_view host = {});
+// format_plpgsql_body, but nothing where it keeps the body as written (its
+// RoutineBody warning recorded), so that the caller can write the body's
+// whole text as it stands.
+std::optional<std::string> laid_out_plpgsql_body(std::string_view body, std::string_view host = {});
 
 // The engine's output tidied: the shared final passes, then every line
 // trimmed at its end (except where it ends inside a literal or quoted name

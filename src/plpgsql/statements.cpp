@@ -379,7 +379,11 @@ bool is_assignment_statement(Tokens tokens, std::size_t first) {
 std::optional<std::string> format_assignment(Tokens tokens, std::uint32_t depth) {
     const auto op = find_assignment_operator(tokens);
     if (!op) return std::nullopt;
-    const auto target = format_single_line_expression(tokens.first(op->position));
+    // The target names a variable: a keyword there (commit, delete) is its
+    // name, quoted like any other.
+    std::vector<Token> named(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(op->position));
+    if (const auto first = next_significant(named, 0)) demote_keyword_to_identifier(named, *first);
+    const auto target = format_single_line_expression(named);
     if (!target) return std::nullopt;
     const Tokens value = tokens.subspan(op->position + 1);
     if (!has_significant(value)) return std::nullopt;
@@ -433,6 +437,13 @@ std::optional<std::string> format_plpgsql_statement(const PlpgsqlBody& body, std
         return labels + *text;
     };
 
+    // A word PL/pgSQL does not reserve, followed by "=", ":=" or "[", names
+    // the variable assigned to, whatever statement the word begins
+    // otherwise (delete, raise, return, ...).
+    if (is_assignment_statement(tokens, f) &&
+        !(word.kind == TokenKind::Keyword && is_plpgsql_reserved_word(ascii_lowered(word.text)))) {
+        return with_labels(format_assignment(tokens, depth));
+    }
     if (word.kind == TokenKind::Keyword) {
         const std::string& w = word.text;
         if (w == "if") return with_labels(format_if(body, tokens, f, depth));
@@ -459,7 +470,6 @@ std::optional<std::string> format_plpgsql_statement(const PlpgsqlBody& body, std
         if (w == "return") return with_labels(format_return(tokens, f, depth));
     }
     if (is_query_keyword(word)) return with_labels(format_query_in_body(tokens, depth));
-    if (is_assignment_statement(tokens, f)) return with_labels(format_assignment(tokens, depth));
     if (is_embedded_utility_statement(body, tokens)) return with_labels(format_utility(body, tokens, depth));
     if (is_assignment_target_token(word) || is_keyword_assignment(tokens)) {
         return with_labels(format_assignment(tokens, depth));

@@ -204,16 +204,17 @@ void append_body(std::string& out, const RoutineHeader& header, const FormatOpti
                 out += "\nas " + tag + body.text + tag + ";";
                 return;
             }
-            std::string text;
+            std::optional<std::string> laid_out;
             if (options.preserve_body) {
-                text = trim_routine_body(body.text);
+                // Kept as written, with no warning: it was asked for.
             } else if (plpgsql) {
-                text = format_plpgsql_language_body(body.text, out + "\nas ");
+                laid_out = format_plpgsql_language_body(body.text, out + "\nas ");
             } else {
-                text = format_sql_language_body(body.text, options);
+                laid_out = format_sql_language_body(body.text, options);
             }
+            const std::string text = body_between_tags(laid_out, body.text);
             const std::string tag = writable_tag(body.tag, text, header.is_procedure);
-            out += "\nas " + tag + "\n" + text + "\n" + tag + ";";
+            out += "\nas " + tag + text + tag + ";";
             return;
         }
         case RoutineBodyKind::BeginAtomic: {

@@ -200,19 +200,37 @@ std::string normalize_sql_body(std::string_view body, const FormatOptions& optio
     return keep_body(body);
 }
 
-std::string_view trim_routine_body(std::string_view body) { return trim_sql_space(body); }
-
-std::string format_sql_language_body(std::string_view body, const FormatOptions& options) {
+std::optional<std::string> format_sql_language_body(std::string_view body, const FormatOptions& options) {
     const std::string_view trimmed = trim_sql_space(body);
     // A body that is no valid SQL has no statements to lay out, and is kept
     // as written: nothing checked it before it runs (a DO block, a routine
     // created without body checks).
-    if (!pg::parse(trimmed).parses) return keep_body(trimmed);
-    return drop_final_semicolon(normalize_sql_body(trimmed, options));
+    if (!pg::parse(trimmed).parses) {
+        keep_body(trimmed);
+        return std::nullopt;
+    }
+    const std::optional<std::string> laid_out = laid_out_sql_body(trimmed, options);
+    if (!laid_out) {
+        keep_body(trimmed);
+        return std::nullopt;
+    }
+    return drop_final_semicolon(*laid_out);
 }
 
-std::string format_plpgsql_language_body(std::string_view body, std::string_view host) {
-    return drop_block_semicolon(plpgsql::format_plpgsql_body(trim_sql_space(body), host));
+std::optional<std::string> format_plpgsql_language_body(std::string_view body, std::string_view host) {
+    const std::optional<std::string> laid_out = plpgsql::laid_out_plpgsql_body(trim_sql_space(body), host);
+    if (!laid_out) return std::nullopt;
+    return drop_block_semicolon(*laid_out);
+}
+
+std::string body_between_tags(const std::optional<std::string>& laid_out, std::string_view written) {
+    if (!laid_out) return std::string(written);
+    std::string text;
+    text.reserve(laid_out->size() + 2);
+    text += '\n';
+    text += *laid_out;
+    text += '\n';
+    return text;
 }
 
 std::optional<std::string> format_do(std::string_view text, const FormatOptions& options) {
@@ -262,16 +280,17 @@ std::optional<std::string> format_do(std::string_view text, const FormatOptions&
         return head + " " + std::string(body_source) + ";";
     }
 
-    std::string new_body;
+    std::optional<std::string> laid_out;
     if (options.preserve_body) {
-        new_body = trim_routine_body(*body);
+        // Kept as written, with no warning: it was asked for.
     } else if (language == "sql") {
-        new_body = format_sql_language_body(*body, options);
+        laid_out = format_sql_language_body(*body, options);
     } else {
-        new_body = format_plpgsql_language_body(*body, "do ");
+        laid_out = format_plpgsql_language_body(*body, "do ");
     }
+    const std::string new_body = body_between_tags(laid_out, *body);
     const std::string tag = choose_do_tag(written_tag, *body, new_body);
-    return head + " " + tag + "\n" + new_body + "\n" + tag + ";";
+    return head + " " + tag + new_body + tag + ";";
 }
 
 }  // namespace braxwell::routines

@@ -23,24 +23,27 @@ std::string normalize_sql_body(std::string_view body, const FormatOptions& optio
 // body as written.
 std::optional<std::string> laid_out_sql_body(std::string_view body, const FormatOptions& options);
 
-// A routine or DO body trimmed of SQL white space at both ends (other
-// Unicode spaces are word characters to PostgreSQL and stay).
-std::string_view trim_routine_body(std::string_view body);
-
 // A SQL-language body of a routine or DO block: trimmed, laid out by
-// normalize_sql_body, without its final ";". A body the parser rejects is
-// kept as written, trimmed, with a RoutineBody warning.
-std::string format_sql_language_body(std::string_view body, const FormatOptions& options);
+// normalize_sql_body, without its final ";". Nothing, with a RoutineBody
+// warning, for a body kept as written: one the parser rejects, or one that
+// cannot be laid out.
+std::optional<std::string> format_sql_language_body(std::string_view body, const FormatOptions& options);
 
 // A PL/pgSQL body: trimmed, formatted by the PL/pgSQL formatter, without
-// the one ";" that may follow its END (a body that ends in two keeps them,
-// since dropping both would make a block that does not compile run). The
-// host is the statement text before the body, in which it is compiled (see
-// format_plpgsql_body).
-std::string format_plpgsql_language_body(std::string_view body, std::string_view host);
+// the one ";" that may follow its END. The host is the statement text
+// before the body, in which it is compiled (see format_plpgsql_body).
+// Nothing, with a RoutineBody warning, for a body the PL/pgSQL formatter
+// keeps as written.
+std::optional<std::string> format_plpgsql_language_body(std::string_view body, std::string_view host);
+
+// A body's text between its dollar tags: a laid-out body on lines of its
+// own; a body kept as written (none laid out) its whole text as it stands
+// there, not a byte changed, white space around it and a final ";"
+// included.
+std::string body_between_tags(const std::optional<std::string>& laid_out, std::string_view written);
 
 // DO [LANGUAGE name] body, in either order: "do", the language, the body
-// between dollar tags on lines of its own, and ";". A PL/pgSQL body (the
+// between dollar tags (body_between_tags), and ";". A PL/pgSQL body (the
 // default) goes to the PL/pgSQL formatter, a SQL body to normalize_sql_body,
 // and the body of any other language is kept as written, quotes included.
 // Nothing for a statement of another shape (no body, two bodies, a token

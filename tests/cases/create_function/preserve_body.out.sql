@@ -7,7 +7,7 @@ create function		"keep_sql" ()
 	security	invoker
 	parallel	unsafe
 as $function$
-SELECT   1;
+    SELECT   1;
 $function$;
 
 create function		"keep_string" ()
@@ -18,9 +18,7 @@ create function		"keep_string" ()
 	called		on null input
 	security	invoker
 	parallel	unsafe
-as $function$
-SELECT   2
-$function$;
+as $function$SELECT   2$function$;
 
 create function		"keep_plpgsql" ()
 	returns		int4
@@ -30,9 +28,7 @@ create function		"keep_plpgsql" ()
 	called		on null input
 	security	invoker
 	parallel	unsafe
-as $function$
-BEGIN RETURN 3; END;
-$function$;
+as $function$ BEGIN RETURN 3; END; $function$;
 
 create function		"keep_return" ()
 	returns		int4

@@ -55,5 +55,5 @@ create function		"outer_one" ()
 as $function$
 CREATE FUNCTION inner_one() RETURNS int LANGUAGE sql BEGIN /* over
 lines */ ATOMIC -- kept in the body
-SELECT 1; END
+SELECT 1; END;
 $function$;

@@ -9,9 +9,7 @@ create function		"public"."add" (
 	called		on null input
 	security	invoker
 	parallel	unsafe
-as $function$
-select a + b
-$function$;
+as $function$ select a + b $function$;
 
 create or replace procedure
 			"p" (
@@ -32,6 +30,4 @@ create function		"f" ()
 	called		on null input
 	security	invoker
 	parallel	unsafe
-as $function$
-select 1, 'x'
-$function$;
+as $function$select 1, 'x'$function$;

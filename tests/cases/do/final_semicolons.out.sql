@@ -6,9 +6,7 @@ end
 $$;
 
 -- A block followed by two does not compile, and stays so.
-do $$
-BEGIN NULL; END ; ;
-$$;
+do $$BEGIN NULL; END ; ;$$;
 
 -- Every final semicolon of a SQL body goes.
 do language sql $$

@@ -1,13 +1,9 @@
 do $$
-BEGIN
+    BEGIN
         NULL;
     END;
 $$;
 
-do language sql $$
-select  cast(1 as integer);  select 2;
-$$;
+do language sql $$  select  cast(1 as integer);  select 2;  $$;
 
-do $do$
-BEGIN RAISE NOTICE $$x$$; END;
-$do$;
+do $do$BEGIN RAISE NOTICE $$x$$; END;$do$;

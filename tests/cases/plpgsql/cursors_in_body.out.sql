@@ -73,7 +73,7 @@ $$;
 -- A cursor declared with IS keeps its words.
 do $$
 declare
-	"c" cursor is select 1 for update;
+	"c" CURSOR IS SELECT 1 FOR UPDATE;
 begin
 	null;
 end

@@ -1,9 +1,7 @@
 -- A body that PL/pgSQL does not compile is kept byte for byte, whatever
 -- statement of it the parser rejects: Go template placeholders in a
 -- migration, or any other text that is no PL/pgSQL.
-do $$
-BEGIN ALTER TABLE {{ index .Options "Namespace" }}.t ADD COLUMN x int; END
-$$;
+do $$ BEGIN ALTER TABLE {{ index .Options "Namespace" }}.t ADD COLUMN x int; END $$;
 
 do $$
 BEGIN
@@ -11,13 +9,9 @@ BEGIN
 END
 $$;
 
-do $$
-DECLARE v int; BEGIN IF {{ .Enabled }} THEN v := 1; END IF; END
-$$;
+do $$ DECLARE v int; BEGIN IF {{ .Enabled }} THEN v := 1; END IF; END $$;
 
-do $$
-DECLARE v int; BEGIN v := {{ .Default }};   PERFORM 1; END
-$$;
+do $$ DECLARE v int; BEGIN v := {{ .Default }};   PERFORM 1; END $$;
 
 create function		"rows_of" (
 				"n"			int4
@@ -42,9 +36,7 @@ create function		"o" ()
 	called		on null input
 	security	invoker
 	parallel	unsafe
-as $function$
-BEGIN INSERT INTO select INTO b;END
-$function$;
+as $function$BEGIN INSERT INTO select INTO b;END$function$;
 
 create function		"o" ()
 	language	plpgsql
@@ -53,9 +45,7 @@ create function		"o" ()
 	called		on null input
 	security	invoker
 	parallel	unsafe
-as $function$
-DECLARE]BEGIN FOR i IN 1 .&LOOP END LOOP;END
-$function$;
+as $function$DECLARE]BEGIN FOR i IN 1 .&LOOP END LOOP;END$function$;
 
 -- A body is compiled with its routine's header: names the header declares
 -- are known, so a body that assigns to a parameter is laid out.
@@ -122,8 +112,6 @@ $b$;
 		called		on null input
 		security	invoker
 		parallel	unsafe
-	as $b$
-BEGIN DROP TABLE {{ .T }}; END
-$b$;
+	as $b$ BEGIN DROP TABLE {{ .T }}; END $b$;
 end
 $$;

@@ -7,9 +7,7 @@ create function		"empty" ()
 	called		on null input
 	security	invoker
 	parallel	unsafe
-as $function$
-
-$function$;
+as $function$ $function$;
 
 create function		"bare" ()
 	returns		void
@@ -19,9 +17,7 @@ create function		"bare" ()
 	called		on null input
 	security	invoker
 	parallel	unsafe
-as $function$
-NULL
-$function$;
+as $function$ NULL; $function$;
 
 create function		"one_word" ()
 	returns		void
@@ -31,24 +27,16 @@ create function		"one_word" ()
 	called		on null input
 	security	invoker
 	parallel	unsafe
-as $function$
-BEGIN
-$function$;
+as $function$ BEGIN $function$;
 
 -- No ";" after the last statement.
-do $$
-BEGIN NULL END
-$$;
+do $$ BEGIN NULL END $$;
 
 -- An empty statement.
-do $$
-BEGIN ; END
-$$;
+do $$ BEGIN ; END $$;
 
 -- Two semicolons after END.
-do $$
-BEGIN NULL; END;;
-$$;
+do $$ BEGIN NULL; END;; $$;
 
 -- A directive before a label.
 do $$
@@ -57,19 +45,13 @@ do $$
 $$;
 
 -- A number after END is no label.
-do $$
-BEGIN NULL; END 1
-$$;
+do $$ BEGIN NULL; END 1 $$;
 
 -- A handler condition that is a number.
-do $$
-BEGIN NULL; EXCEPTION WHEN 1 THEN NULL; END
-$$;
+do $$ BEGIN NULL; EXCEPTION WHEN 1 THEN NULL; END $$;
 
 -- A RAISE option given with := keeps the whole body.
-do $$
-BEGIN   RAISE NOTICE 'x' USING HINT := 'y';   END
-$$;
+do $$ BEGIN   RAISE NOTICE 'x' USING HINT := 'y';   END $$;
 
 -- A query the statement formatter cannot read (no query PL/pgSQL reads
 -- either) keeps the body: its kept text indented into the body would move
@@ -86,12 +68,10 @@ as $function$
 BEGIN
   DELETE mfor order_cache
       WHERE order_id = 1;
-END
+END;
 $function$;
 
 -- An SQLSTATE code continued on the next line is one constant to
 -- PostgreSQL; written on one line it would be two.
-do $$
-BEGIN RAISE SQLSTATE '22'
-'012'; END
-$$;
+do $$ BEGIN RAISE SQLSTATE '22'
+'012'; END $$;

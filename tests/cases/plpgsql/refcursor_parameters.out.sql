@@ -77,5 +77,4 @@ create function		"not_a_cursor" (
 as $function$
 BEGIN
     CLOSE c;
-END
-$function$;
+END $function$;
