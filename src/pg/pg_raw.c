@@ -294,8 +294,8 @@ static PLpgSQL_function* compile_routine(CreateFunctionStmt* stmt, const char* s
     function->fn_is_trigger = PLPGSQL_NOT_TRIGGER;
     function->fn_input_collation = InvalidOid;
     function->fn_cxt = func_cxt;
-    function->resolve_option = PLPGSQL_RESOLVE_VARIABLE;
-    function->print_strict_params = false;
+    /* resolve_option and print_strict_params are what the body writes
+     * (pg_plpgsql_written.c). */
     function->extra_warnings = 0;
     function->extra_errors = 0;
     plpgsql_ns_init();
