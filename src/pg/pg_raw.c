@@ -373,11 +373,6 @@ int compile_statement_body(const RawStmt* raw, PLpgSQL_function** function, int 
     return 0;
 }
 
-/* libpg_query's writer of a compiled body as JSON (its PL/pgSQL parse tree),
- * which its headers do not declare. The text is allocated in the current
- * memory context. */
-extern char* plpgsqlToJSON(PLpgSQL_function* function);
-
 /* A growing text, NULL once an allocation failed. */
 typedef struct Json {
     char* text;
@@ -404,10 +399,9 @@ static void json_append(Json* json, const char* piece) {
  * any AS string is skipped. On a failure *error_message, when not NULL,
  * receives the error (to be released with free()); memory that ran out is
  * raised again, for the guard around the call. json, when not NULL,
- * receives one tree per routine and DO statement as libpg_query's PL/pgSQL
- * parse writes them, an empty one for a body of another language. The
- * bodies are compiled by compile_statement_body, as brax_pg_plpgsql_prints
- * compiles them. */
+ * receives one tree per routine and DO statement (plpgsql_body_json), an
+ * empty one for a body of another language. The bodies are compiled by
+ * compile_statement_body, as brax_pg_plpgsql_prints compiles them. */
 static int plpgsql_bodies_compile(List* tree, char** error_message, Json* json, PlpgsqlPrintSink* prints) {
     volatile int ok = 1;
     MemoryContext context = CurrentMemoryContext;
@@ -425,7 +419,7 @@ static int plpgsql_bodies_compile(List* tree, char** error_message, Json* json, 
             if (json != NULL) {
                 json_append(json, count++ == 0 ? "[\n" : ",\n");
                 json_append(json,
-                            function != NULL ? plpgsqlToJSON(function) : "{\"PLpgSQL_function\":{\"datums\":[]}}");
+                            function != NULL ? plpgsql_body_json(function) : "{\"PLpgSQL_function\":{\"datums\":[]}}");
             }
         }
         if (json != NULL) json_append(json, count == 0 ? "[]" : "\n]");

@@ -90,6 +90,12 @@ typedef struct PlpgsqlPrintSink {
 /* Prints the compiled body (NULL: a routine or DO statement without a
  * PL/pgSQL body) of the text's statement number statement. */
 void print_plpgsql_body(PlpgsqlPrintSink* sink, const PLpgSQL_function* function, int statement);
+/* The compiled body's tree as JSON, from the walk that makes its print:
+ * libpg_query's JSON of it, with the members that the print holds and that
+ * JSON leaves out written beside them (pg_plpgsql_print.c). In the current
+ * memory context. */
+char* plpgsql_body_json(const PLpgSQL_function* function);
+
 /* Hands the texts to sink->out; BRAX_PG_OK when every body has a print,
  * which out then holds; otherwise out is released. */
 int finish_plpgsql_prints(PlpgsqlPrintSink* sink);
