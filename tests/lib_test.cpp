@@ -1,9 +1,16 @@
 // The library entry point and the script driver: validation, statement
 // separation, comments between statements, psql lines and COPY data.
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <rapidjson/pointer.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -15,11 +22,68 @@
 #include "plpgsql/plpgsql.hpp"
 #include "test_support.hpp"
 
+// rapidjson's iterators compare ambiguously under C++20's reversed
+// operators (its operator== takes the other iterator type); the comparison
+// meant is the plain one.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wambiguous-reversed-operator"
+#endif
+
 using braxwell::FormatOptions;
 using braxwell::ValidationError;
 using braxwell::WarningKind;
 
 namespace {
+
+// The members brax writes of a compiled body beside those libpg_query's
+// writer writes, by node: what that writer leaves out and the meaning
+// check compares (pg_plpgsql_print.c).
+const std::pair<std::string_view, std::vector<std::string_view>> ADDED_MEMBERS[] = {
+    {"PLpgSQL_function",
+     {"found_varno", "out_param_varno", "resolve_option", "print_strict_params", "dump", "namespace"}},
+    {"PLpgSQL_var", {"promise", "collation"}},
+    {"PLpgSQL_rec", {"isconst", "notnull", "default_val", "datatype", "collation"}},
+    {"PLpgSQL_row", {"isconst", "notnull"}},
+    {"PLpgSQL_stmt_block", {"initvarnos"}},
+    {"PLpgSQL_exception_block", {"sqlstate_varno", "sqlerrm_varno"}},
+    {"PLpgSQL_condition", {"sqlerrstate"}},
+    {"PLpgSQL_stmt_return", {"retvarno"}},
+    {"PLpgSQL_stmt_return_next", {"retvarno"}},
+    {"PLpgSQL_expr", {"ns"}},
+};
+
+// The tree less the added members of each node (node: the type of the
+// node whose members value holds).
+void drop_added_members(rapidjson::Value& value, std::string_view node = {}) {
+    if (value.IsArray()) {
+        for (auto& item : value.GetArray()) drop_added_members(item);
+        return;
+    }
+    if (!value.IsObject()) return;
+    for (const auto& [type, members] : ADDED_MEMBERS) {
+        if (type != node) continue;
+        for (const std::string_view name : members) {
+            value.RemoveMember(rapidjson::Value(rapidjson::StringRef(name.data(), name.size())));
+        }
+    }
+    for (auto it = value.MemberBegin(); it != value.MemberEnd(); ++it) {
+        const std::string_view key(it->name.GetString(), it->name.GetStringLength());
+        drop_added_members(it->value, key.starts_with("PLpgSQL_") ? key : std::string_view());
+    }
+}
+
+// Whether brax's trees of a text's bodies are libpg_query's with the added
+// members beside them.
+::testing::AssertionResult are_libpg_query_trees(const std::string& ours, const std::string& theirs) {
+    rapidjson::Document x;
+    rapidjson::Document y;
+    x.Parse(ours.c_str());
+    y.Parse(theirs.c_str());
+    if (x.HasParseError() || y.HasParseError()) return ::testing::AssertionFailure() << "no JSON";
+    drop_added_members(x);
+    if (x == y) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "brax: " << ours << "\nlibpg_query: " << theirs;
+}
 
 std::optional<ValidationError> error_of(const std::string& text, FormatOptions options = {}) {
     auto result = braxwell::format_sql(text, options);
@@ -587,7 +651,7 @@ TEST(ParseCheck, CompilesBodiesOnItsOwnParseAsLibpgQueryDoes) {
         EXPECT_EQ(trees.has_value(), compiles) << text;
         EXPECT_EQ(untyped.has_value(), untyped_compiles) << text;
         if (trees && untyped) {
-            EXPECT_EQ(*trees, *untyped) << text;
+            EXPECT_TRUE(are_libpg_query_trees(*trees, *untyped)) << text;
         }
     }
 }
@@ -671,13 +735,63 @@ TEST(ParseCheck, ReadsTheTreesOfEveryRoutineAndDoAsLibpgQueryDoes) {
     };
     for (const char* text : texts) {
         const auto trees = braxwell::pg::plpgsql_json(text);
-        ASSERT_TRUE(trees) << text;
-        EXPECT_EQ(*trees, braxwell::pg::libpg_query_plpgsql_json(text)) << text;
+        const auto untyped = braxwell::pg::libpg_query_plpgsql_json(text);
+        ASSERT_TRUE(trees && untyped) << text;
+        EXPECT_TRUE(are_libpg_query_trees(*trees, *untyped)) << text;
     }
     EXPECT_EQ(braxwell::pg::plpgsql_json("select 1"), "[]");
     EXPECT_EQ(braxwell::pg::plpgsql_json("create function f() language plpgsql as $$begin retur 1; end$$"),
               std::nullopt);
     EXPECT_EQ(braxwell::pg::plpgsql_json("select from"), std::nullopt);
+}
+
+// What libpg_query's writer leaves out of a compiled body is written beside
+// it, as the compile has it: the options the body writes (an option not
+// written apart from one written with its default), a record's type,
+// flags and default, a variable's COLLATE as PL/pgSQL reads the name, the
+// variables each block sets up, the record RETURN NEXT returns, a
+// condition's SQLSTATE, and the namespace each expression is read in, an
+// alias by the datum it names.
+TEST(ParseCheck, WritesWhatLibpgQueryLeavesOutOfABody) {
+    const auto trees = braxwell::pg::plpgsql_json(
+        "create function f(a int) returns setof record language plpgsql as $$\n"
+        "#variable_conflict use_column\n"
+        "declare r constant s.t not null := row(1); q text collate pg_catalog.\"POSIX\"; x alias for a;\n"
+        "begin declare w int; begin perform r.f, x, w; end; return next r;\n"
+        "exception when sqlstate '22012' then null; end $$");
+    ASSERT_TRUE(trees);
+    rapidjson::Document tree;
+    tree.Parse(trees->c_str());
+    ASSERT_FALSE(tree.HasParseError());
+    const auto at = [&tree](const std::string& path) {
+        const rapidjson::Value* value = rapidjson::Pointer(("/0/PLpgSQL_function" + path).c_str()).Get(tree);
+        if (value == nullptr) return std::string("(absent)");
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        value->Accept(writer);
+        return std::string(buffer.GetString());
+    };
+    EXPECT_EQ(at("/resolve_option"), "2");
+    EXPECT_EQ(at("/print_strict_params"), "2");
+    EXPECT_EQ(at("/found_varno"), "1");
+    EXPECT_EQ(at("/datums/2/PLpgSQL_rec/datatype"), R"({"PLpgSQL_type":{"typname":"s.t "}})");
+    EXPECT_EQ(at("/datums/2/PLpgSQL_rec/isconst"), "true");
+    EXPECT_EQ(at("/datums/2/PLpgSQL_rec/notnull"), "true");
+    EXPECT_EQ(at("/datums/2/PLpgSQL_rec/default_val/PLpgSQL_expr/query"), "\"row(1)\"");
+    EXPECT_EQ(at("/datums/3/PLpgSQL_var/collation"), R"(["pg_catalog","POSIX"])");
+    const std::string outer = "/action/PLpgSQL_stmt_block/body/0/PLpgSQL_stmt_block";
+    EXPECT_EQ(at(outer + "/initvarnos"), "[2,3]");
+    EXPECT_EQ(at(outer + "/body/0/PLpgSQL_stmt_block/initvarnos"), "[4]");
+    EXPECT_EQ(at(outer + "/body/1/PLpgSQL_stmt_return_next/retvarno"), "2");
+    EXPECT_EQ(at(outer + "/exceptions/PLpgSQL_exception_block/exc_list/0/PLpgSQL_exception/conditions/0/"
+                         "PLpgSQL_condition/sqlerrstate"),
+              "33816706");
+    // The namespace: the perform sees w, then the block's label, the alias
+    // x of a (datum 0, which is not written), q, r, ...
+    EXPECT_EQ(at(outer + "/body/0/PLpgSQL_stmt_block/body/0/PLpgSQL_stmt_perform/expr/PLpgSQL_expr/ns"), "10");
+    EXPECT_EQ(at("/namespace/9"), R"({"PLpgSQL_nsitem":{"name":"w","itemtype":1,"varno":4,"prev":9}})");
+    EXPECT_EQ(at("/namespace/8"), R"({"PLpgSQL_nsitem":{"name":"","prev":8}})");
+    EXPECT_EQ(at("/namespace/7"), R"({"PLpgSQL_nsitem":{"name":"x","itemtype":1,"prev":7}})");
 }
 
 TEST(ParseCheck, ReadsRoutineBodies) {

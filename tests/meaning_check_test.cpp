@@ -56,11 +56,9 @@ const Fault FAULTS[] = {
     {"routine_named_by_its_keyword_type", "create aggregate a (int) (sfunc = numeric, stype = int);", "sfunc = numeric",
      "sfunc = \"numeric\""},
     // A PL/pgSQL statement changed, whose body is compared as the PL/pgSQL
-    // parser's tree.
-    {"plpgsql_statement", "do $$ declare x int; begin x := 1; end $$;", "\"x\" := 1", "\"x\" := 2"},
-    // A keyword of a body's expression turned into a quoted name: the same
-    // words, which a comparison of tokens alone would let through.
-    {"plpgsql_keyword_quoted", "do $$ declare x int; begin x := null; end $$;", ":= null", ":= \"null\""},
+    // parser's tree, and a keyword of a body's expression turned into a
+    // quoted name (the same words, which a comparison of tokens alone
+    // would let through): BODY_FAULTS.
 };
 
 void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
@@ -96,6 +94,117 @@ TEST_P(MeaningCheck, KeepsTheStatementAsWrittenWithTheDefectWarning) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, MeaningCheck, ::testing::ValuesIn(FAULTS),
+                         [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
+
+// A PL/pgSQL body's declarations and options decide what it does as much as
+// its statements: a fault in any of them, kept apart by the prints and by
+// the trees alike.
+const Fault BODY_FAULTS[] = {
+    // A variable read as a record because a field of it is named, by its
+    // declared type as written, CONSTANT, NOT NULL and default, as any
+    // variable; so too one of a %ROWTYPE and one declared record.
+    {"record_type_renamed", "do $$ declare v s.t := row(4); begin v.a := 1; end $$;",
+     "\"s\".\"t\" :=", "\"s\".\"t_m\" :="},
+    {"record_type_schema", "do $$ declare v s.t := row(4); begin v.a := 1; end $$;",
+     "\"s\".\"t\" :=", "\"s2\".\"t\" :="},
+    {"record_type_record", "do $$ declare v s.t := row(4); begin v.a := 1; end $$;", "\"s\".\"t\" :=", "record :="},
+    {"record_default", "do $$ declare v s.t := row(4); begin v.a := 1; end $$;", "row (4)", "row (5)"},
+    {"record_not_null", "do $$ declare v s.t := row(4); begin v.a := 1; end $$;",
+     "\"s\".\"t\" :=", "\"s\".\"t\" not null :="},
+    {"record_constant", "do $$ declare v constant s.t := row(4); begin perform v.a; end $$;", "constant \"s\"",
+     "\"s\""},
+    {"rowtype_table", "do $$ declare r t%ROWTYPE; begin r.a := 1; end $$;", "\"t\"%rowtype", "\"u\"%rowtype"},
+    {"rowtype_as_type", "do $$ declare r t%ROWTYPE; begin r.a := 1; end $$;", "\"t\"%rowtype", "\"t\"%type"},
+    {"declared_record_type", "do $$ declare r record := row(1); begin perform r.a; end $$;",
+     "record :=", "\"s\".\"t\" :="},
+    {"declared_record_default", "do $$ declare r record := row(1); begin perform r.a; end $$;", "row (1)", "row (2)"},
+    // A trigger's record as a default, and the record RETURN NEXT returns.
+    {"record_default_new_old",
+     "create function t() returns trigger language plpgsql as $$ declare r t%rowtype := new; begin r.a := 1; "
+     "return new; end $$;",
+     "%rowtype := \"new\"", "%rowtype := \"old\""},
+    {"return_next_record",
+     "create function f() returns setof t language plpgsql as $$ declare r t%rowtype; s t%rowtype; begin r.a := 1; "
+     "s.a := 2; return next r; end $$;",
+     "return next \"r\"", "return next \"s\""},
+    // An alias by the datum it names, read by an expression alone: a
+    // parameter by name and by number, a parameter read as a record.
+    {"alias_by_name",
+     "create function f(a int, b int) returns int language plpgsql as $$ declare rx alias for b; begin return rx; "
+     "end $$;",
+     "alias for \"b\"", "alias for \"a\""},
+    {"alias_by_number",
+     "create function f(int, int) returns int language plpgsql as $$ declare rx alias for $2; begin return rx; "
+     "end $$;",
+     "alias for $2", "alias for $1"},
+    {"alias_of_record_parameter",
+     "create function f(p s.t, q s.t) returns int language plpgsql as $$ declare pa alias for p; begin pa.x := 1; "
+     "return pa.x + q.x; end $$;",
+     "alias for \"p\"", "alias for \"q\""},
+    // COLLATE by the collation's name as PL/pgSQL reads it.
+    {"collate_other", "do $$ declare q text collate \"C\" := 'a'; begin perform q < 'b'; end $$;", "collate \"C\"",
+     "collate \"POSIX\""},
+    {"collate_unquoted", "do $$ declare q text collate \"C\" := 'a'; begin perform q < 'b'; end $$;", "collate \"C\"",
+     "collate c"},
+    {"collate_dropped", "do $$ declare q text collate \"C\" := 'a'; begin perform q < 'b'; end $$;",
+     "text collate \"C\"", "text"},
+    {"collate_added", "do $$ declare q text := 'a'; begin perform q < 'b'; end $$;",
+     "text :=", "text collate \"C\" :="},
+    // CONSTANT and NOT NULL of a scalar.
+    {"constant_dropped", "do $$ declare k constant int := 1; n int not null := 2; begin perform k + n; end $$;",
+     "constant int4", "int4"},
+    {"not_null_dropped", "do $$ declare k constant int := 1; n int not null := 2; begin perform k + n; end $$;",
+     "int4 not null", "int4"},
+    // The options a body writes; one written with the value the compile
+    // starts from is still not the server's setting.
+    {"variable_conflict_changed",
+     "create function f() returns int language plpgsql as $$ #variable_conflict use_column begin return 1; end $$;",
+     "use_column", "use_variable"},
+    {"variable_conflict_dropped",
+     "create function f() returns int language plpgsql as $$ #variable_conflict use_variable begin return 1; end "
+     "$$;",
+     "#variable_conflict use_variable\n", ""},
+    {"variable_conflict_error_dropped", "do $$ #variable_conflict error begin perform 1; end $$;",
+     "#variable_conflict error\n", ""},
+    {"print_strict_params_changed", "do $$ #print_strict_params on begin perform 1; end $$;", "print_strict_params on",
+     "print_strict_params off"},
+    {"print_strict_params_off_dropped", "do $$ #print_strict_params off begin perform 1; end $$;",
+     "#print_strict_params off\n", ""},
+    {"option_dump_dropped", "do $$ #option dump begin perform 1; end $$;", "#option dump\n", ""},
+    // A variable declared in another block, which sets it up on entry.
+    {"block_variable_moved", "do $$ declare a int := 1; begin declare b int := 2; begin a := b; end; end $$;",
+     "int4 := 1;\nbegin\n\tdeclare\n\t\t\"b\"\t\t\tint4 := 2;\n\tbegin",
+     "int4 := 1;\n\t\"b\"\t\t\tint4 := 2;\nbegin\n\tbegin"},
+    // A cursor's argument.
+    {"cursor_argument_type", "do $$ declare c cursor (x int) for select x; begin open c(1); end $$;", "(\"x\" int4)",
+     "(\"x\" int8)"},
+    // The faults of FAULTS in bodies.
+    {"plpgsql_statement", "do $$ declare x int; begin x := 1; end $$;", "\"x\" := 1", "\"x\" := 2"},
+    {"plpgsql_keyword_quoted", "do $$ declare x int; begin x := null; end $$;", ":= null", ":= \"null\""},
+};
+
+INSTANTIATE_TEST_SUITE_P(BodyFaults, MeaningCheck, ::testing::ValuesIn(BODY_FAULTS),
+                         [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
+
+class MeaningCheckPaths : public ::testing::TestWithParam<Fault> {};
+
+// Each path of the check alone tells the faulty body from the formatted
+// one: the prints (with their texts), and the trees.
+TEST_P(MeaningCheckPaths, EachPathAloneTellsTheBodiesApart) {
+    const Fault& fault = GetParam();
+    const std::string clean = brax_test::format_or_fail(fault.input, {});
+    std::string faulty = clean;
+    FAULT_FROM = fault.from;
+    FAULT_TO = fault.to;
+    replace_fault(faulty);
+    ASSERT_NE(faulty, clean);
+    EXPECT_EQ(braxwell::meaning::same_plpgsql_prints(clean, clean), std::optional<bool>(true));
+    EXPECT_EQ(braxwell::meaning::same_plpgsql_trees(clean, clean), std::optional<bool>(true));
+    EXPECT_NE(braxwell::meaning::same_plpgsql_prints(clean, faulty), std::optional<bool>(true)) << faulty;
+    EXPECT_EQ(braxwell::meaning::same_plpgsql_trees(clean, faulty), std::optional<bool>(false)) << faulty;
+}
+
+INSTANTIATE_TEST_SUITE_P(BodyFaults, MeaningCheckPaths, ::testing::ValuesIn(BODY_FAULTS),
                          [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
 
 // A statement between others: only it is kept as written; the others are

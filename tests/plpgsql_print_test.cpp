@@ -4,7 +4,9 @@
 // that matters must tell them apart.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
+#include <utility>
 
 #include "pg/pg_parser.hpp"
 #include "pipeline/fingerprint.hpp"
@@ -235,24 +237,34 @@ TEST(PlpgsqlPrint, DeclaredTypesGoByTheirParse) {
     }
 }
 
+using TypePair = std::pair<const char*, const char*>;
+
+// Whether each pair of declared types reads alike (same) or apart, by the
+// prints and by the trees, each on its own.
+void expect_types_read(std::span<const TypePair> pairs, bool same) {
+    const auto body = [](const std::string& type) { return "do $$declare v " + type + "; begin null; end$$"; };
+    for (const auto& [a, b] : pairs) {
+        SCOPED_TRACE(a);
+        EXPECT_EQ(same_prints(body(a), body(b)), same);
+        EXPECT_EQ(meaning::same_plpgsql_prints(body(a), body(b)), std::optional<bool>(same));
+        EXPECT_EQ(meaning::same_plpgsql_trees(body(a), body(b)), std::optional<bool>(same));
+        EXPECT_EQ(meaning::same_plpgsql_bodies(body(a), body(b)), std::optional<bool>(same));
+    }
+}
+
 // A type that refers to a column's or a table's type is read by PL/pgSQL
 // itself, as names: a keyword among them reads the same quoted or not, and
 // so do the case of an unquoted name and of TYPE, white space and comments.
 TEST(PlpgsqlPrint, TypeReferencesGoByTheNamesPlpgsqlReads) {
-    const auto body = [](const std::string& type) { return "do $$declare v " + type + "; begin null; end$$"; };
-    const std::pair<const char*, const char*> same[] = {
+    const TypePair same[] = {
         {"user.id%TYPE", "\"user\".\"id\"%type"},
         {"public.user%ROWTYPE", "\"public\".\"user\"%rowtype"},
         {"Orders.Total%Type", "orders.total%TYPE"},
         {"order%rowtype", "\"order\"%ROWTYPE"},
         {"s.t.c%type", "s . t /* the column */ . \"c\" %  type"},
     };
-    for (const auto& [a, b] : same) {
-        SCOPED_TRACE(a);
-        EXPECT_TRUE(same_prints(body(a), body(b)));
-        EXPECT_EQ(meaning::same_plpgsql_trees(body(a), body(b)), std::optional<bool>(true));
-    }
-    const std::pair<const char*, const char*> different[] = {
+    expect_types_read(same, true);
+    const TypePair different[] = {
         {"\"User\".id%type", "user.id%type"},
         {"a.b%type", "a.b%rowtype"},
         {"a.b%type", "a.c%type"},
@@ -260,11 +272,36 @@ TEST(PlpgsqlPrint, TypeReferencesGoByTheNamesPlpgsqlReads) {
         {"s.a.b%type", "a.b%type"},
         {"a%rowtype", "a"},
     };
-    for (const auto& [a, b] : different) {
-        SCOPED_TRACE(a);
-        EXPECT_FALSE(same_prints(body(a), body(b)));
-        EXPECT_EQ(meaning::same_plpgsql_bodies(body(a), body(b)), std::optional<bool>(false));
-    }
+    expect_types_read(different, false);
+}
+
+// A declared type that is neither a type name nor a reference is handed on
+// by PL/pgSQL as it is (template text that a later step fills in, say), and
+// is compared as written: its tokens with their quotes and case, white
+// space and comments aside. To PL/pgSQL a quoted TYPE or ROWTYPE is no
+// keyword, so %"rowtype" makes no reference; a type name still goes by its
+// parse.
+TEST(PlpgsqlPrint, TypesThatAreNoTypeNamesGoAsWritten) {
+    const TypePair same[] = {
+        {"{{ ref('orders') }}", "{{ref('orders')}}"},
+        {"{{ ref('orders') }}", "{{ ref( /* the table */ 'orders' )\n}}"},
+        {"\"t\"%\"rowtype\"", "\"t\" % \"rowtype\""},
+        {"\"int4\"", "INT4"},
+        {"s.\"t\"", "S.t"},
+    };
+    expect_types_read(same, true);
+    const TypePair different[] = {
+        {"{{ ref('orders') }}", "{{ \"ref\"('orders') }}"},
+        {"{{ ref('orders') }}", "{{ REF('orders') }}"},
+        {"{{ ref('orders') }}", "{{ ref('Orders') }}"},
+        {"{{ ref('orders') }}", "{{ ref(orders) }}"},
+        {"\"t\"%\"rowtype\"", "\"t\"%rowtype"},
+        {"\"t\"%\"rowtype\"", "t%\"rowtype\""},
+        {"t%\"type\"", "t%type"},
+        {"t%\"ROWTYPE\"", "t%\"rowtype\""},
+        {"\"Int4\"", "int4"},
+    };
+    expect_types_read(different, false);
 }
 
 // The prints the parse of a whole text makes on its own compile are those

@@ -454,15 +454,21 @@ std::optional<std::string> parse_json(std::string_view text) {
         });
 }
 
-std::optional<std::string> plpgsql_type_reference(std::string_view text) {
-    if (nul_position(text)) return std::nullopt;
+std::optional<std::string> declared_type_key(std::string_view text) {
+    // A text with a NUL byte is no type PL/pgSQL read: compared byte for
+    // byte.
+    if (nul_position(text)) return "bytes:" + std::string(text);
     const std::string input(text);
-    std::string names(input.size() + 1, '\0');
+    char* key = nullptr;
     unsigned long length = 0;
-    const int kind = brax_plpgsql_type_reference(input.c_str(), names.data(), &length);
-    if (kind == 0) return std::nullopt;
-    names.resize(length);
-    return (kind == 1 ? "%type:" : "%rowtype:") + names;
+    const int status = brax_plpgsql_declared_type_key(input.c_str(), &key, &length);
+    const std::unique_ptr<char, decltype(&std::free)> owned(key, &std::free);
+    throw_if_out_of_memory(status);
+    // A text the scanner refuses (none that a body's compile read) is
+    // compared byte for byte.
+    if (status != BRAX_PG_OK) return "bytes:" + input;
+    if (key == nullptr) return std::nullopt;
+    return std::string(key, length);
 }
 
 bool is_declared_type_name(std::string_view text) {

@@ -124,16 +124,19 @@ bool plpgsql_parses(std::string_view text);
 // TG_ variables). Nothing when it parses. A body with a NUL byte has the
 // error of parse().
 std::optional<std::string> plpgsql_body_error(std::string_view body, std::string_view host = {});
-// The PL/pgSQL parse trees of the routine and DO bodies of a text, as
-// libpg_query's JSON, from the parse of plpgsql_parses; nothing when the
-// text or a body does not parse.
+// The PL/pgSQL parse trees of the routine and DO bodies of a text, from the
+// parse of plpgsql_parses, as libpg_query's JSON with what it leaves out of
+// a body written beside it (each body as the walk that makes its print
+// writes it out: pg_plpgsql_print.c); nothing when the text or a body does
+// not parse.
 std::optional<std::string> plpgsql_json(std::string_view text);
 // The prints of the routine and DO bodies of a text, from the compile of
 // plpgsql_parses; nothing when the text or a body does not parse, or a
 // body has no print (nested too deep to walk).
-// keyword_type, when given, says whether the grammar writes a type NAME as
-// pg_catalog.NAME for a keyword spelling: a datum's type name then goes by
-// its parse, pg_catalog.NAME as NAME for such a NAME.
+// A datum's type name goes by its parse; keyword_type, when given, says
+// whether the grammar writes a type NAME as pg_catalog.NAME for a keyword
+// spelling, and pg_catalog.NAME then goes as NAME for such a NAME. A
+// declared type that is no type name goes as declared_type_key reads it.
 std::optional<PlpgsqlPrints> plpgsql_prints(std::string_view text, int (*keyword_type)(const char* name) = nullptr);
 // The same from libpg_query's own PL/pgSQL parse, which leaves the type of
 // every parameter unknown but looks dotted names up the same way (for the
@@ -143,11 +146,14 @@ std::optional<std::string> libpg_query_plpgsql_json(std::string_view text);
 // The parse tree as libpg_query's JSON; nothing when the text does not parse.
 std::optional<std::string> parse_json(std::string_view text);
 
-// A datum's type written as a reference to a column's or a table's type
-// (NAME[.NAME...]%TYPE or %ROWTYPE), as PL/pgSQL reads it: "%type:" or
-// "%rowtype:" and the names, each as the scanner reads it and ended by a
-// NUL byte; nothing for any other text.
-std::optional<std::string> plpgsql_type_reference(std::string_view text);
+// How a datum's declared type is compared where it is no type name, as
+// PL/pgSQL reads it: a reference to a column's or a table's type
+// (NAME[.NAME...]%TYPE or %ROWTYPE) as "%type:" or "%rowtype:" and the
+// names, each as the scanner reads it and ended by a NUL byte; any other
+// text, which PL/pgSQL hands on as it is, as "written:" and its tokens as
+// written (quotes and case included), each ended by a NUL byte. Nothing
+// for a type name, which is compared by its parse.
+std::optional<std::string> declared_type_key(std::string_view text);
 
 // Whether PL/pgSQL reads a declared type as a type: a %TYPE or %ROWTYPE
 // reference (plpgsql_type_reference), or a text that PostgreSQL's grammar

@@ -294,8 +294,8 @@ static PLpgSQL_function* compile_routine(CreateFunctionStmt* stmt, const char* s
     function->fn_is_trigger = PLPGSQL_NOT_TRIGGER;
     function->fn_input_collation = InvalidOid;
     function->fn_cxt = func_cxt;
-    function->resolve_option = PLPGSQL_RESOLVE_VARIABLE;
-    function->print_strict_params = false;
+    /* resolve_option and print_strict_params are what the body writes
+     * (pg_plpgsql_written.c). */
     function->extra_warnings = 0;
     function->extra_errors = 0;
     plpgsql_ns_init();
@@ -373,11 +373,6 @@ int compile_statement_body(const RawStmt* raw, PLpgSQL_function** function, int 
     return 0;
 }
 
-/* libpg_query's writer of a compiled body as JSON (its PL/pgSQL parse tree),
- * which its headers do not declare. The text is allocated in the current
- * memory context. */
-extern char* plpgsqlToJSON(PLpgSQL_function* function);
-
 /* A growing text, NULL once an allocation failed. */
 typedef struct Json {
     char* text;
@@ -404,10 +399,9 @@ static void json_append(Json* json, const char* piece) {
  * any AS string is skipped. On a failure *error_message, when not NULL,
  * receives the error (to be released with free()); memory that ran out is
  * raised again, for the guard around the call. json, when not NULL,
- * receives one tree per routine and DO statement as libpg_query's PL/pgSQL
- * parse writes them, an empty one for a body of another language. The
- * bodies are compiled by compile_statement_body, as brax_pg_plpgsql_prints
- * compiles them. */
+ * receives one tree per routine and DO statement (plpgsql_body_json), an
+ * empty one for a body of another language. The bodies are compiled by
+ * compile_statement_body, as brax_pg_plpgsql_prints compiles them. */
 static int plpgsql_bodies_compile(List* tree, char** error_message, Json* json, PlpgsqlPrintSink* prints) {
     volatile int ok = 1;
     MemoryContext context = CurrentMemoryContext;
@@ -425,7 +419,7 @@ static int plpgsql_bodies_compile(List* tree, char** error_message, Json* json, 
             if (json != NULL) {
                 json_append(json, count++ == 0 ? "[\n" : ",\n");
                 json_append(json,
-                            function != NULL ? plpgsqlToJSON(function) : "{\"PLpgSQL_function\":{\"datums\":[]}}");
+                            function != NULL ? plpgsql_body_json(function) : "{\"PLpgSQL_function\":{\"datums\":[]}}");
             }
         }
         if (json != NULL) json_append(json, count == 0 ? "[]" : "\n]");
@@ -671,36 +665,14 @@ const char* brax_pg_keyword_at(int index) {
     return GetScanKeyword(index, &ScanKeywords);
 }
 
-typedef struct TypeNameCall {
-    const char* text;
-    int parsed;
-} TypeNameCall;
-
-static void type_name_call(void* argument) {
-    TypeNameCall* call = argument;
-    MemoryContext ctx = pg_query_enter_memory_context();
-    List* trees = raw_parser(call->text, RAW_PARSE_TYPE_NAME);
-    call->parsed = list_length(trees) == 1 && IsA(linitial(trees), TypeName);
-    pg_query_exit_memory_context(ctx);
-}
-
 int brax_pg_declared_type(const char* text, int* is_type) {
-    *is_type = 0;
-    const size_t length = strlen(text);
-    char* names = malloc(length + 1);
-    if (names == NULL) return BRAX_PG_OUT_OF_MEMORY;
-    unsigned long written = 0;
-    const int reference = brax_plpgsql_type_reference(text, names, &written);
-    free(names);
-    if (reference != 0) {
-        *is_type = 1;
-        return BRAX_PG_OK;
-    }
-    TypeNameCall call = {text, 0};
-    const int status = guarded(type_name_call, &call, NULL);
-    /* A syntax error says the text is no type name. */
+    char* key = NULL;
+    unsigned long length = 0;
+    const int status = brax_plpgsql_declared_type_key(text, &key, &length);
+    /* A text the scanner refuses is no type name. */
     if (status == BRAX_PG_OUT_OF_MEMORY) return status;
-    *is_type = status == BRAX_PG_OK && call.parsed;
+    *is_type = status == BRAX_PG_OK && (key == NULL || key[0] == '%');
+    free(key);
     return BRAX_PG_OK;
 }
 

@@ -151,8 +151,12 @@ int brax_pg_parse(const char* input, char** error_message, BraxBodies* bodies, B
  * type unknown, so that FETCH from one fails). BRAX_PG_OK when the input
  * parses and every body compiles; on BRAX_PG_ERROR *error_message (when not
  * NULL) receives the error. With BRAX_PG_OK *json (when not NULL) receives
- * the bodies' parse trees as libpg_query's PL/pgSQL parse writes them. Both
- * are to be released with free(). */
+ * the bodies' parse trees as libpg_query's PL/pgSQL parse writes them, with
+ * the members that its writer leaves out and the bodies' prints hold (a
+ * record's type, flags and default, a variable's COLLATE, the variables a
+ * block sets up, the options the body writes, the namespace each
+ * expression is read in, ...) written beside them. Both are to be
+ * released with free(). */
 int brax_pg_plpgsql(const char* input, char** error_message, char** json);
 
 /* A fingerprint of one compiled PL/pgSQL body, its SQL texts set aside:
@@ -193,9 +197,11 @@ typedef struct BraxPlpgsqlPrints {
 } BraxPlpgsqlPrints;
 
 /* The prints of the input's routine and DO bodies, each compiled as
- * brax_pg_plpgsql compiles it; a datum's type name goes by its parse as a
- * type, pg_catalog.NAME as NAME for a keyword_type (when not NULL), the
- * body's other SQL texts by their tokens. Each body compiled as
+ * brax_pg_plpgsql compiles it; a datum's declared type goes as PL/pgSQL
+ * reads it: a %TYPE or %ROWTYPE reference by the names in it, a type name
+ * by its parse as a type, pg_catalog.NAME as NAME for a keyword_type (when
+ * not NULL), any other text by its tokens as written; the body's other SQL
+ * texts by their tokens. Each body compiled as
  * brax_pg_plpgsql compiles it (a body of another language or without an AS
  * string has one fixed print). Two bodies with the same print, whose SQL
  * texts pair off as the same (by their token prints, or otherwise), have
@@ -215,10 +221,22 @@ void brax_pg_free_plpgsql_prints(BraxPlpgsqlPrints* prints);
  * 2 for %ROWTYPE, 0 for any other text. */
 int brax_plpgsql_type_reference(const char* text, char* out, unsigned long* length);
 
+/* The key by which a datum's declared type that is no type name is
+ * compared, as PL/pgSQL reads it: a %TYPE or %ROWTYPE reference
+ * ("%type:" or "%rowtype:", then the names as brax_plpgsql_type_reference
+ * writes them), any other text that is no type name as written ("written:",
+ * then each of its tokens as written, quotes and case included, followed
+ * by a NUL; white space and comments are no tokens). BRAX_PG_OK with *key
+ * (to be released with free(); length bytes and a NUL) or, for a type
+ * name, which is compared by its parse, with *key NULL; BRAX_PG_ERROR when
+ * the scanner refuses the text; or BRAX_PG_OUT_OF_MEMORY. */
+int brax_plpgsql_declared_type_key(const char* text, char** key, unsigned long* length);
+
 /* Whether a datum's declared type is one PL/pgSQL reads as a type: a
  * reference as brax_plpgsql_type_reference reads one, or a text that
  * PostgreSQL's grammar reads as one type name (what PL/pgSQL hands it
- * otherwise). *is_type gets 1 or 0; BRAX_PG_OK, or BRAX_PG_OUT_OF_MEMORY. */
+ * otherwise), as brax_plpgsql_declared_type_key tells them. *is_type gets 1
+ * or 0; BRAX_PG_OK, or BRAX_PG_OUT_OF_MEMORY. */
 int brax_pg_declared_type(const char* text, int* is_type);
 
 /* The 128-bit hash that the fingerprints of statements are made with, of

@@ -90,9 +90,29 @@ typedef struct PlpgsqlPrintSink {
 /* Prints the compiled body (NULL: a routine or DO statement without a
  * PL/pgSQL body) of the text's statement number statement. */
 void print_plpgsql_body(PlpgsqlPrintSink* sink, const PLpgSQL_function* function, int statement);
+/* The compiled body's tree as JSON, from the walk that makes its print:
+ * libpg_query's JSON of it, with the members that the print holds and that
+ * JSON leaves out written beside them (pg_plpgsql_print.c). In the current
+ * memory context. */
+char* plpgsql_body_json(const PLpgSQL_function* function);
+
 /* Hands the texts to sink->out; BRAX_PG_OK when every body has a print,
  * which out then holds; otherwise out is released. */
 int finish_plpgsql_prints(PlpgsqlPrintSink* sink);
+
+/* What a body writes that the compile reads but does not keep, noted on the
+ * way (pg_plpgsql_written.c), of the function the last compile on this
+ * thread made: the collation a variable's declaration names (a List of
+ * String, as PL/pgSQL reads the name; NIL for none), and whether the body
+ * wrote #option dump. */
+const List* plpgsql_written_collation(const PLpgSQL_function* function, int dno);
+int plpgsql_written_dump(const PLpgSQL_function* function);
+/* The function's resolve_option, and its print_strict_params as a number,
+ * are these where the body writes no #variable_conflict or
+ * #print_strict_params. */
+#define BRAX_RESOLVE_UNWRITTEN ((PLpgSQL_resolve_option)(PLPGSQL_RESOLVE_COLUMN + 1))
+enum { BRAX_STRICT_PARAMS_UNWRITTEN = 2 };
+int plpgsql_written_print_strict_params(const PLpgSQL_function* function);
 
 /* A statement's fingerprint (BraxTreeHash), and the body it leaves out:
  * NULL, or a string of the tree's, with its BRAX_BODY_ language. */

@@ -93,6 +93,10 @@ struct PlpgsqlBodyPrint {
 };
 std::optional<bool> same_plpgsql_bodies(std::string_view a, std::string_view b,
                                         const PlpgsqlBodyPrint* b_print = nullptr);
+// Whether the prints alone take the bodies of two texts as the same, the
+// first step of same_plpgsql_bodies: true settles it; false leaves them to
+// the trees; nothing where a body has no print.
+std::optional<bool> same_plpgsql_prints(std::string_view a, std::string_view b);
 // The same by the trees of the PL/pgSQL parser with their SQL texts in
 // canonical form; nothing when one does not compile. Both throw
 // TooDeepToCompare where a tree is nested too deep to be walked.

@@ -71,12 +71,8 @@ std::optional<PlpgsqlSql> plpgsql_sql_of(std::string_view text, int mode, const 
     return std::nullopt;
 }
 
-std::string canonical_plpgsql_sql(std::string_view text, int mode) {
-    // A type that refers to a column's or a table's type is no SQL: PL/pgSQL
-    // reads its names itself, a keyword among them quoted or not alike.
-    if (mode == 1) {
-        if (auto reference = braxwell::pg::plpgsql_type_reference(text)) return *std::move(reference);
-    }
+// A SQL text (or a type name) as canonical_plpgsql_sql makes it.
+std::string canonical_sql_text(std::string_view text, int mode) {
     const std::vector<braxwell::Token> tokens = braxwell::tokenize(text);
     if (const auto sql = plpgsql_sql_of(text, mode, tokens)) {
         const auto trees = statement_trees(sql->sql, false);
@@ -87,6 +83,17 @@ std::string canonical_plpgsql_sql(std::string_view text, int mode) {
         }
     }
     return token_keys(tokens);
+}
+
+// A declared type that is no type name is no SQL: a reference to a
+// column's or a table's type by the names PL/pgSQL reads in it (a keyword
+// among them quoted or not alike), any other text as written, quotes and
+// case included, as PL/pgSQL hands it on (pg::declared_type_key).
+std::string canonical_plpgsql_sql(std::string_view text, int mode) {
+    if (mode == 1) {
+        if (auto key = braxwell::pg::declared_type_key(text)) return *std::move(key);
+    }
+    return canonical_sql_text(text, mode);
 }
 
 // Whether two SQL texts of a PL/pgSQL body read alike by the fingerprints
@@ -227,10 +234,17 @@ bool same_code_tokens(std::string_view a, std::string_view b) {
 }
 
 // Two SQL texts of a PL/pgSQL body compared as canonical_plpgsql_sql makes
-// them; the same tokens need no parse.
+// them; the same tokens need no parse. A declared type that is no type
+// name has its key alone.
 bool same_plpgsql_sql(std::string_view a, std::string_view b, int mode) {
-    if (a == b || same_code_tokens(a, b) || same_plpgsql_sql_fingerprints(a, b, mode)) return true;
-    return canonical_plpgsql_sql(a, mode) == canonical_plpgsql_sql(b, mode);
+    if (a == b) return true;
+    if (mode == 1) {
+        const auto x = braxwell::pg::declared_type_key(a);
+        const auto y = braxwell::pg::declared_type_key(b);
+        if (x || y) return x == y;
+    }
+    if (same_code_tokens(a, b) || same_plpgsql_sql_fingerprints(a, b, mode)) return true;
+    return canonical_sql_text(a, mode) == canonical_sql_text(b, mode);
 }
 
 // Two PL/pgSQL trees that canonical_plpgsql_node makes equal, compared side
@@ -269,11 +283,24 @@ bool same_plpgsql_node(const Value& a, const Value& b, int depth = 0) {
     return members == b.MemberCount() - (b.HasMember("lineno") ? 1 : 0);
 }
 
-// The members of the PL/pgSQL tree that hold a datum's number.
+// The members of the PL/pgSQL tree that hold a datum's number, or a list
+// of them (initvarnos).
 bool is_datum_number(std::string_view key) {
-    static constexpr std::string_view KEYS[] = {"varno",     "recparentno", "new_varno",
-                                                "old_varno", "t_varno",     "curvar",
-                                                "target",    "dno",         "cursor_explicit_argrow"};
+    static constexpr std::string_view KEYS[] = {"varno",
+                                                "recparentno",
+                                                "new_varno",
+                                                "old_varno",
+                                                "t_varno",
+                                                "curvar",
+                                                "target",
+                                                "dno",
+                                                "cursor_explicit_argrow",
+                                                "found_varno",
+                                                "out_param_varno",
+                                                "retvarno",
+                                                "sqlstate_varno",
+                                                "sqlerrm_varno",
+                                                "initvarnos"};
     return std::ranges::find(KEYS, key) != std::end(KEYS);
 }
 
@@ -344,9 +371,17 @@ void name_datum_numbers(Value& value, DatumNames& names, Allocator& allocator, i
     if (value.IsArray()) {
         for (auto& item : value.GetArray()) name_datum_numbers(item, names, allocator, depth + 1);
     } else if (value.IsObject()) {
+        const auto rename = [&](Value& number) {
+            if (const auto name = names.name(number.GetInt64())) set_string(number, *name, allocator);
+        };
         for (auto it = value.MemberBegin(); it != value.MemberEnd(); ++it) {
-            if (it->value.IsInt64() && is_datum_number(text_of(it->name))) {
-                if (const auto name = names.name(it->value.GetInt64())) set_string(it->value, *name, allocator);
+            const bool numbers = is_datum_number(text_of(it->name));
+            if (numbers && it->value.IsInt64()) {
+                rename(it->value);
+            } else if (numbers && it->value.IsArray()) {
+                for (auto& item : it->value.GetArray()) {
+                    if (item.IsInt64()) rename(item);
+                }
             } else {
                 name_datum_numbers(it->value, names, allocator, depth + 1);
             }
@@ -678,18 +713,25 @@ bool same_body_prints(const pg::PlpgsqlPrints& x, std::size_t i, const pg::Plpgs
 
 }  // namespace
 
+std::optional<bool> same_plpgsql_prints(std::string_view a, std::string_view b) {
+    const auto x = pg::plpgsql_prints(a, &keyword_type_name);
+    if (!x) return std::nullopt;
+    const auto y = pg::plpgsql_prints(b, &keyword_type_name);
+    if (!y || x->bodies.size() != y->bodies.size()) return std::nullopt;
+    for (std::size_t i = 0; i < x->bodies.size(); ++i) {
+        if (!same_body_prints(*x, i, *y, i)) return false;
+    }
+    return true;
+}
+
 std::optional<bool> same_plpgsql_bodies(std::string_view a, std::string_view b, const PlpgsqlBodyPrint* b_print) {
     // Bodies whose prints do not tell, or that have none, are left to the
     // trees.
-    if (const auto x = pg::plpgsql_prints(a, &keyword_type_name)) {
-        if (b_print != nullptr) {
-            if (x->bodies.size() == 1 && same_body_prints(*x, 0, *b_print->prints, b_print->body)) return true;
-        } else if (const auto y = pg::plpgsql_prints(b, &keyword_type_name);
-                   y && x->bodies.size() == y->bodies.size()) {
-            bool same = true;
-            for (std::size_t i = 0; same && i < x->bodies.size(); ++i) same = same_body_prints(*x, i, *y, i);
-            if (same) return true;
-        }
+    if (b_print == nullptr) {
+        if (same_plpgsql_prints(a, b).value_or(false)) return true;
+    } else if (const auto x = pg::plpgsql_prints(a, &keyword_type_name);
+               x && x->bodies.size() == 1 && same_body_prints(*x, 0, *b_print->prints, b_print->body)) {
+        return true;
     }
     return same_plpgsql_trees(a, b);
 }
