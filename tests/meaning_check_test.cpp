@@ -186,6 +186,33 @@ const Fault BODY_FAULTS[] = {
 INSTANTIATE_TEST_SUITE_P(BodyFaults, MeaningCheck, ::testing::ValuesIn(BODY_FAULTS),
                          [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
 
+// A SQL text of a body that does not parse as SQL goes by its tokens, each
+// constant as written: a dollar quote's body, an escape string, EXTRACT's
+// source. Such a body has no tree (its compile checks the SQL), so the
+// prints alone tell it.
+const Fault UNPARSED_BODY_FAULTS[] = {
+    {"unparsed_dollar_constant", "do $$ begin perform 1 from $q$x$q$; end $$;", "$q$x$q$", "$q$y$q$"},
+    {"unparsed_escape_constant", "do $$ begin perform 1 from E'x'; end $$;", "E'x'", "E'y'"},
+    {"unparsed_extract_source", "do $$ begin perform extract(epoch from a) from $q$x$q$; end $$;", "from a)",
+     "from b)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(UnparsedBodyFaults, MeaningCheck, ::testing::ValuesIn(UNPARSED_BODY_FAULTS),
+                         [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
+
+TEST(MeaningCheckPrints, TellUnparsedTextsApartByTheirConstants) {
+    for (const Fault& fault : UNPARSED_BODY_FAULTS) {
+        const std::string clean = brax_test::format_or_fail(fault.input, {});
+        std::string faulty = clean;
+        FAULT_FROM = fault.from;
+        FAULT_TO = fault.to;
+        replace_fault(faulty);
+        ASSERT_NE(faulty, clean) << fault.name;
+        EXPECT_EQ(braxwell::meaning::same_plpgsql_prints(clean, clean), std::optional<bool>(true)) << fault.name;
+        EXPECT_NE(braxwell::meaning::same_plpgsql_prints(clean, faulty), std::optional<bool>(true)) << fault.name;
+    }
+}
+
 class MeaningCheckPaths : public ::testing::TestWithParam<Fault> {};
 
 // Each path of the check alone tells the faulty body from the formatted

@@ -32,14 +32,19 @@ namespace {
 // assignment "target := expression"), so that the layout, case and quoting
 // the formatter gives it do not count; as its tokens, white space set
 // aside, when it does not parse that way.
-std::string token_keys(std::span<const braxwell::Token> tokens) {
+// A name goes by what it names and a keyword by its word; any other token
+// as written in text, since its text member holds less of it (a dollar
+// quote's tag, not its body; EXTRACT's word, not its source).
+std::string token_keys(std::string_view text, std::span<const braxwell::Token> tokens) {
     std::string keys = "tokens:";
     for (const braxwell::Token& token : tokens) {
         if (!token.is_code()) continue;
         if (token.kind == braxwell::TokenKind::QualifiedName) {
             for (const std::string& part : token.parts) keys += part + ".";
-        } else {
+        } else if (token.kind == braxwell::TokenKind::Keyword || token.kind == braxwell::TokenKind::Identifier) {
             keys += token.text;
+        } else {
+            keys += text.substr(token.start, token.end - token.start);
         }
         keys += ' ';
     }
@@ -66,7 +71,8 @@ std::optional<PlpgsqlSql> plpgsql_sql_of(std::string_view text, int mode, const 
         if (depth != 0 || token.kind != braxwell::TokenKind::Operator || (token.text != ":=" && token.text != "=")) {
             continue;
         }
-        return PlpgsqlSql{token_keys(std::span(tokens).first(i)), "SELECT " + std::string(text.substr(token.end))};
+        return PlpgsqlSql{token_keys(text, std::span(tokens).first(i)),
+                          "SELECT " + std::string(text.substr(token.end))};
     }
     return std::nullopt;
 }
@@ -82,7 +88,7 @@ std::string canonical_sql_text(std::string_view text, int mode) {
             return joined;
         }
     }
-    return token_keys(tokens);
+    return token_keys(text, tokens);
 }
 
 // A declared type that is no type name is no SQL: a reference to a
