@@ -19,9 +19,34 @@ bool quoted_in_source(std::string_view source, const Token& token) {
     return token.start < source.size() && source[token.start] == '"';
 }
 
+namespace {
+
+// The code that a token of one of the composite constructs holds as text:
+// EXTRACT(field FROM source) keeps its field and source in its parts, and
+// OPERATOR(schema.op) its operator between the brackets of its text.
+std::vector<std::string_view> held_code(const Token& token) {
+    if (token.kind != TokenKind::Operator) return {};
+    if (!token.parts.empty()) return {token.parts.begin(), token.parts.end()};
+    constexpr std::string_view OPERATOR = "operator(";
+    if (token.text.size() > OPERATOR.size() && token.text.starts_with(OPERATOR)) {
+        return {std::string_view(token.text).substr(OPERATOR.size(), token.text.size() - OPERATOR.size() - 1)};
+    }
+    return {};
+}
+
+}  // namespace
+
 bool holds_template_text(std::span<const Token> tokens) {
     return std::ranges::any_of(tokens, [](const Token& token) {
-        return token.is(TokenKind::Punct, "{") || token.is(TokenKind::Punct, "}") || token.is(TokenKind::Operator, "$");
+        if (token.is(TokenKind::Punct, "{") || token.is(TokenKind::Punct, "}") || token.is(TokenKind::Operator, "$")) {
+            return true;
+        }
+        // Text within a composite token is read as code again, as deep as
+        // the constructs nest; only text that holds one of the characters
+        // is tokenized.
+        return std::ranges::any_of(held_code(token), [](std::string_view code) {
+            return code.find_first_of("{}$") != std::string_view::npos && holds_template_text(tokenize(code));
+        });
     });
 }
 

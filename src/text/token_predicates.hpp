@@ -64,7 +64,8 @@ inline bool is_literal_token(const Token* token) { return token != nullptr && is
 // strings, quoted names and comments: "{" or "}" (dbt and Jinja's {{ }} and
 // {% %}, MyBatis' #{ }) or a "$" that begins no parameter or dollar quote
 // (Flyway's ${ }). Such a statement is a template, whose placeholders only
-// the tool that fills them in can read.
+// the tool that fills them in can read. The code held within a composite
+// token (EXTRACT's field and source, OPERATOR's name) counts as well.
 bool holds_template_text(std::span<const Token> tokens);
 
 // The token at i, or nothing past the end.
