@@ -211,6 +211,16 @@ TEST(CliStdin, InvalidSql) {
     const Ran skipped = brax({"--no-validate"}, "selec 1");
     EXPECT_EQ(skipped.status, 0);
     EXPECT_EQ(skipped.out, "selec 1;\n");
+    // A parameter run into a name, which libpg_query alone would read as an
+    // alias, is refused as the server refuses it.
+    const Ran junk = brax({}, "PREPARE p1 AS SELECT $1a;");
+    EXPECT_EQ(junk.status, 1);
+    EXPECT_EQ(junk.err,
+              "error: <stdin>: invalid SQL: Invalid statement: trailing junk after parameter at or near \"$1a\" "
+              "(checked against the PostgreSQL 17 grammar)\n");
+    const Ran junk_kept = brax({"--no-validate"}, "PREPARE p1 AS SELECT $1a;");
+    EXPECT_EQ(junk_kept.status, 0);
+    EXPECT_EQ(junk_kept.out, "PREPARE p1 AS SELECT $1a;\n");
 }
 
 TEST(CliStdin, WarningsComeBeforeTheOutput) {

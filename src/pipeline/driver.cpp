@@ -542,9 +542,10 @@ std::string Driver::finish_command(PendingCommand& p) const {
     if (!p.started) return dispatch_statement(p.command, options, true);
     // A template's placeholders never parse: only the tool that fills them
     // in knows what they stand for, and their delimiters may not even be
-    // split by a blank.
+    // split by a blank. Nor does a parameter run into a name, which written
+    // apart from it would run as an alias.
     if (options.no_validate && p.written.find_first_of("{}$") != std::string_view::npos &&
-        holds_template_text(tokenize_code(p.written))) {
+        (holds_template_text(tokenize_code(p.written)) || holds_parameter_junk(p.written))) {
         return keep_statement(p.written);
     }
     restore_pending(p);

@@ -9,6 +9,7 @@
 #include "plpgsql/engine.hpp"
 #include "text/comments.hpp"
 #include "text/token.hpp"
+#include "text/token_predicates.hpp"
 #include "vocab/cast_types.hpp"
 #include "vocab/regclass_literals.hpp"
 
@@ -50,8 +51,10 @@ bool as_valid_as(std::string_view formatted, std::string_view body, std::string_
 
 std::string format_plpgsql_body(std::string_view body, std::string_view host) {
     const auto keep = [&] { return keep_with_warning(WarningKind::RoutineBody, trim_unicode_end(body)); };
-    // A body may hold statements that hold bodies of their own.
-    if (at_nesting_limit(Nesting::Body)) return keep();
+    // A body may hold statements that hold bodies of their own. A body that
+    // PostgreSQL's scanner refuses has nothing to lay out; libpg_query's
+    // compile would read it, and its layout would compile.
+    if (at_nesting_limit(Nesting::Body) || holds_parameter_junk(body)) return keep();
     const NestingGuard guard(Nesting::Body);
     auto [formatted, warnings] = collect_warnings([&] { return laid_out_body(normalize_cast_types(body)); });
     if (!formatted) return keep();

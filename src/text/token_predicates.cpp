@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/ascii.hpp"
+#include "text/scan.hpp"
 
 namespace braxwell {
 
@@ -47,6 +48,24 @@ bool holds_template_text(std::span<const Token> tokens) {
         return std::ranges::any_of(held_code(token), [](std::string_view code) {
             return code.find_first_of("{}$") != std::string_view::npos && holds_template_text(tokenize(code));
         });
+    });
+}
+
+bool holds_parameter_junk(std::string_view text) {
+    // Only "$", digits and a name-start byte in a row may be one; text
+    // without them is not tokenized.
+    bool candidate = false;
+    for (std::size_t pos = text.find('$'); pos != std::string_view::npos && !candidate; pos = text.find('$', pos + 1)) {
+        std::size_t end = pos + 1;
+        while (end < text.size() && has_byte_class(text[end], BYTE_DIGIT)) ++end;
+        candidate = end > pos + 1 && end < text.size() && is_name_start_byte(text[end]);
+    }
+    if (!candidate) return false;
+    return std::ranges::any_of(tokenize_without_whitespace(text), [&](const Token& token) {
+        if (token.kind == TokenKind::Number && token.text.starts_with('$')) {
+            return token.end < text.size() && is_name_start_byte(text[token.end]);
+        }
+        return std::ranges::any_of(held_code(token), holds_parameter_junk);
     });
 }
 
