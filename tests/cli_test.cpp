@@ -208,9 +208,10 @@ TEST(CliStdin, InvalidSql) {
     EXPECT_EQ(body.err,
               "error: <stdin>: invalid SQL: duplicate function body specified: a routine carries both an AS body "
               "and a RETURN or BEGIN ATOMIC body, which PostgreSQL rejects\n");
+    // Kept as written: not even a ";" is added.
     const Ran skipped = brax({"--no-validate"}, "selec 1");
     EXPECT_EQ(skipped.status, 0);
-    EXPECT_EQ(skipped.out, "selec 1;\n");
+    EXPECT_EQ(skipped.out, "selec 1\n");
     // A parameter run into a name, which libpg_query alone would read as an
     // alias, is refused as the server refuses it.
     const Ran junk = brax({}, "PREPARE p1 AS SELECT $1a;");

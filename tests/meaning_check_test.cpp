@@ -44,8 +44,8 @@ const Fault FAULTS[] = {
     // A keyword written as a quoted name.
     {"variadic_as_call", "select concat_ws(',', variadic (array['a']));", "variadic array['a']",
      "\"variadic\"(array['a'])"},
-    // A clause lost: a NULL beside NOT NULL, which PostgreSQL refuses.
-    {"null_collapsed", "create table t (id int null not null);", "null not null", "not null"},
+    // A clause lost: a column's NOT NULL.
+    {"not_null_lost", "create table t (id int not null default 1);", "not null\tdefault", "default"},
     // A whole constraint lost.
     {"generation_dropped", "create table t (a int, b int generated always as (a * 2) stored);",
      "\tgenerated always as (\"a\" * 2) stored", ""},

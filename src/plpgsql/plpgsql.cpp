@@ -3,6 +3,7 @@
 #include "base/limits.hpp"
 #include "base/report.hpp"
 #include "base/unicode.hpp"
+#include "base/written_text.hpp"
 #include "ir/expr_layout.hpp"
 #include "layout/layout.hpp"
 #include "pg/pg_parser.hpp"
@@ -56,7 +57,10 @@ std::string format_plpgsql_body(std::string_view body, std::string_view host) {
     // compile would read it, and its layout would compile.
     if (at_nesting_limit(Nesting::Body) || holds_parameter_junk(body)) return keep();
     const NestingGuard guard(Nesting::Body);
-    auto [formatted, warnings] = collect_warnings([&] { return laid_out_body(normalize_cast_types(body)); });
+    CopiedRuns runs;
+    const std::string normalized = normalize_cast_types(body, &runs);
+    const WrittenScope layer(WrittenLayer{normalized, body, &runs});
+    auto [formatted, warnings] = collect_warnings([&] { return laid_out_body(normalized); });
     if (!formatted) return keep();
     if (*formatted != body && !defer_body_check() && !as_valid_as(*formatted, body, host)) return keep();
     record_warnings(std::move(warnings));

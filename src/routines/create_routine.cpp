@@ -8,6 +8,7 @@
 #include "base/columns.hpp"
 #include "base/report.hpp"
 #include "base/unicode.hpp"
+#include "base/written_text.hpp"
 #include "definitions/settings.hpp"
 #include "layout/layout.hpp"
 #include "routines/sql_body.hpp"
@@ -226,6 +227,10 @@ void append_body(std::string& out, const RoutineHeader& header, const FormatOpti
             if (options.preserve_body) {
                 text = trim_unicode_end(rest);
             } else {
+                // What the body keeps is given back from the statement.
+                CopiedRuns copied;
+                copy_whole(body.text.size(), &copied);
+                const WrittenScope layer(WrittenLayer{body.text, body.written, &copied});
                 text = laid_out_sql_body(rest, options);
             }
             if (text) {

@@ -26,8 +26,8 @@ namespace {
 // EXTRACT(field FROM source) keeps its field and source in its parts, and
 // OPERATOR(schema.op) its operator between the brackets of its text.
 std::vector<std::string_view> held_code(const Token& token) {
+    if (is_extract_construct(token)) return {token.parts.begin(), token.parts.end()};
     if (token.kind != TokenKind::Operator) return {};
-    if (!token.parts.empty()) return {token.parts.begin(), token.parts.end()};
     constexpr std::string_view OPERATOR = "operator(";
     if (token.text.size() > OPERATOR.size() && token.text.starts_with(OPERATOR)) {
         return {std::string_view(token.text).substr(OPERATOR.size(), token.text.size() - OPERATOR.size() - 1)};

@@ -112,8 +112,7 @@ std::optional<std::string> format_copy_option_list(std::span<const Token* const>
 // not handle is kept as written, with a warning.
 std::string format_copy_where_condition(std::string_view condition) {
     if (auto formatted = ir::format_expression_text(condition)) return std::move(*formatted);
-    record_warning(WarningKind::Condition, condition);
-    return std::string(condition);
+    return keep_with_warning(WarningKind::Condition, condition);
 }
 
 }  // namespace

@@ -1,0 +1,143 @@
+#include "base/written_text.hpp"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "base/unicode.hpp"
+
+namespace braxwell {
+
+namespace {
+
+thread_local std::vector<WrittenLayer> LAYERS;
+thread_local std::size_t KEPT = 0;
+thread_local std::string_view WHOLE{};
+thread_local bool WHOLE_KEPT = false;
+
+std::uintptr_t address(const char* p) { return reinterpret_cast<std::uintptr_t>(p); }
+
+// Whether view lies within text's bytes.
+bool within(std::string_view view, std::string_view text) {
+    return address(view.data()) >= address(text.data()) &&
+           address(view.data()) + view.size() <= address(text.data()) + text.size();
+}
+
+// Where offset stands in the source: in a run, the byte it was copied from;
+// in what the rewrite wrote between two runs, the start of what it stands
+// for (at_end: its end). The ends of the text stand at the ends of the
+// source, with whatever the rewrite dropped there.
+std::size_t source_offset(const WrittenLayer& layer, std::size_t offset, bool at_end) {
+    if (offset == 0 && !at_end) return 0;
+    if (offset >= layer.made.size() && at_end) return layer.source.size();
+    const CopiedRuns& runs = *layer.runs;
+    // The first run that ends after offset (at_end: at or after it).
+    const auto run = std::partition_point(runs.begin(), runs.end(), [&](const CopiedRun& r) {
+        return at_end ? r.at + r.length < offset : r.at + r.length <= offset;
+    });
+    if (run == runs.end()) {
+        return at_end ? layer.source.size() : (runs.empty() ? 0 : runs.back().from + runs.back().length);
+    }
+    const bool inside = at_end ? run->at < offset : run->at <= offset;
+    if (inside) return run->from + (offset - run->at);
+    if (at_end) return run->from;
+    return run == runs.begin() ? 0 : std::prev(run)->from + std::prev(run)->length;
+}
+
+}  // namespace
+
+void copy_run(std::string& made, std::string_view source, std::size_t from, std::size_t to, CopiedRuns* runs) {
+    if (to <= from) return;
+    if (runs != nullptr) {
+        CopiedRun* last = runs->empty() ? nullptr : &runs->back();
+        if (last != nullptr && last->at + last->length == made.size() && last->from + last->length == from) {
+            last->length += to - from;
+        } else {
+            runs->push_back(CopiedRun{made.size(), from, to - from});
+        }
+    }
+    made.append(source.substr(from, to - from));
+}
+
+void copy_whole(std::size_t size, CopiedRuns* runs) {
+    if (runs == nullptr) return;
+    runs->clear();
+    if (size > 0) runs->push_back(CopiedRun{0, 0, size});
+}
+
+CopiedRuns compose_runs(const CopiedRuns& outer, const CopiedRuns& inner) {
+    CopiedRuns out;
+    out.reserve(inner.size());
+    std::size_t o = 0;
+    for (const CopiedRun& run : inner) {
+        // The runs of outer that the bytes inner copied were copied by.
+        const std::size_t end = run.from + run.length;
+        while (o < outer.size() && outer[o].at + outer[o].length <= run.from) ++o;
+        for (std::size_t k = o; k < outer.size() && outer[k].at < end; ++k) {
+            const std::size_t low = std::max(run.from, outer[k].at);
+            const std::size_t high = std::min(end, outer[k].at + outer[k].length);
+            if (low < high)
+                out.push_back(CopiedRun{run.at + (low - run.from), outer[k].from + (low - outer[k].at), high - low});
+        }
+    }
+    return out;
+}
+
+WrittenScope::WrittenScope(const WrittenLayer& layer) {
+    if (layer.made.data() == nullptr || layer.source.data() == nullptr || layer.runs == nullptr) return;
+    LAYERS.push_back(layer);
+    pushed_ = true;
+}
+
+WrittenScope::~WrittenScope() {
+    if (pushed_) LAYERS.pop_back();
+}
+
+std::string written_text(std::string_view kept) {
+    ++KEPT;
+    std::string_view view = trim_unicode(kept);
+    // The blanks around kept stay as they are.
+    const std::string_view before = kept.substr(0, static_cast<std::size_t>(view.data() - kept.data()));
+    const std::string_view after = kept.substr(before.size() + view.size());
+    std::string (*strip)(std::string_view, CopiedRuns*) = nullptr;
+    // The innermost layer first: each maps the view into its source, which
+    // the layers around it made in turn.
+    for (auto layer = LAYERS.rbegin(); layer != LAYERS.rend(); ++layer) {
+        if (view.data() == nullptr || !within(view, layer->made)) continue;
+        const auto start = static_cast<std::size_t>(view.data() - layer->made.data());
+        const std::size_t from = source_offset(*layer, start, false);
+        const std::size_t to = std::max(from, source_offset(*layer, start + view.size(), true));
+        view = trim_unicode(layer->source.substr(from, to - from));
+        if (layer->strip != nullptr) strip = layer->strip;
+    }
+    if (WHOLE.data() != nullptr && view.data() != nullptr && address(view.data()) <= address(WHOLE.data()) &&
+        address(view.data()) + view.size() >= address(WHOLE.data()) + WHOLE.size()) {
+        WHOLE_KEPT = true;
+    }
+    std::string out(before);
+    if (strip == nullptr) {
+        out.append(view);
+    } else {
+        out.append(trim_unicode(strip(view, nullptr)));
+    }
+    out.append(after);
+    return out;
+}
+
+std::size_t kept_count() { return KEPT; }
+
+WholeWatch::WholeWatch(std::string_view whole) : saved_whole_(WHOLE), saved_kept_(WHOLE_KEPT) {
+    // The final ";" and the blanks before it may stand outside what is kept.
+    whole = trim_unicode(whole);
+    while (whole.ends_with(';')) whole = trim_unicode_end(whole.substr(0, whole.size() - 1));
+    WHOLE = whole.empty() ? std::string_view() : whole;
+    WHOLE_KEPT = false;
+}
+
+WholeWatch::~WholeWatch() {
+    WHOLE = saved_whole_;
+    WHOLE_KEPT = saved_kept_;
+}
+
+bool WholeWatch::kept_whole() const { return WHOLE_KEPT; }
+
+}  // namespace braxwell

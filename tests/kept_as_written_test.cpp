@@ -1,0 +1,121 @@
+// What a formatter keeps as written is the script's own text, byte for byte:
+// not the text the formatter read, which rewrites made (names that collide
+// with keywords quoted, CAST types and regclass literals made canonical,
+// white space squeezed, comments taken out), at the top level and nested in
+// the statements that hold statements.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "braxwell/braxwell.hpp"
+
+namespace {
+
+using braxwell::WarningKind;
+
+struct Formatted {
+    std::string text;
+    std::vector<braxwell::Warning> warnings;
+};
+
+Formatted format(const std::string& input, bool validate, bool strip_comments) {
+    braxwell::FormatOptions options;
+    options.no_validate = !validate;
+    options.strip_comments = strip_comments;
+    auto result = braxwell::format_sql(input, options);
+    if (const auto* error = std::get_if<braxwell::ValidationError>(&result)) return {"<<" + error->message + ">>", {}};
+    auto& output = std::get<braxwell::FormatOutput>(result);
+    return {output.text, output.warnings};
+}
+
+// A Statement warning shows the kept text (with or without its ";").
+bool kept_with_warning(const Formatted& out, std::string_view kept) {
+    for (const auto& warning : out.warnings) {
+        const std::string_view shown = warning.message;
+        if (warning.kind == WarningKind::Statement && (shown == kept || shown == std::string(kept) + ";")) return true;
+    }
+    return false;
+}
+
+// Statements their formatters keep, each with something a rewrite before
+// formatting changes: a keyword as a name, a CAST, a regclass literal, white
+// space the generic formatter would squeeze, brackets the index formatter
+// takes off a condition.
+const char* const KEPT[] = {
+    "CREATE DOMAIN d AS int DEFAULT cast(1 AS int) CHECK (VALUE > 0) NO INHERIT",
+    "CREATE DOMAIN d AS int DEFAULT 'A.B'::REGCLASS::oid::int CHECK (VALUE > 0) NO INHERIT",
+    "CREATE DATABASE   d  CONNECTION LIMIT -1",
+    "DROP FUNCTION\n    if",
+    "INSERT INTO t (by) SELECT cast(1 AS int) ON CONFLICT ON CONSTRAINT by DO NOTHING",
+    "CREATE INDEX by ON t (c) WHERE (by > cast(0 AS int))",
+};
+
+TEST(KeptAsWritten, StatementsComeOutByteForByte) {
+    for (const char* statement : KEPT) {
+        for (const char* end : {";", ""}) {
+            const std::string input = std::string(statement) + end;
+            for (const bool validate : {true, false}) {
+                for (const bool strip : {false, true}) {
+                    const Formatted out = format(input, validate, strip);
+                    EXPECT_EQ(out.text, input + "\n") << input << "\nvalidate " << validate << ", strip " << strip;
+                    EXPECT_TRUE(kept_with_warning(out, statement)) << input;
+                }
+            }
+        }
+    }
+}
+
+// Comments stay where they stood in a statement kept whole.
+TEST(KeptAsWritten, CommentsStayWhereTheyStood) {
+    const char* const inputs[] = {
+        "CREATE DOMAIN d /* the domain */ AS int DEFAULT cast(1 AS int) -- one\n  CHECK (VALUE > 0) NO INHERIT;",
+        "INSERT INTO t (by) /* c */ SELECT cast(1 AS int) -- c\n ON CONFLICT ON CONSTRAINT by DO NOTHING;",
+        "CREATE INDEX by -- the name\n ON t (c) WHERE /* c */ by > cast(0 AS int);",
+    };
+    for (const char* input : inputs) {
+        for (const bool validate : {true, false}) {
+            const Formatted out = format(input, validate, false);
+            EXPECT_EQ(out.text, std::string(input) + "\n") << input;
+            EXPECT_EQ(out.warnings.size(), 1U) << input;
+        }
+    }
+}
+
+// A statement kept inside another is its own text there, whatever the
+// statement around it is laid out as.
+TEST(KeptAsWritten, NestedStatementsKeepTheirText) {
+    const char* const insert = "INSERT INTO t (by) SELECT cast(1 AS int) ON CONFLICT ON CONSTRAINT by DO NOTHING";
+    const char* const index = "CREATE INDEX by ON t (c) WHERE by > cast(0 AS int)";
+    const char* const domain = "CREATE DOMAIN d AS int DEFAULT cast(1 AS int) CHECK (VALUE > 0) NO INHERIT";
+    struct Nest {
+        const char* shape;
+        const char* kept;
+    };
+    const Nest nests[] = {
+        {"EXPLAIN {};", insert},
+        {"EXPLAIN (ANALYZE, COSTS OFF) {};", insert},
+        {"CREATE RULE r AS ON INSERT TO t DO ALSO {};", insert},
+        {"CREATE RULE r AS ON INSERT TO t DO INSTEAD ({}; NOTIFY c);", insert},
+        {"CREATE SCHEMA s {};", index},
+        {"CREATE FUNCTION f() RETURNS void LANGUAGE sql AS $$ {} $$;", insert},
+        {"CREATE FUNCTION f() RETURNS void LANGUAGE sql AS $$ SELECT cast(2 AS int); {} $$;", domain},
+        {"CREATE PROCEDURE p() LANGUAGE sql AS $$ {}; $$;", index},
+        {"CREATE FUNCTION f() RETURNS int LANGUAGE sql BEGIN ATOMIC {}; SELECT 1; END;", insert},
+        {"CREATE PROCEDURE p() LANGUAGE sql BEGIN ATOMIC SELECT cast(2 AS int); {}; END;", insert},
+    };
+    for (const Nest& nest : nests) {
+        std::string input = nest.shape;
+        input.replace(input.find("{}"), 2, nest.kept);
+        for (const bool validate : {true, false}) {
+            for (const bool strip : {false, true}) {
+                const Formatted out = format(input, validate, strip);
+                EXPECT_NE(out.text.find(nest.kept), std::string::npos) << input << "\n" << out.text;
+                EXPECT_TRUE(kept_with_warning(out, nest.kept)) << input;
+            }
+        }
+    }
+}
+
+}  // namespace
