@@ -644,7 +644,11 @@ std::string Driver::finish_command(PendingCommand& p) const {
 // (and the statement is formatted whole) when a run comes out in any other
 // shape or with a warning: its head or tail laid out otherwise than in the
 // others, its items joined in more than one way, or (overlapping runs)
-// another number of them.
+// another number of them. A run that the checks turn down (its layout does
+// not parse, or reads otherwise, or cannot be compared) turns the statement
+// down: the whole statement lays its items out the same way, and formatting
+// it whole would only cost a second formatting and its checks to come to the
+// same verdict. It is kept as written, with the run's warning.
 std::optional<std::string> Driver::format_in_runs(std::string_view code) {
     auto runs = split_values_rows(code, ROW_RUN_BYTES);
     if (!runs || runs->bodies.size() < 2) runs = split_constant_list(code, ROW_RUN_BYTES);
@@ -670,6 +674,12 @@ std::optional<std::string> Driver::format_in_runs(std::string_view code) {
         auto [formatted, warnings] = collect_warnings([&] {
             return format_command(prepared, run, {}, nullptr, WrittenLayer{prepared, run, &copied});
         });
+        for (const Warning& warning : warnings) {
+            if (warning.kind == WarningKind::InvalidOutput || warning.kind == WarningKind::ChangedMeaning ||
+                warning.kind == WarningKind::UncheckedMeaning) {
+                return keep_with_warning(warning.kind, trim_unicode(code));
+            }
+        }
         if (!warnings.empty()) return std::nullopt;
         const auto laid = runs->kind == ListKind::Constants    ? split_constant_list(formatted, 0)
                           : runs->kind == ListKind::ValuesRows ? split_values_list(formatted, 0)

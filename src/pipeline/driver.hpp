@@ -133,6 +133,9 @@ struct Driver {
     // Whether the formatted command means what the command as written does.
     enum class Meaning : std::uint8_t { Same, Different, Unchecked };
     Meaning keeps_meaning(PendingCommand& p) const;
+    // The statement formatted in runs of its longest list, or kept as
+    // written when the checks turn a run down; nothing when it is to be
+    // formatted whole.
     std::optional<std::string> format_in_runs(std::string_view code);
     bool formats_to_itself(std::string_view formatted) const;
 };

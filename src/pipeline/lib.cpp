@@ -237,6 +237,10 @@ std::string format_statements(std::string_view text, const std::vector<std::stri
             plan(Step{open ? Kept::Open : Kept::AsWritten, rest, rest});
             break;
         }
+        // A statement formatted in runs may be turned down with a warning
+        // there: the statements before it are taken first, so that the
+        // warnings come in the order of the script.
+        if (statement.size() > LARGE_STATEMENT_BYTES) run_window();
         std::string_view source = statement;
         if (options.strip_comments) source = texts.emplace_back(strip_statement_comments(statement));
         if (source.size() > LARGE_STATEMENT_BYTES) {
