@@ -119,3 +119,29 @@ TEST(KeptAsWritten, NestedStatementsKeepTheirText) {
 }
 
 }  // namespace
+
+namespace {
+
+// A statement kept over several lines is not indented anew inside the
+// statement around it, which would move its lines again on every run: that
+// statement is kept whole, or its body keeps its lines.
+TEST(KeptAsWritten, StatementsKeptOverSeveralLinesKeepTheirLines) {
+    const char* const inner = "INSERT INTO t (by)\n    SELECT cast(1 AS int) ON CONFLICT ON CONSTRAINT by DO NOTHING";
+    const char* const shapes[] = {
+        "CREATE FUNCTION f() RETURNS int LANGUAGE sql BEGIN ATOMIC {}; END;",
+        "CREATE PROCEDURE p() LANGUAGE sql BEGIN ATOMIC SELECT 1; {}; END;",
+        "CREATE RULE r AS ON INSERT TO t DO ALSO {};",
+        "EXPLAIN {};",
+        "CREATE FUNCTION f() RETURNS void LANGUAGE sql AS $$ {} $$;",
+    };
+    for (const char* shape : shapes) {
+        std::string input = shape;
+        input.replace(input.find("{}"), 2, inner);
+        const Formatted out = format(input, true, false);
+        EXPECT_NE(out.text.find(inner), std::string::npos) << input << "\n" << out.text;
+        const Formatted again = format(out.text, true, false);
+        EXPECT_EQ(again.text, out.text) << input;
+    }
+}
+
+}  // namespace

@@ -92,33 +92,70 @@ WrittenScope::~WrittenScope() {
     if (pushed_) LAYERS.pop_back();
 }
 
+namespace {
+
+// The source of view (which lies in layer.made) as a whole.
+std::string_view mapped(const WrittenLayer& layer, std::string_view view) {
+    const auto start = static_cast<std::size_t>(view.data() - layer.made.data());
+    const std::size_t from = source_offset(layer, start, false);
+    const std::size_t to = std::max(from, source_offset(layer, start + view.size(), true));
+    return layer.source.substr(from, to - from);
+}
+
+// The text view stands for through the layers below index, the innermost
+// first: each maps it into its source, which the layers around it made in
+// turn. Through a layer that took comments out, the runs it copied are
+// given back each on its own, and the blanks it wrote for the comments
+// stay: the comments are put back where they stood by whoever took them out
+// (a comment it kept stays in a run).
+std::string through_layers(std::string_view view, std::size_t index) {
+    while (index > 0) {
+        const WrittenLayer& layer = LAYERS[--index];
+        if (view.data() == nullptr || !within(view, layer.made)) continue;
+        if (!layer.comments_out) {
+            view = mapped(layer, view);
+            continue;
+        }
+        const auto start = static_cast<std::size_t>(view.data() - layer.made.data());
+        const std::size_t end = start + view.size();
+        std::string out;
+        std::size_t pos = start;
+        for (const CopiedRun& run : *layer.runs) {
+            if (run.at + run.length <= pos) continue;
+            if (run.at >= end) break;
+            const std::size_t low = std::max(run.at, pos);
+            const std::size_t high = std::min(run.at + run.length, end);
+            out.append(layer.made.substr(pos, low - pos));
+            out += through_layers(layer.source.substr(run.from + (low - run.at), high - low), index);
+            pos = high;
+        }
+        out.append(layer.made.substr(pos, end - pos));
+        return out;
+    }
+    return std::string(view);
+}
+
+}  // namespace
+
 std::string written_text(std::string_view kept) {
     ++KEPT;
-    std::string_view view = trim_unicode(kept);
+    const std::string_view view = trim_unicode(kept);
     // The blanks around kept stay as they are.
     const std::string_view before = kept.substr(0, static_cast<std::size_t>(view.data() - kept.data()));
     const std::string_view after = kept.substr(before.size() + view.size());
-    std::string (*strip)(std::string_view, CopiedRuns*) = nullptr;
-    // The innermost layer first: each maps the view into its source, which
-    // the layers around it made in turn.
-    for (auto layer = LAYERS.rbegin(); layer != LAYERS.rend(); ++layer) {
-        if (view.data() == nullptr || !within(view, layer->made)) continue;
-        const auto start = static_cast<std::size_t>(view.data() - layer->made.data());
-        const std::size_t from = source_offset(*layer, start, false);
-        const std::size_t to = std::max(from, source_offset(*layer, start + view.size(), true));
-        view = trim_unicode(layer->source.substr(from, to - from));
-        if (layer->strip != nullptr) strip = layer->strip;
-    }
-    if (WHOLE.data() != nullptr && view.data() != nullptr && address(view.data()) <= address(WHOLE.data()) &&
-        address(view.data()) + view.size() >= address(WHOLE.data()) + WHOLE.size()) {
-        WHOLE_KEPT = true;
+    if (WHOLE.data() != nullptr) {
+        // Where the kept text stands in the outermost text, as a whole.
+        std::string_view outer = view;
+        for (auto layer = LAYERS.rbegin(); layer != LAYERS.rend(); ++layer) {
+            if (outer.data() != nullptr && within(outer, layer->made)) outer = trim_unicode(mapped(*layer, outer));
+        }
+        if (outer.data() != nullptr && address(outer.data()) <= address(WHOLE.data()) &&
+            address(outer.data()) + outer.size() >= address(WHOLE.data()) + WHOLE.size()) {
+            WHOLE_KEPT = true;
+        }
     }
     std::string out(before);
-    if (strip == nullptr) {
-        out.append(view);
-    } else {
-        out.append(trim_unicode(strip(view, nullptr)));
-    }
+    out.append(trim_unicode(through_layers(view, LAYERS.size())));
     out.append(after);
     return out;
 }

@@ -32,15 +32,15 @@ void copy_whole(std::size_t size, CopiedRuns* runs);
 // rewrite (outer) made: the runs from the last text back to the first.
 CopiedRuns compose_runs(const CopiedRuns& outer, const CopiedRuns& inner);
 
-// A text the formatters read, made by a rewrite from source. strip, when
-// given, is the rewrite itself when it takes comments out: what is kept
-// through it is taken out of its comments again, so that they are put back
-// once, where they stood.
+// A text the formatters read, made by a rewrite from source. A rewrite
+// that takes comments out (comments_out) gives back only the runs it
+// copied: the blanks it wrote for the comments stay in what is kept
+// through it, so that the comments are put back once, where they stood.
 struct WrittenLayer {
     std::string_view made;
     std::string_view source;
     const CopiedRuns* runs = nullptr;
-    std::string (*strip)(std::string_view, CopiedRuns*) = nullptr;
+    bool comments_out = false;
 };
 
 // While it lives, what is kept of layer.made is given back from

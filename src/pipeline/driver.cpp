@@ -258,7 +258,7 @@ std::string format_without_comments(std::string_view command, const FormatOption
     if (!comments_out) return dispatch_statement(command, options, true);
     CopiedRuns runs;
     const std::string stripped = strip_comments(command, &runs);
-    const WrittenScope layer(WrittenLayer{stripped, command, &runs, strip_comments});
+    const WrittenScope layer(WrittenLayer{stripped, command, &runs, true});
     return dispatch_statement(stripped, options, true);
 }
 

@@ -194,10 +194,11 @@ std::optional<std::string> laid_out_sql_body(std::string_view body, const Format
     // Comments inside BEGIN ATOMIC bodies survive stripping; the stripped
     // text is formatted as it is rather than stripped again.
     CopiedRuns strip_runs;
+    const std::string without = strip_comments(normalized, &strip_runs);
+    const WrittenScope strip_layer(WrittenLayer{without, normalized, &strip_runs, true});
     CopiedRuns again_runs;
-    const std::string stripped = normalize_cast_types(strip_comments(normalized, &strip_runs), &again_runs);
-    const CopiedRuns runs = compose_runs(strip_runs, again_runs);
-    const WrittenScope strip_layer(WrittenLayer{stripped, normalized, &runs, strip_comments});
+    const std::string stripped = normalize_cast_types(without, &again_runs);
+    const WrittenScope again_layer(WrittenLayer{stripped, without, &again_runs});
     auto [formatted, warnings] = collect_warnings([&] { return normalize_statements(stripped, options); });
     std::optional<std::string> restored = restore_comments_checked(normalized, formatted, ir::format_extract_construct);
     if (!restored) return std::nullopt;
