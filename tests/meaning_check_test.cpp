@@ -19,16 +19,6 @@ namespace {
 
 using braxwell::WarningKind;
 
-// The replacement the fault makes in every formatted statement.
-std::string FAULT_FROM;
-std::string FAULT_TO;
-
-void replace_fault(std::string& formatted) {
-    if (const auto at = formatted.find(FAULT_FROM); at != std::string::npos) {
-        formatted.replace(at, FAULT_FROM.size(), FAULT_TO);
-    }
-}
-
 struct Fault {
     const char* name;
     const char* input;
@@ -76,9 +66,7 @@ TEST_P(MeaningCheck, KeepsTheStatementAsWrittenWithTheDefectWarning) {
         std::vector<braxwell::Warning> warnings;
         const std::string clean = brax_test::format_or_fail(input, options, &warnings);
         for (const auto& warning : warnings) EXPECT_NE(warning.kind, WarningKind::ChangedMeaning);
-        FAULT_FROM = fault.from;
-        FAULT_TO = fault.to;
-        braxwell::formatted_statement_fault = replace_fault;
+        brax_test::inject_fault(fault.from, fault.to);
         const std::string faulty = brax_test::format_or_fail(input, options, &warnings);
         braxwell::formatted_statement_fault = nullptr;
         EXPECT_EQ(faulty, input + "\n") << "no_validate " << no_validate << ", clean output:\n" << clean;
@@ -96,9 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, MeaningCheck, ::testing::ValuesIn(FAULTS),
 // formatted, and the check leaves a statement that the fault does not
 // touch alone.
 TEST(MeaningCheckScript, KeepsOnlyTheStatementAtFault) {
-    FAULT_FROM = "2";
-    FAULT_TO = "3";
-    braxwell::formatted_statement_fault = replace_fault;
+    brax_test::inject_fault("2", "3");
     std::vector<braxwell::Warning> warnings;
     const std::string output = brax_test::format_or_fail("select 1;\nselect 2;\nselect 'b';\n", {}, &warnings);
     braxwell::formatted_statement_fault = nullptr;
@@ -135,9 +121,7 @@ TEST(MeaningCheckDeep, KeepsWhatCannotBeComparedAsWrittenWithAWarning) {
     for (const Deep& deep : cases) {
         const std::string shown = deep.input.substr(0, 60);
         std::vector<braxwell::Warning> warnings;
-        FAULT_FROM = deep.from;
-        FAULT_TO = deep.to;
-        braxwell::formatted_statement_fault = replace_fault;
+        brax_test::inject_fault(deep.from, deep.to);
         const std::string faulty = brax_test::format_or_fail(deep.input, {}, &warnings);
         braxwell::formatted_statement_fault = nullptr;
         EXPECT_EQ(faulty, deep.input + "\n") << shown;

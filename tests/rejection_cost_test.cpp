@@ -17,15 +17,6 @@
 
 namespace {
 
-std::string FAULT_FROM;
-std::string FAULT_TO;
-
-void replace_fault(std::string& formatted) {
-    if (const auto at = formatted.rfind(FAULT_FROM); at != std::string::npos) {
-        formatted.replace(at, FAULT_FROM.size(), FAULT_TO);
-    }
-}
-
 struct Cost {
     long long parsed = 0;
     std::vector<braxwell::Warning> warnings;
@@ -93,9 +84,7 @@ TEST(RejectionCost, RejectingReadsAboutWhatAcceptingReads) {
             braxwell::formatted_statement_fault = nullptr;
             const Cost accepted = format_counting(c.input, validate);
             ASSERT_TRUE(accepted.warnings.empty()) << c.name;
-            FAULT_FROM = c.from;
-            FAULT_TO = c.to;
-            braxwell::formatted_statement_fault = replace_fault;
+            brax_test::inject_fault(c.from, c.to);
             const Cost rejected = format_counting(c.input, validate);
             braxwell::formatted_statement_fault = nullptr;
             ASSERT_EQ(rejected.warnings.size(), 1U) << c.name;
@@ -119,9 +108,7 @@ namespace {
 TEST(RejectionCost, ARunTurnedDownKeepsTheStatementAsWritten) {
     const std::string kept = "CREATE DOMAIN d AS int DEFAULT 1 CHECK (VALUE > 0) NO INHERIT;\n";
     const std::string rows = insert_rows(20000);
-    FAULT_FROM = "'row 7'";
-    FAULT_TO = "'row 8'";
-    braxwell::formatted_statement_fault = replace_fault;
+    brax_test::inject_fault("'row 7'", "'row 8'");
     std::vector<braxwell::Warning> warnings;
     const std::string out = brax_test::format_or_fail(kept + rows + "select 1;\n", {}, &warnings);
     braxwell::formatted_statement_fault = nullptr;

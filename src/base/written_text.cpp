@@ -64,6 +64,11 @@ void copy_whole(std::size_t size, CopiedRuns* runs) {
     if (size > 0) runs->push_back(CopiedRun{0, 0, size});
 }
 
+std::string copied_whole(std::string_view text, CopiedRuns* runs) {
+    copy_whole(text.size(), runs);
+    return std::string(text);
+}
+
 CopiedRuns compose_runs(const CopiedRuns& outer, const CopiedRuns& inner) {
     CopiedRuns out;
     out.reserve(inner.size());

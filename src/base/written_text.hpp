@@ -28,6 +28,8 @@ using CopiedRuns = std::vector<CopiedRun>;
 void copy_run(std::string& made, std::string_view source, std::size_t from, std::size_t to, CopiedRuns* runs);
 // The runs of a rewrite that changed nothing in a text of size bytes.
 void copy_whole(std::size_t size, CopiedRuns* runs);
+// What a rewrite that changes nothing gives: text, and the runs of it.
+std::string copied_whole(std::string_view text, CopiedRuns* runs);
 // The runs of a text made by a rewrite (inner) of a text that another
 // rewrite (outer) made: the runs from the last text back to the first.
 CopiedRuns compose_runs(const CopiedRuns& outer, const CopiedRuns& inner);

@@ -300,14 +300,10 @@ std::string deferred_indent(std::string_view line) {
 }  // namespace
 
 std::string strip_comments(std::string_view text, CopiedRuns* runs) {
-    if (runs != nullptr) runs->clear();
-    const auto unchanged = [&] {
-        copy_whole(text.size(), runs);
-        return std::string(text);
-    };
-    if (!may_hold_comment(text)) return unchanged();
+    if (!may_hold_comment(text)) return copied_whole(text, runs);
     const std::vector<Token> tokens = tokenize_without_whitespace(text);
-    if (!has_comment_token(tokens)) return unchanged();
+    if (!has_comment_token(tokens)) return copied_whole(text, runs);
+    if (runs != nullptr) runs->clear();
     AtomicRanges atomic{begin_atomic_spans(text)};
     std::string out;
     out.reserve(text.size());

@@ -169,12 +169,8 @@ struct OpenCast {
 // result until nothing changes gives, at a cost linear in the text however
 // deep the nesting.
 std::string normalize_cast_types(std::string_view text, CopiedRuns* runs) {
+    if (!mentions_cast(text)) return copied_whole(text, runs);
     if (runs != nullptr) runs->clear();
-    const auto unchanged = [&] {
-        copy_whole(text.size(), runs);
-        return std::string(text);
-    };
-    if (!mentions_cast(text)) return unchanged();
     const std::vector<Token> tokens = tokenize(text);
     const CastIndex x = index_tokens(tokens);
 
@@ -240,7 +236,7 @@ std::string normalize_cast_types(std::string_view text, CopiedRuns* runs) {
         stack.push_back(OpenCast{*call, expression_start + expression.size(), std::move(tail)});
         i = call->open + 1;
     }
-    if (!rewritten) return unchanged();
+    if (!rewritten) return copied_whole(text, runs);
     copy_run(out, text, copied, text.size(), runs);
     return out;
 }
