@@ -89,12 +89,16 @@ TEST(KeptAsWritten, NestedStatementsKeepTheirText) {
     const char* const insert = "INSERT INTO t (by) SELECT cast(1 AS int) ON CONFLICT ON CONSTRAINT by DO NOTHING";
     const char* const index = "CREATE INDEX by ON t (c) WHERE by > cast(0 AS int)";
     const char* const domain = "CREATE DOMAIN d AS int DEFAULT cast(1 AS int) CHECK (VALUE > 0) NO INHERIT";
+    const char* const returning =
+        "INSERT INTO t (by) SELECT cast(1 AS int) ON CONFLICT ON CONSTRAINT by DO NOTHING RETURNING *";
     struct Nest {
         const char* shape;
         const char* kept;
     };
     const Nest nests[] = {
         {"EXPLAIN {};", insert},
+        {"COPY ({}) TO STDOUT;", returning},
+        {"PREPARE p AS {};", insert},
         {"EXPLAIN (ANALYZE, COSTS OFF) {};", insert},
         {"CREATE RULE r AS ON INSERT TO t DO ALSO {};", insert},
         {"CREATE RULE r AS ON INSERT TO t DO INSTEAD ({}; NOTIFY c);", insert},
@@ -124,21 +128,30 @@ namespace {
 
 // A statement kept over several lines is not indented anew inside the
 // statement around it, which would move its lines again on every run: that
-// statement is kept whole, or its body keeps its lines.
+// statement is kept whole, or its body keeps its lines, or (COPY's query) its
+// indentation is taken off before it is given anew.
 TEST(KeptAsWritten, StatementsKeptOverSeveralLinesKeepTheirLines) {
     const char* const inner = "INSERT INTO t (by)\n    SELECT cast(1 AS int) ON CONFLICT ON CONSTRAINT by DO NOTHING";
-    const char* const shapes[] = {
-        "CREATE FUNCTION f() RETURNS int LANGUAGE sql BEGIN ATOMIC {}; END;",
-        "CREATE PROCEDURE p() LANGUAGE sql BEGIN ATOMIC SELECT 1; {}; END;",
-        "CREATE RULE r AS ON INSERT TO t DO ALSO {};",
-        "EXPLAIN {};",
-        "CREATE FUNCTION f() RETURNS void LANGUAGE sql AS $$ {} $$;",
+    struct Shape {
+        const char* text;
+        bool verbatim;  // the kept lines stand in the output as written
     };
-    for (const char* shape : shapes) {
-        std::string input = shape;
+    const Shape shapes[] = {
+        {"CREATE FUNCTION f() RETURNS int LANGUAGE sql BEGIN ATOMIC {}; END;", true},
+        {"CREATE PROCEDURE p() LANGUAGE sql BEGIN ATOMIC SELECT 1; {}; END;", true},
+        {"CREATE RULE r AS ON INSERT TO t DO ALSO {};", true},
+        {"EXPLAIN {};", true},
+        {"CREATE FUNCTION f() RETURNS void LANGUAGE sql AS $$ {} $$;", true},
+        {"COPY ({} RETURNING *) TO STDOUT;", false},
+    };
+    for (const Shape& shape : shapes) {
+        std::string input = shape.text;
         input.replace(input.find("{}"), 2, inner);
         const Formatted out = format(input, true, false);
-        EXPECT_NE(out.text.find(inner), std::string::npos) << input << "\n" << out.text;
+        if (shape.verbatim) {
+            EXPECT_NE(out.text.find(inner), std::string::npos) << input << "\n" << out.text;
+        }
+        EXPECT_NE(out.text.find("INSERT INTO t (by)"), std::string::npos) << input << "\n" << out.text;
         const Formatted again = format(out.text, true, false);
         EXPECT_EQ(again.text, out.text) << input;
     }

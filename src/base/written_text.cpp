@@ -109,15 +109,16 @@ std::string_view mapped(const WrittenLayer& layer, std::string_view view) {
 
 // The text view stands for through the layers below index, the innermost
 // first: each maps it into its source, which the layers around it made in
-// turn. Through a layer that took comments out, the runs it copied are
-// given back each on its own, and the blanks it wrote for the comments
-// stay: the comments are put back where they stood by whoever took them out
-// (a comment it kept stays in a run).
+// turn. Through a layer that keeps its own gaps, the runs it copied are
+// given back each on its own, and what it wrote between them stays: the
+// comments it took out are put back where they stood by whoever took them
+// out (a comment it kept stays in a run), the indentation it took off is
+// given anew by the layout around.
 std::string through_layers(std::string_view view, std::size_t index) {
     while (index > 0) {
         const WrittenLayer& layer = LAYERS[--index];
         if (view.data() == nullptr || !within(view, layer.made)) continue;
-        if (!layer.comments_out) {
+        if (!layer.own_gaps) {
             view = mapped(layer, view);
             continue;
         }

@@ -35,14 +35,15 @@ std::string copied_whole(std::string_view text, CopiedRuns* runs);
 CopiedRuns compose_runs(const CopiedRuns& outer, const CopiedRuns& inner);
 
 // A text the formatters read, made by a rewrite from source. A rewrite
-// that takes comments out (comments_out) gives back only the runs it
-// copied: the blanks it wrote for the comments stay in what is kept
-// through it, so that the comments are put back once, where they stood.
+// whose changes the layout around what is kept counts on (own_gaps: the
+// comments it took out, which are put back once where they stood, or the
+// indentation it took off, which the layout gives anew) gives back only the
+// runs it copied: what it wrote between them, blanks or nothing, stays.
 struct WrittenLayer {
     std::string_view made;
     std::string_view source;
     const CopiedRuns* runs = nullptr;
-    bool comments_out = false;
+    bool own_gaps = false;
 };
 
 // While it lives, what is kept of layer.made is given back from
