@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/written_text.hpp"
 #include "braxwell/braxwell.hpp"
 
 namespace {
@@ -155,6 +156,53 @@ TEST(KeptAsWritten, StatementsKeptOverSeveralLinesKeepTheirLines) {
         const Formatted again = format(out.text, true, false);
         EXPECT_EQ(again.text, out.text) << input;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A piece kept of a rewritten text is given back as the text it was made
+// from: a piece that begins or ends inside what a rewrite wrote takes all of
+// what that stands for, and the ends of the text take what the rewrite
+// dropped there.
+TEST(WrittenText, PiecesAreGivenBackThroughEachRewrite) {
+    using braxwell::CopiedRuns;
+    const std::string source = "select by, cast(x as int) from t where (by > 0)";
+    // A rewrite as a list of pieces: copied ranges of the source, and text of
+    // its own between them.
+    CopiedRuns casts;
+    std::string cast_made;
+    braxwell::copy_run(cast_made, source, 0, 16, &casts);  // "select by, cast("
+    cast_made.resize(cast_made.size() - 5);                // drop "cast(" again: a run is cut at its end
+    casts.back().length -= 5;
+    braxwell::copy_run(cast_made, source, 16, 17, &casts);  // "x"
+    cast_made += "::int4";
+    braxwell::copy_run(cast_made, source, 25, source.size() - 1, &casts);  // " from t where (by > 0"
+    ASSERT_EQ(cast_made, "select by, x::int4 from t where (by > 0");
+    CopiedRuns quotes;
+    std::string made;
+    braxwell::copy_run(made, cast_made, 0, 7, &quotes);
+    made += "\"by\"";
+    braxwell::copy_run(made, cast_made, 9, cast_made.size(), &quotes);
+    ASSERT_EQ(made, "select \"by\", x::int4 from t where (by > 0");
+    const CopiedRuns runs = braxwell::compose_runs(casts, quotes);
+    const braxwell::WrittenScope layer(braxwell::WrittenLayer{made, source, &runs});
+    const std::string_view m = made;
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {m, source},                          // the whole, with the ")" dropped at its end
+        {m.substr(7, 4), "by"},               // what the quotes stand for
+        {m.substr(8, 2), "by"},               // inside them
+        {m.substr(13, 7), "cast(x as int)"},  // a cast, its type written anew
+        {m.substr(13, 12), "cast(x as int) from"},
+        {m.substr(13, 1), "x"},        // the name cast alone
+        {m.substr(15, 3), "as int)"},  // from inside the type on
+        {m.substr(21, 4), "from"},     // copied as it is
+        {m.substr(0, 6), "select"},
+    };
+    for (const auto& [kept, written] : cases) EXPECT_EQ(braxwell::written_text(kept), written) << kept;
+    // A piece no layer holds is its own text.
+    EXPECT_EQ(braxwell::written_text(" a copy "), " a copy ");
 }
 
 }  // namespace

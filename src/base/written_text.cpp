@@ -99,11 +99,29 @@ WrittenScope::~WrittenScope() {
 
 namespace {
 
-// The source of view (which lies in layer.made) as a whole.
+// The source of view (which lies in layer.made) as a whole. What a rewrite
+// dropped between two runs (the "cast(" of a name cast, say) belongs to a
+// piece that goes on past the run beside it: the piece holds what the drop
+// stood around.
 std::string_view mapped(const WrittenLayer& layer, std::string_view view) {
     const auto start = static_cast<std::size_t>(view.data() - layer.made.data());
-    const std::size_t from = source_offset(layer, start, false);
-    const std::size_t to = std::max(from, source_offset(layer, start + view.size(), true));
+    const std::size_t end = start + view.size();
+    std::size_t from = source_offset(layer, start, false);
+    std::size_t to = std::max(from, source_offset(layer, end, true));
+    const CopiedRuns& runs = *layer.runs;
+    const auto at_start =
+        std::partition_point(runs.begin(), runs.end(), [&](const CopiedRun& r) { return r.at < start; });
+    if (at_start != runs.end() && at_start != runs.begin() && at_start->at == start &&
+        end > at_start->at + at_start->length) {
+        const CopiedRun& before = *std::prev(at_start);
+        if (before.at + before.length == start) from = std::min(from, before.from + before.length);
+    }
+    const auto after_end =
+        std::partition_point(runs.begin(), runs.end(), [&](const CopiedRun& r) { return r.at < end; });
+    if (after_end != runs.end() && after_end != runs.begin() && after_end->at == end) {
+        const CopiedRun& before = *std::prev(after_end);
+        if (before.at + before.length == end && start < before.at) to = std::max(to, after_end->from);
+    }
     return layer.source.substr(from, to - from);
 }
 
@@ -126,8 +144,11 @@ std::string through_layers(std::string_view view, std::size_t index) {
         const std::size_t end = start + view.size();
         std::string out;
         std::size_t pos = start;
-        for (const CopiedRun& run : *layer.runs) {
-            if (run.at + run.length <= pos) continue;
+        const CopiedRuns& runs = *layer.runs;
+        const auto first = std::partition_point(runs.begin(), runs.end(),
+                                                [&](const CopiedRun& r) { return r.at + r.length <= start; });
+        for (auto it = first; it != runs.end(); ++it) {
+            const CopiedRun& run = *it;
             if (run.at >= end) break;
             const std::size_t low = std::max(run.at, pos);
             const std::size_t high = std::min(run.at + run.length, end);
