@@ -602,7 +602,10 @@ std::string Driver::finish_command(PendingCommand& p) const {
         return std::move(p.formatted);
     }
     ParseCheck out = p.check ? *p.check : parse_check(p.formatted, &p.formatted_fingerprints);
-    if (p.deferred > 0 && !(out.parses && out.plpgsql_bodies == BodyCheck::Valid)) {
+    // Only a body that fails is helped by formatting again with every body
+    // checked: a body stands in dollar quotes that it does not hold, so the
+    // statement around it parses or fails alike however it is written.
+    if (p.deferred > 0 && out.parses && out.plpgsql_bodies != BodyCheck::Valid) {
         format_pending(p, false);
         restore_pending(p);
         if (p.formatted == p.written || p.kept_whole) {
