@@ -73,7 +73,7 @@ TEST(RejectionCost, RejectingReadsAboutWhatAcceptingReads) {
     const Case cases[] = {
         {"nested calls", nested_calls(500), "\"f\"", "\"g\""},
         {"plpgsql body", plpgsql_function(1000), "\"x\" + 7;", "\"x\" + 8;"},
-        {"plpgsql header", plpgsql_function(1000), "returns", "returnz"},
+        {"plpgsql header", plpgsql_function(1000), "returns", "returnz", 1},
         {"sql body", sql_function(1000), "\"c\" + 7", "\"c\" + 8"},
         {"rows", insert_rows(20000), "'row 7'", "'row 8'", 1},
         {"deep expression", "select " + brax_test::repeated("(1 + ", 400) + "x" + std::string(400, ')') + " from t;\n",
@@ -91,7 +91,8 @@ TEST(RejectionCost, RejectingReadsAboutWhatAcceptingReads) {
             // The verdict on a rejected statement needs at most one more
             // reading of the statement as written and as formatted than the
             // verdict on an accepted one; a statement in runs stops at the
-            // run turned down.
+            // run turned down, and one whose formatted text does not parse
+            // is not formatted again.
             EXPECT_LE(rejected.parsed, c.times * accepted.parsed)
                 << c.name << ", validate " << validate << ": accepted " << accepted.parsed << ", rejected "
                 << rejected.parsed;
