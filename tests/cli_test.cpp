@@ -197,20 +197,30 @@ TEST(CliStdin, UnreadableInputs) {
 }
 
 TEST(CliStdin, InvalidSql) {
-    const Ran r = brax({}, "selec 1;");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err,
-              "error: <stdin>: invalid SQL: Invalid statement: syntax error at or near \"selec\" (checked against "
-              "the PostgreSQL 17 grammar)\n");
+    // A parameter run into a name, which libpg_query alone would read as an
+    // alias, is refused as the server refuses it.
+    const std::pair<const char*, const char*> parser_errors[] = {
+        {"selec 1;", "syntax error at or near \"selec\""},
+        {"PREPARE p1 AS SELECT $1a;", "trailing junk after parameter at or near \"$1a\""},
+    };
+    for (const auto& [input, message] : parser_errors) {
+        const Ran r = brax({}, input);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, std::string("error: <stdin>: invalid SQL: Invalid statement: ") + message +
+                             " (checked against the PostgreSQL 17 grammar)\n");
+    }
     const Ran body = brax({}, "create function f() returns int language sql as 'select 1' return 1;");
     EXPECT_EQ(body.status, 1);
     EXPECT_EQ(body.err,
               "error: <stdin>: invalid SQL: duplicate function body specified: a routine carries both an AS body "
               "and a RETURN or BEGIN ATOMIC body, which PostgreSQL rejects\n");
-    const Ran skipped = brax({"--no-validate"}, "selec 1");
-    EXPECT_EQ(skipped.status, 0);
-    EXPECT_EQ(skipped.out, "selec 1;\n");
+    // Kept as written: not even a ";" is added.
+    for (const char* input : {"selec 1", "PREPARE p1 AS SELECT $1a;"}) {
+        const Ran skipped = brax({"--no-validate"}, input);
+        EXPECT_EQ(skipped.status, 0);
+        EXPECT_EQ(skipped.out, std::string(input) + "\n");
+    }
 }
 
 TEST(CliStdin, WarningsComeBeforeTheOutput) {

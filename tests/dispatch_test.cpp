@@ -401,8 +401,14 @@ TEST(Dispatch, EmptyStatementStaysEmpty) {
 }
 
 TEST(Dispatch, GenericRouteGetsTheFinalPasses) {
-    const auto [out, warnings] = dispatch("frobnicate   'A.B'::REGCLASS");
-    EXPECT_EQ(out, "frobnicate '\"a\".\"b\"'::regclass;");
+    ASSERT_EQ(route("(select   'A.B'::REGCLASS)"), "generic");
+    const auto [out, warnings] = dispatch("(select   'A.B'::REGCLASS)");
+    EXPECT_EQ(out, "select\t\t\t'\"a\".\"b\"'::regclass;");
+    EXPECT_TRUE(warnings.empty());
+    // A statement kept as written is left as it was written.
+    const auto [kept, kept_warnings] = dispatch("frobnicate   'A.B'::REGCLASS");
+    EXPECT_EQ(kept, "frobnicate   'A.B'::REGCLASS;");
+    ASSERT_EQ(kept_warnings.size(), 1U);
 }
 
 }  // namespace

@@ -18,18 +18,19 @@ std::pair<std::string, std::vector<Warning>> generic(std::string_view text) {
 
 TEST(GenericFormatter, CollapsesAndPutsBackOneSemicolon) {
     // Neither the utility nor the query formatter models these statements,
-    // so they come back collapsed; the warning shows what reached them.
+    // so they come back as written, white space and all, with one ";" put
+    // back; the warning shows the text kept.
     struct Case {
         const char* text;
         const char* expected;
         const char* reached;
     };
     const Case cases[] = {
-        {"  vacuum   \n full  ;", "vacuum full;", "vacuum full"},
+        {"  vacuum   \n full  ;", "vacuum   \n full;", "vacuum   \n full"},
         {"frob x;;", "frob x;", "frob x;"},
         {"frob x ; ;", "frob x;", "frob x;"},
         {"frob x;; ;", "frob x;", "frob x;"},
-        {"frob  'a  b'   c", "frob 'a  b' c", "frob 'a  b' c"},
+        {"frob  'a  b'   c", "frob  'a  b'   c", "frob  'a  b'   c"},
         {"frob x ; ", "frob x;", "frob x"},
     };
     for (const auto& c : cases) {

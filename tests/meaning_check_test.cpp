@@ -19,16 +19,6 @@ namespace {
 
 using braxwell::WarningKind;
 
-// The replacement the fault makes in every formatted statement.
-std::string FAULT_FROM;
-std::string FAULT_TO;
-
-void replace_fault(std::string& formatted) {
-    if (const auto at = formatted.find(FAULT_FROM); at != std::string::npos) {
-        formatted.replace(at, FAULT_FROM.size(), FAULT_TO);
-    }
-}
-
 struct Fault {
     const char* name;
     const char* input;
@@ -44,8 +34,8 @@ const Fault FAULTS[] = {
     // A keyword written as a quoted name.
     {"variadic_as_call", "select concat_ws(',', variadic (array['a']));", "variadic array['a']",
      "\"variadic\"(array['a'])"},
-    // A clause lost: a NULL beside NOT NULL, which PostgreSQL refuses.
-    {"null_collapsed", "create table t (id int null not null);", "null not null", "not null"},
+    // A clause lost: a column's NOT NULL.
+    {"not_null_lost", "create table t (id int not null default 1);", "not null\tdefault", "default"},
     // A whole constraint lost.
     {"generation_dropped", "create table t (a int, b int generated always as (a * 2) stored);",
      "\tgenerated always as (\"a\" * 2) stored", ""},
@@ -80,9 +70,7 @@ TEST_P(MeaningCheck, KeepsTheStatementAsWrittenWithTheDefectWarning) {
         std::vector<braxwell::Warning> warnings;
         const std::string clean = brax_test::format_or_fail(input, options, &warnings);
         for (const auto& warning : warnings) EXPECT_NE(warning.kind, WarningKind::ChangedMeaning);
-        FAULT_FROM = fault.from;
-        FAULT_TO = fault.to;
-        braxwell::formatted_statement_fault = replace_fault;
+        brax_test::inject_fault(fault.from, fault.to);
         const std::string faulty = brax_test::format_or_fail(input, options, &warnings);
         braxwell::formatted_statement_fault = nullptr;
         EXPECT_EQ(faulty, input + "\n") << "no_validate " << no_validate << ", clean output:\n" << clean;
@@ -204,9 +192,8 @@ TEST(MeaningCheckPrints, TellUnparsedTextsApartByTheirConstants) {
     for (const Fault& fault : UNPARSED_BODY_FAULTS) {
         const std::string clean = brax_test::format_or_fail(fault.input, {});
         std::string faulty = clean;
-        FAULT_FROM = fault.from;
-        FAULT_TO = fault.to;
-        replace_fault(faulty);
+        brax_test::injected_fault() = {fault.from, fault.to};
+        brax_test::replace_injected_fault(faulty);
         ASSERT_NE(faulty, clean) << fault.name;
         EXPECT_EQ(braxwell::meaning::same_plpgsql_prints(clean, clean), std::optional<bool>(true)) << fault.name;
         EXPECT_NE(braxwell::meaning::same_plpgsql_prints(clean, faulty), std::optional<bool>(true)) << fault.name;
@@ -221,9 +208,8 @@ TEST_P(MeaningCheckPaths, EachPathAloneTellsTheBodiesApart) {
     const Fault& fault = GetParam();
     const std::string clean = brax_test::format_or_fail(fault.input, {});
     std::string faulty = clean;
-    FAULT_FROM = fault.from;
-    FAULT_TO = fault.to;
-    replace_fault(faulty);
+    brax_test::injected_fault() = {fault.from, fault.to};
+    brax_test::replace_injected_fault(faulty);
     ASSERT_NE(faulty, clean);
     EXPECT_EQ(braxwell::meaning::same_plpgsql_prints(clean, clean), std::optional<bool>(true));
     EXPECT_EQ(braxwell::meaning::same_plpgsql_trees(clean, clean), std::optional<bool>(true));
@@ -238,9 +224,7 @@ INSTANTIATE_TEST_SUITE_P(BodyFaults, MeaningCheckPaths, ::testing::ValuesIn(BODY
 // formatted, and the check leaves a statement that the fault does not
 // touch alone.
 TEST(MeaningCheckScript, KeepsOnlyTheStatementAtFault) {
-    FAULT_FROM = "2";
-    FAULT_TO = "3";
-    braxwell::formatted_statement_fault = replace_fault;
+    brax_test::inject_fault("2", "3");
     std::vector<braxwell::Warning> warnings;
     const std::string output = brax_test::format_or_fail("select 1;\nselect 2;\nselect 'b';\n", {}, &warnings);
     braxwell::formatted_statement_fault = nullptr;
@@ -277,9 +261,7 @@ TEST(MeaningCheckDeep, KeepsWhatCannotBeComparedAsWrittenWithAWarning) {
     for (const Deep& deep : cases) {
         const std::string shown = deep.input.substr(0, 60);
         std::vector<braxwell::Warning> warnings;
-        FAULT_FROM = deep.from;
-        FAULT_TO = deep.to;
-        braxwell::formatted_statement_fault = replace_fault;
+        brax_test::inject_fault(deep.from, deep.to);
         const std::string faulty = brax_test::format_or_fail(deep.input, {}, &warnings);
         braxwell::formatted_statement_fault = nullptr;
         EXPECT_EQ(faulty, deep.input + "\n") << shown;

@@ -2,6 +2,7 @@
 #include "pg_oom_seam.h"
 
 #include <stdatomic.h>
+#include <string.h>
 
 // PostgreSQL's own headers need this order.
 // clang-format off
@@ -15,6 +16,9 @@ static atomic_int seam_place;
 static atomic_int seam_error;
 static atomic_int seam_countdown;
 static atomic_int seam_fired;
+static atomic_llong seam_parsed_bytes;
+
+long long brax_seam_parsed_bytes(void) { return atomic_load(&seam_parsed_bytes); }
 
 void brax_seam_fail_at(int place, int error, int call) {
     atomic_store(&seam_place, place);
@@ -49,6 +53,7 @@ MemoryContext __real_pg_query_enter_memory_context(void);
 MemoryContext __wrap_pg_query_enter_memory_context(void);
 
 List* __wrap_raw_parser(const char* str, RawParseMode mode) {
+    atomic_fetch_add(&seam_parsed_bytes, (long long)strlen(str));
     raise_if_due(BRAX_SEAM_IN_PARSER);
     return __real_raw_parser(str, mode);
 }

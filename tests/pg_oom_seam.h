@@ -24,6 +24,9 @@ void brax_seam_fail_at(int place, int error, int call);
 int brax_seam_fired(void);
 /* The number of memory contexts under this thread's top context. */
 int brax_seam_top_contexts(void);
+/* The bytes of SQL text the parser has read so far, on any thread: every
+ * statement, and every SQL text a PL/pgSQL compile reads, counts. */
+long long brax_seam_parsed_bytes(void);
 
 #ifdef __cplusplus
 }

@@ -175,10 +175,33 @@ TEST(PsqlVariables, TemplateTextIsKeptAsWrittenWithAWarning) {
         ASSERT_EQ(o.warnings.size(), 1U) << input;
         EXPECT_EQ(o.warnings[0].kind, braxwell::WarningKind::Statement) << input;
     }
+    // The code held within a composite token counts as well: EXTRACT's field
+    // and source and OPERATOR's name are read again as code, as deep as the
+    // constructs nest.
+    const char* const holders[] = {"extract('epoch' from {})::int",
+                                   "extract(epoch from {})",
+                                   "extract({} from d)",
+                                   "extract(epoch from extract(epoch from {})::int)",
+                                   "a operator({}) b",
+                                   "a operator(pg_catalog.{}) b",
+                                   "extract(epoch from (x operator({}) y))"};
+    const char* const placeholders[] = {"{{ x }}", "${col}", "#{d}", "{% x %}"};
+    for (const char* holder : holders) {
+        for (const char* placeholder : placeholders) {
+            std::string construct = holder;
+            construct.replace(construct.find("{}"), 2, placeholder);
+            const std::string input = "SELECT " + construct + ", 1::int FROM t;";
+            const Outcome o = format_without_validation(input);
+            EXPECT_EQ(o.output, input + "\n") << input;
+            ASSERT_EQ(o.warnings.size(), 1U) << input;
+            EXPECT_EQ(o.warnings[0].kind, braxwell::WarningKind::Statement) << input;
+        }
+    }
     // Braces and dollars inside literals, quoted names, comments, dollar
     // quotes and psql's :{?name} are no template text.
     const std::string plain =
-        "SELECT '{1,2}'::int[], \"a{b}\", $1, $$x${y}$$, :{?flag} /* {{ x }} */ FROM t WHERE a = :v;";
+        "SELECT '{1,2}'::int[], \"a{b}\", $1, $$x${y}$$, :{?flag} /* {{ x }} */, extract(epoch from '${x}'::date), "
+        "a operator(pg_catalog.+) $2 FROM t WHERE a = :v;";
     const Outcome o = format_without_validation(plain);
     EXPECT_NE(o.output, plain + "\n");
     EXPECT_TRUE(o.warnings.empty());

@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -196,6 +197,23 @@ inline std::optional<std::string> lost_unparsable_statement(std::string_view inp
         from = *end;
     }
     return std::nullopt;
+}
+
+// The replacement a test makes in every formatted statement
+// (braxwell::formatted_statement_fault), to show how the checks catch a
+// formatter's fault: the first from replaced by to.
+inline std::pair<std::string, std::string>& injected_fault() {
+    static std::pair<std::string, std::string> fault;
+    return fault;
+}
+inline void replace_injected_fault(std::string& formatted) {
+    const auto& [from, to] = injected_fault();
+    if (const auto at = formatted.find(from); at != std::string::npos) formatted.replace(at, from.size(), to);
+}
+// Every formatted statement from now on takes the fault.
+inline void inject_fault(std::string from, std::string to) {
+    injected_fault() = {std::move(from), std::move(to)};
+    braxwell::formatted_statement_fault = replace_injected_fault;
 }
 
 }  // namespace brax_test

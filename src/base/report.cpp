@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/unicode.hpp"
+#include "base/written_text.hpp"
 
 namespace braxwell {
 
@@ -29,13 +30,14 @@ void record_warning(WarningKind kind, std::string_view text) {
 }
 
 std::string keep_with_warning(WarningKind kind, std::string_view text) {
-    record_warning(kind, text);
-    return std::string(text);
+    std::string written = written_text(text);
+    record_warning(kind, written);
+    return written;
 }
 
 std::string keep_statement(std::string_view text) {
-    record_warning(WarningKind::Statement, text);
-    return std::string(trim_unicode(text));
+    const std::string written = keep_with_warning(WarningKind::Statement, text);
+    return std::string(trim_unicode(written));
 }
 
 void record_warnings(std::vector<Warning> warnings) {

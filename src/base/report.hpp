@@ -20,7 +20,8 @@ std::vector<Warning> take_scope_warnings();
 
 void record_warning(WarningKind kind, std::string_view text);
 // record_warning, then the text itself: how a formatter keeps a statement
-// or a piece of one as written.
+// or a piece of one as written. The text is the one the script wrote, not
+// the rewrites the formatter read (written_text, base/written_text.hpp).
 std::string keep_with_warning(WarningKind kind, std::string_view text);
 // What a formatter gives for a statement its route gave it that it cannot
 // write, and that nothing after the route would write well: the statement,

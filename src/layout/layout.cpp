@@ -309,7 +309,8 @@ std::string strip_trailing_semicolon(std::string_view text) {
     return std::string(trimmed);
 }
 
-std::string dedent_block(std::string_view text) {
+std::string dedent_block(std::string_view text, CopiedRuns* runs) {
+    if (runs != nullptr) runs->clear();
     std::vector<std::string_view> lines = block_lines(text);
     std::size_t first = 0;
     std::size_t last = lines.size();
@@ -337,18 +338,18 @@ std::string dedent_block(std::string_view text) {
         track_multiline_literal(scan, line);
     }
 
-    std::vector<std::string> out;
-    out.reserve(kept.size());
+    std::string out;
+    out.reserve(text.size());
     MultilineLiteralState strip;
-    for (const std::string_view line : kept) {
-        if (strip.carry.empty() && line.starts_with(prefix)) {
-            out.emplace_back(line.substr(prefix.size()));
-        } else {
-            out.emplace_back(line);
-        }
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const std::string_view line = kept[i];
+        if (i > 0) out += '\n';
+        const auto start = static_cast<std::size_t>(line.data() - text.data());
+        const bool dedented = strip.carry.empty() && line.starts_with(prefix);
+        copy_run(out, text, start + (dedented ? prefix.size() : 0), start + line.size(), runs);
         track_multiline_literal(strip, line);
     }
-    return join_texts(out, "\n");
+    return out;
 }
 
 std::size_t count_lines_outside_literals(std::string_view text, std::size_t pos) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/columns.hpp"
+#include "base/written_text.hpp"
 #include "text/scan.hpp"
 
 namespace braxwell {
@@ -100,8 +101,9 @@ std::string format_aligned_key_values(std::string_view heading,
 // Trailing white space and then one ";" removed; nothing else.
 std::string strip_trailing_semicolon(std::string_view text);
 // Surrounding blank lines removed and the indentation common to all lines
-// that begin outside multi-line literals removed from them.
-std::string dedent_block(std::string_view text);
+// that begin outside multi-line literals removed from them. runs, when
+// given, receives the runs of text copied.
+std::string dedent_block(std::string_view text, CopiedRuns* runs = nullptr);
 // Lines of text[0, pos) that begin outside multi-line literals.
 std::size_t count_lines_outside_literals(std::string_view text, std::size_t pos);
 

@@ -5,6 +5,7 @@
 #include "base/limits.hpp"
 #include "base/report.hpp"
 #include "base/unicode.hpp"
+#include "base/written_text.hpp"
 #include "pipeline/generic.hpp"
 #include "text/scan.hpp"
 #include "text/sql_statement.hpp"
@@ -30,8 +31,8 @@ std::string_view whole_head(const RouteHead& head) {
     return *head.whole;
 }
 
-std::string finish_statement(std::string_view formatted, bool top_level) {
-    std::string passed = canonicalize_regclass_literals(formatted);
+std::string finish_statement(std::string_view formatted, bool top_level, bool kept) {
+    std::string passed = kept ? std::string(formatted) : canonicalize_regclass_literals(formatted);
     if (!top_level) return passed;
     const std::string_view trimmed = trim_unicode_end(passed);
     if (trimmed.empty() || trimmed.back() == ';') return passed;
@@ -47,15 +48,13 @@ std::string dispatch_command(std::string_view text, const FormatOptions& options
     // A psql meta-command is left exactly as written.
     if (trim_unicode_start(text).starts_with('\\')) return std::string(text);
     // So is a statement that holds one after SQL, which no formatter models.
-    if (has_backslash_in_code(text)) {
-        record_warning(WarningKind::Statement, text);
-        return std::string(text);
-    }
+    if (has_backslash_in_code(text)) return keep_with_warning(WarningKind::Statement, text);
 
     const HeadPrefix head = normalized_head_prefix(text, ROUTE_HEAD_BYTES);
     const RouteHead route_head{head.head, text, top_level, head.complete};
     std::size_t route = route_index(route_head, 0);
     std::string formatted;
+    const std::size_t kept_before = kept_count();
     // Each pass moves to a later route, and the last route always gives a
     // text.
     while (true) {
@@ -70,7 +69,7 @@ std::string dispatch_command(std::string_view text, const FormatOptions& options
         formatted = *format_generic_statement(text, options);
         break;
     }
-    return finish_statement(formatted, top_level);
+    return finish_statement(formatted, top_level, kept_count() != kept_before);
 }
 
 }  // namespace

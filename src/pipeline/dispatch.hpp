@@ -58,7 +58,9 @@ std::size_t route_index(const RouteHead& head, std::size_t first);
 
 // The final passes over a routed statement's text and, at top level, the
 // ";" rule: a non-empty result that does not end in ";" (trailing white
-// space aside) is trimmed at its end and gets one.
-std::string finish_statement(std::string_view formatted, bool top_level);
+// space aside) is trimmed at its end and gets one. A text that holds
+// something kept as written (kept) is left as the formatter gave it: the
+// passes cannot tell the kept text from the rest.
+std::string finish_statement(std::string_view formatted, bool top_level, bool kept = false);
 
 }  // namespace braxwell

@@ -10,6 +10,7 @@
 #include "base/limits.hpp"
 #include "base/report.hpp"
 #include "base/unicode.hpp"
+#include "base/written_text.hpp"
 #include "ir/expr_layout.hpp"
 #include "pg/pg_parser.hpp"
 #include "pipeline/dispatch.hpp"
@@ -172,24 +173,26 @@ namespace {
 
 // The shape shared by the comment-stripping and prenormalising passes: COPY
 // data and psql commands are not touched. The data after psql's \copy
-// stays with its command, as written.
+// stays with its command, as written. f(text, runs) gives the text
+// rewritten and its runs; runs, when given, receives those of statement.
 template <typename Transform>
-std::string transform_statement(std::string_view statement, Transform&& f) {
+std::string transform_statement(std::string_view statement, Transform&& f, CopiedRuns* runs = nullptr) {
     const auto parts = psql_copy_line_end(statement) ? std::nullopt : split_copy_data(statement);
     if (parts) {
         const std::size_t command_end =
             static_cast<std::size_t>(parts->first.data() - statement.data()) + parts->first.size();
-        std::string out = f(trim_ascii_end(statement.substr(0, command_end)));
-        out.append(parts->second);
+        std::string out = f(trim_ascii_end(statement.substr(0, command_end)), runs);
+        const auto data = static_cast<std::size_t>(parts->second.data() - statement.data());
+        copy_run(out, statement, data, data + parts->second.size(), runs);
         return out;
     }
     if (has_backslash_in_code(statement)) {
         const std::size_t p = leading_comments(statement);
-        std::string out = f(statement.substr(0, p));
-        out.append(statement.substr(p));
+        std::string out = f(statement.substr(0, p), runs);
+        copy_run(out, statement, p, statement.size(), runs);
         return out;
     }
-    return f(statement);
+    return f(statement, runs);
 }
 
 }  // namespace
@@ -248,11 +251,21 @@ namespace {
 
 // The formatters never see comments: a statement is formatted with its
 // comments taken out (comments_out tells whether it may have had any), and
-// put_comments_back places them next to the tokens they belonged to.
+// put_comments_back places them next to the tokens they belonged to. What a
+// formatter keeps is given back as written, its comments taken out as well.
 std::string format_without_comments(std::string_view command, const FormatOptions& options, bool& comments_out) {
     comments_out = may_hold_comment(command);
     if (!comments_out) return dispatch_statement(command, options, true);
-    return dispatch_statement(strip_comments(command), options, true);
+    CopiedRuns runs;
+    const std::string stripped = strip_comments(command, &runs);
+    const WrittenScope layer(WrittenLayer{stripped, command, &runs, true});
+    return dispatch_statement(stripped, options, true);
+}
+
+// Whether text holds no code but semicolons: what may follow a statement's
+// last code besides blanks and comments.
+bool only_semicolons(std::string_view text) {
+    return std::ranges::all_of(tokenize_code(text), [](const Token& token) { return token.is(TokenKind::Punct, ";"); });
 }
 
 std::string put_comments_back(std::string_view command, std::string_view formatted) {
@@ -402,14 +415,16 @@ bool keeps_every_comment(std::string_view written, std::string_view formatted) {
 }  // namespace
 
 bool Driver::formats_to_itself(std::string_view formatted) const {
-    const std::string again = prenormalize_statements(formatted, options);
+    CopiedRuns runs;
+    const std::string again = prenormalize_statements(formatted, options, nullptr, &runs);
+    const WrittenScope layer(WrittenLayer{again, formatted, &runs});
     auto [second, ignored] = collect_warnings([&] { return format_statement(again, options); });
     return second == formatted;
 }
 
 std::string Driver::format_command(std::string_view command, std::string_view written, std::string_view data,
-                                   const pg::RoutineBodies* written_bodies) {
-    PendingCommand p{command, written, data, written_bodies};
+                                   const pg::RoutineBodies* written_bodies, const WrittenLayer& prepared) {
+    PendingCommand p{command, written, data, written_bodies, prepared};
     start_command(p);
     return finish_command(p);
 }
@@ -418,6 +433,8 @@ void Driver::format_pending(PendingCommand& p, bool defer_body_checks) const {
     p.deferred = 0;
     // format_statement in two steps: the comments go back in restore_pending,
     // which a window runs for all its statements one after the other.
+    const WrittenScope layer(p.prepared);
+    const WholeWatch whole(p.written);
     std::tie(p.formatted, p.warnings) = collect_warnings([&] {
         std::optional<DeferredBodyChecks> defer;
         if (defer_body_checks) defer.emplace();
@@ -426,6 +443,14 @@ void Driver::format_pending(PendingCommand& p, bool defer_body_checks) const {
         if (formatted_statement_fault != nullptr) formatted_statement_fault(text);
         return text;
     });
+    // A command kept whole comes out as the script wrote it, its comments
+    // where they stood.
+    const std::optional<std::string_view> rest = whole.rest_after_kept();
+    p.kept_whole = rest && !p.warnings.empty() && only_semicolons(*rest);
+    if (p.kept_whole) {
+        p.formatted = trim_unicode(p.written);
+        p.comments_out = false;
+    }
 }
 
 void Driver::restore_pending(PendingCommand& p) const {
@@ -533,7 +558,7 @@ void Driver::check_command(PendingCommand& p) const {
     // Text that formatting left as written parses exactly as it did before,
     // so only changed text is checked; nor is text that finish_command
     // keeps as written whatever the parser says.
-    if (!p.started || p.formatted == p.written) return;
+    if (!p.started || p.formatted == p.written || p.kept_whole) return;
     if (!p.data.empty() && !ends_on_first_semicolon_line(p.formatted)) return;
     if (written_bodies_of(p) != nullptr) p.check = parse_check(p.formatted, &p.formatted_fingerprints);
 }
@@ -542,13 +567,14 @@ std::string Driver::finish_command(PendingCommand& p) const {
     if (!p.started) return dispatch_statement(p.command, options, true);
     // A template's placeholders never parse: only the tool that fills them
     // in knows what they stand for, and their delimiters may not even be
-    // split by a blank.
+    // split by a blank. Nor does a parameter run into a name, which written
+    // apart from it would run as an alias.
     if (options.no_validate && p.written.find_first_of("{}$") != std::string_view::npos &&
-        holds_template_text(tokenize_code(p.written))) {
+        (holds_template_text(tokenize_code(p.written)) || holds_parameter_junk(p.written))) {
         return keep_statement(p.written);
     }
     restore_pending(p);
-    if (p.formatted == p.written) {
+    if (p.formatted == p.written || p.kept_whole) {
         record_warnings(std::move(p.warnings));
         return std::move(p.formatted);
     }
@@ -564,6 +590,10 @@ std::string Driver::finish_command(PendingCommand& p) const {
         if (p.deferred > 0) {
             format_pending(p, false);
             restore_pending(p);
+            if (p.kept_whole) {
+                record_warnings(std::move(p.warnings));
+                return std::move(p.formatted);
+            }
         }
         // Without validation the parser cannot vouch for how the formatters
         // read the statement: their text is taken only when it holds every
@@ -579,10 +609,13 @@ std::string Driver::finish_command(PendingCommand& p) const {
         return std::move(p.formatted);
     }
     ParseCheck out = p.check ? *p.check : parse_check(p.formatted, &p.formatted_fingerprints);
-    if (p.deferred > 0 && !(out.parses && out.plpgsql_bodies == BodyCheck::Valid)) {
+    // Only a body that fails is helped by formatting again with every body
+    // checked: a body stands in dollar quotes that it does not hold, so the
+    // statement around it parses or fails alike however it is written.
+    if (p.deferred > 0 && out.parses && out.plpgsql_bodies != BodyCheck::Valid) {
         format_pending(p, false);
         restore_pending(p);
-        if (p.formatted == p.written) {
+        if (p.formatted == p.written || p.kept_whole) {
             record_warnings(std::move(p.warnings));
             return std::move(p.formatted);
         }
@@ -621,7 +654,11 @@ std::string Driver::finish_command(PendingCommand& p) const {
 // (and the statement is formatted whole) when a run comes out in any other
 // shape or with a warning: its head or tail laid out otherwise than in the
 // others, its items joined in more than one way, or (overlapping runs)
-// another number of them.
+// another number of them. A run that the checks turn down (its layout does
+// not parse, or reads otherwise, or cannot be compared) turns the statement
+// down: the whole statement lays its items out the same way, and formatting
+// it whole would only cost a second formatting and its checks to come to the
+// same verdict. It is kept as written, with the run's warning.
 std::optional<std::string> Driver::format_in_runs(std::string_view code) {
     auto runs = split_values_rows(code, ROW_RUN_BYTES);
     if (!runs || runs->bodies.size() < 2) runs = split_constant_list(code, ROW_RUN_BYTES);
@@ -641,9 +678,18 @@ std::optional<std::string> Driver::format_in_runs(std::string_view code) {
         // Validation vouched for the whole statement, and with it for each
         // run; without it a run that does not parse is not formatted alone.
         if (options.no_validate && !pg::parse(run).parses) return std::nullopt;
-        const std::string prepared = prenormalize_statements(run, options);
+        CopiedRuns copied;
+        const std::string prepared = prenormalize_statements(run, options, nullptr, &copied);
         if (split_statements(prepared).size() != 1) return std::nullopt;
-        auto [formatted, warnings] = collect_warnings([&] { return format_command(prepared, run, {}, nullptr); });
+        auto [formatted, warnings] = collect_warnings([&] {
+            return format_command(prepared, run, {}, nullptr, WrittenLayer{prepared, run, &copied});
+        });
+        for (const Warning& warning : warnings) {
+            if (warning.kind == WarningKind::InvalidOutput || warning.kind == WarningKind::ChangedMeaning ||
+                warning.kind == WarningKind::UncheckedMeaning) {
+                return keep_with_warning(warning.kind, trim_unicode(code));
+            }
+        }
         if (!warnings.empty()) return std::nullopt;
         const auto laid = runs->kind == ListKind::Constants    ? split_constant_list(formatted, 0)
                           : runs->kind == ListKind::ValuesRows ? split_values_list(formatted, 0)
@@ -689,16 +735,19 @@ std::optional<std::string> Driver::format_in_runs(std::string_view code) {
 }
 
 std::string strip_statement_comments(std::string_view statement) {
-    return transform_statement(statement, [](std::string_view t) { return strip_comments(t); });
+    return transform_statement(statement, [](std::string_view t, CopiedRuns* runs) { return strip_comments(t, runs); });
 }
 
 std::string prenormalize_statements(std::string_view statement, const FormatOptions& options,
-                                    const pg::TreeNames* parsed) {
-    return transform_statement(statement, [&](std::string_view t) {
-        // The names were read from the whole statement.
-        const bool whole = t.data() == statement.data() && t.size() == statement.size();
-        return prenormalize_statement(t, options, whole ? parsed : nullptr);
-    });
+                                    const pg::TreeNames* parsed, CopiedRuns* runs) {
+    return transform_statement(
+        statement,
+        [&](std::string_view t, CopiedRuns* runs_of_t) {
+            // The names were read from the whole statement.
+            const bool whole = t.data() == statement.data() && t.size() == statement.size();
+            return prenormalize_statement(t, options, whole ? parsed : nullptr, runs_of_t);
+        },
+        runs);
 }
 
 std::string format_statement(std::string_view command, const FormatOptions& options) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/report.hpp"
+#include "base/written_text.hpp"
 #include "braxwell/braxwell.hpp"
 #include "pg/pg_parser.hpp"
 #include "pipeline/fingerprint.hpp"
@@ -63,6 +64,10 @@ struct PendingCommand {
     // The COPY data that follows the command, if any.
     std::string_view data;
     const pg::RoutineBodies* written_bodies = nullptr;
+    // The rewrites that made the text command stands in from the text
+    // written stands in, when they changed it: what formatting keeps of the
+    // command is given back as written.
+    WrittenLayer prepared{};
     // The fingerprints of the text validation parsed for written (with its
     // leading comments), when it did.
     const meaning::Fingerprints* written_fingerprints = nullptr;
@@ -87,6 +92,9 @@ struct PendingCommand {
     std::optional<ParseCheck> check{};
     // formatted is still without the command's comments (restore_pending).
     bool comments_out = false;
+    // The formatter kept the whole command: formatted is the command as
+    // written, byte for byte, and nothing is to be checked.
+    bool kept_whole = false;
 };
 
 // The script driver: the pieces of output so far, each statement's
@@ -108,9 +116,10 @@ struct Driver {
     void add_statement(std::size_t index, std::string_view s, std::string_view written, Kept kept,
                        const pg::RoutineBodies* written_bodies = nullptr,
                        std::optional<std::string> formatted = std::nullopt, PendingCommand* pending = nullptr);
-    // data: the COPY data that follows the command, if any.
+    // data: the COPY data that follows the command, if any; prepared: the
+    // rewrites that made command from written.
     std::string format_command(std::string_view command, std::string_view written, std::string_view data,
-                               const pg::RoutineBodies* written_bodies);
+                               const pg::RoutineBodies* written_bodies, const WrittenLayer& prepared = {});
     // format_command in three steps: format, parse, decide. Only the last
     // records warnings, so that they come in the order of the script
     // whatever ran ahead.
@@ -124,6 +133,9 @@ struct Driver {
     // Whether the formatted command means what the command as written does.
     enum class Meaning : std::uint8_t { Same, Different, Unchecked };
     Meaning keeps_meaning(PendingCommand& p) const;
+    // The statement formatted in runs of its longest list, or kept as
+    // written when the checks turn a run down; nothing when it is to be
+    // formatted whole.
     std::optional<std::string> format_in_runs(std::string_view code);
     bool formats_to_itself(std::string_view formatted) const;
 };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/unicode.hpp"
+#include "base/written_text.hpp"
 #include "ir/stmt/query.hpp"
 #include "sql_ddl/general.hpp"
 #include "text/scan.hpp"
@@ -14,7 +15,10 @@
 namespace braxwell {
 
 std::optional<std::string> format_generic_statement(std::string_view text, const FormatOptions& /*options*/) {
-    const std::string collapsed = collapse_whitespace(text);
+    CopiedRuns runs;
+    const std::string collapsed = collapse_whitespace(text, &runs);
+    // A statement the layout keeps is given back with its white space.
+    const WrittenScope layer(WrittenLayer{collapsed, text, &runs});
     if (collapsed.empty()) return std::string();
     const bool had_semicolon = collapsed.back() == ';';
     std::string_view body = collapsed;

@@ -210,7 +210,9 @@ struct QuoteResult {
 };
 
 QuoteResult quote_names(std::string_view text, std::string_view prefix, std::size_t limit,
-                        std::optional<std::string_view> excluded, const pg::TreeNames* parsed) {
+                        std::optional<std::string_view> excluded, const pg::TreeNames* parsed,
+                        CopiedRuns* runs = nullptr) {
+    copy_whole(text.size(), runs);
     pg::TreeNames tree;
     if (parsed == nullptr) {
         std::string source;
@@ -242,8 +244,11 @@ QuoteResult quote_names(std::string_view text, std::string_view prefix, std::siz
         if (e < text.size() && is_name_byte(static_cast<unsigned char>(text[e]))) continue;
         if (!ascii_iequals(text.substr(p, name.size()), name)) continue;
         if (std::any_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) continue;
-        if (out.empty()) out.reserve(text.size() + 16);
-        out.append(text.substr(copied, p - copied));
+        if (out.empty()) {
+            out.reserve(text.size() + 16);
+            if (runs != nullptr) runs->clear();
+        }
+        copy_run(out, text, copied, p, runs);
         // A keyword is made of letters, digits and "_": its quoted form
         // needs no doubled quotes.
         out.push_back('"');
@@ -252,7 +257,7 @@ QuoteResult quote_names(std::string_view text, std::string_view prefix, std::siz
         copied = e;
     }
     if (copied == 0) return {std::string(text), true};
-    out.append(text.substr(copied));
+    copy_run(out, text, copied, text.size(), runs);
     return {std::move(out), true};
 }
 
@@ -329,7 +334,9 @@ bool holds_several_statements(std::string_view text) {
 }  // namespace
 
 std::string quote_keyword_column_names(std::string_view text, std::string_view prefix, std::size_t limit,
-                                       std::optional<std::string_view> excluded, const pg::TreeNames* parsed) {
+                                       std::optional<std::string_view> excluded, const pg::TreeNames* parsed,
+                                       CopiedRuns* runs) {
+    copy_whole(text.size(), runs);
     // A parse that found no such name settles it without the checks below,
     // which only spare a parse.
     if (parsed != nullptr && prefix.empty() && parsed->parses && parsed->complete && parsed->names.empty()) {
@@ -339,7 +346,7 @@ std::string quote_keyword_column_names(std::string_view text, std::string_view p
     if (prefix.empty() && names_nothing_to_quote(text, limit, excluded) && !holds_several_statements(text)) {
         return std::string(text);
     }
-    return quote_names(text, prefix, limit, excluded, prefix.empty() ? parsed : nullptr).text;
+    return quote_names(text, prefix, limit, excluded, prefix.empty() ? parsed : nullptr, runs).text;
 }
 
 namespace {
@@ -379,7 +386,7 @@ std::string quote_keyword_column_names_in_expression(std::string_view text) {
 }
 
 std::string prenormalize_statement(std::string_view statement, const FormatOptions& options,
-                                   const pg::TreeNames* parsed) {
+                                   const pg::TreeNames* parsed, CopiedRuns* runs) {
     // With preserve_body a SQL-standard routine body stays as written, so
     // neither rewrite may reach into it.
     const auto body_start = [&](std::string_view text) -> std::optional<std::size_t> {
@@ -390,15 +397,20 @@ std::string prenormalize_statement(std::string_view statement, const FormatOptio
         return phrase->start;
     };
     std::string normalized;
+    CopiedRuns cast_runs;
     if (const auto start = body_start(statement)) {
-        normalized = normalize_cast_types(statement.substr(0, *start));
-        normalized.append(statement.substr(*start));
+        normalized = normalize_cast_types(statement.substr(0, *start), &cast_runs);
+        copy_run(normalized, statement, *start, statement.size(), &cast_runs);
     } else {
-        normalized = normalize_cast_types(statement);
+        normalized = normalize_cast_types(statement, &cast_runs);
     }
     const std::size_t limit = body_start(normalized).value_or(normalized.size());
     // The names of the statement's parse serve while the text is the same.
-    return quote_keyword_column_names(normalized, "", limit, std::nullopt, normalized == statement ? parsed : nullptr);
+    CopiedRuns quote_runs;
+    std::string quoted = quote_keyword_column_names(normalized, "", limit, std::nullopt,
+                                                    normalized == statement ? parsed : nullptr, &quote_runs);
+    if (runs != nullptr) *runs = compose_runs(cast_runs, quote_runs);
+    return quoted;
 }
 
 }  // namespace braxwell

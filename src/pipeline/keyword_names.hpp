@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/written_text.hpp"
 #include "braxwell/braxwell.hpp"
 #include "pg/pg_parser.hpp"
 #include "text/keywords.hpp"
@@ -24,7 +25,7 @@ namespace braxwell {
 // not parsed again.
 std::string quote_keyword_column_names(std::string_view text, std::string_view prefix, std::size_t limit,
                                        std::optional<std::string_view> excluded = std::nullopt,
-                                       const pg::TreeNames* parsed = nullptr);
+                                       const pg::TreeNames* parsed = nullptr, CopiedRuns* runs = nullptr);
 // The names of a parse tree that the quoting looks at (pg::tree_names).
 bool is_quotable_keyword(std::string_view lower_name);
 // The same for a fragment that may be an expression rather than a statement
@@ -36,8 +37,9 @@ std::string quote_keyword_column_names_in_expression(std::string_view text);
 // canonical names and names that collide with keywords quoted. With
 // preserve_body a routine's SQL-standard body (from BEGIN ATOMIC or RETURN
 // on) is left as written. parsed, when given, holds the names of the
-// statement's own parse.
+// statement's own parse. runs, when given, receives the runs of the
+// statement copied (base/written_text.hpp).
 std::string prenormalize_statement(std::string_view statement, const FormatOptions& options,
-                                   const pg::TreeNames* parsed = nullptr);
+                                   const pg::TreeNames* parsed = nullptr, CopiedRuns* runs = nullptr);
 
 }  // namespace braxwell

@@ -9,6 +9,7 @@
 #include "base/ascii.hpp"
 #include "base/report.hpp"
 #include "base/unicode.hpp"
+#include "base/written_text.hpp"
 #include "pg/pg_parser.hpp"
 #include "pipeline/driver.hpp"
 #include "pipeline/validate.hpp"
@@ -138,6 +139,8 @@ struct Step {
     // text.
     const meaning::Fingerprints* fingerprints = nullptr;
     std::string_view tree_text{};
+    // The rewrites that made s from written, when they changed it.
+    WrittenLayer prepared{};
 };
 
 // The statements are planned, formatted and checked in windows of this
@@ -181,6 +184,7 @@ std::string format_statements(std::string_view text, const std::vector<std::stri
     // The window: its steps, the texts they point into, and their commands.
     std::vector<Step> steps;
     std::deque<std::string> texts;
+    std::deque<CopiedRuns> runs;
     std::vector<PendingCommand> commands;
     std::size_t window_bytes = 0;
     // A step whose command the window formats (the others come kept, or
@@ -196,6 +200,7 @@ std::string format_statements(std::string_view text, const std::vector<std::stri
             commands[k] = PendingCommand{parts.command, parts.written_command, parts.data, step.bodies};
             commands[k].written_fingerprints = step.fingerprints;
             commands[k].written_tree_text = step.tree_text;
+            commands[k].prepared = step.prepared;
             driver.start_command(commands[k]);
         }
         for (PendingCommand& command : commands) driver.restore_pending(command);
@@ -208,6 +213,7 @@ std::string format_statements(std::string_view text, const std::vector<std::stri
         }
         steps.clear();
         texts.clear();
+        runs.clear();
         commands.clear();
         window_bytes = 0;
     };
@@ -231,6 +237,10 @@ std::string format_statements(std::string_view text, const std::vector<std::stri
             plan(Step{open ? Kept::Open : Kept::AsWritten, rest, rest});
             break;
         }
+        // A statement formatted in runs may be turned down with a warning
+        // there: the statements before it are taken first, so that the
+        // warnings come in the order of the script.
+        if (statement.size() > LARGE_STATEMENT_BYTES) run_window();
         std::string_view source = statement;
         if (options.strip_comments) source = texts.emplace_back(strip_statement_comments(statement));
         if (source.size() > LARGE_STATEMENT_BYTES) {
@@ -249,7 +259,8 @@ std::string format_statements(std::string_view text, const std::vector<std::stri
         // of its list) are read by the keyword-name pass.
         const pg::TreeNames* names = parsed ? read_at(validated.with_names, validated_at, no_names) : nullptr;
         if (names != nullptr && !names->complete) names = nullptr;
-        std::string prepared_text = prenormalize_statements(source, options, names);
+        CopiedRuns& copied = runs.emplace_back();
+        std::string prepared_text = prenormalize_statements(source, options, names, &copied);
         if (prepared_text == source && source == statement) {
             // A statement of the split, unchanged, splits into itself.
             plan(Step{Kept::No, statement, statement,
@@ -261,7 +272,9 @@ std::string format_statements(std::string_view text, const std::vector<std::stri
         const std::vector<std::string_view> pieces = split_statements(prepared);
         for (const auto piece : pieces) {
             const bool as_written = pieces.size() != 1 || prepared == source;
-            plan(Step{Kept::No, piece, as_written ? piece : source});
+            Step step{Kept::No, piece, as_written ? piece : source};
+            if (prepared != source) step.prepared = WrittenLayer{prepared, source, &copied};
+            plan(std::move(step));
         }
     }
     run_window();

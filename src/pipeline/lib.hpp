@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/written_text.hpp"
 #include "braxwell/braxwell.hpp"
 #include "pg/pg_parser.hpp"
 #include "text/comments.hpp"
@@ -30,9 +31,10 @@ std::string format_script_checked(std::string_view text, const FormatOptions& op
 // The statement with its comments taken out, COPY data and psql commands kept.
 std::string strip_statement_comments(std::string_view statement);
 // The statement through the rewrites made before formatting; parsed gives
-// the names validation read of it.
+// the names validation read of it, and runs, when given, receives the runs
+// of the statement copied (base/written_text.hpp).
 std::string prenormalize_statements(std::string_view statement, const FormatOptions& options,
-                                    const pg::TreeNames* parsed = nullptr);
+                                    const pg::TreeNames* parsed = nullptr, CopiedRuns* runs = nullptr);
 // One command formatted, its comments taken out and put back; unchecked.
 std::string format_statement(std::string_view command, const FormatOptions& options);
 

@@ -3,12 +3,14 @@
 #include "base/limits.hpp"
 #include "base/report.hpp"
 #include "base/unicode.hpp"
+#include "base/written_text.hpp"
 #include "ir/expr_layout.hpp"
 #include "layout/layout.hpp"
 #include "pg/pg_parser.hpp"
 #include "plpgsql/engine.hpp"
 #include "text/comments.hpp"
 #include "text/token.hpp"
+#include "text/token_predicates.hpp"
 #include "vocab/cast_types.hpp"
 #include "vocab/regclass_literals.hpp"
 
@@ -53,10 +55,15 @@ std::optional<std::string> laid_out_plpgsql_body(std::string_view body, std::str
         record_warning(WarningKind::RoutineBody, trim_unicode_end(body));
         return std::nullopt;
     };
-    // A body may hold statements that hold bodies of their own.
-    if (at_nesting_limit(Nesting::Body)) return keep();
+    // A body may hold statements that hold bodies of their own. A body that
+    // PostgreSQL's scanner refuses has nothing to lay out; libpg_query's
+    // compile would read it, and its layout would compile.
+    if (at_nesting_limit(Nesting::Body) || holds_parameter_junk(body)) return keep();
     const NestingGuard guard(Nesting::Body);
-    auto [formatted, warnings] = collect_warnings([&] { return laid_out_body(normalize_cast_types(body)); });
+    CopiedRuns runs;
+    const std::string normalized = normalize_cast_types(body, &runs);
+    const WrittenScope layer(WrittenLayer{normalized, body, &runs});
+    auto [formatted, warnings] = collect_warnings([&] { return laid_out_body(normalized); });
     if (!formatted) return keep();
     if (*formatted != body && !defer_body_check() && !as_valid_as(*formatted, body, host)) return keep();
     record_warnings(std::move(warnings));

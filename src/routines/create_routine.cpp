@@ -8,6 +8,7 @@
 #include "base/columns.hpp"
 #include "base/report.hpp"
 #include "base/unicode.hpp"
+#include "base/written_text.hpp"
 #include "definitions/settings.hpp"
 #include "layout/layout.hpp"
 #include "routines/sql_body.hpp"
@@ -223,11 +224,24 @@ void append_body(std::string& out, const RoutineHeader& header, const FormatOpti
             out += "\nbegin atomic";
             if (split > 0) out += " " + std::string(trim_unicode(std::string_view(body.text).substr(0, split)));
             out += '\n';
+            // What the body keeps is given back from the statement.
+            CopiedRuns copied;
+            copy_whole(body.text.size(), &copied);
+            const WrittenScope layer(WrittenLayer{body.text, body.written, &copied});
             std::optional<std::string> text;
             if (options.preserve_body) {
                 text = trim_unicode_end(rest);
             } else {
-                text = laid_out_sql_body(rest, options);
+                auto [laid_out, warnings] = collect_warnings([&] { return laid_out_sql_body(rest, options); });
+                // A statement kept over several lines would be indented
+                // anew on every run: the body keeps its lines then.
+                const bool kept_over_lines = std::any_of(warnings.begin(), warnings.end(), [](const Warning& w) {
+                    return w.kind == WarningKind::Statement && w.message.find('\n') != std::string::npos;
+                });
+                if (!kept_over_lines) {
+                    record_warnings(std::move(warnings));
+                    text = std::move(laid_out);
+                }
             }
             if (text) {
                 out += indent_block(dedent_block(*text), "\t");

@@ -27,6 +27,7 @@ struct RoutineBody {
     std::string text;                   // AsText, BeginAtomic, Return
     std::string formatted;              // Return: the expression laid out
     std::vector<std::string> literals;  // AsList
+    std::string_view written{};         // BeginAtomic: text as the statement holds it
 };
 
 struct RoutineParameter {

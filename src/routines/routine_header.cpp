@@ -335,7 +335,8 @@ std::optional<std::size_t> parse_clause(const RoutineTokens& t, std::size_t i, H
         if (!end) return std::nullopt;
         const std::size_t from = t.refs[i + 1]->end;
         const std::size_t to = t.refs[*end]->start;
-        h.body = RoutineBody{RoutineBodyKind::BeginAtomic, {}, std::string(t.text.substr(from, to - from)), {}, {}};
+        const std::string_view written = t.text.substr(from, to - from);
+        h.body = RoutineBody{RoutineBodyKind::BeginAtomic, {}, std::string(written), {}, {}, written};
         p.literal_body.reset();
         ++p.bodies;
         return *end + 1;

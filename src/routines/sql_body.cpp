@@ -11,6 +11,7 @@
 #include "base/reentry.hpp"
 #include "base/report.hpp"
 #include "base/unicode.hpp"
+#include "base/written_text.hpp"
 #include "ir/expr_layout.hpp"
 #include "layout/layout.hpp"
 #include "pg/pg_parser.hpp"
@@ -97,9 +98,7 @@ std::string drop_block_semicolon(std::string_view text) {
 
 // What a body that cannot be formatted comes back as.
 std::string keep_body(std::string_view body) {
-    const std::string_view kept = trim_sql_space_end(body);
-    record_warning(WarningKind::RoutineBody, kept);
-    return std::string(kept);
+    return keep_with_warning(WarningKind::RoutineBody, trim_sql_space_end(body));
 }
 
 // Lines trimmed at their end, except where the white space belongs to a
@@ -111,12 +110,16 @@ std::string clean_line_ends(std::string_view text) { return tidy_code_lines(text
 std::string normalize_statements(std::string_view body, const FormatOptions& options) {
     const std::vector<std::string_view> statements = split_statements(body);
     if (statements.empty()) return std::string(body);
+    const std::size_t kept_before = kept_count();
     std::string joined;
     for (std::size_t i = 0; i < statements.size(); ++i) {
         if (i > 0) joined += ";\n";
         joined += drop_final_semicolon(dispatch_statement(trim_sql_space(statements[i]), options, false));
     }
     if (trim_sql_space_end(body).ends_with(';') && !trim_sql_space_end(joined).ends_with(';')) joined += ';';
+    // A body that holds a statement kept as written is left as its
+    // statements came: the pass cannot tell the kept text from the rest.
+    if (kept_count() != kept_before) return clean_line_ends(joined);
     return clean_line_ends(canonicalize_regclass_literals(joined));
 }
 
@@ -182,12 +185,20 @@ std::optional<std::string> laid_out_sql_body(std::string_view body, const Format
     // back here, so the nesting follows the input.
     if (at_nesting_limit(Nesting::Body)) return std::nullopt;
     const NestingGuard guard(Nesting::Body);
-    const std::string normalized = normalize_cast_types(body);
+    // What a statement of the body keeps is given back as the body has it.
+    CopiedRuns cast_runs;
+    const std::string normalized = normalize_cast_types(body, &cast_runs);
+    const WrittenScope cast_layer(WrittenLayer{normalized, body, &cast_runs});
     if (!has_comment(normalized)) return normalize_statements(normalized, options);
 
     // Comments inside BEGIN ATOMIC bodies survive stripping; the stripped
     // text is formatted as it is rather than stripped again.
-    const std::string stripped = normalize_cast_types(strip_comments(normalized));
+    CopiedRuns strip_runs;
+    const std::string without = strip_comments(normalized, &strip_runs);
+    const WrittenScope strip_layer(WrittenLayer{without, normalized, &strip_runs, true});
+    CopiedRuns again_runs;
+    const std::string stripped = normalize_cast_types(without, &again_runs);
+    const WrittenScope again_layer(WrittenLayer{stripped, without, &again_runs});
     auto [formatted, warnings] = collect_warnings([&] { return normalize_statements(stripped, options); });
     std::optional<std::string> restored = restore_comments_checked(normalized, formatted, ir::format_extract_construct);
     if (!restored) return std::nullopt;

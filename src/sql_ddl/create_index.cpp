@@ -66,10 +66,15 @@ bool predicate_holds_index_clause(std::span<const TreeItem> items) {
 }  // namespace
 
 std::optional<std::string> format_create_index(std::string_view text, const FormatOptions& /*options*/) {
-    return ir::format_statement_with(unwrap_index_where(text), format_create_index_items);
+    CopiedRuns runs;
+    const std::string unwrapped = unwrap_index_where(text, &runs);
+    // A statement kept as written keeps its brackets.
+    const WrittenScope layer(WrittenLayer{unwrapped, text, &runs});
+    return ir::format_statement_with(unwrapped, format_create_index_items);
 }
 
-std::string unwrap_index_where(std::string_view text) {
+std::string unwrap_index_where(std::string_view text, CopiedRuns* runs) {
+    copy_whole(text.size(), runs);
     const auto where = find_top_level_keyword(text, "where");
     if (!where) return std::string(text);
     const std::string_view after = text.substr(*where + 5);
@@ -87,9 +92,12 @@ std::string unwrap_index_where(std::string_view text) {
             unwrapped = trim_unicode(condition.substr(1, condition.size() - 2));
     }
     if (unwrapped == condition) return std::string(text);
-    std::string rebuilt(trim_unicode_end(text.substr(0, *where)));
+    if (runs != nullptr) runs->clear();
+    std::string rebuilt;
+    copy_run(rebuilt, text, 0, trim_unicode_end(text.substr(0, *where)).size(), runs);
     rebuilt += " where ";
-    rebuilt += unwrapped;
+    const auto start = static_cast<std::size_t>(unwrapped.data() - text.data());
+    copy_run(rebuilt, text, start, start + unwrapped.size(), runs);
     if (semicolon) rebuilt += ';';
     return rebuilt;
 }

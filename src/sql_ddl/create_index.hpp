@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/written_text.hpp"
 #include "braxwell/braxwell.hpp"
 #include "ir/token_tree.hpp"
 
@@ -19,8 +20,9 @@ namespace braxwell::sql_ddl {
 // condition may hold subqueries). Never declines: a statement the layout
 // does not model comes back unchanged with a Statement warning.
 std::optional<std::string> format_create_index(std::string_view text, const FormatOptions& options);
-// The statement as format_create_index hands it to the layout.
-std::string unwrap_index_where(std::string_view text);
+// The statement as format_create_index hands it to the layout; runs, when
+// given, receives the runs of text copied.
+std::string unwrap_index_where(std::string_view text, CopiedRuns* runs = nullptr);
 
 // CREATE [UNIQUE] INDEX over its items (a trailing ";" item kept at the
 // end): the head with the index name, ON and the table, USING and the

@@ -299,10 +299,11 @@ std::string deferred_indent(std::string_view line) {
 
 }  // namespace
 
-std::string strip_comments(std::string_view text) {
-    if (!may_hold_comment(text)) return std::string(text);
+std::string strip_comments(std::string_view text, CopiedRuns* runs) {
+    if (!may_hold_comment(text)) return copied_whole(text, runs);
     const std::vector<Token> tokens = tokenize_without_whitespace(text);
-    if (!has_comment_token(tokens)) return std::string(text);
+    if (!has_comment_token(tokens)) return copied_whole(text, runs);
+    if (runs != nullptr) runs->clear();
     AtomicRanges atomic{begin_atomic_spans(text)};
     std::string out;
     out.reserve(text.size());
@@ -317,17 +318,17 @@ std::string strip_comments(std::string_view text) {
         while (next < tokens.size() && tokens[next].kind == TokenKind::Comment) ++next;
         if (i > 0 && copied <= tokens[i - 1].end && tokens[i - 1].kind == TokenKind::StringLiteral &&
             next < tokens.size() && tokens[next].kind == TokenKind::StringLiteral && text[tokens[next].start] == '\'') {
-            out.append(text.substr(copied, tokens[i - 1].end - copied));
+            copy_run(out, text, copied, tokens[i - 1].end, runs);
             out += ' ';
             copied = tokens[next].start;
             i = next - 1;
             continue;
         }
-        out.append(text.substr(copied, token.start - copied));
+        copy_run(out, text, copied, token.start, runs);
         out += ' ';
         copied = token.end;
     }
-    out.append(text.substr(copied));
+    copy_run(out, text, copied, text.size(), runs);
     return out;
 }
 

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/written_text.hpp"
 #include "text/token.hpp"
 
 namespace braxwell {
@@ -28,8 +29,9 @@ using ConstructWriter = std::string (*)(const Token& token);
 
 // Every comment replaced by one blank, except those inside BEGIN ATOMIC
 // bodies, which stay part of the body. The line feed after a line comment
-// is not part of it and stays.
-std::string strip_comments(std::string_view text);
+// is not part of it and stays. runs, when given, receives the runs of text
+// copied.
+std::string strip_comments(std::string_view text, CopiedRuns* runs = nullptr);
 
 // The formatted text with every comment of the unformatted text put back,
 // its text unchanged (a comment over several lines keeps its lines): on a

@@ -431,8 +431,12 @@ bool nothing_to_collapse(std::string_view text) {
 
 }  // namespace
 
-std::string collapse_whitespace(std::string_view text) {
-    if (nothing_to_collapse(text)) return std::string(text);
+std::string collapse_whitespace(std::string_view text, CopiedRuns* copied) {
+    if (copied != nullptr) copied->clear();
+    if (nothing_to_collapse(text)) {
+        copy_whole(text.size(), copied);
+        return std::string(text);
+    }
     enum class Separator { None, Blank, LineFeed };
     std::string out;
     out.reserve(text.size());
@@ -441,14 +445,14 @@ std::string collapse_whitespace(std::string_view text) {
     std::size_t run_start = 0;
     bool after_line_comment = false;
 
-    const auto write = [&](std::string_view item) {
+    const auto write = [&](std::size_t from, std::size_t to) {
         if (pending != Separator::None && !out.empty()) out += pending == Separator::Blank ? ' ' : '\n';
         pending = Separator::None;
-        out += item;
+        copy_run(out, text, from, to, copied);
     };
     const auto close_run = [&](std::size_t end) {
         if (!run_open) return;
-        write(text.substr(run_start, end - run_start));
+        write(run_start, end);
         run_open = false;
     };
 
@@ -457,7 +461,7 @@ std::string collapse_whitespace(std::string_view text) {
     while (pos < text.size()) {
         if (const auto segment = scan_at(text, pos, runs)) {
             close_run(pos);
-            write(text.substr(pos, segment->end - pos));
+            write(pos, segment->end);
             after_line_comment = segment->kind == SegmentKind::LineComment;
             pos = segment->end;
             continue;

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/written_text.hpp"
+
 namespace braxwell {
 
 // The classes of a byte in the lexical rules, one table for the scanner and
@@ -149,7 +151,8 @@ std::optional<Range> find_top_level_phrase(std::string_view text, std::string_vi
 std::optional<std::size_t> find_matching_bracket(std::string_view text, std::size_t pos);
 std::vector<Range> split_at_top_level(std::string_view text, char delimiter);
 std::vector<std::size_t> delimiter_positions(std::string_view text, std::string_view delimiter);
-std::string collapse_whitespace(std::string_view text);
+// copied, when given, receives the runs of text copied.
+std::string collapse_whitespace(std::string_view text, CopiedRuns* copied = nullptr);
 
 // True when a backslash stands in plain code (outside literals, quoted
 // names, dollar quotes and comments).

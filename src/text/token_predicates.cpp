@@ -4,6 +4,7 @@
 #include <array>
 
 #include "base/ascii.hpp"
+#include "text/scan.hpp"
 
 namespace braxwell {
 
@@ -20,9 +21,52 @@ bool quoted_in_source(std::string_view source, const Token& token) {
     return token.start < source.size() && source[token.start] == '"';
 }
 
+namespace {
+
+// The code that a token of one of the composite constructs holds as text:
+// EXTRACT(field FROM source) keeps its field and source in its parts, and
+// OPERATOR(schema.op) its operator between the brackets of its text.
+std::vector<std::string_view> held_code(const Token& token) {
+    if (is_extract_construct(token)) return {token.parts.begin(), token.parts.end()};
+    if (token.kind != TokenKind::Operator) return {};
+    constexpr std::string_view OPERATOR = "operator(";
+    if (token.text.size() > OPERATOR.size() && token.text.starts_with(OPERATOR)) {
+        return {std::string_view(token.text).substr(OPERATOR.size(), token.text.size() - OPERATOR.size() - 1)};
+    }
+    return {};
+}
+
+}  // namespace
+
 bool holds_template_text(std::span<const Token> tokens) {
     return std::ranges::any_of(tokens, [](const Token& token) {
-        return token.is(TokenKind::Punct, "{") || token.is(TokenKind::Punct, "}") || token.is(TokenKind::Operator, "$");
+        if (token.is(TokenKind::Punct, "{") || token.is(TokenKind::Punct, "}") || token.is(TokenKind::Operator, "$")) {
+            return true;
+        }
+        // Text within a composite token is read as code again, as deep as
+        // the constructs nest; only text that holds one of the characters
+        // is tokenized.
+        return std::ranges::any_of(held_code(token), [](std::string_view code) {
+            return code.find_first_of("{}$") != std::string_view::npos && holds_template_text(tokenize(code));
+        });
+    });
+}
+
+bool holds_parameter_junk(std::string_view text) {
+    // Only "$", digits and a name-start byte in a row may be one; text
+    // without them is not tokenized.
+    bool candidate = false;
+    for (std::size_t pos = text.find('$'); pos != std::string_view::npos && !candidate; pos = text.find('$', pos + 1)) {
+        std::size_t end = pos + 1;
+        while (end < text.size() && has_byte_class(text[end], BYTE_DIGIT)) ++end;
+        candidate = end > pos + 1 && end < text.size() && is_name_start_byte(text[end]);
+    }
+    if (!candidate) return false;
+    return std::ranges::any_of(tokenize_without_whitespace(text), [&](const Token& token) {
+        if (token.kind == TokenKind::Number && token.text.starts_with('$')) {
+            return token.end < text.size() && is_name_start_byte(text[token.end]);
+        }
+        return std::ranges::any_of(held_code(token), holds_parameter_junk);
     });
 }
 

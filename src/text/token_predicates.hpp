@@ -75,8 +75,14 @@ inline bool is_literal_token(const Token* token) { return token != nullptr && is
 // strings, quoted names and comments: "{" or "}" (dbt and Jinja's {{ }} and
 // {% %}, MyBatis' #{ }) or a "$" that begins no parameter or dollar quote
 // (Flyway's ${ }). Such a statement is a template, whose placeholders only
-// the tool that fills them in can read.
+// the tool that fills them in can read. The code held within a composite
+// token (EXTRACT's field and source, OPERATOR's name) counts as well.
 bool holds_template_text(std::span<const Token> tokens);
+// Whether the code of text holds a parameter run into a name ($1a, $0_1,
+// $2é): PostgreSQL's scanner refuses it as trailing junk after a parameter
+// (as it refuses 123abc), where the tokenizer, like libpg_query, reads the
+// parameter and a name after it, which written apart is an alias that runs.
+bool holds_parameter_junk(std::string_view text);
 
 // The token at i, or nothing past the end.
 inline const Token* token_at(std::span<const Token* const> tokens, std::size_t i) {

@@ -163,8 +163,7 @@ std::string comment_designator(std::string_view kind, std::string_view target) {
 std::optional<std::string> format_comment_on(std::string_view text, const FormatOptions& /*options*/) {
     const std::vector<LeadingWord> head = leading_words(text, 2);
     if (head.size() != 2 || head[0].word != "comment" || head[1].word != "on") {
-        record_warning(WarningKind::Statement, text);
-        return std::string(text);
+        return keep_with_warning(WarningKind::Statement, text);
     }
     const std::string_view rest = trim_unicode_start(text.substr(head[1].end));
 

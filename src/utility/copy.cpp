@@ -112,8 +112,7 @@ std::optional<std::string> format_copy_option_list(std::span<const Token* const>
 // not handle is kept as written, with a warning.
 std::string format_copy_where_condition(std::string_view condition) {
     if (auto formatted = ir::format_expression_text(condition)) return std::move(*formatted);
-    record_warning(WarningKind::Condition, condition);
-    return std::string(condition);
+    return keep_with_warning(WarningKind::Condition, condition);
 }
 
 }  // namespace
@@ -143,7 +142,10 @@ std::optional<std::string> format_copy(std::string_view text, const FormatOption
         // Dedented rather than only trimmed: a query that its formatter
         // keeps as written then reads the same after the indentation this
         // layout gave it, and formatting stays idempotent.
-        const std::string query(trim_unicode(dedent_block(text.substr(from, to - from))));
+        CopiedRuns runs;
+        const std::string dedented = dedent_block(text.substr(from, to - from), &runs);
+        const WrittenScope layer(WrittenLayer{dedented, text.substr(from, to - from), &runs, true});
+        const std::string_view query = trim_unicode(dedented);
         if (query.empty()) return std::nullopt;
         const auto formatted = dispatch_nested(query, options);
         if (!formatted) return std::nullopt;

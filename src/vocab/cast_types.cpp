@@ -168,8 +168,9 @@ struct OpenCast {
 // rewritten in place, which gives what repeating the rewrite on its own
 // result until nothing changes gives, at a cost linear in the text however
 // deep the nesting.
-std::string normalize_cast_types(std::string_view text) {
-    if (!mentions_cast(text)) return std::string(text);
+std::string normalize_cast_types(std::string_view text, CopiedRuns* runs) {
+    if (!mentions_cast(text)) return copied_whole(text, runs);
+    if (runs != nullptr) runs->clear();
     const std::vector<Token> tokens = tokenize(text);
     const CastIndex x = index_tokens(tokens);
 
@@ -182,7 +183,7 @@ std::string normalize_cast_types(std::string_view text) {
         if (!stack.empty() && i == stack.back().call.as) {
             OpenCast done = std::move(stack.back());
             stack.pop_back();
-            out.append(text.substr(copied, done.expression_end - copied));
+            copy_run(out, text, copied, done.expression_end, runs);
             out += done.tail;
             copied = tokens[done.call.close].end;
             const std::size_t limit = stack.empty() ? text.size() : stack.back().expression_end;
@@ -227,7 +228,7 @@ std::string normalize_cast_types(std::string_view text) {
             if (is_line_comment(tokens[k])) tail += '\n';
         }
 
-        out.append(text.substr(copied, tokens[i].start - copied));
+        copy_run(out, text, copied, tokens[i].start, runs);
         const char first_byte = head.empty() ? text[expression_start] : head.front();
         if (!out.empty() && would_fuse(out.back(), first_byte)) out.push_back(' ');
         out += head;
@@ -235,8 +236,8 @@ std::string normalize_cast_types(std::string_view text) {
         stack.push_back(OpenCast{*call, expression_start + expression.size(), std::move(tail)});
         i = call->open + 1;
     }
-    if (!rewritten) return std::string(text);
-    out.append(text.substr(copied));
+    if (!rewritten) return copied_whole(text, runs);
+    copy_run(out, text, copied, text.size(), runs);
     return out;
 }
 

@@ -175,8 +175,7 @@ std::optional<std::string> query_statement_entry(std::string_view text, const Fo
     if (std::optional<std::string> formatted = format_query(parse_tree(body))) {
         result = std::move(*formatted);
     } else {
-        record_warning(WarningKind::Statement, body);
-        result = std::string(body);
+        result = keep_with_warning(WarningKind::Statement, body);
     }
     if (trimmed.ends_with(';') && !result.empty() && !trim_unicode_end(result).ends_with(';')) result += ';';
     return result;
@@ -186,8 +185,7 @@ std::string format_statement_with(std::string_view text, StatementLayout layout)
     if (std::optional<std::string> formatted = format_guarded(parse_tree(trim_unicode(text)), layout)) {
         return std::move(*formatted);
     }
-    record_warning(WarningKind::Statement, text);
-    return std::string(text);
+    return keep_with_warning(WarningKind::Statement, text);
 }
 
 std::string format_query_statement(std::string_view text) {

@@ -36,5 +36,6 @@ $$; -- on a line of its own
 do language plperl $$ print 7 $$; -- a body kept as written
 
 -- The body is written as a string continued on the next line.
-DO 'BEGIN'
-' NULL; END'; -- before the body
+DO -- before the body
+ 'BEGIN'
+' NULL; END';

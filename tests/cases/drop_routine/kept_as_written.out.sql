@@ -1,3 +1,4 @@
 DROP FUNCTION f(SETOF int);
 
-DROP FUNCTION if;
+DROP FUNCTION
+    if;
