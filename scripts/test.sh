@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the source layout and layering
 # checks, a release build of brax and the benchmarks with the command line's
-# tests, short libFuzzer runs of the expression engine and of whole scripts,
-# the whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer,
-# and the command line's tests under ThreadSanitizer. Warnings are errors
-# throughout.
+# tests and the mutation test of the meaning check, short libFuzzer runs of
+# the expression engine and of whole scripts, the whole test suite under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the command line's
+# tests under ThreadSanitizer. Warnings are errors throughout.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -20,12 +20,14 @@ find src tests bench fuzz -type f \( -name '*.cpp' -o -name '*.hpp' -o -name '*.
   sort -z | xargs -0 clang-format --dry-run --Werror
 scripts/check_layers.sh
 # The release build: the brax that users run, the benchmarks (built, not
-# run) and the command line's tests against that brax. The whole suite runs
-# once, in the sanitizer build below, which keeps a CI run on two cores
-# within its time.
+# run), the command line's tests against that brax, and the mutation test
+# of the meaning check over every SQL text the tests hold. The whole suite
+# runs once, in the sanitizer build below, which keeps a CI run on two
+# cores within its time.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRAX_WERROR=ON
-cmake --build build --target brax brax_bench brax_dir_bench brax_cli_tests
+cmake --build build --target brax brax_bench brax_dir_bench brax_cli_tests brax_mutation_tests
 build/tests/brax_cli_tests --gtest_brief=1
+build/tests/brax_mutation_tests --gtest_brief=1
 
 # The other builds reuse the libpg_query that deps.sh put in build/.
 pg_root=$(pwd)/build/_deps/pg_query/usr

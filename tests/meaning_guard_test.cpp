@@ -8,13 +8,13 @@
 // fingerprints leave to the full comparison are only counted.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "pipeline/lib.hpp"
+#include "sql_sources.hpp"
 #include "test_support.hpp"
 
 namespace fs = std::filesystem;
@@ -46,38 +46,7 @@ void guard(const braxwell::MeaningCheckCase& checked) {
     }
 }
 
-// The SQL files under dir with the suffix, in order, but those that a file
-// of the same name under own holds word for word; under the sanitizers one
-// in BULK_DIVISOR of them.
-std::vector<fs::path> files_under(const fs::path& dir, const std::string& suffix, const fs::path& own) {
-    std::vector<fs::path> files;
-    std::error_code error;
-    if (!fs::is_directory(dir, error)) return files;
-    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-        if (!entry.is_regular_file() || !entry.path().string().ends_with(suffix)) continue;
-        const fs::path copy = own / fs::relative(entry.path(), dir);
-        if (!own.empty() && fs::exists(copy) && brax_test::read_file(copy) == brax_test::read_file(entry.path())) {
-            continue;
-        }
-        files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end());
-    std::vector<fs::path> sampled;
-    for (std::size_t i = 0; i < files.size(); i += brax_test::BULK_DIVISOR) sampled.push_back(files[i]);
-    return sampled;
-}
-
-struct Source {
-    const char* name;
-    fs::path dir;
-    const char* suffix;
-    // A fuzzer's seed that is an expression, not a script.
-    bool expression = false;
-    // Files held word for word here as well are read there only.
-    fs::path own{};
-};
-
-class MeaningGuard : public ::testing::TestWithParam<Source> {
+class MeaningGuard : public ::testing::TestWithParam<brax_test::SqlSource> {
 protected:
     void TearDown() override {
         braxwell::meaning_check_guard = nullptr;
@@ -86,20 +55,16 @@ protected:
     }
 };
 
-void PrintTo(const Source& source, std::ostream* out) { *out << source.name; }
-
 TEST_P(MeaningGuard, FingerprintsAgreeWithTheFullComparison) {
-    const Source& source = GetParam();
+    const brax_test::SqlSource& source = GetParam();
     Tally counts;
     tally = &counts;
     braxwell::meaning_check_guard = guard;
-    const auto files = files_under(source.dir, source.suffix, source.own);
+    const auto files = brax_test::sql_files(source);
     for (const fs::path& path : files) {
         const std::string name = fs::relative(path, source.dir).string();
         current_file = &name;
-        std::string text = brax_test::read_file(path);
-        if (source.expression) text = "select " + text + ";";
-        (void)braxwell::format_sql(text, braxwell::FormatOptions{});
+        (void)braxwell::format_sql(brax_test::sql_script(source, path), braxwell::FormatOptions{});
     }
     braxwell::meaning_check_guard = nullptr;
     for (const std::string& disagreement : counts.disagreements) ADD_FAILURE() << disagreement;
@@ -108,17 +73,10 @@ TEST_P(MeaningGuard, FingerprintsAgreeWithTheFullComparison) {
               << " of them left to it by the fingerprints, " << counts.too_deep << " too deep to compare\n";
 }
 
-const Source SOURCES[] = {
-    {"golden", BRAX_TEST_CASES_DIR, ".in.sql"},
-    {"corpus", BRAX_TEST_CORPUS_DIR, ".sql"},
-    {"shared_corpus", BRAX_TEST_SHARED_CORPUS_DIR, ".sql", false, BRAX_TEST_CORPUS_DIR},
-    {"real_sql", BRAX_TEST_REAL_SQL_DIR, ".sql", false, BRAX_TEST_CORPUS_DIR},
-    {"script_seeds", fs::path(BRAX_TEST_FUZZ_DIR) / "script_corpus", ""},
-    {"expression_seeds", fs::path(BRAX_TEST_FUZZ_DIR) / "corpus", "", true},
-};
-
-INSTANTIATE_TEST_SUITE_P(Sources, MeaningGuard, ::testing::ValuesIn(SOURCES),
-                         [](const ::testing::TestParamInfo<Source>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sources, MeaningGuard, ::testing::ValuesIn(brax_test::SQL_SOURCES),
+                         [](const ::testing::TestParamInfo<brax_test::SqlSource>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The guard sees a fast rule that undoes more than the list: a statement
 // whose fingerprints equal those of one that means something else.
