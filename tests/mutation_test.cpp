@@ -189,15 +189,18 @@ struct Skips {
 };
 
 // The options of CREATE AGGREGATE, OPERATOR, TYPE and TEXT SEARCH that name
-// a routine: the server reads the name alone and never the bracketed list
-// after it, which the meaning check therefore does not compare.
+// a routine, and those of a range type that name an object: the server
+// reads the name alone and never a bracketed list in it (a routine's
+// argument types, a type keyword's modifiers), which the meaning check
+// therefore does not compare.
 bool names_routine_option(const Token& token) {
     return spells_any(
-        token,
-        {"sfunc",        "sfunc1",    "msfunc",     "minvfunc", "finalfunc", "mfinalfunc", "combinefunc", "serialfunc",
-         "deserialfunc", "function",  "procedure",  "restrict", "join",      "input",      "output",      "receive",
-         "send",         "typmod_in", "typmod_out", "analyze",  "subscript", "start",      "gettoken",    "end",
-         "lextypes",     "headline",  "init",       "lexize",   "template",  "parser",     "copy"});
+        token, {"sfunc",       "sfunc1",          "msfunc",       "minvfunc",  "finalfunc",    "mfinalfunc",
+                "combinefunc", "serialfunc",      "deserialfunc", "function",  "procedure",    "restrict",
+                "join",        "input",           "output",       "receive",   "send",         "typmod_in",
+                "typmod_out",  "analyze",         "subscript",    "start",     "gettoken",     "end",
+                "lextypes",    "headline",        "init",         "lexize",    "template",     "parser",
+                "copy",        "subtype_opclass", "collation",    "canonical", "subtype_diff", "multirange_type_name"});
 }
 
 Skips skips_of(const Piece& piece) {
@@ -209,9 +212,15 @@ Skips skips_of(const Piece& piece) {
         }
     };
     for (std::size_t i = 0; i + 2 < tk.size(); ++i) {
-        if (tk[i].is(TokenKind::Operator, "=") && i > 0 && names_routine_option(tk[i - 1]) &&
-            may_name_call(tk[i + 1]) && tk[i + 2].is(TokenKind::Punct, "(")) {
-            mark(skips.all, i + 2);
+        if (tk[i].is(TokenKind::Operator, "=") && i > 0 && names_routine_option(tk[i - 1])) {
+            // Every bracketed list of the value, which ends at a comma or
+            // the option list's closing bracket.
+            for (std::size_t j = i + 1;
+                 j < tk.size() && !tk[j].is(TokenKind::Punct, ",") && !tk[j].is(TokenKind::Punct, ")"); ++j) {
+                if (!tk[j].is(TokenKind::Punct, "(")) continue;
+                mark(skips.all, j);
+                if (const auto close = braxwell::find_closing_paren(tk, j)) j = *close;
+            }
         }
         // A routine named by its argument types (DROP FUNCTION, a cast's
         // function, ...): the meaning check compares them without names.
@@ -779,6 +788,9 @@ struct Fault {
 
 Fault* fault = nullptr;
 
+// What the breaker puts after a formatted text: no SQL goes on so.
+constexpr std::string_view BREAKER = "\n)!)";
+
 std::string line_around(std::string_view text, std::size_t begin, std::size_t end) {
     const auto first = text.rfind('\n', begin == 0 ? 0 : begin - 1);
     const std::size_t from = first == std::string_view::npos || begin == 0 ? 0 : first + 1;
@@ -791,7 +803,7 @@ std::string line_around(std::string_view text, std::size_t begin, std::size_t en
 void inject(std::string& formatted) {
     ++fault->calls;
     if (fault->breaker) {
-        formatted += "\n)";
+        formatted += BREAKER;
         return;
     }
     const std::vector<Place> places = places_of(formatted);
@@ -857,6 +869,18 @@ void check_statement(const std::string& file, std::size_t line, std::string_view
     breaker.breaker = true;
     const auto kept = format_with(statement, breaker);
     if (!kept || breaker.calls == 0) return;
+    // A statement its formatter keeps whole comes out as the script wrote
+    // it, whatever its formatted text held: neither the breaker nor any
+    // change reaches the checks.
+    if (std::ranges::none_of(kept->warnings, [](const braxwell::Warning& warning) {
+            return warning.kind == braxwell::WarningKind::InvalidOutput ||
+                   warning.kind == braxwell::WarningKind::ChangedMeaning ||
+                   warning.kind == braxwell::WarningKind::UncheckedMeaning;
+        })) {
+        EXPECT_TRUE(kept->text.find(BREAKER) == std::string::npos || statement.find(BREAKER) != std::string::npos)
+            << file << ", the statement at line " << line << ": the breaker came through unchecked";
+        return;
+    }
     std::size_t seeds = LEAST_SEEDS;
     for (unsigned seed = 0; seed < seeds; ++seed) {
         Fault change;
@@ -1017,6 +1041,8 @@ TEST(MutationPlaces, OnlyWhereTheMeaningChanges) {
         // are never read.
         {"create aggregate \"a\" (numeric) (sfunc = \"acc\" (int4, numeric), stype = numeric);",
          Change::ArgumentsSwapped, "int4, numeric", "numeric, int4", false},
+        {"create type \"r\" as range (subtype = text, subtype_diff = timestamp(3) with time zone);", Change::Constant,
+         "3", "2", false},
         // Nothing in a statement that a psql variable or template touches.
         {"select :'x', 1;", Change::Constant, "1", "0", false},
         {"select {{ x }}, 1;", Change::Constant, "1", "0", false},
