@@ -314,8 +314,8 @@ TEST(SameMeaning, TypeKeywordsInOptionsAreTheirNamesOnlyWhereATypeIsNamed) {
         "create operator === (function = KW, leftarg = int, commutator = KW, restrict = KW)",
         "create type t (input = KW, output = o, default = KW, category = KW)",
         "create type r as range (subtype = text, multirange_type_name = KW)",
-        "create type r as range (subtype = text, canonical = KW, subtype_diff = KW, collation = KW, "
-        "subtype_opclass = KW)",
+        "create type r as range (subtype = text, canonical = KW, subtype_diff = KW)",
+        "create type r as range (subtype = text, collation = KW, subtype_opclass = KW)",
         "create text search parser p (start = KW, gettoken = g, end = e, lextypes = l)",
         "create text search configuration c (parser = KW)",
         "create text search dictionary d (template = KW, stopwords = KW)",
