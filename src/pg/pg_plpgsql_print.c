@@ -442,11 +442,11 @@ const char* skip_scanner_space(const char* at) {
     }
 }
 
-static int ident_start(unsigned char c) {
+int scanner_ident_start(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80;
 }
 
-static int ident_char(unsigned char c) { return ident_start(c) || (c >= '0' && c <= '9') || c == '$'; }
+int scanner_ident_char(unsigned char c) { return scanner_ident_start(c) || (c >= '0' && c <= '9') || c == '$'; }
 
 /* Whether the word at at is the keyword (in lower case), in any case. */
 static int is_word(const char* at, const char* keyword) {
@@ -454,7 +454,7 @@ static int is_word(const char* at, const char* keyword) {
         const char c = *at >= 'A' && *at <= 'Z' ? (char)(*at - 'A' + 'a') : *at;
         if (c != *keyword) return 0;
     }
-    return !ident_char((unsigned char)*at);
+    return !scanner_ident_char((unsigned char)*at);
 }
 
 /* One name as the scanner reads it, at *at, written to out (which has
@@ -476,8 +476,8 @@ static long read_name(const char** at, char* out, int clip) {
             length++;
         }
         c++;
-    } else if (ident_start((unsigned char)*c)) {
-        for (; ident_char((unsigned char)*c); c++) {
+    } else if (scanner_ident_start((unsigned char)*c)) {
+        for (; scanner_ident_char((unsigned char)*c); c++) {
             if (length < NAMEDATALEN - 1) out[length] = *c >= 'A' && *c <= 'Z' ? (char)(*c - 'A' + 'a') : *c;
             length++;
         }

@@ -103,8 +103,11 @@ char* plpgsql_body_json(const PLpgSQL_function* function, const char* source);
 int finish_plpgsql_prints(PlpgsqlPrintSink* sink);
 
 /* White space and comments, which the scanner passes over (PL/pgSQL's
- * too), from at; where they end (pg_plpgsql_print.c). */
+ * too), from at; where they end; and whether a byte begins a name, and
+ * goes on one, to the scanner (pg_plpgsql_print.c). */
 const char* skip_scanner_space(const char* at);
+int scanner_ident_start(unsigned char c);
+int scanner_ident_char(unsigned char c);
 
 /* Where the collation name that a variable's declaration writes after
  * COLLATE, which the compile does not keep, stands in the body's text, as
