@@ -304,6 +304,17 @@ TEST(PlpgsqlPrint, TypesThatAreNoTypeNamesGoAsWritten) {
     expect_types_read(different, false);
 }
 
+// Whether each pair of texts reads alike (same) or apart, by the prints and
+// by the trees, each on its own.
+void expect_bodies_read(std::span<const Pair> pairs, bool same) {
+    for (const Pair& pair : pairs) {
+        SCOPED_TRACE(pair.name);
+        EXPECT_EQ(same_prints(pair.input, pair.output), same);
+        EXPECT_EQ(meaning::same_plpgsql_trees(pair.input, pair.output), std::optional<bool>(same));
+        EXPECT_EQ(meaning::same_plpgsql_bodies(pair.input, pair.output), std::optional<bool>(same));
+    }
+}
+
 // A declaration's COLLATE, which the compile does not keep, goes by the
 // name as PL/pgSQL reads it where the declaration writes it: its parts,
 // white space and comments around the dots aside, unquoted ones in lower
@@ -345,11 +356,7 @@ TEST(PlpgsqlPrint, WrittenCollationsAndOptionsBelongToWhatWritesThem) {
          "do $$declare a text collate \"C\"; b text; c text collate \"POSIX\"; begin null; end$$",
          "do $$declare a text collate \"C\";\n b text;\n c text collate \"POSIX\";\nbegin null; end$$"},
     };
-    for (const Pair& pair : same) {
-        SCOPED_TRACE(pair.name);
-        EXPECT_TRUE(same_prints(pair.input, pair.output));
-        EXPECT_EQ(meaning::same_plpgsql_trees(pair.input, pair.output), std::optional<bool>(true));
-    }
+    expect_bodies_read(same, true);
     const Pair different[] = {
         {"the collation on another variable", "do $$declare a text collate \"C\"; b text; begin null; end$$",
          "do $$declare a text; b text collate \"C\"; begin null; end$$"},
@@ -363,12 +370,7 @@ TEST(PlpgsqlPrint, WrittenCollationsAndOptionsBelongToWhatWritesThem) {
         {"one option for another", "do $$#print_strict_params off begin null; end$$",
          "do $$#variable_conflict error begin null; end$$"},
     };
-    for (const Pair& pair : different) {
-        SCOPED_TRACE(pair.name);
-        EXPECT_FALSE(same_prints(pair.input, pair.output));
-        EXPECT_EQ(meaning::same_plpgsql_trees(pair.input, pair.output), std::optional<bool>(false));
-        EXPECT_EQ(meaning::same_plpgsql_bodies(pair.input, pair.output), std::optional<bool>(false));
-    }
+    expect_bodies_read(different, false);
 }
 
 // The prints the parse of a whole text makes on its own compile are those
