@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that the library's includes only point down its layers: a file may
 # include its own folder's headers and those of the layers below it, never a
-# higher layer's. The layers are folders of src/, lowest first. The statement
+# higher layer's; and that its per-thread state stays in its two homes. The layers are folders of src/, lowest first. The statement
 # families share one layer and stand side by side: a family never includes
 # another family's headers; what two of them share lives in a layer below
 # them (definitions/). The public header braxwell/braxwell.hpp and system or
@@ -54,5 +54,25 @@ while IFS= read -r file; do
     done < <(grep -E '^#include "' "$file" || true)
 done < <(find src -mindepth 2 -type f \( -name '*.cpp' -o -name '*.hpp' -o -name '*.c' -o -name '*.h' \) | sort)
 
-if ((status == 0)); then echo "check_layers: every include points down the layers, and no family includes another"; fi
+# The library's own per-thread state has two homes: the warning scopes with
+# what is kept as written (one struct per thread in src/base/report.cpp) and
+# the nesting guard (src/base/limits.hpp). Anything else a formatting
+# carries goes in one of them, or in what the call itself owns.
+thread_homes="src/base/report.cpp src/base/limits.hpp"
+while IFS=: read -r file line _; do
+    if [[ " $thread_homes " != *" $file "* ]]; then
+        echo "check_layers: $file:$line keeps state per thread (it belongs with the warning scopes in src/base/report.cpp or the nesting guard in src/base/limits.hpp)"
+        status=1
+    fi
+done < <(grep -rnE '\b(thread_local|__thread)\b' src || true)
+for home in $thread_homes; do
+    if (($(grep -cE '\b(thread_local|__thread)\b' "$home" || true) > 1)); then
+        echo "check_layers: $home keeps more than one thing per thread (gather them in its one struct)"
+        status=1
+    fi
+done
+
+if ((status == 0)); then
+    echo "check_layers: every include points down the layers, no family includes another, and the state kept per thread has its two homes"
+fi
 exit $status

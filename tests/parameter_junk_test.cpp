@@ -4,7 +4,9 @@
 // alone reads the parameter and an alias.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -30,6 +32,25 @@ Formatted format(const std::string& input, bool validate) {
     auto& output = std::get<braxwell::FormatOutput>(result);
     return {std::nullopt, output.text, output.warnings};
 }
+
+// The parser's error that validation reports for the statement, nothing
+// when it validates.
+std::optional<std::string> refusal(const std::string& statement) {
+    const Formatted validated = format(statement, true);
+    if (!validated.error.has_value()) return std::nullopt;
+    const std::string shown = braxwell::display_validation_error(*validated.error);
+    const std::string before = "Invalid statement: ";
+    const std::string after = " (checked against the PostgreSQL 17 grammar)";
+    if (!shown.starts_with(before) || !shown.ends_with(after)) return shown;
+    return shown.substr(before.size(), shown.size() - before.size() - after.size());
+}
+
+// A statement validation refuses, and what it says of it (or of the part
+// that a test words itself).
+struct Refused {
+    const char* statement;
+    const char* says;
+};
 
 std::string with(std::string_view shape, std::string_view junk) {
     std::string out(shape);
@@ -72,6 +93,51 @@ TEST(ParameterJunk, StatementsAreInvalidAsPostgresqlReadsThemAndKeptAsWrittenWit
     }
 }
 
+// The error quotes the parameter and the name it runs into, whatever token
+// the name begins (a Unicode name, a string with a prefix) and wherever the
+// grammar stops reading: at the parameter where it takes none, ahead of a
+// token it refuses (NOT, WITH, NULLS and U&"..." are read past), or at a
+// string after it that does not end; a number too large is refused as junk
+// as well, as the server reads the name first.
+TEST(ParameterJunk, TheErrorQuotesTheParameterAndTheStartOfTheTokenAfterIt) {
+    const Refused cases[] = {
+        {"SELECT $1U&\"x\";", "$1U"},
+        {"SELECT $1E'x';", "$1E"},
+        {"SELECT $1B'01';", "$1B"},
+        {"SELECT $1N'x';", "$1N"},
+        {"SELECT $1E'x", "$1E"},
+        {"SELECT $99999999999a;", "$99999999999a"},
+        {"SELECT $1a", "$1a"},
+        {"SELECT $2\xC3\xA9", "$2\xC3\xA9"},
+        {"SELECT 1 $1U&\"x\";", "$1U"},
+        {"SELECT 1 WITH $1a;", "$1a"},
+        {"SELECT 1 FROM t WITH $1a", "$1a"},
+        {"SELECT * FROM t ORDER BY 1 NULLS /* c */ $1a;", "$1a"},
+        {"SELECT U&\"x\" $1a;", "$1a"},
+        {"SELECT a FROM t WHERE $1 = 1 AND $2 = $3b;", "$3b"},
+    };
+    for (const Refused& c : cases) {
+        EXPECT_EQ(refusal(c.statement), std::string("trailing junk after parameter at or near \"") + c.says + "\"")
+            << c.statement;
+        EXPECT_FALSE(braxwell::pg::parse(c.statement).parses) << c.statement;
+    }
+}
+
+// An error at a token after a parameter that runs into nothing, or one the
+// scanner meets before it reads the parameter, is the parser's own.
+TEST(ParameterJunk, OtherErrorsNearAParameterAreTheParsersOwn) {
+    const Refused cases[] = {
+        {"SELECT $1'x';", "syntax error at or near \"'x'\""},
+        {"SELECT $1$$x$$;", "syntax error at or near \"$$x$$\""},
+        {"SELECT $1$2;", "syntax error at or near \"$2\""},
+        {"SELECT 1 $1;", "syntax error at or near \"$1\""},
+        {"SELECT 1 WITH $1 a;", "syntax error at or near \"WITH\""},
+        {"SELECT U&\"\" $1a;", "zero-length delimited identifier at or near \"U&\"\"\""},
+        {"SELECT 1a $1b;", "trailing junk after numeric literal at or near \"1a\""},
+    };
+    for (const Refused& c : cases) EXPECT_EQ(refusal(c.statement), c.says) << c.statement;
+}
+
 // The server checks a routine's body when the routine is created and a DO
 // block's when it runs: such a body fails to compile, and is kept as written
 // while the statement around it is laid out.
@@ -108,14 +174,27 @@ TEST(ParameterJunk, BodiesFailTheirCheckAndAreKeptAsWritten) {
                                                         "CREATE FUNCTION f(int) RETURNS int "
                                                         "LANGUAGE plpgsql AS ");
     EXPECT_EQ(error, "trailing junk after parameter at or near \"$1a\"");
+    // The name a parameter runs into, in a body too, whatever its token.
+    const std::pair<const char*, const char*> quoted[] = {
+        {"BEGIN RETURN $1U&\"x\"; END", "$1U"},
+        {"BEGIN RETURN $1E'x'; END", "$1E"},
+        {"BEGIN IF $1 > 0 THEN RETURN $1 + $2x; END IF; END", "$2x"},
+        {"DECLARE v int := $1from; BEGIN RETURN v; END", "$1from"},
+    };
+    for (const auto& [body, junk] : quoted) {
+        EXPECT_EQ(
+            braxwell::pg::plpgsql_body_error(body, "CREATE FUNCTION f(int, int) RETURNS int LANGUAGE plpgsql AS "),
+            std::string("trailing junk after parameter at or near \"") + junk + "\"")
+            << body;
+    }
 }
 
 // A parameter apart from the name after it, or written where the scanner
 // reads no parameter, is read as it always was.
 TEST(ParameterJunk, OnlyAParameterRunIntoANameIsRefused) {
     const char* const valid[] = {
-        "$1 a",    "$1::int",   "$1.a",        "$1\"a\"", "$1+a",     "'$1a'", "E'$1a'",
-        "\"$1a\"", "$$ $1a $$", "1 /* $1a */", "a$1b",    "1 -- $1a", "$1[1]", "U&'$1a'",
+        "$1 a",        "$1::int", "$1.a",     "$1\"a\"", "$1+a",    "'$1a'",   "E'$1a'",  "\"$1a\"", "$$ $1a $$",
+        "1 /* $1a */", "a$1b",    "1 -- $1a", "$1[1]",   "U&'$1a'", "$1/**/a", "$1--\na", "x$1 a",
     };
     for (const char* expression : valid) {
         EXPECT_TRUE(braxwell::pg::parse(std::string("SELECT ") + expression).parses) << expression;

@@ -2,13 +2,13 @@
 #include "pg_oom_seam.h"
 
 #include <stdatomic.h>
-#include <string.h>
 
 // PostgreSQL's own headers need this order.
 // clang-format off
 #include "pg_query.h"
 #include "pg_query_internal.h"
 #include "parser/parser.h"
+#include "parser/scanner.h"
 #include "utils/memutils.h"
 // clang-format on
 
@@ -47,15 +47,18 @@ static void raise_if_due(int place) {
                               CurrentMemoryContext->name)));
 }
 
-List* __real_raw_parser(const char* str, RawParseMode mode);
-List* __wrap_raw_parser(const char* str, RawParseMode mode);
+int __real_base_yyparse(core_yyscan_t yyscanner);
+int __wrap_base_yyparse(core_yyscan_t yyscanner);
 MemoryContext __real_pg_query_enter_memory_context(void);
 MemoryContext __wrap_pg_query_enter_memory_context(void);
 
-List* __wrap_raw_parser(const char* str, RawParseMode mode) {
-    atomic_fetch_add(&seam_parsed_bytes, (long long)strlen(str));
+/* The grammar, which every raw parse runs on the text its scanner holds
+ * (the scanner's extra data is the first member of its state). The library
+ * wraps the raw parser itself. */
+int __wrap_base_yyparse(core_yyscan_t yyscanner) {
+    atomic_fetch_add(&seam_parsed_bytes, (long long)(*(core_yy_extra_type**)yyscanner)->scanbuflen);
     raise_if_due(BRAX_SEAM_IN_PARSER);
-    return __real_raw_parser(str, mode);
+    return __real_base_yyparse(yyscanner);
 }
 
 MemoryContext __wrap_pg_query_enter_memory_context(void) {

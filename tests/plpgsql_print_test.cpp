@@ -304,6 +304,75 @@ TEST(PlpgsqlPrint, TypesThatAreNoTypeNamesGoAsWritten) {
     expect_types_read(different, false);
 }
 
+// Whether each pair of texts reads alike (same) or apart, by the prints and
+// by the trees, each on its own.
+void expect_bodies_read(std::span<const Pair> pairs, bool same) {
+    for (const Pair& pair : pairs) {
+        SCOPED_TRACE(pair.name);
+        EXPECT_EQ(same_prints(pair.input, pair.output), same);
+        EXPECT_EQ(meaning::same_plpgsql_trees(pair.input, pair.output), std::optional<bool>(same));
+        EXPECT_EQ(meaning::same_plpgsql_bodies(pair.input, pair.output), std::optional<bool>(same));
+    }
+}
+
+// A declaration's COLLATE, which the compile does not keep, goes by the
+// name as PL/pgSQL reads it where the declaration writes it: its parts,
+// white space and comments around the dots aside, unquoted ones in lower
+// case, each cut where the server cuts a name too long.
+TEST(PlpgsqlPrint, CollationsGoByTheNamesPlpgsqlReads) {
+    const std::string long_name(70, 'c');
+    const std::string cut_x = "text collate \"" + long_name + "x\"";
+    const std::string cut_y = "text collate \"" + long_name + "y\"";
+    const TypePair same[] = {
+        {"text collate pg_catalog . /* the schema's */ \"C\"", "text collate pg_catalog.\"C\""},
+        {"text collate POSIX", "text collate posix"},
+        {"text collate ALIAS", "text collate \"alias\""},
+        {"text collate S . t . \"u\"", "text collate s.t.u"},
+        {cut_x.c_str(), cut_y.c_str()},
+        {"text collate \"C\" not null := 'a'", "text COLLATE \"C\" NOT NULL := 'a'"},
+    };
+    expect_types_read(same, true);
+    const TypePair different[] = {
+        {"text collate pg_catalog.\"C\"", "text collate public.\"C\""},
+        {"text collate \"POSIX\"", "text collate posix"},
+        {"text collate s.c", "text collate c"},
+        {"text collate alias", "text collate \"ALIAS\""},
+        {"text collate a.b.c", "text collate a.b.d"},
+        {"text collate \"C\"", "text"},
+    };
+    expect_types_read(different, false);
+}
+
+// Which declaration writes a collation, and which options a body writes
+// (#variable_conflict, #print_strict_params, #option dump, in any case and
+// order, with comments between their words), whatever their values.
+TEST(PlpgsqlPrint, WrittenCollationsAndOptionsBelongToWhatWritesThem) {
+    const Pair same[] = {
+        {"options with comments", "do $$ /* o */ #PRINT_STRICT_PARAMS ON begin null; end $$",
+         "do $$#print_strict_params on\nbegin null; end$$"},
+        {"options in another order", "do $$# /* x */ variable_conflict use_column #option dump begin null; end$$",
+         "do $$#option dump #variable_conflict use_column begin null; end$$"},
+        {"collations of several variables",
+         "do $$declare a text collate \"C\"; b text; c text collate \"POSIX\"; begin null; end$$",
+         "do $$declare a text collate \"C\";\n b text;\n c text collate \"POSIX\";\nbegin null; end$$"},
+    };
+    expect_bodies_read(same, true);
+    const Pair different[] = {
+        {"the collation on another variable", "do $$declare a text collate \"C\"; b text; begin null; end$$",
+         "do $$declare a text; b text collate \"C\"; begin null; end$$"},
+        {"two collations turned", "do $$declare a text collate \"C\"; b text collate \"POSIX\"; begin null; end$$",
+         "do $$declare a text collate \"POSIX\"; b text collate \"C\"; begin null; end$$"},
+        {"a nested block's collation",
+         "do $$declare a text; begin declare b text collate \"C\"; begin null; end; end$$",
+         "do $$declare a text; begin declare b text collate \"POSIX\"; begin null; end; end$$"},
+        {"an option written with the value the compile starts from", "do $$#variable_conflict error begin null; end$$",
+         "do $$begin null; end$$"},
+        {"one option for another", "do $$#print_strict_params off begin null; end$$",
+         "do $$#variable_conflict error begin null; end$$"},
+    };
+    expect_bodies_read(different, false);
+}
+
 // The prints the parse of a whole text makes on its own compile are those
 // that a compile of the text for them alone gives, body for body, so that
 // the check can take the formatted side from the parse that validates it.

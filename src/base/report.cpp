@@ -10,23 +10,40 @@
 namespace braxwell {
 
 namespace {
-thread_local std::vector<std::vector<Warning>> WARNING_SCOPES;
-}
 
-void push_warning_scope() { WARNING_SCOPES.emplace_back(); }
+// The library's state on a thread, besides the nesting guard's
+// (limits.hpp): the warning scopes open on it, innermost last, and the
+// registry through which what a formatter keeps is given back as written
+// (written_text.cpp), whose keeping records the warning. A formatting runs
+// on one thread, so each thread's formatting sees only its own.
+struct ThreadReport {
+    std::vector<std::vector<Warning>> warning_scopes;
+    WrittenRegistry written;
+};
+
+thread_local ThreadReport THREAD_REPORT;
+
+}  // namespace
+
+WrittenRegistry& written_registry() { return THREAD_REPORT.written; }
+
+void push_warning_scope() { THREAD_REPORT.warning_scopes.emplace_back(); }
 
 void pop_warning_scope() {
-    if (!WARNING_SCOPES.empty()) WARNING_SCOPES.pop_back();
+    auto& scopes = THREAD_REPORT.warning_scopes;
+    if (!scopes.empty()) scopes.pop_back();
 }
 
 std::vector<Warning> take_scope_warnings() {
-    if (WARNING_SCOPES.empty()) return {};
-    return std::exchange(WARNING_SCOPES.back(), {});
+    auto& scopes = THREAD_REPORT.warning_scopes;
+    if (scopes.empty()) return {};
+    return std::exchange(scopes.back(), {});
 }
 
 void record_warning(WarningKind kind, std::string_view text) {
-    if (WARNING_SCOPES.empty()) return;
-    WARNING_SCOPES.back().push_back(Warning{std::string(text), kind});
+    auto& scopes = THREAD_REPORT.warning_scopes;
+    if (scopes.empty()) return;
+    scopes.back().push_back(Warning{std::string(text), kind});
 }
 
 std::string keep_with_warning(WarningKind kind, std::string_view text) {
@@ -41,8 +58,9 @@ std::string keep_statement(std::string_view text) {
 }
 
 void record_warnings(std::vector<Warning> warnings) {
-    if (WARNING_SCOPES.empty()) return;
-    auto& scope = WARNING_SCOPES.back();
+    auto& scopes = THREAD_REPORT.warning_scopes;
+    if (scopes.empty()) return;
+    auto& scope = scopes.back();
     for (auto& w : warnings) scope.push_back(std::move(w));
 }
 

@@ -9,14 +9,6 @@ namespace braxwell {
 
 namespace {
 
-thread_local std::vector<WrittenLayer> LAYERS;
-thread_local std::size_t KEPT = 0;
-thread_local std::string_view WHOLE{};
-// Whether a kept text began at WHOLE's start, and how much of it the
-// longest of them covered.
-thread_local bool WHOLE_KEPT = false;
-thread_local std::size_t WHOLE_COVERED = 0;
-
 std::uintptr_t address(const char* p) { return reinterpret_cast<std::uintptr_t>(p); }
 
 // Whether view lies within text's bytes.
@@ -92,12 +84,12 @@ CopiedRuns compose_runs(const CopiedRuns& outer, const CopiedRuns& inner) {
 
 WrittenScope::WrittenScope(const WrittenLayer& layer) {
     if (layer.made.data() == nullptr || layer.source.data() == nullptr || layer.runs == nullptr) return;
-    LAYERS.push_back(layer);
+    written_registry().layers.push_back(layer);
     pushed_ = true;
 }
 
 WrittenScope::~WrittenScope() {
-    if (pushed_) LAYERS.pop_back();
+    if (pushed_) written_registry().layers.pop_back();
 }
 
 namespace {
@@ -135,9 +127,9 @@ std::string_view mapped(const WrittenLayer& layer, std::string_view view) {
 // comments it took out are put back where they stood by whoever took them
 // out (a comment it kept stays in a run), the indentation it took off is
 // given anew by the layout around.
-std::string through_layers(std::string_view view, std::size_t index) {
+std::string through_layers(std::string_view view, const std::vector<WrittenLayer>& layers, std::size_t index) {
     while (index > 0) {
-        const WrittenLayer& layer = LAYERS[--index];
+        const WrittenLayer& layer = layers[--index];
         if (view.data() == nullptr || !within(view, layer.made)) continue;
         if (!layer.own_gaps) {
             view = mapped(layer, view);
@@ -156,7 +148,7 @@ std::string through_layers(std::string_view view, std::size_t index) {
             const std::size_t low = std::max(run.at, pos);
             const std::size_t high = std::min(run.at + run.length, end);
             out.append(layer.made.substr(pos, low - pos));
-            out += through_layers(layer.source.substr(run.from + (low - run.at), high - low), index);
+            out += through_layers(layer.source.substr(run.from + (low - run.at), high - low), layers, index);
             pos = high;
         }
         out.append(layer.made.substr(pos, end - pos));
@@ -168,50 +160,57 @@ std::string through_layers(std::string_view view, std::size_t index) {
 }  // namespace
 
 std::string written_text(std::string_view kept) {
-    ++KEPT;
+    WrittenRegistry& registry = written_registry();
+    ++registry.kept;
     const std::string_view view = trim_unicode(kept);
     // The blanks around kept stay as they are.
     const std::string_view before = kept.substr(0, static_cast<std::size_t>(view.data() - kept.data()));
     const std::string_view after = kept.substr(before.size() + view.size());
-    if (WHOLE.data() != nullptr) {
+    const std::string_view whole = registry.whole;
+    if (whole.data() != nullptr) {
         // Where the kept text stands in the outermost text, as a whole.
         std::string_view outer = view;
-        for (auto layer = LAYERS.rbegin(); layer != LAYERS.rend(); ++layer) {
+        for (auto layer = registry.layers.rbegin(); layer != registry.layers.rend(); ++layer) {
             if (outer.data() != nullptr && within(outer, layer->made)) outer = trim_unicode(mapped(*layer, outer));
         }
-        if (outer.data() != nullptr && address(outer.data()) <= address(WHOLE.data()) &&
-            address(outer.data()) + outer.size() > address(WHOLE.data())) {
+        if (outer.data() != nullptr && address(outer.data()) <= address(whole.data()) &&
+            address(outer.data()) + outer.size() > address(whole.data())) {
             const std::size_t covered =
-                std::min<std::size_t>(WHOLE.size(), address(outer.data()) + outer.size() - address(WHOLE.data()));
-            WHOLE_KEPT = true;
-            WHOLE_COVERED = std::max(WHOLE_COVERED, covered);
+                std::min<std::size_t>(whole.size(), address(outer.data()) + outer.size() - address(whole.data()));
+            registry.whole_kept = true;
+            registry.whole_covered = std::max(registry.whole_covered, covered);
         }
     }
     std::string out(before);
-    out.append(trim_unicode(through_layers(view, LAYERS.size())));
+    out.append(trim_unicode(through_layers(view, registry.layers, registry.layers.size())));
     out.append(after);
     return out;
 }
 
-std::size_t kept_count() { return KEPT; }
+std::size_t kept_count() { return written_registry().kept; }
 
-WholeWatch::WholeWatch(std::string_view whole)
-    : saved_whole_(WHOLE), saved_covered_(WHOLE_COVERED), saved_kept_(WHOLE_KEPT) {
+WholeWatch::WholeWatch(std::string_view whole) {
+    WrittenRegistry& registry = written_registry();
+    saved_whole_ = registry.whole;
+    saved_covered_ = registry.whole_covered;
+    saved_kept_ = registry.whole_kept;
     whole = trim_unicode(whole);
-    WHOLE = whole.empty() ? std::string_view() : whole;
-    WHOLE_KEPT = false;
-    WHOLE_COVERED = 0;
+    registry.whole = whole.empty() ? std::string_view() : whole;
+    registry.whole_kept = false;
+    registry.whole_covered = 0;
 }
 
 WholeWatch::~WholeWatch() {
-    WHOLE = saved_whole_;
-    WHOLE_KEPT = saved_kept_;
-    WHOLE_COVERED = saved_covered_;
+    WrittenRegistry& registry = written_registry();
+    registry.whole = saved_whole_;
+    registry.whole_kept = saved_kept_;
+    registry.whole_covered = saved_covered_;
 }
 
 std::optional<std::string_view> WholeWatch::rest_after_kept() const {
-    if (!WHOLE_KEPT) return std::nullopt;
-    return WHOLE.substr(WHOLE_COVERED);
+    const WrittenRegistry& registry = written_registry();
+    if (!registry.whole_kept) return std::nullopt;
+    return registry.whole.substr(registry.whole_covered);
 }
 
 }  // namespace braxwell

@@ -87,4 +87,21 @@ private:
     bool saved_kept_ = false;
 };
 
+// What the functions above hold on a thread: the layers registered,
+// innermost last, how many times a text was kept, and the watch on the
+// outermost text (whole; whether a kept text began at its start, and how
+// much of it the longest of them covered). Only written_text.cpp reads it.
+struct WrittenRegistry {
+    std::vector<WrittenLayer> layers;
+    std::size_t kept = 0;
+    std::string_view whole{};
+    bool whole_kept = false;
+    std::size_t whole_covered = 0;
+};
+
+// This thread's registry, which lives beside its warning scopes
+// (report.cpp): the library's per-thread state is there and in the nesting
+// guard (limits.hpp), nowhere else.
+WrittenRegistry& written_registry();
+
 }  // namespace braxwell

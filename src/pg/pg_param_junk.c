@@ -11,98 +11,155 @@
  * Every reader of SQL text in libpg_query, the raw parser and the PL/pgSQL
  * compile (its statements and the SQL of its expressions) alike, takes its
  * tokens from core_yylex. The build links every call of core_yylex, and of
- * scanner_init and scanner_finish which begin and end a scan, to the
- * wrappers here (the linker's --wrap): a parameter followed at once by a
- * character that begins a name raises the server's error, at the server's
- * position and quoting the same text. The byte after a token is hidden
- * from the scanner's buffer while the token is read (flex ends the token
- * with a NUL there), so the text each scan was begun on is kept beside it
- * to read that byte. */
+ * raw_parser, to the wrappers here (the linker's --wrap), which need no
+ * state of their own:
+ *
+ * - a token that begins with a byte that begins a name, right after "$" and
+ *   digits, is the name a parameter runs into: the scanner's buffer before
+ *   the token is intact (flex hides only the byte after the token it has
+ *   just read), and nothing else ends in digits there: a name would have
+ *   gone on into the token, and a number run into a name is refused by the
+ *   scanner itself (trailing junk after numeric literal);
+ * - the raw parser reads no further than a parameter where the grammar takes
+ *   none (SELECT 1 $1a), nor than the token after NOT, WITH or U&"..." that
+ *   it reads ahead where the grammar refuses that word (SELECT 1 WITH $1a),
+ *   and a name beginning a quoted string may fail to scan ($1E'...); such an
+ *   error is the server's error about the parameter, which its scanner
+ *   reads first. The raw parser's wrapper has the text, where the byte
+ *   after the parameter is still to be read. (PL/pgSQL's scanner reads on
+ *   past every parameter, to join a dotted name.)
+ *
+ * Either way the error is the server's: its text, and its position at the
+ * "$". */
 #include "pg_raw_internal.h"
 
 // clang-format off
+#include "parser/parser.h"
 #include "parser/scanner.h"
 #include "gram.h"
+#include "mb/pg_wchar.h"
 // clang-format on
 
 #include <string.h>
 
-core_yyscan_t __real_scanner_init(const char* str, core_yy_extra_type* yyext, const ScanKeywordList* keywordlist,
-                                  const uint16* keyword_tokens);
-void __real_scanner_finish(core_yyscan_t yyscanner);
 int __real_core_yylex(core_YYSTYPE* yylval_param, YYLTYPE* yylloc_param, core_yyscan_t yyscanner);
-core_yyscan_t __wrap_scanner_init(const char* str, core_yy_extra_type* yyext, const ScanKeywordList* keywordlist,
-                                  const uint16* keyword_tokens);
-void __wrap_scanner_finish(core_yyscan_t yyscanner);
 int __wrap_core_yylex(core_YYSTYPE* yylval_param, YYLTYPE* yylloc_param, core_yyscan_t yyscanner);
+List* __real_raw_parser(const char* str, RawParseMode mode);
+List* __wrap_raw_parser(const char* str, RawParseMode mode);
 
-/* The scans under way on this thread, innermost last, with the text each
- * was begun on. A scan is nested in another only while the PL/pgSQL
- * compile parses the SQL of an expression, so a few places suffice; a scan
- * left by an error stays until the scan around it ends, and when every
- * place is taken the oldest gives way (a scan that is no longer listed is
- * read as libpg_query reads it). */
-enum { SCANS = 32 };
-typedef struct ScanUnderWay {
-    core_yyscan_t scanner;
-    const char* text;
-    size_t length;
-} ScanUnderWay;
-static __thread ScanUnderWay scans[SCANS];
-static __thread int scan_count;
+static int is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-core_yyscan_t __wrap_scanner_init(const char* str, core_yy_extra_type* yyext, const ScanKeywordList* keywordlist,
-                                  const uint16* keyword_tokens) {
-    core_yyscan_t scanner = __real_scanner_init(str, yyext, keywordlist, keyword_tokens);
-    if (scan_count == SCANS) {
-        memmove(&scans[0], &scans[1], sizeof scans[0] * (SCANS - 1));
-        scan_count--;
-    }
-    scans[scan_count++] = (ScanUnderWay){scanner, str, yyext->scanbuflen};
-    return scanner;
+/* Where the parameter begins that runs into the name at text[at] ("$" and
+ * digits right before it), or -1. */
+static long parameter_before(const char* text, size_t at) {
+    if (at < 2 || !is_digit((unsigned char)text[at - 1]) || !scanner_ident_start((unsigned char)text[at])) return -1;
+    size_t start = at - 1;
+    while (start > 0 && is_digit((unsigned char)text[start - 1])) start--;
+    return start > 0 && text[start - 1] == '$' ? (long)start - 1 : -1;
 }
 
-void __wrap_scanner_finish(core_yyscan_t yyscanner) {
-    for (int i = scan_count - 1; i >= 0; i--) {
-        if (scans[i].scanner == yyscanner) {
-            scan_count = i;
-            break;
-        }
-    }
-    __real_scanner_finish(yyscanner);
-}
-
-static int starts_name(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80;
-}
-
-static int continues_name(unsigned char c) { return starts_name(c) || (c >= '0' && c <= '9') || c == '$'; }
-
-/* Raises the server's error when the parameter at location runs into a
- * name. */
-static void refuse_junk_after(int location, core_yyscan_t yyscanner) {
-    const ScanUnderWay* scan = NULL;
-    for (int i = scan_count - 1; i >= 0 && scan == NULL; i--) {
-        if (scans[i].scanner == yyscanner) scan = &scans[i];
-    }
-    if (scan == NULL || location < 0) return;
-    const unsigned char* text = (const unsigned char*)scan->text;
-    size_t end = (size_t)location + 1;
-    while (end < scan->length && text[end] >= '0' && text[end] <= '9') end++;
-    if (end >= scan->length || !starts_name(text[end])) return;
-    size_t junk_end = end;
-    while (junk_end < scan->length && continues_name(text[junk_end])) junk_end++;
-    /* The error quotes the token from the buffer up to its NUL, as for any
-     * token the scanner refuses: the buffer is given the junk back (the
-     * scan ends with the error). */
-    core_yy_extra_type* extra = *(core_yy_extra_type**)yyscanner;
-    memcpy(extra->scanbuf + end, text + end, junk_end - end);
-    extra->scanbuf[junk_end] = '\0';
-    scanner_yyerror("trailing junk after parameter", yyscanner);
+/* Raises the server's error about the parameter at text[dollar] and the
+ * name it runs into, which it quotes whole. */
+static void refuse_junk(const char* text, size_t dollar) {
+    size_t end = dollar + 1;
+    while (scanner_ident_char((unsigned char)text[end])) end++;
+    char* junk = palloc(end - dollar + 1);
+    memcpy(junk, text + dollar, end - dollar);
+    junk[end - dollar] = '\0';
+    ereport(ERROR, (errcode(ERRCODE_SYNTAX_ERROR), errmsg("trailing junk after parameter at or near \"%s\"", junk),
+                    errposition(pg_mbstrlen_with_len(text, (int)dollar) + 1)));
 }
 
 int __wrap_core_yylex(core_YYSTYPE* yylval_param, YYLTYPE* yylloc_param, core_yyscan_t yyscanner) {
     const int token = __real_core_yylex(yylval_param, yylloc_param, yyscanner);
-    if (token == PARAM) refuse_junk_after(*yylloc_param, yyscanner);
+    if (token != 0 && *yylloc_param >= 2) {
+        /* The scanner's extra data is the first member of its state. */
+        const char* text = (*(core_yy_extra_type**)yyscanner)->scanbuf;
+        const long dollar = parameter_before(text, (size_t)*yylloc_param);
+        if (dollar >= 0) refuse_junk(text, (size_t)dollar);
+    }
     return token;
+}
+
+/* The parameter at text[at] when it runs into a name ("$", digits, then a
+ * byte that begins a name), or -1. */
+static long parameter_at(const char* text, size_t at) {
+    if (text[at] != '$' || !is_digit((unsigned char)text[at + 1])) return -1;
+    size_t end = at + 1;
+    while (is_digit((unsigned char)text[end])) end++;
+    return scanner_ident_start((unsigned char)text[end]) ? (long)at : -1;
+}
+
+/* Whether the raw parser reads the token after this one, quoted as an error
+ * quotes it, before the grammar takes it (its lookahead: NOT, WITH, U&"...",
+ * ...). */
+static int read_ahead_of(const char* quoted, size_t length) {
+    static const char* const words[] = {"not", "with", "without", "nulls", "format"};
+    if (length > 2 && (quoted[0] == 'u' || quoted[0] == 'U') && quoted[1] == '&') return 1;
+    for (size_t i = 0; i < sizeof words / sizeof words[0]; i++) {
+        if (strlen(words[i]) == length && pg_strncasecmp(quoted, words[i], length) == 0) return 1;
+    }
+    return 0;
+}
+
+/* The parameter that the error being handled (in a PG_CATCH block) is
+ * about, in text, the raw parser's, where it runs into a name: an error
+ * reported at the parameter (the grammar takes no parameter there, or its
+ * number is too large) or at the token right after it (a quoted string
+ * that does not end), quoting the text from there ("at or near ..."); or a
+ * syntax error at a token the raw parser reads past, at the parameter
+ * after it. Its place, or -1 for any other error. */
+static long parameter_of_error(const char* text) {
+    const int position = geterrposition();
+    if (geterrcode() != ERRCODE_SYNTAX_ERROR || position <= 0) return -1;
+    /* The position counts characters from 1, as pg_mblen reads them. */
+    size_t at = 0;
+    for (int counted = 1; counted < position && text[at] != '\0'; counted++) {
+        for (int bytes = pg_mblen(text + at); bytes > 0 && text[at] != '\0'; bytes--) at++;
+    }
+    MemoryContext context = CurrentMemoryContext;
+    volatile long found = -1;
+    PG_TRY();
+    {
+        MemoryContextSwitchTo(ErrorContext);
+        const ErrorData* data = CopyErrorData();
+        MemoryContextSwitchTo(context);
+        static const char near[] = " at or near \"";
+        const char* message = data->message != NULL ? data->message : "";
+        const char* quoted = strstr(message, near);
+        const size_t length = quoted != NULL ? strlen(quoted += sizeof near - 1) : 0;
+        /* What the error quotes is the text at its position. */
+        if (length > 1 && quoted[length - 1] == '"' && strncmp(quoted, text + at, length - 1) == 0) {
+            found = parameter_at(text, at);
+            if (found < 0) found = parameter_before(text, at);
+            if (found < 0 && strncmp(message, "syntax error", 12) == 0 && read_ahead_of(quoted, length - 1)) {
+                found = parameter_at(text, (size_t)(skip_scanner_space(text + at + length - 1) - text));
+            }
+        }
+    }
+    PG_CATCH();
+    {
+        /* Not even the copy could be made: the error stays as it is. */
+        MemoryContextSwitchTo(context);
+    }
+    PG_END_TRY();
+    return found;
+}
+
+List* __wrap_raw_parser(const char* str, RawParseMode mode) {
+    MemoryContext context = CurrentMemoryContext;
+    List* volatile tree = NIL;
+    volatile long dollar = -1;
+    PG_TRY();
+    { tree = __real_raw_parser(str, mode); }
+    PG_CATCH();
+    {
+        MemoryContextSwitchTo(context);
+        dollar = parameter_of_error(str);
+        if (dollar < 0) PG_RE_THROW();
+        FlushErrorState();
+    }
+    PG_END_TRY();
+    if (dollar >= 0) refuse_junk(str, (size_t)dollar);
+    return tree;
 }

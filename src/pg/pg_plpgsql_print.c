@@ -15,6 +15,7 @@
  * with what that writer leaves out and the print holds written beside
  * them. So the two never see different members: a member the walk reaches
  * is in both. */
+#include <limits.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -25,6 +26,7 @@
 // clang-format off
 #include "parser/scanner.h"
 #include "gram.h"
+#include "mb/pg_wchar.h"
 // clang-format on
 
 /* How deep statements may nest in a body that gets a print: the walk
@@ -128,6 +130,10 @@ typedef struct Printer {
     const PLpgSQL_function* function;
     const int* declared;
     Namespace* names;
+    /* The body's text the function was compiled from, where the walk reads
+     * what the compile does not keep, and its length. */
+    const char* source;
+    size_t source_length;
     /* When set, the walk writes the tree here instead of hashing, and
      * separate tells that the next member or element follows another. */
     StringInfo json;
@@ -142,6 +148,8 @@ static void start_printer(Printer* p, PlpgsqlPrintSink* texts) {
     p->function = NULL;
     p->declared = NULL;
     p->names = NULL;
+    p->source = NULL;
+    p->source_length = 0;
     p->json = NULL;
     p->separate = 0;
     p->max_depth = MAX_DEPTH;
@@ -153,6 +161,8 @@ static void start_part(Printer* part, const Printer* p) {
     part->function = p->function;
     part->declared = p->declared;
     part->names = p->names;
+    part->source = p->source;
+    part->source_length = p->source_length;
 }
 
 static void absorb(Printer* p, uint64_t value) { sink_word(&p->sink, value); }
@@ -405,11 +415,9 @@ static int plain_type_word(const char* text) {
     return ScanKeywordLookup(text, &ScanKeywords) < 0;
 }
 
-/* White space and comments, which PL/pgSQL's scanner passes over, from
- * at; where they end. */
-static const char* skip_space(const char* at) {
+const char* skip_scanner_space(const char* at) {
     for (;;) {
-        if (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\r' || *at == '\f' || *at == '\v') {
+        if (is_scanner_space(*at)) {
             at++;
         } else if (at[0] == '-' && at[1] == '-') {
             while (*at != '\0' && *at != '\n' && *at != '\r') at++;
@@ -434,11 +442,11 @@ static const char* skip_space(const char* at) {
     }
 }
 
-static int ident_start(unsigned char c) {
+int scanner_ident_start(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80;
 }
 
-static int ident_char(unsigned char c) { return ident_start(c) || (c >= '0' && c <= '9') || c == '$'; }
+int scanner_ident_char(unsigned char c) { return scanner_ident_start(c) || (c >= '0' && c <= '9') || c == '$'; }
 
 /* Whether the word at at is the keyword (in lower case), in any case. */
 static int is_word(const char* at, const char* keyword) {
@@ -446,14 +454,15 @@ static int is_word(const char* at, const char* keyword) {
         const char c = *at >= 'A' && *at <= 'Z' ? (char)(*at - 'A' + 'a') : *at;
         if (c != *keyword) return 0;
     }
-    return !ident_char((unsigned char)*at);
+    return !scanner_ident_char((unsigned char)*at);
 }
 
-/* One name as the scanner reads it, at *at, written to out with its NUL:
- * unquoted with its ASCII letters in lower case, quoted as written inside
- * its quotes. Its length, or -1 for no name or one the server would cut
- * short. */
-static long read_name(const char** at, char* out) {
+/* One name as the scanner reads it, at *at, written to out (which has
+ * room for NAMEDATALEN bytes) with its NUL: unquoted with its ASCII letters
+ * in lower case, quoted as written inside its quotes. A name the server
+ * cuts short is cut as it cuts it with clip, and refused without. Its
+ * length, or -1 for no name or one refused. */
+static long read_name(const char** at, char* out, int clip) {
     const char* c = *at;
     long length = 0;
     if (*c == '"') {
@@ -463,31 +472,57 @@ static long read_name(const char** at, char* out) {
                 if (c[1] != '"') break;
                 c++;
             }
-            out[length++] = *c;
+            if (length < NAMEDATALEN - 1) out[length] = *c;
+            length++;
         }
         c++;
-    } else if (ident_start((unsigned char)*c)) {
-        for (; ident_char((unsigned char)*c); c++) out[length++] = *c >= 'A' && *c <= 'Z' ? (char)(*c - 'A' + 'a') : *c;
+    } else if (scanner_ident_start((unsigned char)*c)) {
+        for (; scanner_ident_char((unsigned char)*c); c++) {
+            if (length < NAMEDATALEN - 1) out[length] = *c >= 'A' && *c <= 'Z' ? (char)(*c - 'A' + 'a') : *c;
+            length++;
+        }
     }
-    if (length == 0 || length >= NAMEDATALEN) return -1;
+    if (length == 0) return -1;
+    if (length >= NAMEDATALEN) {
+        if (!clip) return -1;
+        out[NAMEDATALEN - 1] = '\0';
+        length = pg_mbcliplen(out, NAMEDATALEN - 1, NAMEDATALEN - 1);
+    }
     out[length] = '\0';
     *at = c;
     return length;
 }
 
-int brax_plpgsql_type_reference(const char* text, char* out, unsigned long* length) {
-    const char* at = skip_space(text);
-    unsigned long written = 0;
+/* A name of parts joined by "." (white space and comments around each),
+ * at *at, each part as read_name reads it (with clip), written to out with
+ * its NUL, *written the bytes written: the number of parts, at most
+ * max_parts, or -1 for none, more, or a part refused. out has room for
+ * NAMEDATALEN bytes a part. */
+static int read_dotted_name(const char** at, char* out, unsigned long* written, int max_parts, int clip) {
+    const char* c = *at;
+    int parts = 0;
+    *written = 0;
     for (;;) {
-        const long name = read_name(&at, out + written);
-        if (name < 0) return 0;
-        written += (unsigned long)name + 1;
-        at = skip_space(at);
-        if (*at != '.') break;
-        at = skip_space(at + 1);
+        if (parts == max_parts) return -1;
+        const long length = read_name(&c, out + *written, clip);
+        if (length < 0) return -1;
+        *written += (unsigned long)length + 1;
+        parts++;
+        const char* after = skip_scanner_space(c);
+        if (*after != '.') break;
+        c = skip_scanner_space(after + 1);
     }
+    *at = c;
+    return parts;
+}
+
+int brax_plpgsql_type_reference(const char* text, char* out, unsigned long* length) {
+    const char* at = skip_scanner_space(text);
+    unsigned long written = 0;
+    if (read_dotted_name(&at, out, &written, INT_MAX, 0) < 0) return 0;
+    at = skip_scanner_space(at);
     if (*at != '%') return 0;
-    at = skip_space(at + 1);
+    at = skip_scanner_space(at + 1);
     int kind = 0;
     if (is_word(at, "type")) {
         kind = 1;
@@ -496,7 +531,7 @@ int brax_plpgsql_type_reference(const char* text, char* out, unsigned long* leng
         kind = 2;
         at += 7;
     }
-    if (kind == 0 || *skip_space(at) != '\0') return 0;
+    if (kind == 0 || *skip_scanner_space(at) != '\0') return 0;
     *length = written;
     return kind;
 }
@@ -819,11 +854,24 @@ static void put_variable_head(Printer* p, const PLpgSQL_variable* variable, cons
     put_bool(p, M_isconst, variable->isconst);
     put_bool(p, M_notnull, variable->notnull);
     put_expr(p, M_default_val, variable->default_val);
-    const List* collation = plpgsql_written_collation(p->function, variable->dno);
-    ListCell* lc;
-    open_list(p, M_collation, list_length(collation));
-    foreach (lc, collation) put_string(p, M_NONE, IsA(lfirst(lc), String) ? strVal(lfirst(lc)) : NULL);
-    close_list(p, list_length(collation));
+    /* The name, in the body's text where the type says it stands: of one
+     * part, or of two or three, as PL/pgSQL joins the words of a name. */
+    char names[3 * NAMEDATALEN];
+    int parts = 0;
+    const long at = plpgsql_written_collation_at(type);
+    if (at >= 0) {
+        const char* name = (size_t)at < p->source_length ? p->source + at : NULL;
+        unsigned long written = 0;
+        parts = name != NULL ? read_dotted_name(&name, names, &written, 3, 1) : -1;
+        if (parts < 0) {
+            p->failed = 1;
+            parts = 0;
+        }
+    }
+    open_list(p, M_collation, parts);
+    const char* part = names;
+    for (int i = 0; i < parts; i++, part += strlen(part) + 1) put_string(p, M_NONE, part);
+    close_list(p, parts);
 }
 
 /* A datum's members. One known by what it is (datum_is_met) is hashed by
@@ -1191,10 +1239,52 @@ static void put_stmt(Printer* p, Member member, const PLpgSQL_stmt* stmt, int de
     close_node(p, name);
 }
 
-/* The function: its special datums, the options its body writes
- * (#variable_conflict, #print_strict_params, #option dump), its datums and
- * its statements; in a tree, the namespace items its expressions see. */
-static void put_function(Printer* p, const PLpgSQL_function* function) {
+/* Which options a body writes (#variable_conflict, #print_strict_params,
+ * #option dump), read from its text: the compile sets the first two from
+ * the server's settings before it reads the body, so that an option written
+ * with the value of that setting leaves the function as none does, where a
+ * server set otherwise reads the two apart; and it keeps no mark of the
+ * third. A body that compiled begins, past white space and comments, with
+ * the options it writes, each "#", a keyword and a value. 0 when they cannot
+ * be read so. */
+typedef struct WrittenOptions {
+    int variable_conflict;
+    int print_strict_params;
+    int dump;
+} WrittenOptions;
+
+static int read_written_options(const char* source, WrittenOptions* written) {
+    memset(written, 0, sizeof *written);
+    char word[NAMEDATALEN];
+    const char* at = skip_scanner_space(source);
+    while (*at == '#') {
+        at = skip_scanner_space(at + 1);
+        if (read_name(&at, word, 0) < 0) return 0;
+        if (strcmp(word, "variable_conflict") == 0) {
+            written->variable_conflict = 1;
+        } else if (strcmp(word, "print_strict_params") == 0) {
+            written->print_strict_params = 1;
+        } else if (strcmp(word, "option") == 0) {
+            written->dump = 1;
+        } else {
+            return 0;
+        }
+        /* The value: the function holds it, as the compile read it. */
+        at = skip_scanner_space(at);
+        if (read_name(&at, word, 1) < 0) return 0;
+        at = skip_scanner_space(at);
+    }
+    return 1;
+}
+
+/* What the function holds of an option the body does not write: neither
+ * value of #variable_conflict or #print_strict_params. */
+enum { RESOLVE_UNWRITTEN = PLPGSQL_RESOLVE_COLUMN + 1, STRICT_PARAMS_UNWRITTEN = 2 };
+
+/* The function, compiled from source: its special datums, the options its
+ * body writes, its datums and its statements; in a tree, the namespace
+ * items its expressions see. */
+static void put_function(Printer* p, const PLpgSQL_function* function, const char* source) {
     int* declared = palloc(sizeof(int) * (function->ndatums > 0 ? (size_t)function->ndatums : 1));
     int count = 0;
     for (int i = 0; i < function->ndatums; i++) {
@@ -1211,14 +1301,19 @@ static void put_function(Printer* p, const PLpgSQL_function* function) {
     p->function = function;
     p->declared = declared;
     p->names = names;
+    p->source = source;
+    p->source_length = strlen(source);
+    WrittenOptions written;
+    if (!read_written_options(source, &written)) p->failed = 1;
     open_node(p, M_NONE, "PLpgSQL_function", TAG_FUNCTION);
     put_ref(p, M_new_varno, function->new_varno);
     put_ref(p, M_old_varno, function->old_varno);
     put_ref(p, M_found_varno, function->found_varno);
     put_ref(p, M_out_param_varno, function->out_param_varno);
-    put_int(p, M_resolve_option, (int64_t)function->resolve_option);
-    put_int(p, M_print_strict_params, plpgsql_written_print_strict_params(function));
-    put_int(p, M_dump, plpgsql_written_dump(function));
+    put_int(p, M_resolve_option, written.variable_conflict ? (int64_t)function->resolve_option : RESOLVE_UNWRITTEN);
+    put_int(p, M_print_strict_params,
+            written.print_strict_params ? function->print_strict_params : STRICT_PARAMS_UNWRITTEN);
+    put_int(p, M_dump, written.dump);
     if (p->json != NULL) {
         /* Every datum in the order of its number, as libpg_query writes
          * them. */
@@ -1265,7 +1360,7 @@ static void put_function(Printer* p, const PLpgSQL_function* function) {
     p->declared = NULL;
 }
 
-void print_plpgsql_body(PlpgsqlPrintSink* sink, const PLpgSQL_function* function, int statement) {
+void print_plpgsql_body(PlpgsqlPrintSink* sink, const PLpgSQL_function* function, const char* source, int statement) {
     if (sink->status != BRAX_PG_OK) return;
     BraxPlpgsqlPrints* out = sink->out;
     const unsigned long first_text = sink->count;
@@ -1278,7 +1373,7 @@ void print_plpgsql_body(PlpgsqlPrintSink* sink, const PLpgSQL_function* function
         MemoryContext context = CurrentMemoryContext;
         ErrorContextCallback* error_context = error_context_stack;
         PG_TRY();
-        { put_function((Printer*)&printer, function); }
+        { put_function((Printer*)&printer, function, source); }
         PG_CATCH();
         {
             MemoryContextSwitchTo(context);
@@ -1340,11 +1435,14 @@ static void prints_call(void* argument) {
         int statement = 0;
         foreach (lc, result.tree) {
             PLpgSQL_function* function = NULL;
+            const char* source = NULL;
             /* The body's SQL is compared here, not checked, so it is not
              * parsed on the way: a text that pairs off with one of the
              * formatted side, whose compile checked it, by the same tokens
              * parses as that one does. */
-            if (compile_statement_body(lfirst(lc), &function, 0)) print_plpgsql_body(call->sink, function, statement);
+            if (compile_statement_body(lfirst(lc), &function, &source, 0)) {
+                print_plpgsql_body(call->sink, function, source, statement);
+            }
             statement++;
         }
     }
@@ -1368,14 +1466,14 @@ int brax_pg_plpgsql_prints(const char* input, BraxPlpgsqlPrints* prints, int (*k
     return finish_plpgsql_prints(&sink);
 }
 
-char* plpgsql_body_json(const PLpgSQL_function* function) {
+char* plpgsql_body_json(const PLpgSQL_function* function, const char* source) {
     Printer printer;
     StringInfoData json;
     initStringInfo(&json);
     start_printer(&printer, NULL);
     printer.json = &json;
     printer.max_depth = MAX_TREE_DEPTH;
-    put_function(&printer, function);
+    put_function(&printer, function, source);
     /* Each statement kind is known, and the depth is the compile's. */
     if (printer.failed) elog(ERROR, "brax could not write the compiled body");
     return json.data;

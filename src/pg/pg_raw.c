@@ -294,8 +294,9 @@ static PLpgSQL_function* compile_routine(CreateFunctionStmt* stmt, const char* s
     function->fn_is_trigger = PLPGSQL_NOT_TRIGGER;
     function->fn_input_collation = InvalidOid;
     function->fn_cxt = func_cxt;
-    /* resolve_option and print_strict_params are what the body writes
-     * (pg_plpgsql_written.c). */
+    /* As the server sets them, before the options the body writes. */
+    function->resolve_option = plpgsql_variable_conflict;
+    function->print_strict_params = plpgsql_print_strict_params;
     function->extra_warnings = 0;
     function->extra_errors = 0;
     plpgsql_ns_init();
@@ -347,24 +348,25 @@ static PLpgSQL_function* compile_routine(CreateFunctionStmt* stmt, const char* s
     return function;
 }
 
-int compile_statement_body(const RawStmt* raw, PLpgSQL_function** function, int check_syntax) {
+int compile_statement_body(const RawStmt* raw, PLpgSQL_function** function, const char** source, int check_syntax) {
     *function = NULL;
+    *source = NULL;
     if (raw == NULL || raw->stmt == NULL) return 0;
     if (IsA(raw->stmt, CreateFunctionStmt)) {
         CreateFunctionStmt* stmt = (CreateFunctionStmt*)raw->stmt;
-        const char* source = plpgsql_source(stmt->options);
-        if (source != NULL && stmt->funcname != NIL) *function = compile_routine(stmt, source, check_syntax);
+        *source = plpgsql_source(stmt->options);
+        if (*source != NULL && stmt->funcname != NIL) *function = compile_routine(stmt, *source, check_syntax);
         return 1;
     }
     if (IsA(raw->stmt, DoStmt)) {
-        const char* source = plpgsql_source(((DoStmt*)raw->stmt)->args);
-        if (source == NULL) return 1;
+        *source = plpgsql_source(((DoStmt*)raw->stmt)->args);
+        if (*source == NULL) return 1;
         /* The inline compile checks the SQL of the body as the setting
          * says. */
         const bool checked = check_function_bodies;
         check_function_bodies = check_syntax != 0;
         PG_TRY();
-        { *function = plpgsql_compile_inline((char*)source); }
+        { *function = plpgsql_compile_inline((char*)*source); }
         PG_FINALLY();
         { check_function_bodies = checked; }
         PG_END_TRY();
@@ -413,13 +415,14 @@ static int plpgsql_bodies_compile(List* tree, char** error_message, Json* json, 
         int statement = -1;
         foreach (lc, tree) {
             PLpgSQL_function* function = NULL;
+            const char* source = NULL;
             statement++;
-            if (!compile_statement_body(lfirst(lc), &function, 1)) continue;
-            if (prints != NULL) print_plpgsql_body(prints, function, statement);
+            if (!compile_statement_body(lfirst(lc), &function, &source, 1)) continue;
+            if (prints != NULL) print_plpgsql_body(prints, function, source, statement);
             if (json != NULL) {
                 json_append(json, count++ == 0 ? "[\n" : ",\n");
-                json_append(json,
-                            function != NULL ? plpgsql_body_json(function) : "{\"PLpgSQL_function\":{\"datums\":[]}}");
+                json_append(json, function != NULL ? plpgsql_body_json(function, source)
+                                                   : "{\"PLpgSQL_function\":{\"datums\":[]}}");
             }
         }
         if (json != NULL) json_append(json, count == 0 ? "[]" : "\n]");

@@ -59,10 +59,11 @@ int raw_parse_error(PgQueryError* error, char** error_message);
  * compiled as libpg_query's PL/pgSQL parse chooses and compiles it (a
  * parameter declared refcursor having that type): 1 for such a statement,
  * with *function NULL for a body of another language or without an AS
- * string; 0 for any other statement. An error of the compile is raised.
- * Without check_syntax the SQL of the body is not parsed on the way (the
- * compiled body is the same): for a body whose verdict is not asked. */
-int compile_statement_body(const RawStmt* raw, PLpgSQL_function** function, int check_syntax);
+ * string, and *source the text compiled; 0 for any other statement. An
+ * error of the compile is raised. Without check_syntax the SQL of the body
+ * is not parsed on the way (the compiled body is the same): for a body
+ * whose verdict is not asked. */
+int compile_statement_body(const RawStmt* raw, PLpgSQL_function** function, const char** source, int check_syntax);
 /* Hands every name of the statements of tree to names (see BraxNames). */
 void walk_names(List* tree, BraxNames* names);
 /* Hands the tree of every statement of tree to trees (see BraxTrees). */
@@ -88,31 +89,31 @@ typedef struct PlpgsqlPrintSink {
 } PlpgsqlPrintSink;
 
 /* Prints the compiled body (NULL: a routine or DO statement without a
- * PL/pgSQL body) of the text's statement number statement. */
-void print_plpgsql_body(PlpgsqlPrintSink* sink, const PLpgSQL_function* function, int statement);
+ * PL/pgSQL body) of the text's statement number statement, compiled from
+ * source, where the print reads what the compile does not keep. */
+void print_plpgsql_body(PlpgsqlPrintSink* sink, const PLpgSQL_function* function, const char* source, int statement);
 /* The compiled body's tree as JSON, from the walk that makes its print:
  * libpg_query's JSON of it, with the members that the print holds and that
  * JSON leaves out written beside them (pg_plpgsql_print.c). In the current
  * memory context. */
-char* plpgsql_body_json(const PLpgSQL_function* function);
+char* plpgsql_body_json(const PLpgSQL_function* function, const char* source);
 
 /* Hands the texts to sink->out; BRAX_PG_OK when every body has a print,
  * which out then holds; otherwise out is released. */
 int finish_plpgsql_prints(PlpgsqlPrintSink* sink);
 
-/* What a body writes that the compile reads but does not keep, noted on the
- * way (pg_plpgsql_written.c), of the function the last compile on this
- * thread made: the collation a variable's declaration names (a List of
- * String, as PL/pgSQL reads the name; NIL for none), and whether the body
- * wrote #option dump. */
-const List* plpgsql_written_collation(const PLpgSQL_function* function, int dno);
-int plpgsql_written_dump(const PLpgSQL_function* function);
-/* The function's resolve_option, and its print_strict_params as a number,
- * are these where the body writes no #variable_conflict or
- * #print_strict_params. */
-#define BRAX_RESOLVE_UNWRITTEN ((PLpgSQL_resolve_option)(PLPGSQL_RESOLVE_COLUMN + 1))
-enum { BRAX_STRICT_PARAMS_UNWRITTEN = 2 };
-int plpgsql_written_print_strict_params(const PLpgSQL_function* function);
+/* White space and comments, which the scanner passes over (PL/pgSQL's
+ * too), from at; where they end; and whether a byte begins a name, and
+ * goes on one, to the scanner (pg_plpgsql_print.c). */
+const char* skip_scanner_space(const char* at);
+int scanner_ident_start(unsigned char c);
+int scanner_ident_char(unsigned char c);
+
+/* Where the collation name that a variable's declaration writes after
+ * COLLATE, which the compile does not keep, stands in the body's text, as
+ * the variable's type carries it (pg_plpgsql_written.c); -1 for a type of a
+ * declaration that writes none. */
+long plpgsql_written_collation_at(const PLpgSQL_type* type);
 
 /* A statement's fingerprint (BraxTreeHash), and the body it leaves out:
  * NULL, or a string of the tree's, with its BRAX_BODY_ language. */
