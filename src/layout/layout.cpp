@@ -362,7 +362,37 @@ std::size_t count_lines_outside_literals(std::string_view text, std::size_t pos)
     return count;
 }
 
+namespace {
+
+// Whether a line that begins outside any literal ends inside one. A
+// literal, quoted name, dollar quote or comment that closes on the line
+// ends where it ends whether or not the line feed follows, and one that
+// does not close is open either way (a line comment is read up to the end
+// of the line): the line is read in place, without the copy that the
+// carry of an open literal needs.
+bool opens_literal(std::string_view line) {
+    RunCache runs;
+    std::size_t pos = 0;
+    while (pos < line.size()) {
+        const std::optional<Segment> segment = scan_segment(line, pos, runs);
+        if (!segment) {
+            ++pos;
+        } else if (!segment->terminated) {
+            return true;
+        } else {
+            pos = segment->end;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 void track_multiline_literal(MultilineLiteralState& state, std::string_view line) {
+    if (state.carry.empty() && state.resume_offset == 0 && !opens_literal(line)) {
+        state = MultilineLiteralState{};
+        return;
+    }
     // The state is rebuilt from scratch; what is open so far is kept aside.
     MultilineLiteralState open = std::exchange(state, MultilineLiteralState{});
     std::string buffer = std::move(open.carry);
