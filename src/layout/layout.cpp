@@ -228,17 +228,18 @@ std::string join_texts(std::span<const std::string> texts, std::string_view sepa
 }
 
 std::string indent_block(std::string_view text, std::string_view indent) {
-    std::vector<std::string> out;
+    std::string out;
+    out.reserve(text.size() + text.size() / 8 * indent.size() + indent.size());
     MultilineLiteralState state;
+    bool first = true;
     for (const std::string_view line : block_lines(text)) {
-        if (line.empty() || !state.carry.empty()) {
-            out.emplace_back(line);
-        } else {
-            out.push_back(std::string(indent) + std::string(line));
-        }
+        if (!first) out += '\n';
+        first = false;
+        if (!line.empty() && state.carry.empty()) out += indent;
+        out += line;
         track_multiline_literal(state, line);
     }
-    return join_texts(out, "\n");
+    return out;
 }
 
 std::string wrap_list_at_value_column(std::string_view text) {
