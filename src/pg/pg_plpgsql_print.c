@@ -615,6 +615,10 @@ static void hash_type_name(Printer* p, const char* text, int (*keyword_type)(con
     }
 }
 
+/* The room the list of texts starts with: the texts of most bodies, and
+ * their bytes. A power of two. */
+enum { FIRST_TEXTS = 32, FIRST_TEXT_BYTES = 2048 };
+
 /* How many of the texts put last are looked through for the one at hand:
  * a body names the same types and writes the same short expressions again
  * and again, mostly not far apart. */
@@ -662,9 +666,11 @@ static void put_text(Printer* p, Member member, const char* text, int mode) {
             hash_tokens(&tokens, text);
         }
     }
-    if (!(texts->count & (texts->count + 1))) {
-        /* count + 1 is a power of two: room for as many again. */
-        BraxPlpgsqlText* items = realloc(texts->items, (2 * texts->count + 1) * sizeof *items);
+    if (texts->count == 0 || (texts->count >= FIRST_TEXTS - 1 && !(texts->count & (texts->count + 1)))) {
+        /* Room for the texts of a short body at once; then, when count + 1
+         * is a power of two, room for as many again. */
+        const unsigned long room = texts->count == 0 ? FIRST_TEXTS : 2 * texts->count + 1;
+        BraxPlpgsqlText* items = realloc(texts->items, room * sizeof *items);
         if (items == NULL) {
             texts->status = BRAX_PG_OUT_OF_MEMORY;
             return;
@@ -672,7 +678,8 @@ static void put_text(Printer* p, Member member, const char* text, int mode) {
         texts->items = items;
     }
     if (texts->length + length + 1 > texts->capacity) {
-        const size_t capacity = 2 * (texts->length + length + 1);
+        size_t capacity = 2 * (texts->length + length + 1);
+        if (capacity < FIRST_TEXT_BYTES) capacity = FIRST_TEXT_BYTES;
         char* grown = realloc(texts->texts, capacity);
         if (grown == NULL) {
             texts->status = BRAX_PG_OUT_OF_MEMORY;
