@@ -106,8 +106,12 @@ std::string canonical_plpgsql_sql(std::string_view text, int mode) {
 // of what the parser reads them as (an assignment's targets the same
 // tokens): a yes is final, anything else leaves them to the canonical form.
 bool same_plpgsql_sql_fingerprints(std::string_view a, std::string_view b, int mode) {
-    const auto x = plpgsql_sql_of(a, mode, braxwell::tokenize(a));
-    const auto y = plpgsql_sql_of(b, mode, braxwell::tokenize(b));
+    // Only an assignment (mode 3 and up) is read by its tokens.
+    const auto tokens = [mode](std::string_view text) {
+        return mode >= 3 ? braxwell::tokenize(text) : std::vector<braxwell::Token>{};
+    };
+    const auto x = plpgsql_sql_of(a, mode, tokens(a));
+    const auto y = plpgsql_sql_of(b, mode, tokens(b));
     if (!x || !y || x->target != y->target) return false;
     Fingerprints fx;
     Fingerprints fy;
