@@ -276,6 +276,8 @@ std::size_t push_name(Lexer& lx, std::size_t start, std::size_t end, std::string
         return end;
     }
     std::vector<std::string> parts;
+    // Room for the parts of most dotted names (schema.table.column) at once.
+    parts.reserve(3);
     parts.push_back(std::move(first));
     end = extend_over_dots(lx.text, end, parts);
     lx.tokens.push_back(Token{TokenKind::QualifiedName, start, end, {}, std::move(parts)});
