@@ -206,6 +206,9 @@ std::string format_bracket_block(char open, std::span<const std::string> items, 
     std::string out(1, open);
     if (items.empty()) return out + close;
     const std::string inner = tabs(depth + 1);
+    std::size_t size = depth + 3;
+    for (const std::string& item : items) size += item.size() + inner.size() + 2;
+    out.reserve(size);
     out += '\n';
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (i > 0) out += ",\n";
@@ -220,6 +223,9 @@ std::string format_bracket_block(char open, std::span<const std::string> items, 
 
 std::string join_texts(std::span<const std::string> texts, std::string_view separator) {
     std::string out;
+    std::size_t size = 0;
+    for (const std::string& text : texts) size += text.size() + separator.size();
+    out.reserve(size);
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (i > 0) out += separator;
         out += texts[i];
