@@ -62,22 +62,28 @@ namespace braxwell {
 
 namespace {
 
-// The text without one trailing line feed, split at every line feed; an
-// empty remainder gives no lines.
-std::vector<std::string_view> block_lines(std::string_view text) {
-    std::vector<std::string_view> lines;
+// each(line) for the lines of the text without one trailing line feed,
+// split at every line feed; an empty remainder gives no lines.
+template <typename Each>
+void each_block_line(std::string_view text, Each&& each) {
     if (text.ends_with('\n')) text.remove_suffix(1);
-    if (text.empty()) return lines;
+    if (text.empty()) return;
     std::size_t start = 0;
     while (true) {
         const std::size_t lf = text.find('\n', start);
         if (lf == std::string_view::npos) {
-            lines.push_back(text.substr(start));
-            return lines;
+            each(text.substr(start));
+            return;
         }
-        lines.push_back(text.substr(start, lf - start));
+        each(text.substr(start, lf - start));
         start = lf + 1;
     }
+}
+
+std::vector<std::string_view> block_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    each_block_line(text, [&lines](std::string_view line) { lines.push_back(line); });
+    return lines;
 }
 
 std::string_view leading_blanks(std::string_view line) {
@@ -238,13 +244,13 @@ std::string indent_block(std::string_view text, std::string_view indent) {
     out.reserve(text.size() + text.size() / 8 * indent.size() + indent.size());
     MultilineLiteralState state;
     bool first = true;
-    for (const std::string_view line : block_lines(text)) {
+    each_block_line(text, [&](std::string_view line) {
         if (!first) out += '\n';
         first = false;
         if (!line.empty() && state.carry.empty()) out += indent;
         out += line;
         track_multiline_literal(state, line);
-    }
+    });
     return out;
 }
 
