@@ -218,11 +218,11 @@ std::optional<std::string> format_table_elements(std::span<const Token* const> t
     std::vector<std::pair<TableElement, std::size_t>> constraints;
     std::vector<std::pair<TableElement, std::size_t>> hoisted;
     std::size_t input_order = 0;
-    const std::vector<std::vector<const Token*>> element_pieces = split_tokens_at_commas(tokens);
+    const std::vector<std::span<const Token* const>> element_pieces = split_token_spans_at_commas(tokens);
     // Room for every piece up front: an element is large, and is then never
     // moved while the list grows.
     columns.reserve(element_pieces.size());
-    for (const std::vector<const Token*>& piece : element_pieces) {
+    for (const std::span<const Token* const> piece : element_pieces) {
         if (piece.empty()) continue;
         if (const auto kind = table_element_kind(piece)) {
             if (*kind == TableElementKind::Like) {
