@@ -275,6 +275,24 @@ TEST(PlpgsqlPrint, TypeReferencesGoByTheNamesPlpgsqlReads) {
     expect_types_read(different, false);
 }
 
+// A type name of plain parts joined by dots, written without blanks, is
+// read without the parse (the compile writes the types it makes up so:
+// pg_catalog."boolean"): each reads as the same name written so that it
+// must be parsed, and apart from any other.
+TEST(PlpgsqlPrint, PlainDottedTypeNamesReadAsTheirParse) {
+    const TypePair same[] = {
+        {"pg_catalog.int8", "pg_catalog . int8"},   {"pg_catalog.\"boolean\"", "pg_catalog . boolean"},
+        {"pg_catalog.int", "pg_catalog . \"int\""}, {"\"int8\"", "int8 "},
+        {"\"8ball\".t_1", "\"8ball\" . t_1"},       {"s.t.u", "s . t . u"},
+    };
+    expect_types_read(same, true);
+    const TypePair apart[] = {
+        {"pg_catalog.int8", "pg_catalog.int4"}, {"\"Int8\"", "int8"}, {"s.t", "t"}, {"\"bigint\"", "bigint"},
+        {"pg_catalog.\"int\"", "int"},          {"s.t.u", "s.t"},
+    };
+    expect_types_read(apart, false);
+}
+
 // A declared type that is neither a type name nor a reference is handed on
 // by PL/pgSQL as it is (template text that a later step fills in, say), and
 // is compared as written: its tokens with their quotes and case, white

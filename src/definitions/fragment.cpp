@@ -237,6 +237,9 @@ std::string format_sql_fragment(std::span<const Token* const> tokens, std::strin
     Fragment f{tokens, source, bare_words, {}, std::nullopt, {}, {}, 0, false};
     read_words(f, phrase);
     std::string out;
+    // Room for the text as written, with its quotes and blanks to come.
+    if (!tokens.empty() && tokens.back()->end >= tokens.front()->start)
+        out.reserve(tokens.back()->end - tokens.front()->start + 3 * tokens.size());
     // The lower-cased word just written bare, if the last token was one.
     std::optional<std::string_view> bare_word;
     bool glue = false;

@@ -54,6 +54,11 @@ bool is_cast_operator(const TreeItem& item) { return is_atom(&item, AtomKind::Op
 // Groups may nest as deeply as the input's brackets, so the walk keeps its
 // own stack.
 std::string items_text(std::span<const TreeItem> items, ItemStyle style) {
+    // One atom or text, the commonest run, is its own text.
+    if (items.size() == 1 && items[0].kind == ItemKind::Text) return items[0].text;
+    if (items.size() == 1 && items[0].kind == ItemKind::Atom) {
+        return style == ItemStyle::Sql ? render_atom(items[0].atom) : debug_atom(items[0].atom);
+    }
     struct Frame {
         std::span<const TreeItem> items;
         std::size_t next = 0;

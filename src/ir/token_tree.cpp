@@ -590,6 +590,11 @@ namespace {
 // The indices of the keywords standing as names among the first count
 // tokens, each decided in turn on the decisions before it.
 std::vector<std::size_t> keyword_names_before(std::span<const Token> tokens, std::size_t count) {
+    // Only a keyword may stand as a name: a run without one needs none of
+    // the room below.
+    const std::span<const Token> counted = tokens.first(std::min(count, tokens.size()));
+    if (std::none_of(counted.begin(), counted.end(), [](const Token& t) { return t.kind == TokenKind::Keyword; }))
+        return {};
     const std::vector<std::size_t> enclosing = enclosing_openers(tokens);
     std::vector<char> named(tokens.size(), 0);
     std::vector<std::size_t> names;

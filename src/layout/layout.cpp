@@ -62,22 +62,28 @@ namespace braxwell {
 
 namespace {
 
-// The text without one trailing line feed, split at every line feed; an
-// empty remainder gives no lines.
-std::vector<std::string_view> block_lines(std::string_view text) {
-    std::vector<std::string_view> lines;
+// each(line) for the lines of the text without one trailing line feed,
+// split at every line feed; an empty remainder gives no lines.
+template <typename Each>
+void each_block_line(std::string_view text, Each&& each) {
     if (text.ends_with('\n')) text.remove_suffix(1);
-    if (text.empty()) return lines;
+    if (text.empty()) return;
     std::size_t start = 0;
     while (true) {
         const std::size_t lf = text.find('\n', start);
         if (lf == std::string_view::npos) {
-            lines.push_back(text.substr(start));
-            return lines;
+            each(text.substr(start));
+            return;
         }
-        lines.push_back(text.substr(start, lf - start));
+        each(text.substr(start, lf - start));
         start = lf + 1;
     }
+}
+
+std::vector<std::string_view> block_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    each_block_line(text, [&lines](std::string_view line) { lines.push_back(line); });
+    return lines;
 }
 
 std::string_view leading_blanks(std::string_view line) {
@@ -206,6 +212,9 @@ std::string format_bracket_block(char open, std::span<const std::string> items, 
     std::string out(1, open);
     if (items.empty()) return out + close;
     const std::string inner = tabs(depth + 1);
+    std::size_t size = depth + 3;
+    for (const std::string& item : items) size += item.size() + inner.size() + 2;
+    out.reserve(size);
     out += '\n';
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (i > 0) out += ",\n";
@@ -220,6 +229,9 @@ std::string format_bracket_block(char open, std::span<const std::string> items, 
 
 std::string join_texts(std::span<const std::string> texts, std::string_view separator) {
     std::string out;
+    std::size_t size = 0;
+    for (const std::string& text : texts) size += text.size() + separator.size();
+    out.reserve(size);
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (i > 0) out += separator;
         out += texts[i];
@@ -228,17 +240,18 @@ std::string join_texts(std::span<const std::string> texts, std::string_view sepa
 }
 
 std::string indent_block(std::string_view text, std::string_view indent) {
-    std::vector<std::string> out;
+    std::string out;
+    out.reserve(text.size() + text.size() / 8 * indent.size() + indent.size());
     MultilineLiteralState state;
-    for (const std::string_view line : block_lines(text)) {
-        if (line.empty() || !state.carry.empty()) {
-            out.emplace_back(line);
-        } else {
-            out.push_back(std::string(indent) + std::string(line));
-        }
+    bool first = true;
+    each_block_line(text, [&](std::string_view line) {
+        if (!first) out += '\n';
+        first = false;
+        if (!line.empty() && state.carry.empty()) out += indent;
+        out += line;
         track_multiline_literal(state, line);
-    }
-    return join_texts(out, "\n");
+    });
+    return out;
 }
 
 std::string wrap_list_at_value_column(std::string_view text) {
@@ -362,7 +375,37 @@ std::size_t count_lines_outside_literals(std::string_view text, std::size_t pos)
     return count;
 }
 
+namespace {
+
+// Whether a line that begins outside any literal ends inside one. A
+// literal, quoted name, dollar quote or comment that closes on the line
+// ends where it ends whether or not the line feed follows, and one that
+// does not close is open either way (a line comment is read up to the end
+// of the line): the line is read in place, without the copy that the
+// carry of an open literal needs.
+bool opens_literal(std::string_view line) {
+    RunCache runs;
+    std::size_t pos = 0;
+    while (pos < line.size()) {
+        const std::optional<Segment> segment = scan_segment(line, pos, runs);
+        if (!segment) {
+            ++pos;
+        } else if (!segment->terminated) {
+            return true;
+        } else {
+            pos = segment->end;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 void track_multiline_literal(MultilineLiteralState& state, std::string_view line) {
+    if (state.carry.empty() && state.resume_offset == 0 && !opens_literal(line)) {
+        state = MultilineLiteralState{};
+        return;
+    }
     // The state is rebuilt from scratch; what is open so far is kept aside.
     MultilineLiteralState open = std::exchange(state, MultilineLiteralState{});
     std::string buffer = std::move(open.carry);

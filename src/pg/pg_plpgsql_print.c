@@ -404,15 +404,55 @@ static void hash_written_tokens(Printer* p, const char* text) {
     absorb(p, TAG_TOKENS_END);
 }
 
-/* Whether the text is one word that the grammar reads as a type name of
- * that one part, as written: lower-case letters, digits and underscores,
- * shorter than the longest name, no keyword. */
-static int plain_type_word(const char* text) {
-    if (!((text[0] >= 'a' && text[0] <= 'z') || text[0] == '_') || strlen(text) >= NAMEDATALEN) return 0;
-    for (const char* c = text; *c != '\0'; c++) {
-        if (!((*c >= 'a' && *c <= 'z') || (*c >= '0' && *c <= '9') || *c == '_')) return 0;
+/* The length of the part of a dotted name at text, up to the "." or the
+ * end after it, when the grammar reads it as written: lower-case letters,
+ * digits and underscores, not a digit first, or those (a digit first too)
+ * within double quotes; shorter than the longest name, so never cut short.
+ * 0 for any other text. *quoted tells which; *keyword whether an unquoted
+ * part is a keyword of the parser's. */
+static size_t plain_name_part(const char* text, int* quoted, int* keyword) {
+    *quoted = text[0] == '"';
+    const char* c = text + *quoted;
+    if (!*quoted && !((*c >= 'a' && *c <= 'z') || *c == '_')) return 0;
+    const char* start = c;
+    while ((*c >= 'a' && *c <= 'z') || (*c >= '0' && *c <= '9') || *c == '_') c++;
+    const size_t length = (size_t)(c - start);
+    if (length == 0 || length >= NAMEDATALEN) return 0;
+    if (*quoted && *c++ != '"') return 0;
+    if (*c != '\0' && *c != '.') return 0;
+    *keyword = 0;
+    if (!*quoted) {
+        char word[NAMEDATALEN];
+        memcpy(word, start, length);
+        word[length] = '\0';
+        *keyword = ScanKeywordLookup(word, &ScanKeywords) >= 0;
     }
-    return ScanKeywordLookup(text, &ScanKeywords) < 0;
+    return (size_t)(c - text);
+}
+
+/* What the grammar builds for a type name of plain parts, one or more
+ * joined by "." without blanks (int8, pg_catalog."boolean"), without the
+ * parse: the name as a list of its parts, as written within any quotes.
+ * Its first part, unquoted, is no keyword (a keyword there may begin a
+ * type of its own grammar, as bigint or double precision do); the parts
+ * after a "." may be any word. NULL for any other text. */
+static TypeName* plain_type_name(const char* text) {
+    List* names = NIL;
+    for (const char* at = text;;) {
+        int quoted = 0;
+        int keyword = 0;
+        const size_t length = plain_name_part(at, &quoted, &keyword);
+        if (length == 0 || (names == NIL && keyword)) return NULL;
+        const size_t size = length - 2 * (size_t)quoted;
+        char* name = palloc(size + 1);
+        memcpy(name, at + quoted, size);
+        name[size] = '\0';
+        names = lappend(names, makeString(name));
+        at += length;
+        if (*at == '\0') break;
+        at++;
+    }
+    return makeTypeNameFromNameList(names);
 }
 
 const char* skip_scanner_space(const char* at) {
@@ -567,8 +607,8 @@ static int absorb_type_tree(Printer* p, const TypeName* type, int (*keyword_type
  * is no reference; NULL when it is none. Memory that runs out is raised
  * again, for the guard. */
 static const TypeName* parsed_type_name(const char* text) {
-    /* What the grammar builds for a plain word, without the parse. */
-    if (plain_type_word(text)) return makeTypeName((char*)text);
+    const TypeName* plain = plain_type_name(text);
+    if (plain != NULL) return plain;
     const TypeName* volatile parsed = NULL;
     MemoryContext context = CurrentMemoryContext;
     ErrorContextCallback* error_context = error_context_stack;
@@ -610,6 +650,29 @@ static void hash_type_name(Printer* p, const char* text, int (*keyword_type)(con
     }
 }
 
+/* The room the list of texts starts with: the texts of most bodies, and
+ * their bytes. A power of two. */
+enum { FIRST_TEXTS = 32, FIRST_TEXT_BYTES = 2048 };
+
+/* How many of the texts put last are looked through for the one at hand:
+ * a body names the same types and writes the same short expressions again
+ * and again, mostly not far apart. */
+enum { RECENT_TEXTS = 32 };
+
+/* One of the last texts put, of the same mode and bytes as text, whose
+ * print is the one text would get (the print of a text is made of its
+ * bytes and mode alone); NULL when there is none. */
+static const BraxPlpgsqlText* same_recent_text(const PlpgsqlPrintSink* texts, const char* text, size_t length,
+                                               int mode) {
+    const unsigned long first = texts->count > RECENT_TEXTS ? texts->count - RECENT_TEXTS : 0;
+    for (unsigned long i = texts->count; i-- > first;) {
+        const BraxPlpgsqlText* item = &texts->items[i];
+        if (item->length == length && item->mode == mode && memcmp(texts->texts + item->offset, text, length) == 0)
+            return item;
+    }
+    return NULL;
+}
+
 /* A SQL text of the body (mode as the parser's parseMode; a type name
  * TEXT_TYPE_NAME) goes to the list with the print of its tokens; the
  * body's print has a mark in its place. The tree writes it as it is. */
@@ -623,17 +686,26 @@ static void put_text(Printer* p, Member member, const char* text, int mode) {
     absorb(p, TAG_TOKENS);
     absorb(p, (uint64_t)mode);
     if (texts->status != BRAX_PG_OK) return;
-    Printer tokens;
-    start_printer(&tokens, NULL);
-    if (mode == BRAX_PLPGSQL_TYPE_NAME) {
-        hash_type_name(&tokens, text, texts->keyword_type);
-    } else {
-        hash_tokens(&tokens, text);
-    }
     const size_t length = strlen(text);
-    if (!(texts->count & (texts->count + 1))) {
-        /* count + 1 is a power of two: room for as many again. */
-        BraxPlpgsqlText* items = realloc(texts->items, (2 * texts->count + 1) * sizeof *items);
+    /* Copied out: the list may move as it grows. */
+    const BraxPlpgsqlText* recent = same_recent_text(texts, text, length, mode);
+    const int same = recent != NULL;
+    const unsigned long long same_low = same ? recent->low : 0;
+    const unsigned long long same_high = same ? recent->high : 0;
+    Printer tokens;
+    if (!same) {
+        start_printer(&tokens, NULL);
+        if (mode == BRAX_PLPGSQL_TYPE_NAME) {
+            hash_type_name(&tokens, text, texts->keyword_type);
+        } else {
+            hash_tokens(&tokens, text);
+        }
+    }
+    if (texts->count == 0 || (texts->count >= FIRST_TEXTS - 1 && !(texts->count & (texts->count + 1)))) {
+        /* Room for the texts of a short body at once; then, when count + 1
+         * is a power of two, room for as many again. */
+        const unsigned long room = texts->count == 0 ? FIRST_TEXTS : 2 * texts->count + 1;
+        BraxPlpgsqlText* items = realloc(texts->items, room * sizeof *items);
         if (items == NULL) {
             texts->status = BRAX_PG_OUT_OF_MEMORY;
             return;
@@ -641,7 +713,8 @@ static void put_text(Printer* p, Member member, const char* text, int mode) {
         texts->items = items;
     }
     if (texts->length + length + 1 > texts->capacity) {
-        const size_t capacity = 2 * (texts->length + length + 1);
+        size_t capacity = 2 * (texts->length + length + 1);
+        if (capacity < FIRST_TEXT_BYTES) capacity = FIRST_TEXT_BYTES;
         char* grown = realloc(texts->texts, capacity);
         if (grown == NULL) {
             texts->status = BRAX_PG_OUT_OF_MEMORY;
@@ -652,7 +725,12 @@ static void put_text(Printer* p, Member member, const char* text, int mode) {
     }
     memcpy(texts->texts + texts->length, text, length + 1);
     BraxPlpgsqlText* item = &texts->items[texts->count++];
-    finish(&tokens, &item->low, &item->high);
+    if (same) {
+        item->low = same_low;
+        item->high = same_high;
+    } else {
+        finish(&tokens, &item->low, &item->high);
+    }
     item->mode = mode;
     item->offset = texts->length;
     item->length = length;

@@ -251,13 +251,17 @@ namespace {
 
 // The formatters never see comments: a statement is formatted with its
 // comments taken out (comments_out tells whether it may have had any), and
-// put_comments_back places them next to the tokens they belonged to. What a
-// formatter keeps is given back as written, its comments taken out as well.
-std::string format_without_comments(std::string_view command, const FormatOptions& options, bool& comments_out) {
+// put_comments_back places them next to the tokens they belonged to, read
+// from the command's tokens, which tokens receives. What a formatter keeps
+// is given back as written, its comments taken out as well.
+std::string format_without_comments(std::string_view command, const FormatOptions& options, bool& comments_out,
+                                    std::vector<Token>& tokens) {
+    tokens.clear();
     comments_out = may_hold_comment(command);
     if (!comments_out) return dispatch_statement(command, options, true);
+    tokens = tokenize_without_whitespace(command);
     CopiedRuns runs;
-    const std::string stripped = strip_comments(command, &runs);
+    const std::string stripped = strip_comments(command, tokens, &runs);
     const WrittenScope layer(WrittenLayer{stripped, command, &runs, true});
     return dispatch_statement(stripped, options, true);
 }
@@ -268,8 +272,9 @@ bool only_semicolons(std::string_view text) {
     return std::ranges::all_of(tokenize_code(text), [](const Token& token) { return token.is(TokenKind::Punct, ";"); });
 }
 
-std::string put_comments_back(std::string_view command, std::string_view formatted) {
-    return restore_comments(command, formatted, is_copy_from_stdin(command), ir::format_extract_construct);
+// tokens: those of the command, as format_without_comments gave them.
+std::string put_comments_back(std::string_view command, std::span<const Token> tokens, std::string_view formatted) {
+    return restore_comments(command, tokens, formatted, is_copy_from_stdin(command), ir::format_extract_construct);
 }
 
 }  // namespace
@@ -438,7 +443,7 @@ void Driver::format_pending(PendingCommand& p, bool defer_body_checks) const {
     std::tie(p.formatted, p.warnings) = collect_warnings([&] {
         std::optional<DeferredBodyChecks> defer;
         if (defer_body_checks) defer.emplace();
-        std::string text = format_without_comments(p.command, options, p.comments_out);
+        std::string text = format_without_comments(p.command, options, p.comments_out, p.command_tokens);
         if (defer) p.deferred = defer->skipped();
         if (formatted_statement_fault != nullptr) formatted_statement_fault(text);
         return text;
@@ -450,13 +455,15 @@ void Driver::format_pending(PendingCommand& p, bool defer_body_checks) const {
     if (p.kept_whole) {
         p.formatted = trim_unicode(p.written);
         p.comments_out = false;
+        p.command_tokens.clear();
     }
 }
 
 void Driver::restore_pending(PendingCommand& p) const {
     if (!p.comments_out) return;
-    p.formatted = put_comments_back(p.command, p.formatted);
+    p.formatted = put_comments_back(p.command, p.command_tokens, p.formatted);
     p.comments_out = false;
+    p.command_tokens = {};
 }
 
 void Driver::start_command(PendingCommand& p) const {
@@ -752,8 +759,9 @@ std::string prenormalize_statements(std::string_view statement, const FormatOpti
 
 std::string format_statement(std::string_view command, const FormatOptions& options) {
     bool comments_out = false;
-    std::string text = format_without_comments(command, options, comments_out);
-    return comments_out ? put_comments_back(command, text) : text;
+    std::vector<Token> tokens;
+    std::string text = format_without_comments(command, options, comments_out, tokens);
+    return comments_out ? put_comments_back(command, tokens, text) : text;
 }
 
 BodyCheck plpgsql_check(std::string_view text, const pg::RoutineBodies& bodies) {

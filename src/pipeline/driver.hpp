@@ -18,6 +18,7 @@
 #include "pg/pg_parser.hpp"
 #include "pipeline/fingerprint.hpp"
 #include "pipeline/lib.hpp"
+#include "text/token.hpp"
 
 namespace braxwell {
 
@@ -90,8 +91,11 @@ struct PendingCommand {
     meaning::Fingerprints formatted_fingerprints{};
     // The verdict on formatted, when made ahead.
     std::optional<ParseCheck> check{};
-    // formatted is still without the command's comments (restore_pending).
+    // formatted is still without the command's comments (restore_pending),
+    // and the tokens of the command they were read from, which put them
+    // back.
     bool comments_out = false;
+    std::vector<Token> command_tokens{};
     // The formatter kept the whole command: formatted is the command as
     // written, byte for byte, and nothing is to be checked.
     bool kept_whole = false;

@@ -53,7 +53,8 @@ std::string token_keys(std::string_view text, std::span<const braxwell::Token> t
 
 // What a SQL text of a PL/pgSQL body is parsed as: the SQL the parser reads
 // it in (by mode, as canonical_plpgsql_sql says), and for an assignment the
-// tokens of its target; nothing when it is no such SQL.
+// tokens of its target; nothing when it is no such SQL. tokens: the text's,
+// with or without those of white space and comments, which it passes over.
 struct PlpgsqlSql {
     std::string target;
     std::string sql;
@@ -105,9 +106,12 @@ std::string canonical_plpgsql_sql(std::string_view text, int mode) {
 // Whether two SQL texts of a PL/pgSQL body read alike by the fingerprints
 // of what the parser reads them as (an assignment's targets the same
 // tokens): a yes is final, anything else leaves them to the canonical form.
-bool same_plpgsql_sql_fingerprints(std::string_view a, std::string_view b, int mode) {
-    const auto x = plpgsql_sql_of(a, mode, braxwell::tokenize(a));
-    const auto y = plpgsql_sql_of(b, mode, braxwell::tokenize(b));
+// a_tokens and b_tokens: their code tokens (tokenize_code), which are all
+// that an assignment is read by.
+bool same_plpgsql_sql_fingerprints(std::string_view a, const std::vector<braxwell::Token>& a_tokens, std::string_view b,
+                                   const std::vector<braxwell::Token>& b_tokens, int mode) {
+    const auto x = plpgsql_sql_of(a, mode, a_tokens);
+    const auto y = plpgsql_sql_of(b, mode, b_tokens);
     if (!x || !y || x->target != y->target) return false;
     Fingerprints fx;
     Fingerprints fy;
@@ -204,10 +208,10 @@ bool plain_name(std::string_view name) {
 // Whether two texts are the same tokens: the same kinds, a keyword in any
 // case, a name that reads the same quoted or not written either way, and
 // anything else as written; then they parse alike. Two string constants in
-// a row are never taken, as a line break between them joins them.
-bool same_code_tokens(std::string_view a, std::string_view b) {
-    const std::vector<braxwell::Token> x = braxwell::tokenize_code(a);
-    const std::vector<braxwell::Token> y = braxwell::tokenize_code(b);
+// a row are never taken, as a line break between them joins them. x and y:
+// the code tokens of a and b (tokenize_code).
+bool same_code_tokens(std::string_view a, const std::vector<braxwell::Token>& x, std::string_view b,
+                      const std::vector<braxwell::Token>& y) {
     if (x.size() != y.size()) return false;
     for (std::size_t i = 0; i < x.size(); ++i) {
         const braxwell::Token& p = x[i];
@@ -249,7 +253,10 @@ bool same_plpgsql_sql(std::string_view a, std::string_view b, int mode) {
         const auto y = braxwell::pg::declared_type_key(b);
         if (x || y) return x == y;
     }
-    if (same_code_tokens(a, b) || same_plpgsql_sql_fingerprints(a, b, mode)) return true;
+    // The code tokens of each text serve both tests.
+    const std::vector<braxwell::Token> x = braxwell::tokenize_code(a);
+    const std::vector<braxwell::Token> y = braxwell::tokenize_code(b);
+    if (same_code_tokens(a, x, b, y) || same_plpgsql_sql_fingerprints(a, x, b, y, mode)) return true;
     return canonical_sql_text(a, mode) == canonical_sql_text(b, mode);
 }
 

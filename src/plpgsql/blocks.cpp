@@ -29,7 +29,7 @@ bool starts_statement_after(const Token* previous) {
 
 }  // namespace
 
-TrackStep track_block_token(BlockTracker& tracker, std::span<const Token> tokens, std::size_t i) {
+TrackStep track_structure_token(BlockTracker& tracker, std::span<const Token> tokens, std::size_t i) {
     const Token& token = tokens[i];
     TrackStep step{i + 1, false};
     if (token.kind == TokenKind::Punct) {

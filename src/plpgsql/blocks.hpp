@@ -30,9 +30,18 @@ struct TrackStep {
     bool closed = false;   // an END was processed
 };
 
+// track_block_token for a keyword or punctuation token, the only ones that
+// open, close or bracket anything.
+TrackStep track_structure_token(BlockTracker& tracker, std::span<const Token> tokens, std::size_t i);
+
 // Processes the token at i (the END of END IF, END LOOP and END CASE takes
-// its word along).
-TrackStep track_block_token(BlockTracker& tracker, std::span<const Token> tokens, std::size_t i);
+// its word along). Most tokens of a run are passed over at once, without
+// the call.
+inline TrackStep track_block_token(BlockTracker& tracker, std::span<const Token> tokens, std::size_t i) {
+    const TokenKind kind = tokens[i].kind;
+    if (kind != TokenKind::Punct && kind != TokenKind::Keyword) return TrackStep{i + 1, false};
+    return track_structure_token(tracker, tokens, i);
+}
 
 // The position of the END that closes the structure opened at start.
 std::optional<std::size_t> find_block_end(std::span<const Token> tokens, std::size_t start);

@@ -71,6 +71,8 @@ std::optional<std::size_t> previous_significant(std::span<const Token> tokens, s
 
 std::vector<std::size_t> significant_token_indices(std::span<const Token> tokens, std::size_t from, std::size_t to) {
     std::vector<std::size_t> indices;
+    const std::size_t end = std::min(to, tokens.size());
+    if (from < end) indices.reserve(end - from);
     for (std::size_t i = from; i < to && i < tokens.size(); ++i) {
         if (tokens[i].kind != TokenKind::Whitespace) indices.push_back(i);
     }

@@ -46,6 +46,9 @@ void append_token_texts(std::span<const Token> tokens, std::string& out) {
 
 std::string join_token_texts(std::span<const Token> tokens) {
     std::string out;
+    // Room for the run as written and a quote or two more.
+    if (!tokens.empty() && tokens.back().end >= tokens.front().start)
+        out.reserve(tokens.back().end - tokens.front().start + 2 * tokens.size());
     append_token_texts(tokens, out);
     return out;
 }

@@ -28,14 +28,18 @@ bool holds_unicode_space(std::string_view text) {
 // The body formatted with its comments back in place; nothing when the
 // engine declines or a comment cannot be placed.
 std::optional<std::string> laid_out_body(std::string_view text) {
-    if (!has_comment(text)) {
+    // The body's tokens tell whether it has comments, and serve both to take
+    // them out and to put them back.
+    std::vector<Token> tokens;
+    if (may_hold_comment(text)) tokens = tokenize_without_whitespace(text);
+    if (!has_comment_token(tokens)) {
         const auto formatted = format_plpgsql(text);
         if (!formatted) return std::nullopt;
         return finish_plpgsql_text(*formatted);
     }
-    const auto formatted = format_plpgsql(strip_comments(text));
+    const auto formatted = format_plpgsql(strip_comments(text, tokens));
     if (!formatted) return std::nullopt;
-    return restore_comments_checked(text, finish_plpgsql_text(*formatted), ir::format_extract_construct);
+    return restore_comments_checked(text, tokens, finish_plpgsql_text(*formatted), ir::format_extract_construct);
 }
 
 // The re-parse check of the statement sees a body only as a string, so the

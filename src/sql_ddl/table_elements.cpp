@@ -131,8 +131,13 @@ void sort_constraint_lines(std::vector<ConstraintLine>& lines) {
 // A column's line: its name, then its pieces in the aligned columns.
 std::string render_column_line(std::string_view name, const std::vector<std::string>& pieces,
                                const ColumnWidths& widths) {
-    std::string line(ELEMENT_INDENT);
     const std::string quoted = quote_identifier(name);
+    // Room for the line at once: its cells and a few TABs between them.
+    std::size_t size = ELEMENT_INDENT.size() + quoted.size() + pieces.size() + 16;
+    for (const std::string& piece : pieces) size += piece.size();
+    std::string line;
+    line.reserve(size);
+    line += ELEMENT_INDENT;
     line += quoted;
     const std::size_t name_cell = std::max<std::size_t>(24, stop_after(widths.name));
     const std::size_t type_column = ELEMENT_COLUMN + name_cell;
@@ -158,6 +163,7 @@ std::string render_column_line(std::string_view name, const std::vector<std::str
 
 std::vector<std::string> column_clause_pieces(const TableElement& column) {
     std::vector<std::string> pieces;
+    pieces.reserve(4 + column.other_clauses.size());
     const auto collate = std::find_if(column.other_clauses.begin(), column.other_clauses.end(),
                                       [](const std::string& clause) { return starts_with_collate(clause); });
     std::string type = column.type + column.type_suffix;
@@ -212,11 +218,11 @@ std::optional<std::string> format_table_elements(std::span<const Token* const> t
     std::vector<std::pair<TableElement, std::size_t>> constraints;
     std::vector<std::pair<TableElement, std::size_t>> hoisted;
     std::size_t input_order = 0;
-    const std::vector<std::vector<const Token*>> element_pieces = split_tokens_at_commas(tokens);
+    const std::vector<std::span<const Token* const>> element_pieces = split_token_spans_at_commas(tokens);
     // Room for every piece up front: an element is large, and is then never
     // moved while the list grows.
     columns.reserve(element_pieces.size());
-    for (const std::vector<const Token*>& piece : element_pieces) {
+    for (const std::span<const Token* const> piece : element_pieces) {
         if (piece.empty()) continue;
         if (const auto kind = table_element_kind(piece)) {
             if (*kind == TableElementKind::Like) {
@@ -265,7 +271,11 @@ std::optional<std::string> format_table_elements(std::span<const Token* const> t
     if (lines.size() >= 2) sort_constraint_lines(lines);
     for (ConstraintLine& line : lines) texts.push_back(std::move(line.text));
 
-    std::string out = "(\n";
+    std::size_t size = 8;
+    for (const std::string& text : texts) size += text.size() + 2;
+    std::string out;
+    out.reserve(size);
+    out += "(\n";
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (i + 1 < texts.size()) {
             std::string_view text = texts[i];

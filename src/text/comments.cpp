@@ -301,7 +301,10 @@ std::string deferred_indent(std::string_view line) {
 
 std::string strip_comments(std::string_view text, CopiedRuns* runs) {
     if (!may_hold_comment(text)) return copied_whole(text, runs);
-    const std::vector<Token> tokens = tokenize_without_whitespace(text);
+    return strip_comments(text, tokenize_without_whitespace(text), runs);
+}
+
+std::string strip_comments(std::string_view text, std::span<const Token> tokens, CopiedRuns* runs) {
     if (!has_comment_token(tokens)) return copied_whole(text, runs);
     if (runs != nullptr) runs->clear();
     AtomicRanges atomic{begin_atomic_spans(text)};
@@ -469,7 +472,11 @@ std::string_view leading_tabs(std::string_view line) {
 std::string restore_comments(std::string_view unformatted, std::string_view formatted, bool data_follows,
                              ConstructWriter construct) {
     if (!may_hold_comment(unformatted)) return std::string(formatted);
-    const std::vector<Token> tokens = tokenize_without_whitespace(unformatted);
+    return restore_comments(unformatted, tokenize_without_whitespace(unformatted), formatted, data_follows, construct);
+}
+
+std::string restore_comments(std::string_view unformatted, std::span<const Token> tokens, std::string_view formatted,
+                             bool data_follows, ConstructWriter construct) {
     if (!has_comment_token(tokens)) return std::string(formatted);
     std::vector<std::string> input_keys;
     input_keys.reserve(tokens.size());
@@ -620,13 +627,18 @@ std::string restore_comments(std::string_view unformatted, std::string_view form
 std::optional<std::string> restore_comments_checked(std::string_view unformatted, std::string_view formatted,
                                                     ConstructWriter construct) {
     if (!may_hold_comment(unformatted)) return std::string(formatted);
+    return restore_comments_checked(unformatted, tokenize_without_whitespace(unformatted), formatted, construct);
+}
+
+std::optional<std::string> restore_comments_checked(std::string_view unformatted, std::span<const Token> tokens,
+                                                    std::string_view formatted, ConstructWriter construct) {
     std::vector<std::string> input_keys;
     std::vector<CommentRecord> records;
     LineStart line;
     // Comments inside BEGIN ATOMIC bodies were never stripped: they are
     // still in the formatted text.
     AtomicRanges atomic{begin_atomic_spans(unformatted)};
-    for (const Token& token : tokenize_without_whitespace(unformatted)) {
+    for (const Token& token : tokens) {
         line.pass_space_before(unformatted, token);
         const std::string_view source = token_text(token, unformatted);
         if (token.is_code()) {

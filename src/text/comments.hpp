@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,10 @@ using ConstructWriter = std::string (*)(const Token& token);
 // is not part of it and stays. runs, when given, receives the runs of text
 // copied.
 std::string strip_comments(std::string_view text, CopiedRuns* runs = nullptr);
+// The same for a text whose tokens (as tokenize_without_whitespace gives
+// them) are at hand: a caller that puts the comments back reads the text's
+// tokens once for both.
+std::string strip_comments(std::string_view text, std::span<const Token> tokens, CopiedRuns* runs = nullptr);
 
 // The formatted text with every comment of the unformatted text put back,
 // its text unchanged (a comment over several lines keeps its lines): on a
@@ -51,6 +56,9 @@ std::string strip_comments(std::string_view text, CopiedRuns* runs = nullptr);
 // such a comment stands on lines of its own before the last line instead.
 std::string restore_comments(std::string_view unformatted, std::string_view formatted, bool data_follows = false,
                              ConstructWriter construct = nullptr);
+// The same with the tokens of the unformatted text at hand.
+std::string restore_comments(std::string_view unformatted, std::span<const Token> tokens, std::string_view formatted,
+                             bool data_follows = false, ConstructWriter construct = nullptr);
 
 // The same placement held to a stricter standard: nothing when any comment
 // of the unformatted text cannot be placed, so the caller can keep the text
@@ -60,6 +68,9 @@ std::string restore_comments(std::string_view unformatted, std::string_view form
 // ends in a line comment of the formatted text.
 std::optional<std::string> restore_comments_checked(std::string_view unformatted, std::string_view formatted,
                                                     ConstructWriter construct = nullptr);
+// The same with the tokens of the unformatted text at hand.
+std::optional<std::string> restore_comments_checked(std::string_view unformatted, std::span<const Token> tokens,
+                                                    std::string_view formatted, ConstructWriter construct = nullptr);
 
 // The key by which a code token is found again after formatting, ASCII
 // letters lowered: the name of an identifier, the parts of a qualified name

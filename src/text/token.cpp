@@ -201,7 +201,9 @@ struct Lexer {
     bool whitespace = true;
     // Per bracket still open, innermost last: true for a "[" that subscripts
     // the operand before it, where a ":" separates the bounds of a slice.
-    std::vector<bool> brackets;
+    // Held as the bytes of a string, 1 for such a "[": a few levels stand in
+    // place, without an allocation for each text.
+    std::string brackets;
     // Where the last run of operator characters whose trailing signs came
     // off its operator ends: each of those signs is an operator of its own.
     std::size_t signs_end = 0;
@@ -276,6 +278,8 @@ std::size_t push_name(Lexer& lx, std::size_t start, std::size_t end, std::string
         return end;
     }
     std::vector<std::string> parts;
+    // Room for the parts of most dotted names (schema.table.column) at once.
+    parts.reserve(3);
     parts.push_back(std::move(first));
     end = extend_over_dots(lx.text, end, parts);
     lx.tokens.push_back(Token{TokenKind::QualifiedName, start, end, {}, std::move(parts)});
@@ -378,7 +382,7 @@ const Token* previous_code_token(const Lexer& lx) {
 // one after ARRAY, an operator, another bracket or a comma builds an array.
 void track_bracket(Lexer& lx, char c) {
     if (c == '(') {
-        lx.brackets.push_back(false);
+        lx.brackets.push_back('\0');
     } else if (c == '[') {
         const Token* before = previous_code_token(lx);
         bool subscript = false;
@@ -397,7 +401,7 @@ void track_bracket(Lexer& lx, char c) {
                     break;
             }
         }
-        lx.brackets.push_back(subscript);
+        lx.brackets.push_back(subscript ? '\1' : '\0');
     } else if ((c == ')' || c == ']') && !lx.brackets.empty()) {
         lx.brackets.pop_back();
     }
@@ -415,7 +419,7 @@ std::size_t lex_colon(Lexer& lx, std::size_t pos) {
         push_text(lx, TokenKind::Operator, pos, pos + 2);
         return pos + 2;
     }
-    const bool in_subscript = !lx.brackets.empty() && lx.brackets.back();
+    const bool in_subscript = !lx.brackets.empty() && lx.brackets.back() != '\0';
     if (const std::size_t end = in_subscript ? 0 : psql_variable_end(text, pos)) {
         push_text(lx, TokenKind::Number, pos, end);
         return end;

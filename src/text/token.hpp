@@ -73,6 +73,9 @@ enum class CommaDepth : std::uint8_t { RoundAndSquare, RoundOnly };
 // depth below 0, where no comma splits.
 std::vector<std::vector<const Token*>> split_tokens_at_commas(std::span<const Token* const> tokens,
                                                               CommaDepth brackets = CommaDepth::RoundAndSquare);
+// The same pieces as views of tokens, which they live on in.
+std::vector<std::span<const Token* const>> split_token_spans_at_commas(
+    std::span<const Token* const> tokens, CommaDepth brackets = CommaDepth::RoundAndSquare);
 
 // PostgreSQL's keyword category of a word, as its scanner reports it.
 enum class KeywordCategory : std::uint8_t {

@@ -97,16 +97,11 @@ std::vector<const Token*> non_whitespace_token_refs(const std::vector<Token>& to
     return out;
 }
 
-std::vector<std::vector<const Token*>> split_tokens_at_commas(std::span<const Token* const> tokens,
-                                                              CommaDepth brackets) {
+std::vector<std::span<const Token* const>> split_token_spans_at_commas(std::span<const Token* const> tokens,
+                                                                       CommaDepth brackets) {
     const bool square = brackets == CommaDepth::RoundAndSquare;
-    std::vector<std::vector<const Token*>> pieces;
-    // Each piece is made whole once its comma is found, in one allocation.
+    std::vector<std::span<const Token* const>> pieces;
     std::size_t start = 0;
-    const auto cut = [&](std::size_t end) {
-        pieces.emplace_back(tokens.begin() + static_cast<std::ptrdiff_t>(start),
-                            tokens.begin() + static_cast<std::ptrdiff_t>(end));
-    };
     long depth = 0;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const Token* t = tokens[i];
@@ -116,11 +111,21 @@ std::vector<std::vector<const Token*>> split_tokens_at_commas(std::span<const To
         } else if (t->text == ")" || (square && t->text == "]")) {
             --depth;
         } else if (t->text == "," && depth == 0) {
-            cut(i);
+            pieces.push_back(tokens.subspan(start, i - start));
             start = i + 1;
         }
     }
-    cut(tokens.size());
+    pieces.push_back(tokens.subspan(start));
+    return pieces;
+}
+
+std::vector<std::vector<const Token*>> split_tokens_at_commas(std::span<const Token* const> tokens,
+                                                              CommaDepth brackets) {
+    const std::vector<std::span<const Token* const>> spans = split_token_spans_at_commas(tokens, brackets);
+    std::vector<std::vector<const Token*>> pieces;
+    pieces.reserve(spans.size());
+    // Each piece is made whole at once, in one allocation.
+    for (const std::span<const Token* const> piece : spans) pieces.emplace_back(piece.begin(), piece.end());
     return pieces;
 }
 
