@@ -154,7 +154,7 @@ TEST(NamedTableConstraint, Bodies) {
          R"(⇥⇥⇥⇥⇥⇥⇥⇥unique ("a")↵⇥⇥⇥⇥⇥⇥⇥⇥⇥with ("fillfactor" = 70))"},
         {"exclude using gist (c with &&)", Form::LaidOut, R"(⇥⇥⇥⇥⇥⇥⇥⇥exclude using "gist" ("c" with &&))"},
         {"NOT NULL a", Form::Fragment, R"(not null "a")"},
-        {"check a", Form::Fragment, R"("check" "a")"},
+        {"check a", Form::Fragment, R"(check "a")"},
     };
     for (const auto& c : cases) {
         const ConstraintBody body = format_named_constraint_body(c.body);
