@@ -296,3 +296,62 @@ TEST(PlpgsqlKeywordNames, RecordsNamedByKeywordsWithAFieldTaken) {
 
 }  // namespace
 }  // namespace braxwell
+
+namespace braxwell {
+namespace {
+
+// A body the compile refuses as written, whose layout would compile (a word
+// the compile reserves, quoted into a name), reads otherwise once laid out:
+// it is kept byte for byte, with the warning that names the body, and the
+// rest of the statement is laid out; with or without validation.
+TEST(PlpgsqlKeywordNames, BodiesRefusedAsWrittenAreKept) {
+    constexpr std::string_view BODIES[] = {
+        " BEGIN FOR when IN 1..2 LOOP NULL; END LOOP; END ",
+        " BEGIN FOR table IN 1..2 LOOP NULL; END LOOP; END ",
+        " DECLARE next CURSOR FOR SELECT 1; x int; BEGIN OPEN next; FETCH next INTO x; END ",
+        " DECLARE check ALIAS FOR $1; BEGIN RETURN check; END ",
+        " DECLARE inner int := 1; BEGIN RETURN inner; END ",
+        " DECLARE x int := check; BEGIN RETURN x; END ",
+    };
+    for (const std::string_view body : BODIES) {
+        for (const std::string_view head : {"DO $$", "CREATE FUNCTION f(a int) RETURNS int LANGUAGE plpgsql AS $$"}) {
+            for (const bool validate : {true, false}) {
+                FormatOptions options;
+                options.no_validate = !validate;
+                const std::string input = std::string(head) + std::string(body) + "$$;";
+                const Formatted result = run(input, options);
+                EXPECT_EQ(between_tags(result.out), body) << input;
+                ASSERT_EQ(result.warnings.size(), 1U) << input;
+                EXPECT_EQ(result.warnings[0].kind, WarningKind::RoutineBody) << input;
+                EXPECT_TRUE(result.out.starts_with(head.starts_with("DO") ? "do " : "create function")) << input;
+                EXPECT_EQ(run(result.out, options).out, result.out) << input;
+            }
+        }
+    }
+}
+
+// CHECK is a word the tokenizer reads as a name: declared, it is quoted like
+// any name; as a declared type (which PostgreSQL refuses) it stays as
+// written, and is no type name the check could take it for.
+TEST(PlpgsqlKeywordNames, CheckAsADeclaredNameOrType) {
+    const struct {
+        std::string_view declaration;
+        std::string_view laid_out;
+    } cases[] = {
+        {"check CONSTANT int NOT NULL := 1", "\"check\"\t\t\tconstant int4 not null := 1;"},
+        {"check int", "\"check\"\t\t\tint4;"},
+        {"check t%ROWTYPE", "\"check\"\t\t\t\"t\"%rowtype;"},
+        {"x check", "\"x\"\t\t\tcheck;"},
+    };
+    for (const auto& c : cases) {
+        const std::string input = "DO $$ DECLARE " + std::string(c.declaration) + "; BEGIN NULL; END $$;";
+        const Formatted result = run(input);
+        EXPECT_TRUE(result.warnings.empty()) << input;
+        EXPECT_NE(result.out.find("\n\t" + std::string(c.laid_out) + "\n"), std::string::npos) << input << "\n"
+                                                                                               << result.out;
+        EXPECT_EQ(run(result.out).out, result.out) << input;
+    }
+}
+
+}  // namespace
+}  // namespace braxwell

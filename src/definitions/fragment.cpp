@@ -192,10 +192,7 @@ bool is_option_name(const Fragment& f, Position i, Position open) {
 
 bool identifier_is_bare(const Fragment& f, Position i, std::string_view w, Position open) {
     if (quoted_in_source(f.source, *f.token(i))) return false;
-    // A reserved word the tokenizer reads as a name (CHECK) stands bare
-    // where the grammar takes a bare value ("= check", read as a string):
-    // quoted it would be a name, another node.
-    if (is_bare_reserved_word(*f.token(i))) return true;
+    if (is_bare_reserved_identifier(*f.token(i))) return true;
     if (is_option_word(f, i, w)) return true;
     if (f.is_bare_word(w)) return true;
     if (is_option_name(f, i, open)) return true;

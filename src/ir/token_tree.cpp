@@ -10,7 +10,6 @@
 #include "base/unicode.hpp"
 #include "base/words.hpp"
 #include "ir/expr_layout.hpp"
-#include "text/keywords.hpp"
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
 
@@ -484,12 +483,10 @@ std::vector<TreeItem> build_tree(std::span<const Token> tokens, std::size_t& cur
             case TokenKind::Identifier:
                 if (merge_uescape(items, tokens, cursor)) {
                     cursor += 2;
-                } else if (is_bare_reserved_word(token) && !is_keyword(token.text)) {
-                    // A reserved word that the tokenizer reads as a name
-                    // (CHECK outside its constraint) written bare stands
-                    // where the grammar takes a bare value: an option's
-                    // "= check", read as a string. Quoted it would be a
-                    // name, another node: it stays a word, as it stands.
+                } else if (is_bare_reserved_identifier(token)) {
+                    // Such a word stands where the grammar takes a bare
+                    // value (an option's "= check", read as a string): it
+                    // stays a word, as it stands.
                     items.push_back(make_word(ascii_lowered(token.text)));
                     ++cursor;
                 } else {

@@ -497,7 +497,7 @@ const pg::RoutineBodies* Driver::written_bodies_of(PendingCommand& p) const {
 // are read once more and compared in full, the intended rewrites undone.
 // Trees that cannot be compared (nested too deep, a node of a kind the walk
 // does not know) leave the command unchecked.
-Driver::Meaning Driver::keeps_meaning(PendingCommand& p) const {
+Driver::Meaning Driver::keeps_meaning(PendingCommand& p, bool* by_trees) const {
     const meaning::Fingerprints* before = p.written_fingerprints;
     std::string_view before_text = p.written_tree_text;
     if (before == nullptr || (before->statements.empty() && !p.written_fingerprints_read)) {
@@ -529,6 +529,7 @@ Driver::Meaning Driver::keeps_meaning(PendingCommand& p) const {
         }
         if (undecided.empty()) return Meaning::Same;
     }
+    if (by_trees != nullptr) *by_trees = true;
     pg::ParseTrees a;
     pg::ParseTrees b;
     pg::parse_bodies(before_text, false, nullptr, nullptr, &a);
@@ -616,25 +617,49 @@ std::string Driver::finish_command(PendingCommand& p) const {
         return std::move(p.formatted);
     }
     ParseCheck out = p.check ? *p.check : parse_check(p.formatted, &p.formatted_fingerprints);
+    // Formats the statement again with every body checked on its own, which
+    // keeps as written a body whose layout fails; true when that leaves the
+    // statement as written or kept whole, which is then the output.
+    const auto format_checking_bodies = [&] {
+        format_pending(p, false);
+        restore_pending(p);
+        if (p.formatted == p.written || p.kept_whole) return true;
+        out = parse_check(p.formatted, &p.formatted_fingerprints);
+        return false;
+    };
     // Only a body that fails is helped by formatting again with every body
     // checked: a body stands in dollar quotes that it does not hold, so the
     // statement around it parses or fails alike however it is written.
-    if (p.deferred > 0 && out.parses && out.plpgsql_bodies != BodyCheck::Valid) {
-        format_pending(p, false);
-        restore_pending(p);
-        if (p.formatted == p.written || p.kept_whole) {
+    if (p.deferred > 0 && out.parses && out.plpgsql_bodies != BodyCheck::Valid && format_checking_bodies()) {
+        record_warnings(std::move(p.warnings));
+        return std::move(p.formatted);
+    }
+    const auto keeps_validity = [&] {
+        return out.parses &&
+               (out.plpgsql_bodies == BodyCheck::Valid || plpgsql_check(p.written, *in) != BodyCheck::Valid) &&
+               (out.sql_bodies == BodyCheck::Valid || sql_check(*in) != BodyCheck::Valid);
+    };
+    bool keep = keeps_validity();
+    const std::string_view fallback = trim_unicode(p.written);
+    bool by_trees = false;
+    Meaning meaning = keep ? keeps_meaning(p, &by_trees) : Meaning::Different;
+    // A body the compile refuses as written may compile once laid out (a
+    // word it reserves, quoted into a name), which then reads otherwise:
+    // checked on its own, that body is kept as written, with the warning
+    // that names it, and the rest of the statement is laid out. Only the
+    // trees tell a statement with such a body apart.
+    if (keep && meaning == Meaning::Different && by_trees && p.deferred > 0 && out.plpgsql_bodies == BodyCheck::Valid &&
+        in->has_plpgsql && plpgsql_check(p.written, *in) != BodyCheck::Valid) {
+        if (format_checking_bodies()) {
             record_warnings(std::move(p.warnings));
             return std::move(p.formatted);
         }
-        out = parse_check(p.formatted, &p.formatted_fingerprints);
+        keep = keeps_validity();
+        if (keep) meaning = keeps_meaning(p);
     }
-    const bool keep = out.parses &&
-                      (out.plpgsql_bodies == BodyCheck::Valid || plpgsql_check(p.written, *in) != BodyCheck::Valid) &&
-                      (out.sql_bodies == BodyCheck::Valid || sql_check(*in) != BodyCheck::Valid);
-    const std::string_view fallback = trim_unicode(p.written);
     if (keep) {
         // Output that parses is taken when it reads as the statement does.
-        switch (keeps_meaning(p)) {
+        switch (meaning) {
             case Meaning::Same:
                 break;
             case Meaning::Different:

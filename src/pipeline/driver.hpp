@@ -135,8 +135,11 @@ struct Driver {
     // What the parser read of the command as written.
     const pg::RoutineBodies* written_bodies_of(PendingCommand& p) const;
     // Whether the formatted command means what the command as written does.
+    // by_trees, when given, tells whether the full comparison of the trees
+    // gave the verdict, where the fingerprints could not: among others, for
+    // a PL/pgSQL body that does not compile as written.
     enum class Meaning : std::uint8_t { Same, Different, Unchecked };
-    Meaning keeps_meaning(PendingCommand& p) const;
+    Meaning keeps_meaning(PendingCommand& p, bool* by_trees = nullptr) const;
     // The statement formatted in runs of its longest list, or kept as
     // written when the checks turn a run down; nothing when it is to be
     // formatted whole.

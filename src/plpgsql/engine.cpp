@@ -147,7 +147,9 @@ std::vector<SectionDeclaration> section_declarations(const PlpgsqlBody& body, st
             previous = nullptr;
             continue;
         }
-        text += declaration_token_text(token, previous);
+        // The declared name is a name whatever word it spells (CHECK too).
+        text += at_declaration_start && named ? sql_ddl::quote_identifier(token.text)
+                                              : declaration_token_text(token, previous);
         if (named && !at_declaration_start) {
             if (first_written == nullptr) first_written = &token;
             last_written = &token;

@@ -43,13 +43,17 @@ std::optional<std::string> laid_out_body(std::string_view text) {
 }
 
 // The re-parse check of the statement sees a body only as a string, so the
-// body is checked here: the formatted body compiles in its host. A body read
-// without its host may fail on names only the host's header declares (an
-// assignment to a parameter); then the formatted body must fail with the
-// same error, so that nothing new went wrong in it.
+// body is checked here: the formatted body compiles in its host, and so does
+// the body as written. One that compiles only once laid out was refused as
+// written (a word the compile reserves, quoted into a name): nothing vouches
+// for what it would mean. A body read without its host may fail on names
+// only the host's header declares (an assignment to a parameter); then the
+// formatted body must fail with the same error, so that nothing new went
+// wrong in it.
 bool as_valid_as(std::string_view formatted, std::string_view body, std::string_view host) {
     const std::optional<std::string> error = pg::plpgsql_body_error(formatted, host);
-    return !error || (host.empty() && error == pg::plpgsql_body_error(body));
+    if (!error) return !pg::plpgsql_body_error(body, host);
+    return host.empty() && error == pg::plpgsql_body_error(body);
 }
 
 }  // namespace

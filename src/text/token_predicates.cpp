@@ -4,6 +4,7 @@
 #include <array>
 
 #include "base/ascii.hpp"
+#include "text/keywords.hpp"
 #include "text/scan.hpp"
 
 namespace braxwell {
@@ -91,6 +92,10 @@ bool keyword_may_stand_as_name(const Token& token) {
 
 bool is_bare_reserved_word(const Token& token) {
     return is_word_token(token) && !written_quoted(token) && keyword_category(token.text) == KeywordCategory::Reserved;
+}
+
+bool is_bare_reserved_identifier(const Token& token) {
+    return token.kind == TokenKind::Identifier && is_bare_reserved_word(token) && !is_keyword(token.text);
 }
 
 bool begins_keyword_type(std::span<const Token> tokens) {

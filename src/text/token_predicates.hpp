@@ -52,6 +52,11 @@ bool keyword_may_stand_as_name(const Token& token);
 // one as a string, and the same word quoted as a name, which is another
 // node. Such a word is written bare, as it stands.
 bool is_bare_reserved_word(const Token& token);
+// An Identifier token that is such a word: a reserved word that the
+// tokenizer reads as a name where no context makes it a keyword (CHECK
+// outside a constraint). Written anywhere, it stays bare as it stands:
+// quoted it would be a name, which the word as written is not.
+bool is_bare_reserved_identifier(const Token& token);
 // The tokens begin with a type that PostgreSQL's grammar spells with its
 // own keywords (int, dec, double precision, character varying, timestamp
 // with time zone, json, ...): it reads them as pg_catalog's type of that

@@ -5,6 +5,7 @@
 #include "base/ascii.hpp"
 #include "base/unicode.hpp"
 #include "text/scan.hpp"
+#include "text/token_predicates.hpp"
 #include "vocab/type_names.hpp"
 
 namespace braxwell::sql_ddl {
@@ -95,6 +96,7 @@ std::string quote_qualified_name_text(std::string_view text) {
 std::string token_text(const Token& token) {
     switch (token.kind) {
         case TokenKind::Identifier:
+            if (is_bare_reserved_identifier(token)) return ascii_lowered(token.text);
             return quote_identifier(token.text);
         case TokenKind::QualifiedName:
             return join_quoted_name_parts(token.parts);

@@ -34,8 +34,9 @@ std::string join_name_parts_with(const std::vector<std::string>& parts, std::str
 // words) is given back as written, trimmed.
 std::string quote_qualified_name_text(std::string_view text);
 
-// A token as SQL text: keywords bare, identifiers and qualified names quoted,
-// literals as written.
+// A token as SQL text: keywords bare, identifiers and qualified names quoted
+// (a reserved word the tokenizer reads as a name, such as CHECK, bare as
+// written), literals as written.
 std::string token_text(const Token& token);
 // A token that can be a name, fully quoted; nothing for literals, numbers,
 // operators, punctuation, white space and comments.
