@@ -54,8 +54,9 @@ bool keyword_may_stand_as_name(const Token& token);
 bool is_bare_reserved_word(const Token& token);
 // An Identifier token that is such a word: a reserved word that the
 // tokenizer reads as a name where no context makes it a keyword (CHECK
-// outside a constraint). Written anywhere, it stays bare as it stands:
-// quoted it would be a name, which the word as written is not.
+// outside a constraint). As written it is no name, and quoted it would be
+// one: the writers keep it bare, and quote it only where a name is
+// declared.
 bool is_bare_reserved_identifier(const Token& token);
 // The tokens begin with a type that PostgreSQL's grammar spells with its
 // own keywords (int, dec, double precision, character varying, timestamp
