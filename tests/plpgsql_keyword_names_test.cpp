@@ -355,3 +355,37 @@ TEST(PlpgsqlKeywordNames, CheckAsADeclaredNameOrType) {
 
 }  // namespace
 }  // namespace braxwell
+
+namespace braxwell {
+namespace {
+
+// PL/pgSQL takes no INTO right after INSERT or MERGE for its own, even where
+// the word is a column's name: such a SELECT is a SELECT INTO of a new
+// table, which the layout, quoting the name, would turn into an assignment.
+// The body is kept as written, with the warning that names it.
+TEST(PlpgsqlKeywordNames, NamesBeforeIntoKeepTheBody) {
+    constexpr std::string_view STATEMENTS[] = {
+        "SELECT insert INTO x FROM t;",          "SELECT merge INTO x FROM t;",
+        "SELECT a, insert INTO x FROM t;",       "SELECT a, merge\n  INTO STRICT x FROM t;",
+        "SELECT DISTINCT insert INTO x FROM t;",
+    };
+    for (const std::string_view statement : STATEMENTS) {
+        const std::string body = " DECLARE x int; BEGIN " + std::string(statement) + " END ";
+        const Formatted result = run("DO $$" + body + "$$;");
+        EXPECT_EQ(between_tags(result.out), body) << statement;
+        ASSERT_EQ(result.warnings.size(), 1U) << statement;
+        EXPECT_EQ(result.warnings[0].kind, WarningKind::RoutineBody) << statement;
+    }
+    // INSERT INTO and MERGE INTO as statements are laid out, after a WITH
+    // clause too.
+    const Formatted verbs =
+        run("DO $$ BEGIN INSERT INTO t VALUES (1); MERGE INTO t USING s ON true "
+            "WHEN MATCHED THEN DELETE; WITH c AS (SELECT 1) INSERT INTO t SELECT * FROM c; "
+            "WITH c AS (SELECT 1) MERGE INTO t USING c ON true WHEN MATCHED THEN DELETE; "
+            "SELECT DISTINCT insert FROM t; END $$;");
+    EXPECT_TRUE(verbs.warnings.empty());
+    EXPECT_NE(verbs.out.find("	insert into		\"t\""), std::string::npos) << verbs.out;
+}
+
+}  // namespace
+}  // namespace braxwell

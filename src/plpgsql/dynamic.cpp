@@ -146,6 +146,26 @@ std::size_t count_significant(Tokens tokens) {
 
 }  // namespace
 
+bool holds_name_before_verb_into(Tokens tokens) {
+    // The word stands as an item of a select list: after SELECT, DISTINCT,
+    // ALL or a comma. After ")" (a WITH query's) or at the start it is the
+    // statement's verb.
+    const Token* before = nullptr;  // the significant token before previous
+    const Token* previous = nullptr;
+    for (const Token& token : tokens) {
+        if (token.kind == TokenKind::Whitespace) continue;
+        if (before != nullptr && token_is_keyword(token, "into") &&
+            (token_is_keyword(*previous, "insert") || token_is_keyword(*previous, "merge")) &&
+            (before->is(TokenKind::Punct, ",") || token_is_keyword(*before, "select") ||
+             token_is_keyword(*before, "distinct") || token_is_keyword(*before, "all"))) {
+            return true;
+        }
+        before = previous;
+        previous = &token;
+    }
+    return false;
+}
+
 std::string quote_keyword_names_of_query(std::string_view text) {
     if (!ascii_icontains(text, "into")) return quote_keyword_column_names_in_expression(text);
     const std::vector<Token> all = tokenize(text);

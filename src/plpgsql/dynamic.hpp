@@ -40,6 +40,11 @@ std::optional<std::string> reorder_select_into(std::span<const Token> tokens);
 // stood. Read with its INTO, a SELECT ... INTO at its end would not parse,
 // and its names would be quoted only once the layout had moved the INTO.
 std::string quote_keyword_names_of_query(std::string_view text);
+// Whether INSERT or MERGE as an item of a select list stands right before
+// INTO (select a, insert into x): a column's name there, which keeps
+// PL/pgSQL from taking that INTO for its own, so that the statement is a
+// SELECT INTO of a new table. Quoted, the name would give PL/pgSQL the INTO.
+bool holds_name_before_verb_into(std::span<const Token> tokens);
 
 // The header of a FOR, FOREACH or WHILE loop (the tokens before its LOOP)
 // at depth TABs, starting with the depth's TABs; nothing when not modelled.

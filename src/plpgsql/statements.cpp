@@ -354,6 +354,8 @@ std::optional<std::string> format_return(Tokens tokens, std::size_t start, std::
 // is put in the query formatter's order (INTO after the select list), which
 // PL/pgSQL reads the same: it takes the INTO clause out wherever it stands.
 std::optional<std::string> format_query_in_body(Tokens tokens, std::uint32_t depth) {
+    // Such a query is not one the layout models: it would quote the name.
+    if (holds_name_before_verb_into(tokens)) return std::nullopt;
     const std::optional<std::string> reordered = reorder_select_into(tokens);
     const auto text =
         laid_out_query(quote_keyword_names_of_query(reordered ? *reordered : joined_statement_text(tokens)));
