@@ -103,10 +103,14 @@ std::string format_sub_action_value(std::string_view sub, std::span<const Token*
 }  // namespace
 
 std::string format_type_with_collation(std::span<const Token* const> tokens, std::string_view text) {
+    // The type is read from its text, as a column definition's is: written
+    // as a fragment, a type keyword with modifiers (float(24)) would come
+    // out as a name called like a function.
     const std::optional<std::size_t> collate = find_top_level_word(tokens, "collate");
-    if (!collate || *collate == 0) return format_type_name(plain_fragment(tokens, text));
-    return format_type_name(plain_fragment(tokens.first(*collate), text)) + " " +
-           plain_fragment(tokens.subspan(*collate), text);
+    const std::size_t type_end = collate && *collate > 0 ? *collate : tokens.size();
+    std::string type = format_type_name(token_range_text(tokens, 0, type_end, text));
+    if (type_end == tokens.size()) return type;
+    return type + " " + plain_fragment(tokens.subspan(*collate), text);
 }
 
 std::optional<std::string> format_alter_column(const Token& column, const Token& sub_action,
