@@ -90,14 +90,15 @@ struct RangeOption {
 
 // The rank of a range option name (ASCII case ignored): the known options
 // in their order, every other name after them.
+constexpr std::array<std::string_view, 6> RANGE_OPTION_ORDER = {
+    "subtype", "subtype_opclass", "collation", "canonical", "subtype_diff", "multirange_type_name",
+};
+
 std::size_t range_option_rank(std::string_view name) {
-    static constexpr std::array<std::string_view, 6> ORDER = {
-        "subtype", "subtype_opclass", "collation", "canonical", "subtype_diff", "multirange_type_name",
-    };
-    for (std::size_t i = 0; i < ORDER.size(); ++i) {
-        if (ascii_iequals(name, ORDER[i])) return i;
+    for (std::size_t i = 0; i < RANGE_OPTION_ORDER.size(); ++i) {
+        if (ascii_iequals(name, RANGE_OPTION_ORDER[i])) return i;
     }
-    return ORDER.size();
+    return RANGE_OPTION_ORDER.size();
 }
 
 // name = value. The subtype is a type. Every other value names an object
@@ -113,6 +114,12 @@ std::optional<RangeOption> parse_range_option(Refs item, std::string_view source
     if (item.size() < 3 || source_of(source, *item[1]) != "=") return std::nullopt;
     const Refs value = item.subspan(2);
     if (name == "subtype") return RangeOption{name, format_type_name(token_range_text(value, 0, value.size(), source))};
+    // An option the server does not know names nothing it looks up: a
+    // reserved word there is the string the server reads, written bare.
+    if (range_option_rank(name) == RANGE_OPTION_ORDER.size() && value.size() == 1 &&
+        is_bare_reserved_word(*value.front())) {
+        return RangeOption{name, ascii_lowered(value.front()->text)};
+    }
     // The statement's tokens hold no white space, so the value's tokens
     // stand side by side.
     std::optional<std::string> written =

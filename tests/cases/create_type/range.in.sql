@@ -14,3 +14,7 @@ CREATE TYPE everything AS RANGE (
 );
 
 CREATE TYPE timerange AS RANGE (subtype = time without time zone, subtype_diff = time_subtype_diff);
+
+-- a reserved word is a string to an unknown option, and stays bare; a known
+-- option reads it as a name
+CREATE TYPE wordrange AS RANGE (SUBTYPE = int4, extra = end, "Subtype" = check, other = "check", canonical = end);

@@ -23,3 +23,14 @@ create type		"timerange"
 				subtype = time,
 				subtype_diff = "time_subtype_diff"
 			);
+
+-- a reserved word is a string to an unknown option, and stays bare; a known
+-- option reads it as a name
+create type		"wordrange"
+	as		range (
+				subtype = int4,
+				canonical = "end",
+				extra = end,
+				"Subtype" = check,
+				other = "check"
+			);
