@@ -110,6 +110,8 @@ bool names_a_dictionary(const Fragment& f, Position i) {
     }
 }
 
+bool identifier_is_bare(const Fragment& f, Position i, std::string_view w, Position open);
+
 // The words before a keyword that make it a name (after IF EXISTS or IF NOT
 // EXISTS, which are stepped over).
 bool context_names_keyword(const Fragment& f, Position i, std::string_view w) {
@@ -120,6 +122,14 @@ bool context_names_keyword(const Fragment& f, Position i, std::string_view w) {
     const auto w1 = f.word(i - 1 - skip);
     const auto w2 = f.word(i - 2 - skip);
     if (!w1) return false;
+    // A word written as a name puts no name after it: in quotes (a table
+    // named notify), or an identifier that no word around it makes a
+    // keyword (a table named tablespace, where SET TABLESPACE is one).
+    if (const Token* before = f.token(i - 1 - skip);
+        before != nullptr && (quoted_in_source(f.source, *before) || (before->kind == TokenKind::Identifier &&
+                                                                      !identifier_is_bare(f, i - 1 - skip, *w1, -1)))) {
+        return false;
+    }
     if (*w1 == "on") return w2 == "cluster";
     if (*w1 == "to") {
         return w2 == "owner" || f.first_rename < static_cast<std::size_t>(i) || f.phrase_has("rename");
