@@ -193,7 +193,8 @@ bool is_option_word(const Fragment& f, Position i, std::string_view w) {
 // `open` (-1: none), follows the word options, and the identifier starts an
 // item (after "(", "," or an ADD, SET or DROP).
 bool is_option_name(const Fragment& f, Position i, Position open) {
-    if (open < 0 || f.word(open - 1) != "options") return false;
+    // After REFERENCES the word names a table, whose columns the list holds.
+    if (open < 0 || f.word(open - 1) != "options" || f.word(open - 2) == "references") return false;
     const Token& before = *f.token(i - 1);
     if (!is_word_token(before)) return true;
     const std::string_view w = *f.word(i - 1);

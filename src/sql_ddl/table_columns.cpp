@@ -354,12 +354,14 @@ std::string normalize_column_clause(std::string_view clause) {
 std::optional<ColumnDefinition> parse_column_definition(std::span<const Token* const> all, std::string_view source,
                                                         bool typed) {
     // OPTIONS (...) may stand anywhere after the name; it is taken out
-    // first and written after the type.
+    // first and written after the type. After REFERENCES the word names the
+    // table referenced, and the bracket holds its columns.
     std::vector<const Token*> kept;
     kept.reserve(all.size());
     std::string options;
     for (std::size_t i = 0; i < all.size(); ++i) {
-        if (i >= 1 && word_is(all, i, "options") && is_punct_at(all, i + 1, "(")) {
+        if (i >= 1 && word_is(all, i, "options") && is_punct_at(all, i + 1, "(") &&
+            !word_is(all, i - 1, "references")) {
             if (const auto close = find_closing_paren(all, i + 1)) {
                 if (const auto list = join_parenthesized_items(all.subspan(i + 1, *close - i))) {
                     options += " options " + *list;

@@ -21,3 +21,12 @@ alter table		"t"
 
 alter table		"t"
 	set schema	"owner";
+
+alter table		"t"
+	add column	"d"
+				int4
+				null
+				references "options" ("id"),
+	add constraint	"f"
+				foreign key		("e")
+					references	"options" ("id");

@@ -40,3 +40,6 @@ create table d (
     k d3[] default '{abcdef}'::d3[],
     l timestamptz default 'now'::timestamp with time zone
 );
+
+-- a table referenced that is named options: its columns, not a column's OPTIONS
+CREATE TABLE r (d int REFERENCES options (id) ON DELETE CASCADE, e int REFERENCES options);

@@ -51,3 +51,14 @@ create table		"d" (
 				"k"			d3[]			null	default '{abcdef}'::d3[],
 				"l"			timestamptz		null	default 'now'
 			);
+
+-- a table referenced that is named options: its columns, not a column's OPTIONS
+create table		"r" (
+				"d"			int4		null,
+				"e"			int4		null,
+				foreign key		("d")
+					references	"options" ("id")
+					on delete	cascade,
+				foreign key		("e")
+					references	"options"
+			);
