@@ -69,8 +69,11 @@ std::size_t drop_names_start(std::span<const Token* const> tokens) {
     // A modifier word right before a list end, RESTRICT or CASCADE was the
     // name: DROP TABLE exists; DROP TABLE if, b.
     const Token& token = *tokens[pos];
-    const bool ends_names = token.is(TokenKind::Punct, ",") || token.is(TokenKind::Punct, ";") ||
-                            words[pos] == "restrict" || words[pos] == "cascade";
+    const bool behaviour = words[pos] == "restrict" || words[pos] == "cascade";
+    const bool ends_names = token.is(TokenKind::Punct, ",") || token.is(TokenKind::Punct, ";") || behaviour;
+    // After IF EXISTS comes a name, whatever it spells: DROP SCHEMA IF
+    // EXISTS restrict drops the schema named restrict.
+    if (behaviour && pos >= base + 2 && words[pos - 2] == "if" && words[pos - 1] == "exists") return pos;
     return ends_names && skipped ? pos - 1 : pos;
 }
 

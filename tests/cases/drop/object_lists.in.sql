@@ -33,3 +33,8 @@ DROP SEQUENCE seq1, seq2;
 DROP DOMAIN d;
 DROP COLLATION c;
 DROP TABLESPACE ts;
+
+-- after IF EXISTS a name comes first, whatever it spells
+DROP SCHEMA IF EXISTS restrict;
+DROP TABLE IF EXISTS cascade, restrict CASCADE;
+DROP INDEX CONCURRENTLY IF EXISTS cascade;

@@ -99,3 +99,13 @@ drop domain		"d";
 drop collation		"c";
 
 drop tablespace		"ts";
+
+-- after IF EXISTS a name comes first, whatever it spells
+drop schema if exists	restrict;
+
+drop table if exists	cascade,
+			restrict
+	cascade;
+
+drop index concurrently if exists
+			cascade;
