@@ -103,6 +103,11 @@ std::optional<std::size_t> skip_into_target(Tokens tokens, std::size_t i, std::s
 
 std::string trimmed_token_text(Tokens tokens) { return std::string(trim_unicode(join_token_texts(tokens))); }
 
+// INSERT and MERGE: PL/pgSQL takes no INTO right after either for its own.
+bool keeps_into_from_plpgsql(const Token& token) {
+    return token_is_keyword(token, "insert") || token_is_keyword(token, "merge");
+}
+
 // The tokens of the INTO clause of PL/pgSQL in a query statement, [first,
 // last): INTO [STRICT] and its targets. PL/pgSQL takes the first INTO that
 // does not follow INSERT or MERGE (and none of IMPORT FOREIGN SCHEMA);
@@ -119,8 +124,7 @@ std::optional<IntoClause> find_into_clause(Tokens tokens) {
     for (std::size_t i = *head; i < tokens.size(); ++i) {
         const Token& token = tokens[i];
         if (token.kind == TokenKind::Whitespace) continue;
-        const bool after_verb =
-            previous != nullptr && (token_is_keyword(*previous, "insert") || token_is_keyword(*previous, "merge"));
+        const bool after_verb = previous != nullptr && keeps_into_from_plpgsql(*previous);
         if (depth == 0 && token_is_keyword(token, "into") && !after_verb) {
             auto cursor = next_significant(tokens, i + 1);
             if (cursor && token_is_word(tokens[*cursor], "strict")) cursor = next_significant(tokens, *cursor + 1);
@@ -154,8 +158,7 @@ bool holds_name_before_verb_into(Tokens tokens) {
     const Token* previous = nullptr;
     for (const Token& token : tokens) {
         if (token.kind == TokenKind::Whitespace) continue;
-        if (before != nullptr && token_is_keyword(token, "into") &&
-            (token_is_keyword(*previous, "insert") || token_is_keyword(*previous, "merge")) &&
+        if (before != nullptr && token_is_keyword(token, "into") && keeps_into_from_plpgsql(*previous) &&
             (before->is(TokenKind::Punct, ",") || token_is_keyword(*before, "select") ||
              token_is_keyword(*before, "distinct") || token_is_keyword(*before, "all"))) {
             return true;
