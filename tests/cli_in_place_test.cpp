@@ -77,6 +77,21 @@ TEST(CliInPlace, SymbolicLinkRewritesItsTarget) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "real"), fs::directory_iterator()), 1) << "no leftover";
 }
 
+// COPY data that runs to the end of the file is written back byte for
+// byte: its blank lines are rows, and no line feed is added after its last.
+TEST(CliInPlace, CopyDataToTheEndIsWrittenAsItStands) {
+    TempDir dir;
+    for (const std::string data : {"\n \n\t\n\f\n", "x\n\\", "x\n\\.", "\r\n"}) {
+        SCOPED_TRACE(data);
+        const fs::path file = dir / "a.sql";
+        write_file(file, "COPY u FROM stdin;\n" + data);
+        const Ran r = brax({"--in-place", file.string()});
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::string written = read_file(file);
+        EXPECT_TRUE(written.ends_with("stdin;\n" + data)) << written;
+    }
+}
+
 TEST(CliInPlace, DirectWritesKeepTheFile) {
     // Hard-linked files, a leftover temporary name, and (when brax runs as
     // a user who may write but not own them) another owner's file or a

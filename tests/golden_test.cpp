@@ -193,7 +193,8 @@ std::string mess_up(std::string_view script, const braxwell::FormatOptions& opti
         out.code(script.substr(done, start - done));
         done = start + statement.size();
         if (kept_as_written(statement, options) || body_kept_as_written(statement, options)) {
-            out.verbatim(statement, false);
+            // COPY data ends with its line break.
+            out.verbatim(statement, braxwell::split_copy_data(statement).has_value());
         } else if (const auto parts = braxwell::split_copy_data(statement)) {
             const auto data_start = static_cast<std::size_t>(parts->second.data() - statement.data());
             out.code(statement.substr(0, data_start));

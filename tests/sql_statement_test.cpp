@@ -179,6 +179,74 @@ TEST(SplitStatements, CopyFromStdinTakesItsData) {
     });
 }
 
+// psql runs the queries on a line one after the other, and each COPY ...
+// FROM STDIN among them reads its data from the lines after that line in
+// turn: the line and all that data is one statement.
+TEST(SplitStatements, EveryCopyOnALineTakesItsData) {
+    check_splits({
+        {"two copies",
+         "copy a from stdin; copy b from stdin;\n1\n\\.\n2\n\\.\nselect 1;",
+         {"copy a from stdin; copy b from stdin;\n1\n\\.\n2\n\\.", "\nselect 1;"}},
+        {"three copies and a query between",
+         "copy a from stdin; select 1; copy b from stdin; copy c from stdin;\n1\n\\.\n2\n\\.\n3\n\\.\nselect 2;",
+         {"copy a from stdin; select 1; copy b from stdin; copy c from stdin;\n1\n\\.\n2\n\\.\n3\n\\.", "\nselect 2;"}},
+        {"a query before the copy is its own statement",
+         "select 1; copy a from stdin;\n1\n\\.\nselect 2;",
+         {"select 1;", " copy a from stdin;\n1\n\\.", "\nselect 2;"}},
+        {"then psql's copy",
+         "copy a from stdin; \\copy b from stdin\n1\n\\.\n2\n\\.\nselect 1;",
+         {"copy a from stdin; \\copy b from stdin\n1\n\\.\n2\n\\.", "\nselect 1;"}},
+        {"joined by \\;",
+         "copy a from stdin\\; copy b from stdin;\n1\n\\.\n2\n\\.\nselect 1;",
+         {"copy a from stdin\\; copy b from stdin;\n1\n\\.\n2\n\\.", "\nselect 1;"}},
+        {"sent by \\g", "copy a from stdin \\g\n1\n\\.\nselect 1;", {"copy a from stdin \\g\n1\n\\.", "\nselect 1;"}},
+        {"sent by \\gx after a joined copy",
+         "copy a from stdin \\; copy b from stdin \\gx\n1\n\\.\n2\n\\.\n",
+         {"copy a from stdin \\; copy b from stdin \\gx\n1\n\\.\n2\n\\."}},
+        {"a copy in brackets is not sent",
+         "copy a from stdin; select (1;\n1\n\\.\n2\n\\.\n",
+         {"copy a from stdin; select (1;\n1\n\\.", "\n2\n\\."}},
+        {"\\gdesc runs nothing", "copy a from stdin \\gdesc\nselect 1;", {"copy a from stdin \\gdesc", "\nselect 1;"}},
+        {"the second data runs to the end",
+         "copy a from stdin; copy b from stdin;\n1\n\\.\n2\n",
+         {"copy a from stdin; copy b from stdin;\n1\n\\.\n2\n"}},
+        {"the second data is one empty line",
+         "copy a from stdin; copy b from stdin;\n1\n\\.\n\n",
+         {"copy a from stdin; copy b from stdin;\n1\n\\.\n\n"}},
+        {"no second data",
+         "copy a from stdin; copy b from stdin;\n1\n\\.\n",
+         {"copy a from stdin; copy b from stdin;\n1\n\\."}},
+        // A \gexec whose query writes COPY commands: the data of each is
+        // known by the "\." line that ends it.
+        {"after \\gexec",
+         "select 'copy a from stdin' \\gexec\n1;\n\\N\n\\.\nselect 1;",
+         {"select 'copy a from stdin' \\gexec\n1;\n\\N\n\\.", "\nselect 1;"}},
+        {"two after \\gexec",
+         "select c \\gexec\n1\n\\.\n\n2\n\\.\nselect 1;",
+         {"select c \\gexec\n1\n\\.\n\n2\n\\.", "\nselect 1;"}},
+        {"a \\gexec line in the data",
+         "select c \\gexec\n1\n\\gexec\n2\n\\.\nselect 1;",
+         {"select c \\gexec\n1\n\\gexec\n2\n\\.", "\nselect 1;"}},
+        {"\\gexec without data", "select c \\gexec\nselect 1;", {"select c \\gexec", "\nselect 1;"}},
+        {"an end of data line with nothing before it", "\\.\nselect 1;", {"\\.", "\nselect 1;"}},
+    });
+}
+
+// Every byte after the line feed of the command's line is data, up to a
+// line "\." and its line feed: blank lines and a last line without a line
+// feed included.
+TEST(SplitStatements, CopyDataToTheEnd) {
+    check_splits({
+        {"blank lines", "copy t from stdin;\n\n \n\t\n\f\n\r\n", {"copy t from stdin;\n\n \n\t\n\f\n\r\n"}},
+        {"one empty line", "copy t from stdin;\n\n", {"copy t from stdin;\n\n"}},
+        {"after a comment on the line", "copy t from stdin; -- c\n\n", {"copy t from stdin; -- c\n\n"}},
+        {"only the line feed", "copy t from stdin;\n", {"copy t from stdin;"}},
+        {"no line feed", "copy t from stdin;", {"copy t from stdin;"}},
+        {"a backslash at the end", "copy t from stdin;\nx\n\\", {"copy t from stdin;\nx\n\\"}},
+        {"a marker without its line feed is data", "copy t from stdin;\nx\n\\.", {"copy t from stdin;\nx\n\\."}},
+    });
+}
+
 TEST(SplitStatements, PsqlCopyFromStdinTakesItsData) {
     check_splits({
         {"basic", "\\copy t from stdin\n1\t2\n\\.\nselect 1;", {"\\copy t from stdin\n1\t2\n\\.", "\nselect 1;"}},
@@ -189,7 +257,8 @@ TEST(SplitStatements, PsqlCopyFromStdinTakesItsData) {
          "\\copy t from stdin\n\\. \nselect 1;\n\\.\nselect 2;",
          {"\\copy t from stdin\n\\. \nselect 1;\n\\.", "\nselect 2;"}},
         {"no terminator", "\\copy t from stdin\nx;\ny", {"\\copy t from stdin\nx;\ny"}},
-        {"nothing after it", "\\copy t from stdin\n\n", {"\\copy t from stdin"}},
+        {"nothing after it", "\\copy t from stdin\n", {"\\copy t from stdin"}},
+        {"a blank line after it is a row", "\\copy t from stdin\n\n", {"\\copy t from stdin\n\n"}},
         {"after sql on its line",
          "select 1 \\copy t from stdin\nx\n\\.\nselect 2;",
          {"select 1 \\copy t from stdin\nx\n\\.", "\nselect 2;"}},
@@ -316,13 +385,21 @@ TEST(SqlStatementCopy, SplitCopyData) {
         {"semicolon in a literal is not the end", "copy t from stdin with (delimiter ';');\nx;y\n\\.",
          Pair{"copy t from stdin with (delimiter ';');", "\nx;y\n\\."}},
         {"no data", "copy t from stdin;", std::nullopt},
-        {"blank data", "copy t from stdin;\n \t\n", std::nullopt},
+        {"blank data", "copy t from stdin;\n \t\n", Pair{"copy t from stdin;", "\n \t\n"}},
+        {"only the command's line feed", "copy t from stdin;\n", std::nullopt},
         {"no semicolon", "copy t from stdin\n1\n\\.", std::nullopt},
         {"not from stdin", "copy t to stdout;\n1", std::nullopt},
         {"psql's copy", "\\copy t from stdin\r\n1\r\n\\.\r", Pair{"\\copy t from stdin", "\n1\r\n\\.\r"}},
         {"psql's copy after sql", "select 1 \\copy t from stdin\n1\n\\.",
          Pair{"select 1 \\copy t from stdin", "\n1\n\\."}},
-        {"psql's copy without data", "\\copy t from stdin\n\n", std::nullopt},
+        {"psql's copy without data", "\\copy t from stdin\n", std::nullopt},
+        {"psql's copy with an empty line", "\\copy t from stdin\n\n", Pair{"\\copy t from stdin", "\n\n"}},
+        {"copy sent by \\g", "copy t from stdin \\g\nx\n\\.", Pair{"copy t from stdin \\g", "\nx\n\\."}},
+        {"copies joined by \\;", "copy t from stdin\\; copy t from stdin;\na\n\\.\nb\n\\.",
+         Pair{"copy t from stdin\\; copy t from stdin;", "\na\n\\.\nb\n\\."}},
+        {"data of a copy that \\gexec ran", "select 'copy t from stdin' \\gexec\na\n\\.",
+         Pair{"select 'copy t from stdin' \\gexec", "\na\n\\."}},
+        {"\\g sending no copy", "select 1 \\g\nx", std::nullopt},
         {"psql's copy to stdout", "\\copy t to stdout\n1", std::nullopt},
         {"copy data holding psql's copy", "copy t from stdin;\n\\copy u from stdin\n\\.",
          Pair{"copy t from stdin;", "\n\\copy u from stdin\n\\."}},

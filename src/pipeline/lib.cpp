@@ -90,7 +90,8 @@ std::string piece_key(std::string_view piece) {
 
 // The output ends with a line feed unless the last statement runs open to
 // the end of the text: a line feed there would be added to its unclosed
-// string or comment, and the text, kept as it stands, formats to itself.
+// string or comment, or to its COPY data, and the text, kept as it stands,
+// formats to itself.
 std::string join_pieces(const std::vector<std::string>& pieces, bool open_end) {
     std::string out;
     std::size_t size = 0;
@@ -126,6 +127,15 @@ bool runs_on_after_copy(std::string_view text, std::string_view statement) {
     const std::size_t end = static_cast<std::size_t>(statement.data() - text.data()) + statement.size();
     const std::string_view after = text.substr(end);
     return leading_comments(after) < after.size();
+}
+
+// Whether the script ends in COPY data that nothing ends but the end of the
+// text: psql sends its last byte as the last byte of the data, so no line
+// feed may follow it that the text does not hold.
+bool data_runs_to_end(std::string_view text, const std::vector<std::string_view>& statements) {
+    if (statements.empty()) return false;
+    const std::string_view last = statements.back();
+    return last.data() + last.size() == text.data() + text.size() && split_copy_data(last).has_value();
 }
 
 // A statement as the driver is to take it (the arguments of add_statement).
@@ -278,7 +288,7 @@ std::string format_statements(std::string_view text, const std::vector<std::stri
         }
     }
     run_window();
-    return join_pieces(driver.pieces, driver.open_end);
+    return join_pieces(driver.pieces, driver.open_end || data_runs_to_end(text, statements));
 }
 
 }  // namespace

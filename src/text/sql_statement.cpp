@@ -48,25 +48,100 @@ struct HeadCache {
     }
 };
 
-// End of the inline data that follows the line of a COPY ... FROM STDIN
-// command's ";" or of psql's \copy ... from stdin (command_end is just past
-// the ";", or at the end of the \copy line). psql ends the data only at a
-// line that is exactly "\." (a carriage return before its line feed aside):
-// "\. " with a blank after it is a line of data.
-std::size_t copy_data_end(std::string_view script, std::size_t command_end) {
+// End of the inline data read by `blocks` COPY ... FROM STDIN commands (or
+// psql's \copy ... from stdin) that psql runs on the line where the command
+// text ends (command_end is at or past the last of them on that line).
+// Each reads its data from the lines after that line, one after the other,
+// up to a line that is exactly "\." (a carriage return before its line feed
+// aside) or the end of the text: "\. " with a blank after it is a line of
+// data, and so is a "\." that no line feed follows, which psql sends as it
+// stands. The data is every byte after the line feed that ends the
+// command's line: a blank line is a row.
+std::size_t copy_data_end(std::string_view script, std::size_t command_end, std::size_t blocks) {
     std::size_t line_feed = script.find('\n', command_end);
-    // Nothing but white space after the command's line: there is no data,
-    // and what follows the ";" on its line is statements of its own.
-    if (line_feed == std::string_view::npos || is_unicode_blank(script.substr(line_feed))) return command_end;
-    while (line_feed != std::string_view::npos) {
-        const std::size_t line_start = line_feed + 1;
-        const std::size_t next = script.find('\n', line_start);
-        const std::size_t line_end = next == std::string_view::npos ? script.size() : next;
-        const std::string_view line = script.substr(line_start, line_end - line_start);
-        if (line == "\\." || line == "\\.\r") return line_end;
-        line_feed = next;
+    std::size_t end = command_end;
+    // Only the line feed of the command's line, or of the last block's end
+    // marker, before the end of the text: no more data.
+    for (; blocks > 0 && line_feed != std::string_view::npos && line_feed + 1 < script.size(); --blocks) {
+        while (true) {
+            const std::size_t line_start = line_feed + 1;
+            line_feed = script.find('\n', line_start);
+            if (line_feed == std::string_view::npos) return script.size();
+            const std::string_view line = script.substr(line_start, line_feed - line_start);
+            if (line == "\\." || line == "\\.\r") break;
+        }
+        end = line_feed;
     }
-    return script.size();
+    return end;
+}
+
+// The name of the psql command whose backslash is at pos: up to white space
+// or the next backslash.
+std::string_view psql_command_name(std::string_view text, std::size_t pos) {
+    std::size_t end = pos + 1;
+    while (end < text.size() && !is_ascii_space(text[end]) && text[end] != '\\') ++end;
+    return text.substr(pos + 1, end - pos - 1);
+}
+
+// Whether the line at pos is psql's end-of-data marker "\.".
+bool is_end_of_data_line(std::string_view script, std::size_t pos) {
+    if (pos > 0 && script[pos - 1] != '\n') return false;
+    const std::string_view line = script.substr(pos, script.find('\n', pos) - pos);
+    return line == "\\." || line == "\\.\r";
+}
+
+// How many COPY ... FROM STDIN commands psql runs from the text between
+// `from` and line_end (the end of a line), each reading its data from the
+// lines after that line in turn. The text from `from` is psql's query
+// buffer: psql sends it at a ";" outside brackets and at \g, \gx, \gset or
+// \crosstabview; \; joins queries into one buffer that is sent whole, and
+// the server runs each of them; \copy ... from stdin takes the rest of the
+// line and reads data too. Any other psql command ends what is read here,
+// and so does a literal, quoted name or comment that goes on past the
+// line: psql reads the data first and the rest of it after.
+std::size_t copy_readers_on_line(std::string_view script, std::size_t from, std::size_t line_end) {
+    std::size_t readers = 0;
+    std::size_t query = from;  // where the query being read begins
+    std::size_t joined = 0;    // COPY commands joined into the buffer by \;
+    std::size_t parens = 0;
+    const auto query_reads = [&](std::size_t end) {
+        return is_copy_from_stdin(script.substr(query, end - query)) ? std::size_t{1} : std::size_t{0};
+    };
+    RunCache runs;
+    std::size_t pos = from;
+    while (pos < line_end) {
+        if (const auto segment = scan_segment(script, pos, runs)) {
+            if (segment->end > line_end) break;
+            pos = segment->end;
+            continue;
+        }
+        const char c = script[pos];
+        if (c == '(') {
+            ++parens;
+        } else if (c == ')') {
+            if (parens > 0) --parens;
+        } else if (c == ';' && parens == 0) {
+            readers += joined + query_reads(pos + 1);
+            joined = 0;
+            query = pos + 1;
+        } else if (c == '\\') {
+            if (pos + 1 < line_end && script[pos + 1] == ';') {
+                joined += query_reads(pos);
+                query = pos + 2;
+                pos += 2;
+                continue;
+            }
+            const std::string_view name = psql_command_name(script, pos);
+            if (name == "g" || name == "gx" || name == "gset" || name == "crosstabview") {
+                readers += joined + query_reads(pos);
+            } else if (is_psql_copy_from_stdin(script.substr(pos, line_end - pos))) {
+                ++readers;
+            }
+            break;
+        }
+        ++pos;
+    }
+    return readers;
 }
 
 }  // namespace
@@ -168,15 +243,6 @@ struct PsqlCopyArgs {
     }
 };
 
-// Whether a statement holds a psql command whose name begins with "c": the
-// common statement holds none, and needs no walk to know it.
-bool may_hold_psql_copy(std::string_view text) {
-    for (std::size_t pos = text.find('\\'); pos != std::string_view::npos; pos = text.find('\\', pos + 1)) {
-        if (pos + 1 < text.size() && ascii_lower(text[pos + 1]) == 'c') return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 bool is_psql_copy_from_stdin(std::string_view command) {
@@ -260,6 +326,10 @@ bool reads_from_stdin(std::vector<Token> tokens) {
     return false;
 }
 
+// Whether the text from the line feed that ends a command's line holds
+// data: any byte after that line feed is (a blank line is a row).
+bool holds_data(std::string_view data) { return data.size() > 1; }
+
 std::optional<std::size_t> first_semicolon_end(std::string_view text) {
     const std::vector<Token> tokens = tokens_to_first_semicolon(text);
     if (tokens.empty() || !tokens.back().is(TokenKind::Punct, ";")) return std::nullopt;
@@ -289,7 +359,8 @@ bool ends_on_first_semicolon_line(std::string_view command) {
 }
 
 std::optional<std::size_t> psql_copy_line_end(std::string_view statement) {
-    if (!may_hold_psql_copy(statement)) return std::nullopt;
+    // The common statement holds no psql command, and needs no walk to know.
+    if (statement.find('\\') == std::string_view::npos) return std::nullopt;
     // A COPY command ends at its first ";", and a psql command after that
     // stands in its data; before it, the psql command ends the statement.
     const bool copy = may_begin_with_word(statement, "copy") && is_copy_statement(statement);
@@ -304,10 +375,13 @@ std::optional<std::size_t> psql_copy_line_end(std::string_view statement) {
         if (c == ';' && copy) return std::nullopt;
         if (c == '\\') {
             // The first psql command ends the statement's command at the end
-            // of its line.
+            // of its line, and data begins there when a command on that line
+            // reads some, or when a \gexec is followed by the data of a COPY
+            // that its query wrote (see split_statements).
             const std::size_t line_feed = statement.find('\n', pos);
             const std::size_t line_end = line_feed == std::string_view::npos ? statement.size() : line_feed;
-            if (!is_psql_copy_from_stdin(statement.substr(pos, line_end - pos))) return std::nullopt;
+            const bool gexec_data = line_end < statement.size() && psql_command_name(statement, pos) == "gexec";
+            if (!gexec_data && copy_readers_on_line(statement, 0, line_end) == 0) return std::nullopt;
             return line_end;
         }
         ++pos;
@@ -320,7 +394,7 @@ std::optional<std::pair<std::string_view, std::string_view>> split_copy_data(std
         std::size_t command_end = *line_end;
         if (command_end > 0 && statement[command_end - 1] == '\r') --command_end;
         const std::string_view data = statement.substr(*line_end);
-        if (trim_unicode(data).empty()) return std::nullopt;
+        if (!holds_data(data)) return std::nullopt;
         return std::pair{statement.substr(0, command_end), data};
     }
     if (!is_copy_from_stdin(statement)) return std::nullopt;
@@ -336,7 +410,7 @@ std::optional<std::pair<std::string_view, std::string_view>> split_copy_data(std
     if (rest.find_first_not_of(" \t\f\v\r;") == std::string_view::npos) command_end = *semicolon_end;
     const std::string_view command = statement.substr(0, command_end);
     const std::string_view data = statement.substr(split);
-    if (trim_unicode(data).empty()) return std::nullopt;
+    if (!holds_data(data)) return std::nullopt;
     return std::pair{command, data};
 }
 
@@ -358,9 +432,25 @@ std::vector<std::string_view> split_statements(std::string_view script) {
     HeadCache head;
     RunCache runs;
 
+    // The first line feed after a position (n when there is none), found
+    // once for all the COPY commands on a long line.
+    std::size_t next_line_feed = 0;
+    const auto line_feed_after = [&](std::size_t from) {
+        if (next_line_feed < from) {
+            next_line_feed = std::min(script.find('\n', from), n);
+        }
+        return next_line_feed;
+    };
+    // For each statement: whether it ends with psql's \gexec, whose query
+    // may write a COPY ... FROM STDIN that reads the lines after it.
+    std::vector<bool> gexec_sent;
+
     const auto finish = [&](std::size_t end) {
         const std::string_view piece = script.substr(start, end - start);
-        if (!is_unicode_blank(piece)) statements.push_back(piece);
+        if (!is_unicode_blank(piece)) {
+            statements.push_back(piece);
+            gexec_sent.push_back(false);
+        }
         start = end;
         parens = 0;
         in_atomic_body = false;
@@ -386,12 +476,38 @@ std::vector<std::string_view> split_statements(std::string_view script) {
         }
         if (c == '\\') {
             // A psql command runs to the end of its line, and takes the SQL
-            // before it on that line along. psql's \copy ... from stdin reads
-            // the lines after its own as data.
+            // before it on that line along. psql's \copy ... from stdin, and
+            // a COPY ... FROM STDIN that a command sends, read the lines
+            // after it as data.
             const std::size_t line_feed = script.find('\n', pos);
-            std::size_t end = line_feed == std::string_view::npos ? n : line_feed;
-            if (is_psql_copy_from_stdin(script.substr(pos, end - pos))) end = copy_data_end(script, end);
+            const std::size_t line_end = line_feed == std::string_view::npos ? n : line_feed;
+            std::size_t end = line_end;
+            if (is_end_of_data_line(script, pos)) {
+                // An end-of-data line outside any data: it ends the data of
+                // a COPY that a query run by \gexec wrote, which begins on
+                // the line after the \gexec. Which \gexec that was, and so
+                // where the data begins, the text does not tell (data may
+                // hold a line "\gexec" too): from the first \gexec on, the
+                // text is one statement with data, kept as it stands.
+                const auto sender = std::find(gexec_sent.begin(), gexec_sent.end(), true);
+                if (sender != gexec_sent.end()) {
+                    const auto kept = static_cast<std::size_t>(sender - gexec_sent.begin());
+                    start = static_cast<std::size_t>(statements[kept].data() - script.data());
+                    statements.resize(kept);
+                    gexec_sent.resize(kept);
+                    finish(end);
+                    gexec_sent.back() = true;
+                    pos = end;
+                    continue;
+                }
+            }
+            const bool gexec = psql_command_name(script, pos) == "gexec";
+            if (const std::size_t readers = copy_readers_on_line(script, start, line_end)) {
+                end = copy_data_end(script, end, readers);
+            }
+            const std::size_t count = statements.size();
             finish(end);
+            if (statements.size() > count) gexec_sent.back() = gexec;
             pos = end;
             continue;
         }
@@ -439,7 +555,14 @@ std::vector<std::string_view> split_statements(std::string_view script) {
             const bool ends = parens == 0 || !rule_head(head.get(script.substr(start, pos + 1 - start)));
             if (ends) {
                 std::size_t end = pos + 1;
-                if (is_copy_from_stdin(script.substr(start, end - start))) end = copy_data_end(script, end);
+                if (is_copy_from_stdin(script.substr(start, end - start))) {
+                    // Commands after it on its line may read data too, when
+                    // there is any.
+                    const std::size_t line_feed = line_feed_after(end);
+                    if (line_feed + 1 < n) {
+                        end = copy_data_end(script, end, 1 + copy_readers_on_line(script, end, line_feed));
+                    }
+                }
                 finish(end);
                 pos = end;
                 continue;

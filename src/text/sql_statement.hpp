@@ -20,16 +20,20 @@ std::vector<std::string_view> split_statements(std::string_view script);
 std::string_view statement_body(std::string_view text);
 
 // A COPY ... FROM STDIN statement's command and its inline data, or those
-// of a statement whose psql command is \copy ... from stdin (the data
-// begins with the line feed after the command's line).
+// of a statement whose psql command reads data (\copy ... from stdin, or one
+// that sends a COPY ... FROM STDIN): the data begins with the line feed
+// after the command's line, and is every byte after it, up to the end of
+// the data of each command on that line that reads some. Nothing when
+// nothing follows that line feed.
 std::optional<std::pair<std::string_view, std::string_view>> split_copy_data(std::string_view statement);
 // Whether the psql command that begins the text (a backslash, up to the end
 // of its line) is \copy ... from stdin, which reads the lines after it as
 // data, read as psql reads its arguments.
 bool is_psql_copy_from_stdin(std::string_view command);
-// Where the line of the statement's psql \copy ... from stdin ends, when
-// that is the psql command that ends the statement's command: its data
-// begins there.
+// Where the line of the statement's first psql command ends, when that
+// command ends the statement's command and data begins there: a command on
+// that line reads data (\copy ... from stdin, or a COPY ... FROM STDIN that
+// it sends), or the command is \gexec and data follows its line.
 std::optional<std::size_t> psql_copy_line_end(std::string_view statement);
 // Whether a COPY command written before its data ends on the line of its
 // first ";": the data begins on the line after that one, so a line more

@@ -1,0 +1,4 @@
+copy			"u"
+	from		stdin;
+
+ 

@@ -1,0 +1,5 @@
+create table u (a text);
+copy u from stdin;
+
+ 
+

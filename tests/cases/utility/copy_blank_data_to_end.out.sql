@@ -1,0 +1,9 @@
+create table		"u" (
+				"a"			text		null
+			);
+
+copy			"u"
+	from		stdin;
+
+ 
+

@@ -1,0 +1,3 @@
+copy u from stdin;
+x
+\.

@@ -1,0 +1,7 @@
+copy u from stdin; copy u from stdin;
+a
+\.
+b
+\.
+
+select			1;
