@@ -244,7 +244,8 @@ std::string format_statements(std::string_view text, const std::vector<std::stri
             // would: the statement stays as written, byte for byte where it
             // runs open to the end of the text.
             const std::string_view command = command_of(statement);
-            const bool open = last && (ends_in_open_segment(command, true) || ends_in_open_segment(command));
+            const bool open = last && (ends_in_open_segment(command, true) ||
+                                       (reading == StringReading::Unknown && ends_in_open_segment(command)));
             plan(Step{open ? Kept::Open : Kept::AsWritten, statement, statement});
             if (open) break;
             continue;

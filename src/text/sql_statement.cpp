@@ -437,6 +437,10 @@ void StringSetting::after(std::string_view statement) {
     } else if (mentions_string_setting(statement)) {
         std::vector<Token> tokens = tokenize_code(statement);
         if (!tokens.empty() && tokens.back().kind == TokenKind::Punct && tokens.back().text == ";") tokens.pop_back();
+        // Named in a comment only, it changes nothing.
+        const bool named = std::any_of(tokens.begin(), tokens.end(), [&](const Token& token) {
+            return ascii_icontains(statement.substr(token.start, token.end - token.start), STRING_SETTING);
+        });
         const auto named_at = [&](std::size_t i) { return word_is(tokens, i, STRING_SETTING); };
         std::optional<StringReading> next;
         bool unchanged = false;
@@ -457,7 +461,7 @@ void StringSetting::after(std::string_view statement) {
             if (local && next && *next != reading) next = std::nullopt;
             if (local && next) unchanged = true;
         }
-        if (!unchanged) reading = next.value_or(StringReading::Unknown);
+        if (!unchanged && named) reading = next.value_or(StringReading::Unknown);
     }
     if (in_block && reading != before) changed_in_block = true;
 }
