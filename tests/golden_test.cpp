@@ -188,11 +188,18 @@ bool body_kept_as_written(std::string_view statement, const braxwell::FormatOpti
 std::string mess_up(std::string_view script, const braxwell::FormatOptions& options) {
     MessedUp out;
     std::size_t done = 0;
-    for (const std::string_view statement : braxwell::split_statements(script)) {
+    std::vector<braxwell::StringReading> readings;
+    const std::vector<std::string_view> statements = braxwell::split_statements(script, &readings);
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+        const std::string_view statement = statements[i];
         const auto start = static_cast<std::size_t>(statement.data() - script.data());
         out.code(script.substr(done, start - done));
         done = start + statement.size();
-        if (kept_as_written(statement, options) || body_kept_as_written(statement, options)) {
+        // A statement whose strings the server reads with escapes is kept by
+        // what stands before it, which it does not have on its own.
+        const bool read_otherwise =
+            readings[i] != braxwell::StringReading::Standard && !braxwell::reads_alike_either_way(statement);
+        if (read_otherwise || kept_as_written(statement, options) || body_kept_as_written(statement, options)) {
             // COPY data ends with its line break.
             out.verbatim(statement, braxwell::split_copy_data(statement).has_value());
         } else if (const auto parts = braxwell::split_copy_data(statement)) {

@@ -64,11 +64,12 @@ struct BodySink {
 
 }  // namespace
 
-ParseOutcome parse(std::string_view text) {
+ParseOutcome parse(std::string_view text, bool escape_strings) {
     if (const auto nul = nul_position(text)) return {false, nul_error(*nul)};
     const std::string input(text);
     char* message = nullptr;
-    const int status = brax_pg_parse(input.c_str(), &message, nullptr, nullptr, nullptr);
+    const int status = escape_strings ? brax_pg_parse_strings(input.c_str(), 1, &message)
+                                      : brax_pg_parse(input.c_str(), &message, nullptr, nullptr, nullptr);
     const std::unique_ptr<char, decltype(&std::free)> owned(message, &std::free);
     throw_if_out_of_memory(status);
     if (status == BRAX_PG_OK) return {true, {}};

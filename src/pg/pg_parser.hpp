@@ -73,8 +73,11 @@ struct ParseOutcome {
     std::string error;
 };
 
-// Parses the text; only acceptance and the error are reported.
-ParseOutcome parse(std::string_view text);
+// Parses the text; only acceptance and the error are reported. With
+// escape_strings a plain string constant takes backslash escapes, as the
+// server reads one while standard_conforming_strings is off (the parser's
+// own setting is given for this parse alone).
+ParseOutcome parse(std::string_view text, bool escape_strings = false);
 
 struct NameAt {
     std::int32_t location = 0;  // in the text, in bytes

@@ -462,6 +462,9 @@ typedef struct ParseCall {
     BraxBodies* bodies;
     BraxNames* names;
     BraxTrees* trees;
+    /* libpg_query's parser options: PG_QUERY_DISABLE_STANDARD_CONFORMING_STRINGS
+     * or none. */
+    int parser_options;
     int status;
     /* The prints of the compiled bodies (BraxBodies.prints), and whether
      * every body was compiled and printed. */
@@ -473,7 +476,7 @@ static void parse_call(void* argument) {
     ParseCall* call = argument;
     BraxBodies* bodies = call->bodies;
     MemoryContext ctx = pg_query_enter_memory_context();
-    PgQueryInternalParsetreeAndError result = pg_query_raw_parse(call->input, 0);
+    PgQueryInternalParsetreeAndError result = pg_query_raw_parse(call->input, call->parser_options);
     free(result.stderr_buffer);
     if (result.error != NULL) {
         call->status = raw_parse_error(result.error, call->error_message);
@@ -530,7 +533,7 @@ static void parse_call(void* argument) {
 
 int brax_pg_parse(const char* input, char** error_message, BraxBodies* bodies, BraxNames* names, BraxTrees* trees) {
     ParseCall call = {
-        input, error_message, bodies, names, trees, BRAX_PG_OK, {NULL, NULL, 0, NULL, 0, 0, BRAX_PG_OK, NULL}, 0};
+        input, error_message, bodies, names, trees, 0, BRAX_PG_OK, {NULL, NULL, 0, NULL, 0, 0, BRAX_PG_OK, NULL}, 0};
     if (error_message != NULL) *error_message = NULL;
     if (bodies != NULL && bodies->prints != NULL) {
         memset(bodies->prints, 0, sizeof *bodies->prints);
@@ -544,6 +547,17 @@ int brax_pg_parse(const char* input, char** error_message, BraxBodies* bodies, B
         if (status != BRAX_PG_OK || call.status != BRAX_PG_OK || !call.printed) call.prints.status = BRAX_PG_ERROR;
         bodies->prints_complete = finish_plpgsql_prints(&call.prints) == BRAX_PG_OK;
     }
+    return status == BRAX_PG_OK ? call.status : status;
+}
+
+int brax_pg_parse_strings(const char* input, int escape_strings, char** error_message) {
+    ParseCall call = {input,      error_message,
+                      NULL,       NULL,
+                      NULL,       escape_strings ? PG_QUERY_DISABLE_STANDARD_CONFORMING_STRINGS : 0,
+                      BRAX_PG_OK, {NULL, NULL, 0, NULL, 0, 0, BRAX_PG_OK, NULL},
+                      0};
+    if (error_message != NULL) *error_message = NULL;
+    const int status = guarded(parse_call, &call, error_message);
     return status == BRAX_PG_OK ? call.status : status;
 }
 

@@ -292,7 +292,7 @@ CommandParts command_parts(std::string_view code, std::string_view s, std::strin
 
 void Driver::add_statement(std::size_t index, std::string_view s, std::string_view written, Kept kept,
                            const pg::RoutineBodies* written_bodies, std::optional<std::string> formatted,
-                           PendingCommand* pending) {
+                           PendingCommand* pending, bool escape_strings) {
     // 1. Leading comments.
     std::vector<LeadingComment> comments;
     std::size_t code_newlines = 0;
@@ -354,6 +354,10 @@ void Driver::add_statement(std::size_t index, std::string_view s, std::string_vi
             statement_text = format_command(parts.command, parts.written_command, parts.data, written_bodies);
             statement_text.append(parts.data);
         }
+        // A string the formatter wrote (a body quoted anew, a regclass
+        // literal) that the server would read otherwise with escapes: the
+        // statement stays as written.
+        if (escape_strings && !reads_alike_either_way(statement_text)) statement_text = keep_statement(code);
     }
 
     // 6. The piece.

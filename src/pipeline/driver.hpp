@@ -117,9 +117,13 @@ struct Driver {
     // formatted: the statement's code already formatted (format_in_runs).
     // pending: its command and data, the command formatted ahead
     // (start_command).
+    // escape_strings: a plain string may take escapes where the statement
+    // stands, and the formatted statement is taken only where it reads
+    // alike either way.
     void add_statement(std::size_t index, std::string_view s, std::string_view written, Kept kept,
                        const pg::RoutineBodies* written_bodies = nullptr,
-                       std::optional<std::string> formatted = std::nullopt, PendingCommand* pending = nullptr);
+                       std::optional<std::string> formatted = std::nullopt, PendingCommand* pending = nullptr,
+                       bool escape_strings = false);
     // data: the COPY data that follows the command, if any; prepared: the
     // rewrites that made command from written.
     std::string format_command(std::string_view command, std::string_view written, std::string_view data,

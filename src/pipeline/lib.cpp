@@ -26,33 +26,36 @@ namespace {
 constexpr std::string_view BOM = "\xEF\xBB\xBF";
 
 std::string format_statements(std::string_view text, const std::vector<std::string_view>& statements,
-                              const FormatOptions& options, const ValidatedBodies& validated);
+                              const std::vector<StringReading>& readings, const FormatOptions& options,
+                              const ValidatedBodies& validated);
 
 }  // namespace
 
 FormatResult format_sql(std::string_view text, const FormatOptions& options) {
     if (text.starts_with(BOM)) text.remove_prefix(BOM.size());
-    const std::vector<std::string_view> statements = split_statements(text);
+    std::vector<StringReading> readings;
+    const std::vector<std::string_view> statements = split_statements(text, &readings);
     ValidatedBodies validated;
     // The text the parser judges when COPY data or psql commands were taken
     // out: validated refers to it while the statements are formatted.
     std::string masked;
     std::vector<std::string_view> masked_statements;
+    std::vector<StringReading> masked_readings;
     if (!options.no_validate) {
         // COPY data and psql commands are not SQL: the parser only sees the
         // rest. Without them the statements already split serve as they are.
         std::optional<ValidationError> error;
-        if (const auto sql = unmasked_sql(text, statements)) {
-            error = validate_statements(*sql, statements, validated);
+        if (const auto sql = unmasked_sql(text, statements, readings)) {
+            error = validate_statements(*sql, statements, readings, validated);
         } else {
             masked = mask_psql_meta_commands(strip_copy_data(text, statements));
-            masked_statements = split_statements(masked);
-            error = validate_statements(masked, masked_statements, validated);
+            masked_statements = split_statements(masked, &masked_readings);
+            error = validate_statements(masked, masked_statements, masked_readings, validated);
         }
         if (error) return std::move(*error);
     }
     auto [formatted, warnings] =
-        collect_warnings([&] { return format_statements(text, statements, options, validated); });
+        collect_warnings([&] { return format_statements(text, statements, readings, options, validated); });
     // A warning shows the statement it keeps; a password or connection
     // string in it stays in the output alone.
     for (Warning& warning : warnings) warning.message = mask_secrets(warning.message);
@@ -151,6 +154,9 @@ struct Step {
     std::string_view tree_text{};
     // The rewrites that made s from written, when they changed it.
     WrittenLayer prepared{};
+    // A plain string may take escapes where the statement stands: it is
+    // formatted only into text that reads alike either way.
+    bool escape_strings = false;
 };
 
 // The statements are planned, formatted and checked in windows of this
@@ -161,7 +167,8 @@ constexpr std::size_t WINDOW_STATEMENTS = 1024;
 constexpr std::size_t WINDOW_BYTES = 1024 * 1024;
 
 std::string format_statements(std::string_view text, const std::vector<std::string_view>& statements,
-                              const FormatOptions& options, const ValidatedBodies& validated) {
+                              const std::vector<StringReading>& readings, const FormatOptions& options,
+                              const ValidatedBodies& validated) {
     Driver driver{options, {}};
     std::size_t index = 0;
     // Both lists follow the text: the statement validation parsed with the
@@ -219,7 +226,7 @@ std::string format_statements(std::string_view text, const std::vector<std::stri
             Step& step = steps[k];
             PendingCommand* pending = formatted_here(step) ? &commands[k] : nullptr;
             driver.add_statement(index++, step.s, step.written, step.kept, step.bodies, std::move(step.formatted),
-                                 pending);
+                                 pending, step.escape_strings);
         }
         steps.clear();
         texts.clear();
@@ -227,7 +234,10 @@ std::string format_statements(std::string_view text, const std::vector<std::stri
         commands.clear();
         window_bytes = 0;
     };
+    // Whether plain strings may take escapes at the statement being planned.
+    bool escape_strings = false;
     const auto plan = [&](Step step) {
+        step.escape_strings = escape_strings;
         window_bytes += step.s.size();
         steps.push_back(std::move(step));
         if (steps.size() >= WINDOW_STATEMENTS || window_bytes >= WINDOW_BYTES) run_window();
@@ -237,6 +247,19 @@ std::string format_statements(std::string_view text, const std::vector<std::stri
         const std::string_view statement = statements[i];
         // Only the last statement can run open: what opens runs to the end.
         const bool last = i + 1 == statements.size();
+        const StringReading reading = i < readings.size() ? readings[i] : StringReading::Standard;
+        escape_strings = reading != StringReading::Standard;
+        if (escape_strings && !reads_alike_either_way(statement)) {
+            // The server reads a string of it otherwise than brax's layout
+            // would: the statement stays as written, byte for byte where it
+            // runs open to the end of the text.
+            const std::string_view command = command_of(statement);
+            const bool open = last && (ends_in_open_segment(command, true) ||
+                                       (reading == StringReading::Unknown && ends_in_open_segment(command)));
+            plan(Step{open ? Kept::Open : Kept::AsWritten, statement, statement});
+            if (open) break;
+            continue;
+        }
         if (last && ends_in_open_segment(command_of(statement))) {
             plan(Step{Kept::Open, statement, statement});
             break;
@@ -294,7 +317,9 @@ std::string format_statements(std::string_view text, const std::vector<std::stri
 }  // namespace
 
 std::string format_script_checked(std::string_view text, const FormatOptions& options) {
-    return format_statements(text, split_statements(text), options, ValidatedBodies{});
+    std::vector<StringReading> readings;
+    const std::vector<std::string_view> statements = split_statements(text, &readings);
+    return format_statements(text, statements, readings, options, ValidatedBodies{});
 }
 
 }  // namespace braxwell

@@ -19,7 +19,14 @@ namespace braxwell {
 // Nothing when something must be taken out first. A backslash in a string
 // constant, quoted name or comment is no psql command: masking would leave
 // such text as it stands.
-std::optional<std::string_view> unmasked_sql(std::string_view text, const std::vector<std::string_view>& statements) {
+std::optional<std::string_view> unmasked_sql(std::string_view text, const std::vector<std::string_view>& statements,
+                                             const std::vector<StringReading>& readings) {
+    // Where strings may take escapes, what is code and what a string is
+    // read statement by statement (mask_psql_meta_commands).
+    if (std::any_of(readings.begin(), readings.end(),
+                    [](StringReading reading) { return reading != StringReading::Standard; })) {
+        return std::nullopt;
+    }
     std::size_t end = 0;
     for (const auto statement : statements) {
         if (statement.data() != text.data() + end || split_copy_data(statement) || has_backslash_in_code(statement)) {
@@ -115,6 +122,21 @@ std::optional<pg::RoutineBodies> list_runs_parse(const ListRuns& runs) {
     return bodies;
 }
 
+// Whether a statement reads as it would with the default setting.
+bool reads_as_written(std::string_view statement, StringReading reading) {
+    return reading == StringReading::Standard || reads_alike_either_way(statement);
+}
+
+// The parser's verdict on a text read under the reading given; where the
+// reading is unknown, it parses when it parses either way round.
+pg::ParseOutcome parses_as_read(std::string_view text, StringReading reading) {
+    if (reading == StringReading::Standard) return pg::parse(text);
+    pg::ParseOutcome escaped = pg::parse(text, true);
+    if (reading == StringReading::Escape || escaped.parses) return escaped;
+    pg::ParseOutcome standard = pg::parse(text);
+    return standard.parses ? standard : escaped;
+}
+
 // Parses each statement on its own and keeps what validated needs; false
 // when one does not parse. A large script parsed in one piece makes the
 // parser build one huge tree, while statements keep the working set in
@@ -125,10 +147,16 @@ std::optional<pg::RoutineBodies> list_runs_parse(const ListRuns& runs) {
 // run is parsed in runs of its VALUES rows the same way, and a large
 // statement in runs of its longest list of constants, or else of VALUES
 // rows (list_runs_parse).
-bool parses_one_by_one(const std::vector<std::string_view>& statements, ValidatedBodies& validated) {
+bool parses_one_by_one(const std::vector<std::string_view>& statements, const std::vector<StringReading>& readings,
+                       ValidatedBodies& validated) {
     validated.statements = &statements;
     validated.fingerprints.resize(statements.size());
     for (std::size_t i = 0; i < statements.size(); ++i) {
+        if (i < readings.size() && !reads_as_written(statements[i], readings[i])) {
+            if (parses_as_read(statements[i], readings[i]).parses) continue;
+            validated = ValidatedBodies{};
+            return false;
+        }
         if (statements[i].size() > ROW_RUN_BYTES) {
             if (const auto rows = split_values_rows(statements[i], ROW_RUN_BYTES)) {
                 if (list_runs_parse(*rows)) {
@@ -172,13 +200,29 @@ bool parses_one_by_one(const std::vector<std::string_view>& statements, Validate
 
 std::optional<ValidationError> validate_statements(std::string_view text,
                                                    const std::vector<std::string_view>& statements,
+                                                   const std::vector<StringReading>& readings,
                                                    ValidatedBodies& validated) {
     if (is_unicode_blank(text)) return std::nullopt;
-    const bool one_by_one = parses_one_by_one(statements, validated);
+    const bool one_by_one = parses_one_by_one(statements, readings, validated);
     if (!one_by_one) {
-        // The whole text gives the parser's own message.
-        auto outcome = pg::parse(text);
-        if (!outcome.parses) return ValidationError{std::move(outcome.error), true};
+        // The whole text gives the parser's own message; each run of
+        // statements under one reading of strings, where the reading
+        // changes.
+        const bool mixed = std::any_of(readings.begin(), readings.end(),
+                                       [](StringReading reading) { return reading != StringReading::Standard; });
+        if (!mixed) {
+            auto outcome = pg::parse(text);
+            if (!outcome.parses) return ValidationError{std::move(outcome.error), true};
+        }
+        for (std::size_t first = 0; mixed && first < statements.size();) {
+            std::size_t last = first;
+            while (last + 1 < statements.size() && readings[last + 1] == readings[first]) ++last;
+            const auto start = static_cast<std::size_t>(statements[first].data() - text.data());
+            const auto end = static_cast<std::size_t>(statements[last].data() - text.data()) + statements[last].size();
+            auto outcome = parses_as_read(text.substr(start, end - start), readings[first]);
+            if (!outcome.parses) return ValidationError{std::move(outcome.error), true};
+            first = last + 1;
+        }
     }
     // Statements parsed one by one tell from their trees.
     const bool duplicate_body = one_by_one
@@ -197,7 +241,9 @@ std::optional<ValidationError> validate_statements(std::string_view text,
 
 std::optional<ValidationError> validate_sql(std::string_view text) {
     ValidatedBodies ignored;
-    return validate_statements(text, split_statements(text), ignored);
+    std::vector<StringReading> readings;
+    const std::vector<std::string_view> statements = split_statements(text, &readings);
+    return validate_statements(text, statements, readings, ignored);
 }
 
 std::string strip_copy_data(std::string_view text, const std::vector<std::string_view>& statements) {
@@ -218,14 +264,15 @@ std::string strip_copy_data(std::string_view text, const std::vector<std::string
 
 std::string strip_copy_data(std::string_view text) { return strip_copy_data(text, split_statements(text)); }
 
-std::string mask_psql_meta_commands(std::string_view text) {
-    // A psql command begins with a backslash: without one nothing changes.
-    if (text.find('\\') == std::string_view::npos) return std::string(text);
-    std::string out;
-    out.reserve(text.size());
+namespace {
+
+// mask_psql_meta_commands with strings read one way: with escapes or not.
+void mask_meta_commands(std::string_view text, bool escape_strings, std::string& out) {
+    RunCache runs;
+    runs.escape_strings = escape_strings;
     std::size_t pos = 0;
     while (pos < text.size()) {
-        if (const auto segment = scan_segment(text, pos)) {
+        if (const auto segment = scan_segment(text, pos, runs)) {
             out.append(text.substr(pos, segment->end - pos));
             pos = segment->end;
         } else if (text[pos] == '\\') {
@@ -241,6 +288,31 @@ std::string mask_psql_meta_commands(std::string_view text) {
             pos = end;
         }
     }
+}
+
+}  // namespace
+
+std::string mask_psql_meta_commands(std::string_view text) {
+    // A psql command begins with a backslash: without one nothing changes.
+    if (text.find('\\') == std::string_view::npos) return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    if (!mentions_string_setting(text)) {
+        mask_meta_commands(text, false, out);
+        return out;
+    }
+    // Each statement with its strings read as the setting before it reads
+    // them.
+    std::vector<StringReading> readings;
+    const std::vector<std::string_view> statements = split_statements(text, &readings);
+    std::size_t done = 0;
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+        const auto start = static_cast<std::size_t>(statements[i].data() - text.data());
+        out.append(text.substr(done, start - done));
+        mask_meta_commands(statements[i], readings[i] == StringReading::Escape, out);
+        done = start + statements[i].size();
+    }
+    out.append(text.substr(done));
     return out;
 }
 

@@ -15,6 +15,7 @@
 #include "pg/pg_parser.hpp"
 #include "pipeline/fingerprint.hpp"
 #include "text/list_runs.hpp"
+#include "text/sql_statement.hpp"
 
 namespace braxwell {
 
@@ -46,13 +47,19 @@ constexpr std::size_t LARGE_STATEMENT_BYTES = 4 * ROW_RUN_BYTES;
 
 // The text the parser judges as it stands, or nothing when COPY data or a
 // psql command must be taken out first.
-std::optional<std::string_view> unmasked_sql(std::string_view text, const std::vector<std::string_view>& statements);
+std::optional<std::string_view> unmasked_sql(std::string_view text, const std::vector<std::string_view>& statements,
+                                             const std::vector<StringReading>& readings);
 // The statement of a list cut in runs with only the items of run k.
 std::string list_run(const ListRuns& runs, std::size_t k);
-// The parser's verdict on text, whose statements are given; validated
-// learns what the statements held when each parsed on its own.
+// The parser's verdict on text, whose statements are given with the reading
+// of strings in force at each (split_statements); validated learns what the
+// statements held when each parsed on its own. A statement that reads
+// otherwise with escapes is judged as the server reads it (where the script
+// does not tell, it is valid when either reading parses), and validated
+// learns nothing of it: it is kept as written.
 std::optional<ValidationError> validate_statements(std::string_view text,
                                                    const std::vector<std::string_view>& statements,
+                                                   const std::vector<StringReading>& readings,
                                                    ValidatedBodies& validated);
 // The text without COPY data, from its statements.
 std::string strip_copy_data(std::string_view text, const std::vector<std::string_view>& statements);

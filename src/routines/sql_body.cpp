@@ -108,7 +108,7 @@ std::string clean_line_ends(std::string_view text) { return tidy_code_lines(text
 // The statements of a body without comments, each dispatched as an inner
 // statement.
 std::string normalize_statements(std::string_view body, const FormatOptions& options) {
-    const std::vector<std::string_view> statements = split_statements(body);
+    const std::vector<std::string_view> statements = split_statements(body, nullptr, false);
     if (statements.empty()) return std::string(body);
     const std::size_t kept_before = kept_count();
     std::string joined;

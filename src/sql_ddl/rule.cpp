@@ -41,7 +41,7 @@ std::optional<std::string> format_rule_condition(std::string_view keyword, std::
 // formatted.
 std::optional<std::string> format_rule_actions(std::string_view contents, const FormatOptions& options) {
     std::vector<std::string> actions;
-    for (const std::string_view piece : split_statements(contents)) {
+    for (const std::string_view piece : split_statements(contents, nullptr, false)) {
         const std::string_view statement = statement_body(piece);
         if (statement.empty()) continue;
         std::optional<std::string> action = format_nested_statement(statement, "\t\t\t\t", options);

@@ -139,9 +139,34 @@ std::pair<std::size_t, bool> scan_continued_string(std::string_view text, std::s
 
 namespace {
 
+// What the letters written before the quote at pos make of a string
+// constant: E (escapes), U& (Unicode escapes), B or X (bits), or nothing (a
+// plain string, N'' included).
+enum class StringPrefix : std::uint8_t { Plain, Escape, Unicode, Bits };
+
+StringPrefix string_prefix(std::string_view text, std::size_t pos, RunCache& runs) {
+    if (pos == 0) return StringPrefix::Plain;
+    const char before = text[pos - 1];
+    if (before == '&') {
+        const bool u = pos >= 2 && (text[pos - 2] == 'u' || text[pos - 2] == 'U');
+        return u && (pos == 2 || !is_name_byte(text[pos - 3])) ? StringPrefix::Unicode : StringPrefix::Plain;
+    }
+    const bool escape = before == 'E' || before == 'e';
+    const bool bits = before == 'B' || before == 'b' || before == 'X' || before == 'x';
+    if (!escape && !bits) return StringPrefix::Plain;
+    const std::size_t s = run_start_before(text, pos, runs);
+    if (s != pos - 1 && !is_ascii_digit(static_cast<unsigned char>(text[s])) && text[s] != '$') {
+        return StringPrefix::Plain;
+    }
+    return escape ? StringPrefix::Escape : StringPrefix::Bits;
+}
+
 Segment string_literal(std::string_view text, std::size_t pos, RunCache& runs) {
     bool escapes = false;
-    if (pos > 0 && (text[pos - 1] == 'E' || text[pos - 1] == 'e')) {
+    if (runs.escape_strings) {
+        const StringPrefix prefix = string_prefix(text, pos, runs);
+        escapes = prefix == StringPrefix::Plain || prefix == StringPrefix::Escape;
+    } else if (pos > 0 && (text[pos - 1] == 'E' || text[pos - 1] == 'e')) {
         const std::size_t s = run_start_before(text, pos, runs);
         escapes = s == pos - 1 || is_ascii_digit(static_cast<unsigned char>(text[s])) || text[s] == '$';
     }
@@ -501,8 +526,9 @@ bool has_backslash_in_code(std::string_view text) {
     return found;
 }
 
-bool ends_in_open_segment(std::string_view text) {
+bool ends_in_open_segment(std::string_view text, bool escape_strings) {
     RunCache runs;
+    runs.escape_strings = escape_strings;
     std::size_t pos = 0;
     while (pos < text.size()) {
         if (const auto segment = scan_at(text, pos, runs)) {
@@ -530,6 +556,31 @@ std::optional<std::size_t> continue_block_comment(std::string_view text, std::si
         }
     }
     return std::nullopt;
+}
+
+bool reads_alike_with_escapes(std::string_view text, bool every_string) {
+    if (text.find('\\') == std::string_view::npos && text.find('&') == std::string_view::npos) return true;
+    RunCache runs;
+    runs.escape_strings = true;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const auto segment = scan_at(text, pos, runs);
+        if (!segment) {
+            ++pos;
+            continue;
+        }
+        const std::string_view inside = text.substr(pos, segment->end - pos);
+        const bool backslash = inside.find('\\') != std::string_view::npos;
+        if (segment->kind == SegmentKind::StringLiteral) {
+            const StringPrefix prefix = string_prefix(text, pos, runs);
+            if (prefix == StringPrefix::Unicode) return false;
+            if (backslash && (every_string || prefix == StringPrefix::Plain)) return false;
+        } else if (segment->kind == SegmentKind::DollarQuoted && backslash && every_string) {
+            return false;
+        }
+        pos = segment->end;
+    }
+    return true;
 }
 
 }  // namespace braxwell

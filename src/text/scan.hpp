@@ -136,6 +136,9 @@ struct RunCache {
     // Where the last segment found ends: a walk skips it whole, and no word
     // runs back into it (the "$" that closes a dollar quote is no name).
     std::size_t floor = 0;
+    // A plain string constant takes backslash escapes, as an E'' one does:
+    // the server reads it so while standard_conforming_strings is off.
+    bool escape_strings = false;
 };
 std::optional<Segment> scan_segment_at(std::string_view text, std::size_t pos, RunCache& cache);
 inline std::optional<Segment> scan_segment(std::string_view text, std::size_t pos, RunCache& cache) {
@@ -161,6 +164,15 @@ bool has_backslash_in_code(std::string_view text);
 // True when the text ends inside a string constant, quoted name, dollar
 // quote or block comment that nothing closes: it would swallow whatever is
 // written after it.
-bool ends_in_open_segment(std::string_view text);
+// With escape_strings, a plain string constant takes backslash escapes.
+bool ends_in_open_segment(std::string_view text, bool escape_strings = false);
+
+// Whether the text reads the same whether a plain string constant takes
+// backslash escapes or not (standard_conforming_strings off or on): no plain
+// string holds a backslash, and no U&'' string stands, which the server
+// refuses while the setting is off. With every_string a backslash in any
+// string constant or dollar quote counts as well: a routine's or DO
+// block's body is read again when it runs, under the setting of that time.
+bool reads_alike_with_escapes(std::string_view text, bool every_string);
 
 }  // namespace braxwell

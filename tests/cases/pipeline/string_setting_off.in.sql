@@ -1,0 +1,19 @@
+-- Old dumps turn standard_conforming_strings off: a backslash in a plain
+-- string is then an escape, and such a statement stays as written.
+SET standard_conforming_strings = off;
+create function f() returns text language sql as 'select ''x\\y''::text';
+CREATE FUNCTION g() RETURNS text LANGUAGE plpgsql AS 'begin return ''m\\n''; end';
+select 'a\', 1 -- '
+;
+select 'a\'; select 1 as b --';
+insert into t values ('it\'s');
+do $$ begin raise notice '%', 'p\q'; end $$;
+-- Strings without a backslash read the same either way.
+SELECT a, 'plain', $$dollar\$$ FROM t WHERE b = 'it''s';
+create function h() returns text language sql as 'select ''no backslash''::text';
+SET SESSION standard_conforming_strings TO on;
+select 'a\';
+set standard_conforming_strings to 'off';
+SELECT '\\';
+RESET standard_conforming_strings;
+SELECT '\\';
