@@ -183,6 +183,63 @@ TEST(KeywordsAsNames, StatisticsOfAColumnOrAValueFunction) {
     expect_every_admitted_keyword(places);
 }
 
+TEST(KeywordsAsNames, ClauseWordAfterAName) {
+    // A name spelled like a word that puts a name after it (COLUMN, NOTIFY,
+    // SCHEMA, PARTITION, ...) puts none: the CASCADE, RESTRICT, RESTART,
+    // RESET or ON after it is a clause word. A sweep of every keyword
+    // through about three thousand shapes found these.
+    const NamePlace places[] = {
+        {"ALTER TABLE t DROP COLUMN KW CASCADE;"},
+        {"ALTER TABLE t DROP COLUMN IF EXISTS KW RESTRICT;"},
+        {"ALTER TABLE t DROP KW CASCADE;"},
+        {"ALTER TABLE t DROP CONSTRAINT KW RESTRICT;"},
+        {"ALTER TABLE t DROP CONSTRAINT IF EXISTS KW CASCADE;"},
+        {"ALTER TABLE t ALTER COLUMN KW RESTART;"},
+        {"ALTER TABLE t ALTER KW RESTART;"},
+        {"ALTER FOREIGN TABLE f ALTER COLUMN KW RESTART;"},
+        {"ALTER FOREIGN TABLE f DROP COLUMN KW CASCADE;"},
+        {"ALTER FOREIGN TABLE f DROP CONSTRAINT KW RESTRICT;"},
+        {"ALTER TYPE ty DROP ATTRIBUTE KW CASCADE;"},
+        {"ALTER TYPE ty DROP ATTRIBUTE IF EXISTS KW RESTRICT;"},
+        {"ALTER TYPE ty ADD ATTRIBUTE a int COLLATE KW CASCADE;"},
+        {"ALTER TYPE ty ALTER ATTRIBUTE a TYPE int COLLATE KW RESTRICT;"},
+        {"ALTER TYPE ty RENAME ATTRIBUTE a TO KW CASCADE;"},
+        {"ALTER DOMAIN d DROP CONSTRAINT KW CASCADE;"},
+        {"ALTER DOMAIN d DROP CONSTRAINT IF EXISTS KW RESTRICT;"},
+        {"ALTER FUNCTION KW RESET ALL;"},
+        {"ALTER ROUTINE KW SET search_path TO y;"},
+        {"ALTER FUNCTION f() RESET KW RESTRICT;"},
+        {"ALTER FUNCTION f() SET search_path TO KW RESTRICT;"},
+        {"CREATE TABLE t (a int CONSTRAINT KW GENERATED ALWAYS AS (1) STORED);"},
+        {"CREATE TABLE t (a int REFERENCES KW ON DELETE CASCADE);"},
+        {"CREATE TABLE t (a int, FOREIGN KEY (a) REFERENCES KW ON UPDATE SET NULL);"},
+        {"ALTER TABLE t ADD FOREIGN KEY (a) REFERENCES KW ON DELETE SET DEFAULT ON UPDATE RESTRICT;"},
+        {"ALTER TABLE t ADD COLUMN c int REFERENCES KW ON UPDATE NO ACTION;"},
+        // A name spelled like a modifier of the kind (IF, EXISTS, BY).
+        {"ALTER SCHEMA KW RENAME TO y;"},
+        {"ALTER TABLESPACE KW SET (seq_page_cost = 1);"},
+        {"CREATE DATABASE d TABLESPACE KW ENCODING 'UTF8';"},
+    };
+    expect_every_admitted_keyword(places);
+}
+
+TEST(KeywordsAsNames, TypeOfATypedTableStaysAsWritten) {
+    // OF names a composite type by a plain name, which the server looks up
+    // as written: OF integer names a type called integer, never int4.
+    const NamePlace places[] = {
+        {"ALTER TABLE t OF KW;"},
+        {"ALTER TABLE t OF KW, DROP COLUMN c;"},
+        {"CREATE TABLE t OF KW;"},
+        {"CREATE TABLE t OF KW (a WITH OPTIONS NOT NULL) TABLESPACE y;"},
+    };
+    expect_every_admitted_keyword(places);
+    for (const std::string_view type :
+         {"int", "integer", "smallint", "bigint", "real", "float", "dec", "decimal", "boolean", "character", "nchar"}) {
+        const std::string out = formatted_cleanly(brax_test::replaced("CREATE TABLE t OF KW;", "KW", type));
+        EXPECT_NE(out.find(" of " + std::string(type) + ";"), std::string::npos) << out;
+    }
+}
+
 TEST(KeywordsAsNames, BeginAtomicBodyEndsWhereAStatementWouldBegin) {
     // Each body is a name written as a keyword among other statements; the
     // routine and the SELECT after it stay two statements, and the routine

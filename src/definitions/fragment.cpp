@@ -1,6 +1,7 @@
 #include "definitions/fragment.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -35,6 +36,10 @@ struct Fragment {
     // Index of the first word "rename" in the run, or the run's length.
     std::size_t first_rename = 0;
     bool mapping = false;
+    // Whether each word of the run so far stands as a name: written
+    // quoted, or bare after a word that names what follows it. Filled in
+    // as the run is written, left to right.
+    std::vector<bool> named;
 
     std::optional<std::string_view> word(Position p) const {
         if (p < 0) {
@@ -112,33 +117,66 @@ bool names_a_dictionary(const Fragment& f, Position i) {
 
 bool identifier_is_bare(const Fragment& f, Position i, std::string_view w, Position open);
 
+// The words after which a keyword in its own role names what follows it.
+constexpr std::array<std::string_view, 9> NAME_BEFORE_WORDS = {
+    "column", "schema", "listen", "notify", "inherit", "unlisten", "partition", "constraint", "tablespace",
+};
+
+// The word at i was written as a name (the run is written up to i).
+bool word_stands_as_name(const Fragment& f, Position i) {
+    return i >= 0 && static_cast<std::size_t>(i) < f.named.size() && f.named[static_cast<std::size_t>(i)];
+}
+
+// The words before i that IF EXISTS or IF NOT EXISTS right before it take up.
+Position exists_words_before(const Fragment& f, Position i) {
+    if (f.word(i - 1) != "exists") return 0;
+    return f.word(i - 2) == "not" ? 3 : 2;
+}
+
+// A word written bare at i is a name all the same: after a word in its own
+// role that puts a name after it (ALTER FUNCTION notify, COLLATE schema,
+// OWNER TO notify, REFERENCES cluster, ALTER COLUMN inherit, DROP ATTRIBUTE
+// IF EXISTS notify), or, being such a word, after the DROP or ALTER of a
+// column (DROP notify CASCADE), which takes no such word but COLUMN and
+// CONSTRAINT; the ALTER or DROP that begins a statement is its head.
+bool bare_word_is_name(const Fragment& f, Position i, std::string_view w) {
+    const Position at = i - 1 - exists_words_before(f, i);
+    const auto before = f.word(at);
+    if (!before || word_stands_as_name(f, at)) return false;
+    if (is_one_of(*before, {"function", "procedure", "routine", "collate", "to", "references", "attribute", "reset"}) ||
+        is_one_of(*before, NAME_BEFORE_WORDS)) {
+        return true;
+    }
+    const bool head = at == 0 && f.phrase_words.empty();
+    return (*before == "drop" || *before == "alter") && !head && is_one_of(w, NAME_BEFORE_WORDS) && w != "column" &&
+           w != "constraint";
+}
+
 // The words before a keyword that make it a name (after IF EXISTS or IF NOT
 // EXISTS, which are stepped over).
 bool context_names_keyword(const Fragment& f, Position i, std::string_view w) {
-    const auto p1 = f.word(i - 1);
-    const auto p2 = f.word(i - 2);
-    Position skip = 0;
-    if (p1 == "exists") skip = p2 == "not" ? 3 : 2;
+    const Position skip = exists_words_before(f, i);
     const auto w1 = f.word(i - 1 - skip);
     const auto w2 = f.word(i - 2 - skip);
     if (!w1) return false;
     // A word written as a name puts no name after it: in quotes (a table
-    // named notify), or an identifier that no word around it makes a
-    // keyword (a table named tablespace, where SET TABLESPACE is one).
+    // named notify), an identifier that no word around it makes a keyword
+    // (a table named tablespace, where SET TABLESPACE is one), or a keyword
+    // that stands as a name (a column named notify before CASCADE).
     if (const Token* before = f.token(i - 1 - skip);
-        before != nullptr && (quoted_in_source(f.source, *before) || (before->kind == TokenKind::Identifier &&
-                                                                      !identifier_is_bare(f, i - 1 - skip, *w1, -1)))) {
+        before != nullptr &&
+        (quoted_in_source(f.source, *before) || word_stands_as_name(f, i - 1 - skip) ||
+         (before->kind == TokenKind::Identifier && !identifier_is_bare(f, i - 1 - skip, *w1, -1)))) {
         return false;
     }
-    if (*w1 == "on") return w2 == "cluster";
+    // CLUSTER ON names an index; a table named cluster (REFERENCES cluster
+    // ON DELETE) puts no name after its ON.
+    if (*w1 == "on") return w2 == "cluster" && !word_stands_as_name(f, i - 2 - skip);
     if (*w1 == "to") {
         return w2 == "owner" || f.first_rename < static_cast<std::size_t>(i) || f.phrase_has("rename");
     }
     if (*w1 == "role") return w2 && is_one_of(*w2, {"session", "local", "set"}) && w != "none";
-    if (is_one_of(*w1, {"column", "schema", "listen", "notify", "inherit", "unlisten", "partition", "constraint",
-                        "tablespace"})) {
-        return true;
-    }
+    if (is_one_of(*w1, NAME_BEFORE_WORDS)) return true;
     if (*w1 == "method") return w2 == "access";
     if (*w1 == "rename") return f.word(i + 1) == "to";
     if (*w1 == "authorization") return w2 == "session";
@@ -246,8 +284,9 @@ void drop_one_blank(std::string& out) {
 
 std::string format_sql_fragment(std::span<const Token* const> tokens, std::string_view source,
                                 std::optional<std::string_view> phrase, std::span<const std::string_view> bare_words) {
-    Fragment f{tokens, source, bare_words, {}, std::nullopt, {}, {}, 0, false};
+    Fragment f{tokens, source, bare_words, {}, std::nullopt, {}, {}, 0, false, {}};
     read_words(f, phrase);
+    f.named.assign(tokens.size(), false);
     std::string out;
     // Room for the text as written, with its quotes and blanks to come.
     if (!tokens.empty() && tokens.back()->end >= tokens.front()->start)
@@ -269,9 +308,11 @@ std::string format_sql_fragment(std::span<const Token* const> tokens, std::strin
                 if (keyword_is_quoted(f, i, w)) {
                     out += quote_identifier(w);
                     bare_word.reset();
+                    f.named[index] = true;
                 } else {
                     out += w;
                     bare_word = w;
+                    f.named[index] = bare_word_is_name(f, i, w);
                 }
                 break;
             }
@@ -282,9 +323,11 @@ std::string format_sql_fragment(std::span<const Token* const> tokens, std::strin
                 if (identifier_is_bare(f, i, w, open)) {
                     out += w;
                     bare_word = w;
+                    f.named[index] = bare_word_is_name(f, i, w);
                 } else {
                     out += quote_identifier(token.text);
                     bare_word.reset();
+                    f.named[index] = true;
                 }
                 break;
             }

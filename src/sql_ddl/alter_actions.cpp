@@ -266,7 +266,9 @@ std::optional<std::string> name_text(const ActionContext& context, std::span<con
                 if (const auto actions = format_alter_routine_actions(rest, context.text)) {
                     return *designator + "\n" + *actions;
                 }
-                return *designator + " " + action_fragment(context, rest, context.head_word);
+                // The signature's ")" stands before the actions, not the
+                // kind of the routine, whose name the signature holds.
+                return *designator + " " + action_fragment(context, rest, ")");
             }
         }
     }

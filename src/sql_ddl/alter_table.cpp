@@ -18,6 +18,7 @@
 #include "sql_ddl/table_constraints.hpp"
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
+#include "vocab/type_names.hpp"
 
 namespace braxwell::sql_ddl {
 
@@ -187,7 +188,11 @@ std::optional<std::string> format_phrase_action(std::span<const Token* const> gr
         if (phrase == "attach partition") {
             if (auto attach = format_attach_partition(rest, text)) return attach;
         }
-        if (phrase == "of") return keyword_line("of", 1) + format_type_with_collation(rest, text);
+        if (phrase == "of") {
+            // OF names its composite type by one name, looked up as written.
+            if (rest.size() == 1) return keyword_line("of", 1) + format_named_type(*rest[0], source_of(text, *rest[0]));
+            return keyword_line("of", 1) + format_type_with_collation(rest, text);
+        }
         std::optional<std::string> value = format_object_option_list("table", phrase, rest);
         if (!value) {
             const bool partition = phrase.ends_with("partition");

@@ -65,6 +65,13 @@ std::optional<std::string> option_value(std::string_view name, const Token& toke
         case TokenKind::Number:
             return token_text(token);
         case TokenKind::Keyword:
+            // A keyword that may stand as a name is one where a name stands,
+            // and quoted like any other: bare, a word that only its
+            // neighbours make a keyword (escape before a string) would read
+            // as a name once they are sorted apart.
+            if (option_names_an_object(name) && keyword_may_stand_as_name(token)) {
+                return quote_identifier(ascii_lowered(token.text));
+            }
             return ascii_lowered(token.text);
         case TokenKind::Identifier:
             return option_names_an_object(name) ? quote_identifier(token.text) : quote_identifier_if_needed(token.text);

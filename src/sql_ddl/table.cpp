@@ -107,7 +107,7 @@ std::optional<std::string> format_create_table(std::string_view text, const Form
     if (plain_word_at(refs, pos + 1) == "of") {
         const Token* type = token_at(refs, pos + 2);
         if (type == nullptr) return keep_statement(text);
-        of_type = " of " + format_type_name(source_of(working, *type));
+        of_type = " of " + format_named_type(*type, source_of(working, *type));
         elements = pos + 3;
     }
     // An AS outside brackets makes the statement a CREATE TABLE ... AS; the

@@ -207,7 +207,7 @@ struct ColumnReader {
     std::size_t read_references(std::size_t p) {
         const Tail target = constraint_tail(e, p + 1);
         std::string text = apply_pending_constraint_name("foreign key (" + quoted_name + ") references", pending_name);
-        if (!target.text.empty()) text += " " + normalize_column_clause(trim_unicode(target.text));
+        if (!target.text.empty()) text += " " + normalize_column_clause(trim_unicode(target.text), "references");
         hoist(std::move(text));
         return target.end;
     }
@@ -345,10 +345,10 @@ std::optional<std::string_view> plain_word_at(std::span<const Token* const> toke
     return std::string_view(token->text);
 }
 
-std::string normalize_column_clause(std::string_view clause) {
+std::string normalize_column_clause(std::string_view clause, std::optional<std::string_view> phrase) {
     const std::vector<Token> tokens = tokenize_without_whitespace(clause);
     const std::vector<const Token*> refs = non_whitespace_token_refs(tokens);
-    return format_sequence_fragment(refs, clause, std::nullopt);
+    return format_sequence_fragment(refs, clause, phrase);
 }
 
 std::optional<ColumnDefinition> parse_column_definition(std::span<const Token* const> all, std::string_view source,

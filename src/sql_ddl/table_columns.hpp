@@ -73,7 +73,8 @@ std::optional<ColumnDefinition> parse_column_definition(std::span<const Token* c
                                                         bool typed);
 
 // A column clause that no layout models (an identity, a clause not
-// recognised) as one line of canonical SQL, sequence option words bare.
-std::string normalize_column_clause(std::string_view clause);
+// recognised) as one line of canonical SQL, sequence option words bare;
+// `phrase` holds the words that stand before it (references).
+std::string normalize_column_clause(std::string_view clause, std::optional<std::string_view> phrase = std::nullopt);
 
 }  // namespace braxwell::sql_ddl

@@ -63,7 +63,19 @@ std::size_t drop_names_start(std::span<const Token* const> tokens) {
     std::size_t pos = 1;
     if (const auto kind = find_object_kind(ObjectKindUse::CommentOrDrop, words, 1)) pos += kind->word_count;
     const std::size_t base = pos;
-    while (pos < tokens.size() && is_drop_modifier(words[pos])) ++pos;
+    // IF, NOT and EXISTS are modifiers only as IF EXISTS or IF NOT EXISTS,
+    // and BY only after OWNED: alone, such a word is the name (ALTER SCHEMA
+    // by RENAME TO x).
+    while (pos < tokens.size() && is_drop_modifier(words[pos])) {
+        if (words[pos] == "if") {
+            const bool not_exists = pos + 2 < words.size() && words[pos + 1] == "not" && words[pos + 2] == "exists";
+            if (!not_exists && (pos + 1 >= words.size() || words[pos + 1] != "exists")) break;
+            pos += not_exists ? 3 : 2;
+            continue;
+        }
+        if (words[pos] == "not" || words[pos] == "exists" || (words[pos] == "by" && words[pos - 1] != "owned")) break;
+        ++pos;
+    }
     const bool skipped = pos > base;
     if (pos >= tokens.size()) return skipped ? tokens.size() - 1 : base;
     // A modifier word right before a list end, RESTRICT or CASCADE was the

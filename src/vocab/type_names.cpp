@@ -411,6 +411,14 @@ std::optional<std::string> format_type_as_written(std::span<const Token> kinds) 
     return text;
 }
 
+std::string format_named_type(const Token& name, std::string_view text) {
+    const std::span<const Token> one(&name, 1);
+    if (begins_keyword_type(one)) {
+        if (std::optional<std::string> written = format_type_as_written(one)) return std::move(*written);
+    }
+    return format_type_name(text);
+}
+
 std::optional<std::string> canonical_float_type(std::string_view text) {
     if (!text.starts_with("float")) return std::nullopt;
     if (text.size() == 5) return std::string("float8");

@@ -28,6 +28,13 @@ std::string format_type_name(std::string_view text);
 // bracket. Nothing for a literal, an operator or no tokens.
 std::optional<std::string> format_type_as_written(std::span<const Token> kinds);
 
+// A type named by one name that the server looks up as it stands (OF's
+// composite type in CREATE TABLE and ALTER TABLE, any_name to the
+// grammar): a type keyword as written, lower-cased (OF integer looks up a
+// type called integer, never pg_catalog.int4), any other name as
+// format_type_name writes it. `text` is the name's own text.
+std::string format_named_type(const Token& name, std::string_view text);
+
 // For a lower-cased "float" or "float(p)" (blanks allowed before the bracket
 // and around p, an optional "+" before the digits): "float8" for plain float
 // and for p above 24, "float4" for p up to 24. Nothing for any other text,

@@ -30,3 +30,12 @@ alter table		"t"
 	add constraint	"f"
 				foreign key		("e")
 					references	"options" ("id");
+
+alter table		"t"
+	of		integer;
+
+alter table		"t"
+	of		smallint,
+	add column	"c"
+				int4
+				null;

@@ -10,3 +10,11 @@ create table		"t" of "public"."mytype" (
 create table if not exists
 			"t" of mytype
 	tablespace	"ts";
+
+-- OF looks its type up by the name as written: integer is a type called
+-- integer, not int4.
+create table		"t" of integer;
+
+create table		"t" of float (
+				"a"			with options	not null
+			);
