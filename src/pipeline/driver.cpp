@@ -602,6 +602,13 @@ std::string Driver::finish_command(PendingCommand& p) const {
     // Data is read from the line after the command's first ";": a comment
     // put on a line of its own after it would become data.
     if (!p.data.empty() && !ends_on_first_semicolon_line(p.formatted)) return keep_statement(p.written);
+    // psql cuts the script where its lexer ends a statement: a layout that
+    // it would cut elsewhere (a word that opens a block of a routine
+    // definition quoted, or one written bare) runs statements together or
+    // apart. Only a routine definition opens such blocks.
+    if (p.data.empty() && is_routine_definition(p.written) && psql_cut(p.written) != psql_cut(p.formatted)) {
+        return keep_statement(p.written);
+    }
     // The statement as written is what the parser judges: the rewrites that
     // prepared it need not parse on their own (a cast in FROM).
     // The bodies of the statement as written are judged only when the
