@@ -178,10 +178,12 @@ TEST(MatchWrittenTokens, OneForOneSaveCaseQuotesAndCastTypeNames) {
         {"select c :v", "select c:v", std::nullopt},
         {"select f(:a,:b)", "select f(:a, :b)", 7},
         {"select x::int :v", "select x::int4 :v", 5},
-        // In square brackets a ":" before a name is a slice's to the
-        // tokenizer, a variable to psql: the two stay together.
-        {"select a[:lo]", "select a[:lo]", 6},
+        // In square brackets a ":" before a name is a variable to psql, as
+        // anywhere else: the two stay together.
+        {"select a[:lo]", "select a[:lo]", 5},
         {"select a[:lo]", "select \"a\"[: \"lo\"]", std::nullopt},
+        {"select a[1:lo]", "select \"a\"[1:lo]", 5},
+        {"select a[1:lo]", "select \"a\"[1 :lo]", std::nullopt},
         {"select a[1: n]", "select a[1 : \"n\"]", 7},
         // ".." is one token, ". ." two.
         {"drop table a..b", "drop table \"a\" .. \"b\"", 5},

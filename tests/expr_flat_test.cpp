@@ -80,7 +80,10 @@ TEST(ExprFlatTest, WritesEachFormInItsCanonicalSpelling) {
         {"x IS NOT DISTINCT FROM y", R"("x" is not distinct from "y")"},
         {"x not in (1,2)", R"("x" not in (1, 2))"},
         // Brackets and subscripts.
-        {"a[1:2]", R"("a"[1 : 2])"},
+        {"a[1 : 2]", R"("a"[1 : 2])"},
+        {"a[1: 2]", R"("a"[1 : 2])"},
+        // psql reads :2 as a variable, which joins what touches it.
+        {"a[1:2]", R"("a"[1:2])"},
         {"ARRAY[1,2]", "array[1, 2]"},
         {"(array[1,2])[1]", "(array[1, 2])[1]"},
         // CASE written on one line.

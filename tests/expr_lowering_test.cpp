@@ -35,7 +35,7 @@ TEST(LowerExpression, EveryVariantSpellsItsInput) {
         {"((a))", "(\"a\")"},  // one bracket of two survives parsing
         {"(1, 2)", "(1, 2)"},
         {"array[1, 2]", "array [1, 2]"},
-        {"arr[1:2]", "\"arr\" [1 : 2]"},
+        {"arr[1 : 2]", "\"arr\" [1 : 2]"},
         {"x in (select 1)", "\"x\" in (select 1)"},
         {"case x when 1 then 'a' else 'b' end", "case \"x\" when 1 then 'a' else 'b' end"},
         {"case when a then b end", "case when \"a\" then \"b\" end"},

@@ -68,7 +68,7 @@ TEST(ExprParserTest, Precedence) {
         {"(a).b[1]", "(. (paren a) (subscript b 1))"},
         {"f(x).y", "(. (call f x) y)"},
         {"(t).*", "(. (paren t) *)"},
-        {"a[1:2]", "(subscript a (: 1 2))"},
+        {"a[1 : 2]", "(subscript a (: 1 2))"},
         {"a => b", "(=> a b)"},
         {"a := b", "(:= a b)"},
         {"a = b => c", "(=> (= a b) c)"},
@@ -253,7 +253,8 @@ TEST(ExprParserTest, CallsAndPostfixForms) {
         {"sum(x) filter (where y)", "(filter (call SUM x) {WHERE y})"},
         {"percentile_cont(0.5) within group (order by x)", "(within-group (call percentile_cont 0.5) {ORDER BY x})"},
         {"sum(x) filter (where y) over (w)", "(over (filter (call SUM x) {WHERE y}) {w})"},
-        {"a[1][2:3]", "(subscript (subscript a 1) (: 2 3))"},
+        {"a[1][2 : 3]", "(subscript (subscript a 1) (: 2 3))"},
+        {"a[1][2:3]", "(subscript (subscript a 1) 2:3)"},
         {"(a)[1]", "(subscript (paren a) 1)"},
         {"'x'[1]", "(subscript 'x' 1)"},
     };

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -98,7 +99,8 @@ braxwell::FormatOptions options_from_args(const std::string& args) {
 // the layout:
 // - literals, quoted names, dollar quotes and comments are copied as they
 //   are (a string continued over a line break is one literal to the
-//   scanner, so its line break stays);
+//   scanner, so its line break stays, and so does one between a string and
+//   a psql variable that may stand for one);
 // - keywords outside them are upper-cased;
 // - every other run of white space becomes one blank, except a run that
 //   touches a comment: where a comment goes (trailing its line, on a line of
@@ -114,6 +116,22 @@ bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' |
 bool is_comment(const std::optional<braxwell::Segment>& segment) {
     return segment && (segment->kind == braxwell::SegmentKind::LineComment ||
                        segment->kind == braxwell::SegmentKind::BlockComment);
+}
+
+bool variable_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// A string constant or a psql variable (:name, :'name') ends the text, or
+// begins it: with a line break between them the server reads one constant
+// once psql has put the value in.
+bool ends_string_like(std::string_view text) {
+    if (text.ends_with('\'')) return true;
+    std::size_t i = text.size();
+    while (i > 0 && variable_char(text[i - 1])) --i;
+    return i < text.size() && i > 0 && text[i - 1] == ':' && !(i > 1 && text[i - 2] == ':');
+}
+
+bool begins_string_like(std::string_view text) {
+    return text.starts_with('\'') || (text.size() > 1 && text[0] == ':' && (text[1] == '\'' || variable_char(text[1])));
 }
 
 struct MessedUp {
@@ -138,7 +156,9 @@ struct MessedUp {
                 while (end < piece.size() && is_blank(piece[end])) ++end;
                 const bool before_kept_line =
                     end < piece.size() && (piece[end] == '\\' || is_comment(braxwell::scan_segment(piece, end, runs)));
-                text.append(after_kept_line || before_kept_line ? piece.substr(pos, end - pos) : " ");
+                const bool continues = piece.substr(pos, end - pos).find('\n') != std::string_view::npos &&
+                                       ends_string_like(text) && begins_string_like(piece.substr(end));
+                text.append(after_kept_line || before_kept_line || continues ? piece.substr(pos, end - pos) : " ");
                 pos = end;
             } else if (piece[pos] == '\\') {
                 const std::size_t end = std::min(piece.find('\n', pos), piece.size());

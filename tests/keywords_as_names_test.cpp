@@ -241,21 +241,17 @@ TEST(KeywordsAsNames, TypeOfATypedTableStaysAsWritten) {
 }
 
 TEST(KeywordsAsNames, BeginAtomicBodyEndsWhereAStatementWouldBegin) {
-    // Each body is a name written as a keyword among other statements; the
-    // routine and the SELECT after it stay two statements, and the routine
-    // is laid out.
+    // Each body is a name written as a keyword among other statements.
+    // Where psql's count of blocks comes out even (a CASE or BEGIN written
+    // as a name closed by an END written as one, quoted words, words in
+    // brackets), the routine and the SELECT after it stay two statements,
+    // and the routine is laid out.
     const std::vector<std::string_view> bodies = {
-        "SELECT x.case FROM t; SELECT 2;",
         "SELECT (x).case, (x).end; SELECT 2;",
         "SELECT x.begin, x.end FROM t; SELECT 2;",
-        "SELECT (x).begin atomic; SELECT 2;",
-        "SELECT 3 AS end; SELECT 4;",
-        "SELECT 3 AS case; SELECT 4;",
-        "SELECT 3 end, 4 case; SELECT 5 begin;",
         "SELECT CASE WHEN true THEN 1 END case; SELECT CASE END_ WHEN 1 THEN 2 END AS end;",
-        "SELECT CASE WHEN (SELECT 1 AS end) = 1 THEN x.end END FROM t;",
-        "INSERT INTO t (a) VALUES (1) RETURNING a AS end;",
         "SELECT 1 /* end */;\n SELECT 2 AS \"end\"; -- case\n",
+        "SELECT x.\"case\", (SELECT 3 AS end) FROM t;",
         "",
         ";;",
     };
@@ -269,6 +265,35 @@ TEST(KeywordsAsNames, BeginAtomicBodyEndsWhereAStatementWouldBegin) {
         EXPECT_EQ(brax_test::occurrences(out, "select\t\t\t5;"), 1u) << out;
         // A procedure's body reads alike.
         formatted_cleanly(brax_test::replaced(routine, "FUNCTION f(x t) RETURNS int", "PROCEDURE p(x t)"));
+    }
+    // Otherwise psql cuts the script where its count says, as psql 15 does
+    // (a CASE or BEGIN named opens a block that takes in the SELECT after
+    // the routine, an END named closes the body early), and so does brax:
+    // the routine comes out as written, with a warning.
+    const struct {
+        std::string_view body;
+        std::size_t statements;
+    } cut[] = {
+        {"SELECT x.case FROM t; SELECT 2;", 1},
+        {"SELECT (x).begin atomic; SELECT 2;", 1},
+        {"SELECT 3 AS case; SELECT 4;", 1},
+        {"SELECT 3 AS end; SELECT 4;", 4},
+        {"SELECT 3 end, 4 case; SELECT 5 begin;", 4},
+        {"SELECT CASE WHEN (SELECT 1 AS end) = 1 THEN x.end END FROM t;", 3},
+        {"INSERT INTO t (a) VALUES (1) RETURNING a AS end;", 3},
+    };
+    for (const auto& c : cut) {
+        const std::string routine =
+            "CREATE FUNCTION f(x t) RETURNS int LANGUAGE sql BEGIN ATOMIC " + std::string(c.body) + " END;";
+        const std::string input = routine + " SELECT 5;";
+        const std::vector<std::string_view> pieces = split_statements(input);
+        EXPECT_EQ(pieces.size(), c.statements) << input;
+        FormatOptions options;
+        options.no_validate = true;
+        std::vector<Warning> warnings;
+        const std::string out = brax_test::format_or_fail(input, options, &warnings);
+        EXPECT_TRUE(out.starts_with(std::string(trim_unicode(pieces.front())))) << out;
+        EXPECT_FALSE(warnings.empty()) << input;
     }
 }
 

@@ -207,6 +207,111 @@ TEST(PsqlVariables, TemplateTextIsKeptAsWrittenWithAWarning) {
     EXPECT_TRUE(o.warnings.empty());
 }
 
+// What psql makes of the input and of the output, with the variables given
+// values and without: empty when both parse to the same trees or both fail.
+std::string psql_reading_difference(const std::string& input, const std::string& output, const Values& values) {
+    const std::string in = substitute(input, values);
+    const std::string out = substitute(output, values);
+    const bool in_parses = brax_test::parses(in);
+    if (in_parses != brax_test::parses(out)) {
+        return std::string(in_parses ? "only the input" : "only the output") + " parses:\n" + in + "\n" + out;
+    }
+    if (!in_parses) return "";
+    const std::string difference = braxwell::meaning::meaning_difference(in, out);
+    return difference.empty() ? "" : difference + "\n" + out;
+}
+
+Outcome format_in_mode(const std::string& input, bool validate) {
+    braxwell::FormatOptions options;
+    options.no_validate = !validate;
+    Outcome o;
+    o.output = brax_test::format_or_fail(input, options, &o.warnings);
+    return o;
+}
+
+// psql reads a variable in square brackets as anywhere else: :n in a[1:n]
+// joins the lower bound (a[12] when n is 2, a slice when n is unset), and
+// :'n' and :"n" are a string and a name. With and without validation, the
+// output reads as the input does to psql, with the variables set and unset.
+TEST(PsqlVariables, SubscriptsReadAsPsqlReadsThem) {
+    struct Case {
+        const char* input;
+        const char* output;  // nullptr: kept as written
+    };
+    const Case cases[] = {
+        {"select a[:n] from arr;", "select\t\t\t\"a\"[:n]\n\tfrom\t\t\"arr\";\n"},
+        {"select a[1:n] from arr;", "select\t\t\t\"a\"[1:n]\n\tfrom\t\t\"arr\";\n"},
+        {"select a[1:2], a[1 : 2], a[1: 2] from arr;",
+         "select\t\t\t\"a\"[1:2],\n\t\t\t\"a\"[1 : 2],\n\t\t\t\"a\"[1 : 2]\n\tfrom\t\t\"arr\";\n"},
+        {"select a[x:n] from arr;", "select\t\t\t\"a\"[x:n]\n\tfrom\t\t\"arr\";\n"},
+        {"select a[:'n'] from arr;", "select\t\t\t\"a\"[:'n']\n\tfrom\t\t\"arr\";\n"},
+        {"select a[:\"n\"] from arr;", "select\t\t\t\"a\"[:\"n\"]\n\tfrom\t\t\"arr\";\n"},
+        {"select a[:'n'::int] from arr;", "select\t\t\t\"a\"[:'n'::int4]\n\tfrom\t\t\"arr\";\n"},
+        {"select a[1: n] from arr;", "select\t\t\t\"a\"[1 : \"n\"]\n\tfrom\t\t\"arr\";\n"},
+        {"select a[n:] from arr;", "select\t\t\t\"a\"[\"n\" : ]\n\tfrom\t\t\"arr\";\n"},
+        {"select a[1 :n] from arr;", "select\t\t\t\"a\"[1 :n]\n\tfrom\t\t\"arr\";\n"},
+        {"select a[:n:] from arr;", nullptr},
+        {"select a[:n+1] from arr;", nullptr},
+        {"select a[1+:n] from arr;", nullptr},
+        {"select (a)[2:n], a[1][:n] from arr;", "select\t\t\t(\"a\")[2:n],\n\t\t\t\"a\"[1][:n]\n\tfrom\t\t\"arr\";\n"},
+        {"select json_object('a':'b'), json_object('a' : 'b');",
+         "select\t\t\tjson_object ('a':'b'),\n\t\t\tjson_object ('a' : 'b');\n"},
+    };
+    const Values set = {{"n", "2"}, {"x", "1"}};
+    const Values unset = {};
+    for (const Case& c : cases) {
+        const std::string input = c.input;
+        for (const bool validate : {true, false}) {
+            const Outcome o = format_in_mode(input, validate);
+            if (o.output.starts_with("<<validation error")) {
+                EXPECT_TRUE(validate && !brax_test::parses(input)) << input << "\n" << o.output;
+                continue;
+            }
+            if (c.output != nullptr) {
+                EXPECT_EQ(o.output, c.output) << input << (validate ? "" : " (no validation)");
+            } else {
+                EXPECT_EQ(o.output, input + "\n") << input << (validate ? "" : " (no validation)");
+            }
+            EXPECT_EQ(psql_reading_difference(input, o.output, set), "") << input;
+            EXPECT_EQ(psql_reading_difference(input, o.output, unset), "") << input;
+            const Outcome again = format_in_mode(o.output, validate);
+            EXPECT_EQ(again.output, o.output) << input;
+        }
+    }
+}
+
+// PostgreSQL joins two string constants that a line break separates; psql
+// puts a variable's value in first, so a string and :'s' or :s (whose value
+// may be a string) on two lines are one constant, and on one line none.
+// The line break stays where the input has it, in either mode: on one line
+// the output would not parse once psql has put the values in.
+TEST(PsqlVariables, StringAndVariableKeepTheLineBreakBetweenThem) {
+    const char* const cases[] = {
+        "select 'a'\n:'s';",
+        "select 'a'\n:q;",
+        "select :'s'\n'a';",
+        "select :q\n'a';",
+        "select :q\n:'s';",
+        "select 'a'\n:'s'\n'b' as x;",
+        "select 'a' :'s';",
+        "select a['x'\n:'s'] from arr;",
+        "select x from t where y = 'a'\n:'s';",
+        "select f('a'\n:'s', 1);",
+    };
+    const Values set = {{"s", "abc"}, {"q", "'abc'"}};
+    for (const char* text : cases) {
+        const std::string input = text;
+        for (const bool validate : {true, false}) {
+            const Outcome o = format_in_mode(input, validate);
+            if (o.output.starts_with("<<validation error")) {
+                EXPECT_TRUE(validate && !brax_test::parses(input)) << input << "\n" << o.output;
+                continue;
+            }
+            EXPECT_EQ(psql_reading_difference(input, o.output, set), "") << input << "\n" << o.output;
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The statements of the real-world SQL beside the repository, with psql
 // variables put in for their constants and names.

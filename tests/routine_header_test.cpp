@@ -301,12 +301,14 @@ TEST(RoutineBodies, RoutineKindAndAtomicEnd) {
     EXPECT_EQ(kind_of("create \"function\" f"), RoutineKind::Neither);
     EXPECT_EQ(kind_of("create aggregate f"), RoutineKind::Neither);
 
-    // Bracketed and quoted ENDs, and the END of a CASE, close nothing: the
-    // body's END stands where a statement would begin.
+    // psql's count: a CASE opens a block and an END closes one, outside
+    // parentheses only (square brackets hide nothing from psql); a quoted
+    // END is a name.
     const std::string_view text = "x case when (end) then [end] end; \"end\"; END case end";
     const std::vector<Token> tokens = tokenize(text);
     const RoutineTokens t{text, code_token_refs(tokens)};
-    EXPECT_EQ(find_atomic_end(t, 0), std::optional<std::size_t>(14));
+    EXPECT_EQ(find_atomic_end(t, 0), std::optional<std::size_t>(10));
+    EXPECT_EQ(find_atomic_end(t, 11), std::optional<std::size_t>(14));
     EXPECT_EQ(find_atomic_end(t, 15), std::nullopt);
     EXPECT_EQ(find_atomic_end(t, 14), std::optional<std::size_t>(14));
 }

@@ -85,13 +85,13 @@ TEST(SplitStatements, BeginAtomicBodies) {
         {"not a routine",
          "alter function f() begin atomic select 1; end;",
          {"alter function f() begin atomic select 1;", " end;"}},
-        {"begin without atomic", "create function f() begin; select 1;", {"create function f() begin;", " select 1;"}},
+        {"begin without atomic", "create function f() begin; select 1;", {"create function f() begin; select 1;"}},
         {"comments between begin and atomic",
          "create function f() begin /* c */ -- d\n atomic select 1; end; select 2;",
          {"create function f() begin /* c */ -- d\n atomic select 1; end;", " select 2;"}},
-        {"form feed is not a separator here",
+        {"begin without atomic still opens a block",
          "create function f() begin\fatomic select 1; end;",
-         {"create function f() begin\fatomic select 1;", " end;"}},
+         {"create function f() begin\fatomic select 1; end;"}},
         {"quoted words do not count",
          "create function f() begin atomic select 'end'; select \"end\"; end; select 2;",
          {"create function f() begin atomic select 'end'; select \"end\"; end;", " select 2;"}},
@@ -107,20 +107,22 @@ TEST(SplitStatements, BeginAtomicBodies) {
     });
 }
 
-TEST(SplitStatements, BodyEndsOnlyWhereAStatementWouldBegin) {
-    // The END of a body follows ATOMIC or a ";" at depth 0; a CASE or END
-    // written as a name or a column label opens and closes nothing, and a
-    // BEGIN written as a field or inside brackets opens no body.
+TEST(SplitStatements, BlocksCountAsPsqlCountsThem) {
+    // psql's lexer knows no grammar: in CREATE [OR REPLACE] FUNCTION or
+    // PROCEDURE, every word BEGIN at bracket depth 0 opens a block (a field
+    // after a "." and a column label too), CASE opens one inside a block,
+    // END closes one, and no ";" ends the statement while one is open. Each
+    // split here is the one psql 15 makes.
     check_splits({
-        {"case after a dot",
+        {"case and begin after a dot",
          "create function f() begin atomic select t.case, t . begin; end; select 2;",
-         {"create function f() begin atomic select t.case, t . begin; end;", " select 2;"}},
+         {"create function f() begin atomic select t.case, t . begin; end; select 2;"}},
         {"end after a dot",
          "create function f() begin atomic select (t).end; end; select 2;",
-         {"create function f() begin atomic select (t).end; end;", " select 2;"}},
+         {"create function f() begin atomic select (t).end;", " end;", " select 2;"}},
         {"column labels",
          "create function f() begin atomic select 1 as end, 2 case; select 3 end; end; select 2;",
-         {"create function f() begin atomic select 1 as end, 2 case; select 3 end; end;", " select 2;"}},
+         {"create function f() begin atomic select 1 as end, 2 case;", " select 3 end;", " end;", " select 2;"}},
         {"comments before the end",
          "create function f() begin atomic select 1; /* x */ -- y\n END; select 2;",
          {"create function f() begin atomic select 1; /* x */ -- y\n END;", " select 2;"}},
@@ -132,10 +134,48 @@ TEST(SplitStatements, BodyEndsOnlyWhereAStatementWouldBegin) {
          {"create function f() begin atomic select (select 1; end); end;", " select 2;"}},
         {"begin as a field",
          "create function f() return (r).begin atomic; select 2;",
-         {"create function f() return (r).begin atomic;", " select 2;"}},
+         {"create function f() return (r).begin atomic; select 2;"}},
         {"begin in brackets",
          "create function f() return (select begin atomic from t); select 2;",
          {"create function f() return (select begin atomic from t);", " select 2;"}},
+        {"a function named begin",
+         "create function begin() returns int language sql return 1;\nselect 1/0;",
+         {"create function begin() returns int language sql return 1;\nselect 1/0;"}},
+        {"a function named begin, quoted",
+         "create function \"begin\"() returns int language sql return 1;\nselect 1/0;",
+         {"create function \"begin\"() returns int language sql return 1;", "\nselect 1/0;"}},
+        {"a parameter named begin",
+         "create function f(begin int) returns int language sql return begin; select 2;",
+         {"create function f(begin int) returns int language sql return begin; select 2;"}},
+        {"a parameter named begin, read in brackets",
+         "create function f(begin int) returns int language sql return (begin); select 2;",
+         {"create function f(begin int) returns int language sql return (begin);", " select 2;"}},
+        {"a column named begin in the body",
+         "create function g() returns setof int language sql begin atomic select begin from tb; end; select 4;",
+         {"create function g() returns setof int language sql begin atomic select begin from tb; end; select 4;"}},
+        {"a case in the body",
+         "create function h() returns int language sql begin atomic select case when true then 1 end; end; "
+         "select 6;",
+         {"create function h() returns int language sql begin atomic select case when true then 1 end; end;",
+          " select 6;"}},
+        {"or replace procedure",
+         "create or replace procedure p() language sql begin atomic select 1; end; select 7;",
+         {"create or replace procedure p() language sql begin atomic select 1; end;", " select 7;"}},
+        {"not a routine: a table",
+         "create table begin (a int); select 1;",
+         {"create table begin (a int);", " select 1;"}},
+        {"not a routine: or replace view",
+         "create or replace view v as select 1 as begin; select 1;",
+         {"create or replace view v as select 1 as begin;", " select 1;"}},
+        {"a psql variable is no word",
+         "create function k() returns int language sql return :begin; select 9;",
+         {"create function k() returns int language sql return :begin;", " select 9;"}},
+        {"a cast's type is a word",
+         "create function k() returns int language sql return 1::begin; select 9;",
+         {"create function k() returns int language sql return 1::begin; select 9;"}},
+        {"a dollar-quoted body holds no word",
+         "create function k3() returns int as $$ begin return 1; end $$ language plpgsql; select 11;",
+         {"create function k3() returns int as $$ begin return 1; end $$ language plpgsql;", " select 11;"}},
     });
 }
 

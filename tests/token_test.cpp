@@ -236,7 +236,9 @@ TEST(Tokenize, Numbers) {
         {".5", {"N:.5"}},
         {"1.", {"N:1."}},
         {"1.2.3", {"N:1.2", "N:.3"}},
-        {"a[1:2]", {"I:a", "P:[", "N:1", "O::", "N:2", "P:]"}},
+        // psql reads :2 as a variable, which joins the 1 before it.
+        {"a[1:2]", {"I:a", "P:[", "N:1:2", "P:]"}},
+        {"a[1 : 2]", {"I:a", "P:[", "N:1", "O::", "N:2", "P:]"}},
     });
 }
 
@@ -283,12 +285,18 @@ TEST(Tokenize, PsqlVariables) {
         {":n$$x", {"O::", "I:n$$x"}},
         {":n$t$x", {"O::", "I:n$t$x"}},
         {":n$1$", {"N::n", "N:$1", "O:$"}},
-        // The bounds of a slice, directly inside the brackets of a subscript.
-        {"a[1:n]", {"I:a", "P:[", "N:1", "O::", "I:n", "P:]"}},
-        {"a[:n]", {"I:a", "P:[", "O::", "I:n", "P:]"}},
+        // psql reads a variable in the brackets of a subscript as anywhere
+        // else; a name, constant, parameter or variable that touches it
+        // joins its value, and the two are one token, as written. A keyword
+        // keeps its own token.
+        {"a[1:n]", {"I:a", "P:[", "N:1:n", "P:]"}},
+        {"a[:n]", {"I:a", "P:[", "N::n", "P:]"}},
         {"(x)[:n] t.a[1:n][m:]",
-         {"P:(", "I:x", "P:)", "P:[", "O::", "I:n", "P:]", "Q:t|a", "P:[", "N:1", "O::", "I:n", "P:]", "P:[", "I:m",
-          "O::", "P:]"}},
+         {"P:(", "I:x", "P:)", "P:[", "N::n", "P:]", "Q:t|a", "P:[", "N:1:n", "P:]", "P:[", "I:m", "O::", "P:]"}},
+        {"a[1 :n] a[1: n]", {"I:a", "P:[", "N:1", "N::n", "P:]", "I:a", "P:[", "N:1", "O::", "I:n", "P:]"}},
+        {"a[:'n'::int] a[:\"n\"]", {"I:a", "P:[", "N::'n'", "O:::", "K:int", "P:]", "I:a", "P:[", "N::\"n\"", "P:]"}},
+        {"c:v \"C\":v t.c:'v' 'a':'b' $1:v :a:b", {"N:c:v", "N:\"C\":v", "N:t.c:'v'", "N:'a':'b'", "N:$1:v", "N::a:b"}},
+        {"end:v", {"K:end", "N::v"}},
         {"a[f(:v)]", {"I:a", "P:[", "I:f", "P:(", "N::v", "P:)", "P:]"}},
         {"array[:v, 1]", {"K:array", "P:[", "N::v", "P:,", "N:1", "P:]"}},
         {"array[[:v]]", {"K:array", "P:[", "P:[", "N::v", "P:]", "P:]"}},

@@ -91,17 +91,23 @@ bool merge_uescape(std::vector<TreeItem>& items, std::span<const Token> tokens, 
 
 // A string literal continued by the next one over a line break becomes one
 // text with it, each piece on its own line. Two literals on one line are
-// two constants to PostgreSQL (and no valid SQL): they stay two texts. A
-// dollar-quoted text never takes a follower. previous is the token before
-// token, source the text both point into.
+// two constants to PostgreSQL (and no valid SQL): they stay two texts. So
+// does a psql variable that may stand for a string (continues_string),
+// before or after the line break: psql puts its value there, and the
+// server then reads one constant. A dollar-quoted text never takes a
+// follower. previous is the token before token, source the text both
+// point into.
 bool join_literal(std::vector<TreeItem>& items, const Token& previous, const Token& token, std::string_view source) {
-    if (items.empty()) return false;
+    if (items.empty() || !continues_string(previous.kind, previous.text, token.kind, token.text)) return false;
     TreeItem& last = items.back();
-    if (last.kind != ItemKind::Text || last.style != TextStyle::StringLiteral) return false;
-    if (!last.text.empty() && last.text.front() == '$') return false;
+    const bool literal = last.kind == ItemKind::Text && last.style == TextStyle::StringLiteral &&
+                         (last.text.empty() || last.text.front() != '$');
+    const bool variable = is_atom(last, AtomKind::Number) && last.atom.text == previous.text;
+    if (!literal && !variable) return false;
     if (previous.end > token.start || token.start > source.size()) return false;
     const std::string_view gap = source.substr(previous.end, token.start - previous.end);
     if (gap.find_first_of("\n\r") == std::string_view::npos) return false;
+    if (variable) last = make_text(TextStyle::StringLiteral, last.atom.text);
     last.text += '\n';
     last.text += token.text;
     return true;
@@ -514,7 +520,9 @@ std::vector<TreeItem> build_tree(std::span<const Token> tokens, std::size_t& cur
                 break;
             }
             case TokenKind::Number:
-                push_atom(items, AtomKind::Number, token.text);
+                if (cursor == 0 || !join_literal(items, tokens[cursor - 1], token, source)) {
+                    push_atom(items, AtomKind::Number, token.text);
+                }
                 ++cursor;
                 break;
             case TokenKind::Operator:

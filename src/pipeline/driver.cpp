@@ -52,22 +52,10 @@ bool bare_keyword(std::string_view text, const KeyedToken& token) {
     return keyword_category(word) != KeywordCategory::NotKeyword;
 }
 
-// A psql variable (:name, :'name', :"name"): psql replaces it by its value
-// before the server reads the text, so it is kept to the byte.
-bool psql_variable(const KeyedToken& token) {
-    return token.kind == TokenKind::Number && token.key.size() > 1 && token.key.front() == ':';
-}
-
-// A ":" that touches the name or constant after it, which the tokenizer
-// reads as a slice's bound in square brackets: psql, which knows no
-// brackets, reads a variable there.
-bool colon_before_name(std::string_view text, const std::vector<KeyedToken>& w, std::size_t i) {
-    if (w[i - 1].kind != TokenKind::Operator || w[i - 1].key != ":" || w[i - 1].end != w[i].start) return false;
-    if (w[i].start >= text.size()) return false;
-    const auto c = static_cast<unsigned char>(text[w[i].start]);
-    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    return letter || (c >= '0' && c <= '9') || c == '_' || c >= 0x80 || c == '\'' || c == '"';
-}
+// A psql variable (:name, :'name', :"name"), with what touches it: psql
+// replaces it by its value before the server reads the text, so it is kept
+// to the byte.
+bool psql_variable(const KeyedToken& token) { return holds_psql_variable(token.kind, token.key); }
 
 // A token that no text beside it can lengthen or join.
 bool joins_nothing(const KeyedToken& token) {
@@ -77,6 +65,31 @@ bool joins_nothing(const KeyedToken& token) {
 
 std::string_view keyed_source(std::string_view text, const KeyedToken& token) {
     return text.substr(token.start, token.end - token.start);
+}
+
+// Each psql variable of a text with the tokens that touch it, as written,
+// in sorted order: psql joins the value to them, so a layout that parses as
+// the text does still reads otherwise to psql unless each variable keeps
+// its neighbours. A bracket, comma or ";" joins nothing.
+std::vector<std::string> variable_neighbours(std::string_view text) {
+    const std::vector<KeyedToken> tokens = keyed_code_tokens(text, 0, nullptr);
+    std::vector<std::string> found;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (!psql_variable(tokens[i])) continue;
+        std::string entry;
+        if (i > 0 && tokens[i - 1].end == tokens[i].start && !joins_nothing(tokens[i - 1])) {
+            entry += keyed_source(text, tokens[i - 1]);
+        }
+        entry += '\n';
+        entry += keyed_source(text, tokens[i]);
+        entry += '\n';
+        if (i + 1 < tokens.size() && tokens[i].end == tokens[i + 1].start && !joins_nothing(tokens[i + 1])) {
+            entry += keyed_source(text, tokens[i + 1]);
+        }
+        found.push_back(std::move(entry));
+    }
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 }  // namespace
@@ -97,8 +110,8 @@ std::optional<std::size_t> match_written_tokens(std::string_view written, const 
             // its value, so the formatted text touches the same tokens,
             // written alike, and nothing it did not touch. A bracket, comma
             // or ";" joins nothing.
-            if (i > 0 && (psql_variable(w[i]) || psql_variable(w[i - 1]) || colon_before_name(written, w, i)) &&
-                !joins_nothing(w[i - 1]) && !joins_nothing(w[i])) {
+            if (i > 0 && (psql_variable(w[i]) || psql_variable(w[i - 1])) && !joins_nothing(w[i - 1]) &&
+                !joins_nothing(w[i])) {
                 const bool touched = w[i - 1].end == w[i].start;
                 const bool touches = j > from && f[j - 1].end == f[j].start;
                 if (touched != touches) return std::nullopt;
@@ -593,6 +606,13 @@ std::string Driver::finish_command(PendingCommand& p) const {
     // Data is read from the line after the command's first ";": a comment
     // put on a line of its own after it would become data.
     if (!p.data.empty() && !ends_on_first_semicolon_line(p.formatted)) return keep_statement(p.written);
+    // psql cuts the script where its lexer ends a statement: a layout that
+    // it would cut elsewhere (a word that opens a block of a routine
+    // definition quoted, or one written bare) runs statements together or
+    // apart. Only a routine definition opens such blocks.
+    if (p.data.empty() && is_routine_definition(p.written) && psql_cut(p.written) != psql_cut(p.formatted)) {
+        return keep_statement(p.written);
+    }
     // The statement as written is what the parser judges: the rewrites that
     // prepared it need not parse on their own (a cast in FROM).
     // The bodies of the statement as written are judged only when the
@@ -665,6 +685,14 @@ std::string Driver::finish_command(PendingCommand& p) const {
         // Output that parses is taken when it reads as the statement does.
         switch (meaning) {
             case Meaning::Same:
+                // The parser reads the text before psql has put in its
+                // variables (in a slice's bounds, say): only the variables'
+                // neighbours tell whether psql reads the layout as it read
+                // the statement.
+                if (p.data.empty() && p.written.find(':') != std::string_view::npos &&
+                    variable_neighbours(p.written) != variable_neighbours(p.formatted)) {
+                    return keep_statement(p.written);
+                }
                 break;
             case Meaning::Different:
                 record_warning(WarningKind::ChangedMeaning, fallback);

@@ -303,6 +303,13 @@ std::string format_statements(std::string_view text, const std::vector<std::stri
         }
         const std::string_view prepared = texts.emplace_back(std::move(prepared_text));
         const std::vector<std::string_view> pieces = split_statements(prepared);
+        // psql sends what it reads as one statement together (a routine
+        // named begin and the statements after it): rewrites that psql
+        // would cut otherwise (that word quoted) leave it as written.
+        if (pieces.size() != 1 && is_routine_definition(source) && psql_cut(prepared) != psql_cut(source)) {
+            plan(Step{Kept::AsWritten, source, source});
+            continue;
+        }
         for (const auto piece : pieces) {
             const bool as_written = pieces.size() != 1 || prepared == source;
             Step step{Kept::No, piece, as_written ? piece : source};

@@ -60,8 +60,8 @@ BodyCheck sql_check(const pg::RoutineBodies& bodies);
 // they stand there one for one and in order from index from; a type after
 // "::" may stand in the spelling format_type_name gives it. A word written
 // bare that is a keyword of the parser stays bare, and a quoted one quoted;
-// a psql variable (or, in square brackets, a ":" touching a name) keeps
-// touching what it touched, written alike, and touches nothing else.
+// a psql variable keeps touching what it touched, written alike, and
+// touches nothing else.
 // Nothing otherwise.
 std::optional<std::size_t> match_written_tokens(std::string_view written, const std::vector<KeyedToken>& w,
                                                 std::string_view formatted, const std::vector<KeyedToken>& f,

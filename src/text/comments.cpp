@@ -377,9 +377,8 @@ std::vector<KeyedToken> keyed_code_tokens(std::string_view text, std::size_t off
             continue;
         }
         bool continues = false;
-        if (before != nullptr && token.kind == TokenKind::StringLiteral && before->kind == TokenKind::StringLiteral &&
-            token.text.starts_with('\'') && before->text.ends_with('\'') && !block_comment &&
-            before->end <= token.start) {
+        if (before != nullptr && continues_string(before->kind, before->text, token.kind, token.text) &&
+            !block_comment && before->end <= token.start) {
             const std::string_view gap = text.substr(before->end, token.start - before->end);
             continues = gap.find_first_of("\n\r") != std::string_view::npos;
         }

@@ -44,14 +44,22 @@ RoutineKind routine_kind(const RoutineTokens& t) {
 }
 
 std::optional<std::size_t> find_atomic_end(const RoutineTokens& t, std::size_t start) {
-    std::size_t depth = 0;
+    std::size_t parens = 0;
+    std::size_t depth = 1;  // the block of the body's BEGIN
     for (std::size_t i = start; i < t.size(); ++i) {
-        if (t.is_open_bracket(i)) {
-            ++depth;
-        } else if (t.is_close_bracket(i)) {
-            if (depth > 0) --depth;
-        } else if (depth == 0 && t.is_word_at(i, "end") && (i == start || t.is_punct(i - 1, ';'))) {
-            return i;
+        if (t.is_punct(i, '(')) {
+            ++parens;
+        } else if (t.is_punct(i, ')')) {
+            if (parens > 0) --parens;
+        } else if (parens == 0) {
+            if (const auto word = t.lower_word_at(i)) {
+                depth = psql_block_depth(depth, *word);
+            } else if (const Token* token = t.at(i); token->kind == TokenKind::QualifiedName &&
+                                                     t.source_span(i, i + 1).find('"') == std::string_view::npos) {
+                // psql reads each part of a dotted name as a word.
+                for (const std::string& part : token->parts) depth = psql_block_depth(depth, part);
+            }
+            if (depth == 0) return i;
         }
     }
     return std::nullopt;

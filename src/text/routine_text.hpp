@@ -46,12 +46,11 @@ enum class RoutineKind { Neither, Function, Procedure };
 // CREATE [OR REPLACE] followed by FUNCTION or PROCEDURE.
 RoutineKind routine_kind(const RoutineTokens& t);
 
-// The END that closes a BEGIN ATOMIC body whose first token is at start.
-// The body is a list of statements each closed by ";", so its END stands
-// where a statement would begin: first, or right after a ";" at bracket
-// depth 0 (no statement of a body begins with END). Any other END closes a
-// CASE or is a name (t.end, (r).end, AS end, a bare column label). Nothing
-// when the tokens run out first.
+// The END that closes a BEGIN ATOMIC body whose first token is at start,
+// as psql finds it (PsqlBlocks): the word that takes psql's count of open
+// blocks back to none, the body's BEGIN counted. A CASE in the body opens
+// a block its END closes; so does a word BEGIN. Nothing when the tokens run
+// out first.
 std::optional<std::size_t> find_atomic_end(const RoutineTokens& t, std::size_t start);
 
 // Where the routine clause that begins at start ends: the first token at

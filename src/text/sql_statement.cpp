@@ -7,6 +7,7 @@
 #include "text/token_predicates.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 
@@ -460,6 +461,23 @@ bool word_is(const std::vector<Token>& tokens, std::size_t i, std::string_view w
     return i < tokens.size() && is_word_token(tokens[i]) && ascii_iequals(tokens[i].text, word);
 }
 
+PsqlBlocks::Head psql_block_head(PsqlBlocks::Head head, std::size_t word_count, std::string_view word) {
+    // psql notes the first letter of each of the first four words that is
+    // one of CREATE, OR, REPLACE, FUNCTION and PROCEDURE, and nothing for
+    // any other word.
+    static constexpr std::array<std::string_view, 5> HEAD_WORDS = {"create", "or", "replace", "function", "procedure"};
+    if (word_count >= head.size()) return head;
+    for (std::string_view listed : HEAD_WORDS) {
+        if (ascii_iequals(word, listed)) head[word_count] = listed.front();
+    }
+    return head;
+}
+
+bool psql_routine_head(const PsqlBlocks::Head& h) {
+    const auto kind = [](char c) { return c == 'f' || c == 'p'; };
+    return h[0] == 'c' && (kind(h[1]) || (h[1] == 'o' && h[2] == 'r' && kind(h[3])));
+}
+
 }  // namespace
 
 bool mentions_string_setting(std::string_view script) { return ascii_icontains(script, STRING_SETTING); }
@@ -540,22 +558,41 @@ void StringSetting::after(std::string_view statement) {
     if (in_block && reading != before) changed_in_block = true;
 }
 
-std::vector<std::string_view> split_statements(std::string_view script, std::vector<StringReading>* readings,
-                                               bool follow_setting) {
+void PsqlBlocks::word(std::string_view text, std::size_t parens) {
+    head = psql_block_head(head, words, text);
+    ++words;
+    if (parens != 0 || !psql_routine_head(head)) return;
+    depth = psql_block_depth(depth, text);
+}
+
+std::size_t psql_block_depth(std::size_t depth, std::string_view word) {
+    if (ascii_iequals(word, "begin")) return depth + 1;
+    if (ascii_iequals(word, "case")) return depth > 0 ? depth + 1 : depth;
+    if (ascii_iequals(word, "end")) return depth > 0 ? depth - 1 : depth;
+    return depth;
+}
+
+namespace {
+
+// Whether the word at pos follows the ":" that begins a psql variable
+// (:name): psql reads the two as the variable, not as a word. A "::" before
+// it is a cast, whose type is a word.
+bool after_variable_colon(std::string_view text, std::size_t pos) {
+    std::size_t colons = 0;
+    while (colons < pos && text[pos - colons - 1] == ':') ++colons;
+    return colons % 2 == 1;
+}
+
+// The statements of a script as psql cuts them; open, when given, is set to
+// whether the last one ends inside a block of a routine definition.
+std::vector<std::string_view> split_psql_statements(std::string_view script, bool* open,
+                                                    std::vector<StringReading>* readings, bool follow_setting) {
     std::vector<std::string_view> statements;
     const std::size_t n = script.size();
     std::size_t start = 0;
     std::size_t pos = 0;
     std::size_t parens = 0;
-    bool in_atomic_body = false;
-    // In a BEGIN ATOMIC body (which opens at bracket depth 0): whether only
-    // white space and comments stand since ATOMIC or the body's last ";",
-    // the one place where the END that closes the body stands (see
-    // find_atomic_end).
-    bool at_body_statement_start = false;
-    // The last byte of code read, comments passed over: a word after a "."
-    // is a field name (r.begin, (r).end).
-    char last_code = 0;
+    PsqlBlocks blocks;
     HeadCache head;
     RunCache runs;
 
@@ -593,21 +630,16 @@ std::vector<std::string_view> split_statements(std::string_view script, std::vec
                 runs.escape_strings = setting.reading == StringReading::Escape;
             }
         }
+        if (open != nullptr) *open = blocks.depth > 0;
         start = end;
         parens = 0;
-        in_atomic_body = false;
-        at_body_statement_start = false;
-        last_code = 0;
+        blocks = PsqlBlocks{};
         head = HeadCache{};
         return end;
     };
 
     while (pos < n) {
         if (const auto segment = scan_segment(script, pos, runs)) {
-            if (segment->kind != SegmentKind::LineComment && segment->kind != SegmentKind::BlockComment) {
-                at_body_statement_start = false;
-                last_code = script[pos];
-            }
             pos = segment->end;
             continue;
         }
@@ -659,45 +691,17 @@ std::vector<std::string_view> split_statements(std::string_view script, std::vec
             continue;
         }
         if (const auto word = word_at(script, pos, runs)) {
-            const std::string_view text = script.substr(word->start, word->end - word->start);
-            const bool field_name = last_code == '.';
-            const bool at_statement_start = at_body_statement_start;
-            at_body_statement_start = false;
-            last_code = script[word->start];
             pos = word->end;
-            if (in_atomic_body) {
-                if (at_statement_start && parens == 0 && ascii_iequals(text, "end")) in_atomic_body = false;
-            } else if (parens == 0 && !field_name && ascii_iequals(text, "begin")) {
-                // Comments between BEGIN and ATOMIC are white space too.
-                std::size_t next = word->end;
-                while (next < n) {
-                    if (script[next] == ' ' || script[next] == '\t' || script[next] == '\n' || script[next] == '\r') {
-                        ++next;
-                        continue;
-                    }
-                    const auto comment = scan_segment(script, next);
-                    if (!comment ||
-                        (comment->kind != SegmentKind::LineComment && comment->kind != SegmentKind::BlockComment))
-                        break;
-                    next = comment->end;
-                }
-                const auto atomic_end = match_keyword_at(script, next, "atomic");
-                if (atomic_end && routine_head(head.get(script.substr(start, word->start - start)))) {
-                    in_atomic_body = true;
-                    at_body_statement_start = true;
-                    pos = *atomic_end;
-                }
+            if (!after_variable_colon(script, word->start)) {
+                blocks.word(script.substr(word->start, word->end - word->start), parens);
             }
             continue;
         }
-        const bool body_statement_ends = in_atomic_body && c == ';' && parens == 0;
-        at_body_statement_start = body_statement_ends;
-        last_code = c;
         if (c == '(') {
             ++parens;
         } else if (c == ')') {
             if (parens > 0) --parens;
-        } else if (c == ';' && !in_atomic_body) {
+        } else if (c == ';' && blocks.depth == 0) {
             // The actions of CREATE RULE stand in parentheses, separated by ";".
             const bool ends = parens == 0 || !rule_head(head.get(script.substr(start, pos + 1 - start)));
             if (ends) {
@@ -718,6 +722,22 @@ std::vector<std::string_view> split_statements(std::string_view script, std::vec
     }
     finish(n);
     return statements;
+}
+
+}  // namespace
+
+std::vector<std::string_view> split_statements(std::string_view script, std::vector<StringReading>* readings,
+                                               bool follow_setting) {
+    return split_psql_statements(script, nullptr, readings, follow_setting);
+}
+
+PsqlCut psql_cut(std::string_view text) {
+    PsqlCut cut;
+    // Comments after a ";" are no statement of their own.
+    for (const std::string_view piece : split_psql_statements(text, &cut.open, nullptr, false)) {
+        if (first_code_position(piece) < piece.size()) ++cut.statements;
+    }
+    return cut;
 }
 
 namespace {

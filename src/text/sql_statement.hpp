@@ -1,6 +1,7 @@
 // Cutting a script into statements by the program's own lexical rules.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -50,8 +51,40 @@ bool reads_alike_either_way(std::string_view statement);
 // receives the reading in force at each statement. A routine's body, which
 // the server parses whole before a statement of it runs, is split without
 // following the setting (follow_setting false).
+// psql cuts them as its own lexer does: a ";" outside parentheses ends a
+// statement, unless a block of a routine definition is open (PsqlBlocks),
+// and a psql command ends one at the end of its line.
 std::vector<std::string_view> split_statements(std::string_view script, std::vector<StringReading>* readings = nullptr,
                                                bool follow_setting = true);
+// How psql cuts a text: into how many statements (comments after a ";"
+// make none), and whether a block of a routine definition stays open after
+// the last, which would take in the statements that follow.
+struct PsqlCut {
+    std::size_t statements = 0;
+    bool open = false;
+    bool operator==(const PsqlCut&) const = default;
+};
+PsqlCut psql_cut(std::string_view text);
+
+// psql's count of the blocks open in a statement, which decides whether a
+// ";" ends it. In a statement whose first words are CREATE [OR REPLACE]
+// FUNCTION or PROCEDURE, every word (psql's lexer knows no keywords: a
+// name, a field after ".", a column label too) spelled BEGIN at bracket
+// depth 0 opens a block, CASE opens one inside a block, and END closes one;
+// a quoted name, a string or a psql variable is no word. So BEGIN ATOMIC
+// holds the ";" of its statements until its END, and so does a function
+// named begin until an END closes it, or the script ends.
+struct PsqlBlocks {
+    using Head = std::array<char, 4>;
+    Head head{};
+    std::size_t words = 0;
+    std::size_t depth = 0;
+
+    // The next word of the statement, read at the bracket depth given.
+    void word(std::string_view text, std::size_t parens);
+};
+// The depth after a word read in a block of a routine definition.
+std::size_t psql_block_depth(std::size_t depth, std::string_view word);
 
 // What a definition formatter reads of one statement: the text without
 // surrounding white space and without its final run of ";" (white space

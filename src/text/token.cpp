@@ -199,11 +199,6 @@ struct Lexer {
     // Whether white space gets tokens of its own; nothing in the scan reads
     // them back.
     bool whitespace = true;
-    // Per bracket still open, innermost last: true for a "[" that subscripts
-    // the operand before it, where a ":" separates the bounds of a slice.
-    // Held as the bytes of a string, 1 for such a "[": a few levels stand in
-    // place, without an allocation for each text.
-    std::string brackets;
     // Where the last run of operator characters whose trailing signs came
     // off its operator ends: each of those signs is an operator of its own.
     std::size_t signs_end = 0;
@@ -370,48 +365,41 @@ std::size_t psql_variable_end(std::string_view text, std::size_t pos) {
     return end > i && end < n && text[end] == close ? end + 1 : 0;
 }
 
-// The previous token that is neither white space nor a comment.
-const Token* previous_code_token(const Lexer& lx) {
-    for (auto it = lx.tokens.rbegin(); it != lx.tokens.rend(); ++it) {
-        if (it->is_code()) return &*it;
-    }
-    return nullptr;
+}  // namespace
+
+bool holds_psql_variable(TokenKind kind, std::string_view text) {
+    return kind == TokenKind::Number && text.find(':') != std::string_view::npos;
 }
 
-// Keeps the stack of open brackets: a "[" after an operand subscripts it;
-// one after ARRAY, an operator, another bracket or a comma builds an array.
-void track_bracket(Lexer& lx, char c) {
-    if (c == '(') {
-        lx.brackets.push_back('\0');
-    } else if (c == '[') {
-        const Token* before = previous_code_token(lx);
-        bool subscript = false;
-        if (before != nullptr) {
-            switch (before->kind) {
-                case TokenKind::Operator:
-                    break;
-                case TokenKind::Punct:
-                    subscript = before->text == ")" || before->text == "]";
-                    break;
-                case TokenKind::Keyword:
-                    subscript = before->text != "array";
-                    break;
-                default:
-                    subscript = true;
-                    break;
-            }
-        }
-        lx.brackets.push_back(subscript ? '\1' : '\0');
-    } else if ((c == ')' || c == ']') && !lx.brackets.empty()) {
-        lx.brackets.pop_back();
-    }
+bool continues_string(TokenKind before_kind, std::string_view before_text, TokenKind kind, std::string_view text) {
+    // A variable ends the token that holds it; its value is a string when
+    // the variable is written :'name', and may be one when written :name.
+    const bool before = (before_kind == TokenKind::StringLiteral && before_text.ends_with('\'')) ||
+                        (holds_psql_variable(before_kind, before_text) && !before_text.ends_with('"'));
+    const bool after = (kind == TokenKind::StringLiteral && text.starts_with('\'')) ||
+                       (holds_psql_variable(kind, text) && text.starts_with(':') && !text.starts_with(":\""));
+    return before && after;
+}
+
+namespace {
+
+// A token that psql joins to the value of a psql variable right after it:
+// a name, a constant, a parameter or another variable. A keyword keeps its
+// own token, so that the statement's grammar stays readable; an operator
+// or a bracket joins no name.
+bool joins_variable(TokenKind kind) {
+    return kind == TokenKind::Identifier || kind == TokenKind::QualifiedName || kind == TokenKind::StringLiteral ||
+           kind == TokenKind::Number;
 }
 
 // ":": the "::" of a cast, the ":=" of a named argument, the bound
 // separator of a slice, or a psql variable, which psql replaces before the
-// server sees the text: it is kept as one token exactly as written, so no
-// formatter can take it apart or change it. It stands where an operand
-// stands, as a parameter such as $1 does.
+// server sees the text, in square brackets as anywhere else: it is kept as
+// one token exactly as written, so no formatter can take it apart or change
+// it. It stands where an operand stands, as a parameter such as $1 does. A
+// name, constant or parameter that touches it joins its value (a[1:n] is
+// a[12] to psql when n is 2, a slice when n is not set): the two are one
+// token, as written, which keeps them together whatever psql makes of them.
 std::size_t lex_colon(Lexer& lx, std::size_t pos) {
     const std::string_view text = lx.text;
     const char next = pos + 1 < text.size() ? text[pos + 1] : '\0';
@@ -419,8 +407,15 @@ std::size_t lex_colon(Lexer& lx, std::size_t pos) {
         push_text(lx, TokenKind::Operator, pos, pos + 2);
         return pos + 2;
     }
-    const bool in_subscript = !lx.brackets.empty() && lx.brackets.back() != '\0';
-    if (const std::size_t end = in_subscript ? 0 : psql_variable_end(text, pos)) {
+    if (const std::size_t end = psql_variable_end(text, pos)) {
+        if (!lx.tokens.empty() && lx.tokens.back().end == pos && joins_variable(lx.tokens.back().kind)) {
+            Token& before = lx.tokens.back();
+            before.kind = TokenKind::Number;
+            before.end = end;
+            before.text.assign(text.substr(before.start, end - before.start));
+            before.parts.clear();
+            return end;
+        }
         push_text(lx, TokenKind::Number, pos, end);
         return end;
     }
@@ -703,7 +698,6 @@ std::vector<Token> tokenize_until(std::string_view text, std::size_t max_code, b
         } else if (is_operator_char(c)) {
             pos = lex_operator_run(lx, pos);
         } else if (is_punct(c)) {
-            track_bracket(lx, static_cast<char>(c));
             push_text(lx, TokenKind::Punct, pos, pos + 1);
             ++pos;
         } else if (c == '.') {

@@ -48,6 +48,16 @@ std::vector<Token> tokenize_without_whitespace(std::string_view text);
 // read without looking further (context words are not promoted to keywords).
 std::vector<Token> leading_tokens(std::string_view text, std::size_t code_tokens);
 
+// A Number token that holds a psql variable, alone or joined to the name,
+// constant or parameter that touches it: no numeric literal or parameter
+// holds a ":".
+bool holds_psql_variable(TokenKind kind, std::string_view text);
+// Whether white space with a line break between the token before and the
+// token makes one string constant of them to PostgreSQL once psql has put
+// in the values of its variables: a string constant, or a psql variable
+// whose value may be one (:name, :'name', not :"name"), followed by another.
+bool continues_string(TokenKind before_kind, std::string_view before_text, TokenKind kind, std::string_view text);
+
 std::string fold_identifier(std::string_view text);
 // Whether the text has a "--" or "/*" anywhere: a text without is sure to
 // hold no comment, and needs no tokens to tell.

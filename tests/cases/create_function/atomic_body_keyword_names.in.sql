@@ -1,16 +1,12 @@
--- A BEGIN ATOMIC body ends at the END that stands where a statement would
--- begin: a CASE or END written as a name, after a dot or as a column
--- label, opens and closes nothing.
+-- psql counts a BEGIN, CASE or END written as a name in a routine definition
+-- as it counts the words themselves: a body whose count comes out even is
+-- one statement; quoted or in brackets a word counts for nothing, so a
+-- layout that quotes these names would change psql's count (here it would
+-- cut after "END end;"): the routine comes out as written.
 CREATE FUNCTION pick(x t) RETURNS int LANGUAGE sql
 BEGIN ATOMIC
     SELECT x.case, (x).end FROM t;
-    SELECT 3 AS end, 4 AS case;
+    SELECT x."end", (SELECT 3 AS end), 4 AS "case";
     SELECT CASE WHEN x.begin THEN 1 END end;
-    SELECT (x).begin atomic;
-END;
-CREATE PROCEDURE keep(x t) LANGUAGE sql
-BEGIN ATOMIC
-    INSERT INTO t (a) VALUES (1) RETURNING a AS end;
-    UPDATE t SET a = 1 WHERE t.end;
 END;
 SELECT 5;
