@@ -31,12 +31,13 @@ TEST(CliCommand, HelpAndVersion) {
         const char* first;
         const char* rest;
     } texts[] = {
-        {"Preserve function/procedure body content (only format headers)", "The body is placed on its own lines"},
+        {"Preserve function/procedure body content (only format headers)", "The text of a body written as a string"},
         {"Drop the input's SQL comments instead of preserving them", "Comments are content"},
         {"Edit file in place (requires FILE argument)", "A file already formatted is not written"},
         {"Process all .sql files in directory recursively (implies --in-place)", "Symbolic links inside it"},
         {"Check whether inputs are already formatted instead of writing", "Never modifies files"},
         {"Skip PostgreSQL syntax validation", "By default, input that"},
+        {"Input file (reads from stdin if not provided)", "Without FILE, when standard input is a terminal"},
     };
     for (const auto& t : texts) {
         EXPECT_NE(help.out.find(std::string(t.first) + "\n"), std::string::npos) << t.first;
@@ -106,6 +107,32 @@ TEST(CliCommand, ManualPageIgnoresEveryOtherOption) {
     EXPECT_EQ(read_file(dir / "a.sql"), UNFORMATTED);
 }
 
+// The manual says what --preserve-body does, and brax does it: a quoted
+// body keeps the white space at its two ends and its final ";".
+TEST(CliCommand, ManualPageSaysWhatPreserveBodyDoes) {
+    const Ran page = brax({"--man-page"});
+    EXPECT_NE(page.out.find("The text of a body written as a string (a function\\(aqs, a procedure\\(aqs or a DO "
+                            "block\\(aqs) comes out byte for byte, white space and a final ; included; a BEGIN ATOMIC "
+                            "body is indented under its header, line by line\n"),
+              std::string::npos)
+        << page.out;
+    EXPECT_EQ(page.out.find("trimmed"), std::string::npos);
+    const struct {
+        const char* input;
+        const char* body;
+    } cases[] = {
+        {"create function f() returns int language sql as $b$ \n\tselect 1;  \n $b$;\n", "$b$ \n\tselect 1;  \n $b$"},
+        {"create procedure p() language plpgsql as '\n  begin null; end;\t';\n", "\n  begin null; end;\t$"},
+        {"do $$  begin\nnull;  end  $$;\n", "$$  begin\nnull;  end  $$"},
+    };
+    for (const auto& c : cases) {
+        const Ran r = brax({"--preserve-body"}, c.input);
+        EXPECT_EQ(r.status, 0) << c.input;
+        EXPECT_EQ(r.err, "") << c.input;
+        EXPECT_NE(r.out.find(c.body), std::string::npos) << r.out;
+    }
+}
+
 TEST(CliCommand, ManualPageRendersWithMan) {
     if (::access("/usr/bin/man", X_OK) != 0) GTEST_SKIP() << "man is not installed";
     TempDir dir;
@@ -116,6 +143,13 @@ TEST(CliCommand, ManualPageRendersWithMan) {
         "MANWIDTH=80 MANPAGER=cat man --warnings -l '" + (dir / "brax.1").string() + "'", "", out, err);
     EXPECT_EQ(status, 0) << err;
     EXPECT_EQ(err, "");
+    // man justifies each line by widening some of its blanks, which ones
+    // depending on the lines before: words are looked for one blank apart.
+    std::string words;
+    for (const char c : out) {
+        if (c != ' ' || words.empty() || words.back() != ' ') words += c;
+    }
+    out = words;
     EXPECT_NE(out.find("brax - Deterministic, idempotent PostgreSQL SQL formatter"), std::string::npos) << out;
     EXPECT_NE(out.find("--dir DIR"), std::string::npos) << out;
     EXPECT_NE(out.find("Print the manual page as roff on stdout"), std::string::npos) << out;

@@ -37,7 +37,7 @@ namespace {
 
 // The members brax writes of a compiled body beside those libpg_query's
 // writer writes, by node: what that writer leaves out and the meaning
-// check compares (pg_plpgsql_print.c).
+// check compares (pg_plpgsql_walk.c).
 const std::pair<std::string_view, std::vector<std::string_view>> ADDED_MEMBERS[] = {
     {"PLpgSQL_function",
      {"found_varno", "out_param_varno", "resolve_option", "print_strict_params", "dump", "namespace"}},

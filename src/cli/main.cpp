@@ -47,14 +47,16 @@ struct ArgumentText {
 };
 constexpr ArgumentText ARGUMENT_TEXTS[] = {
     {"--preserve-body",
-     "Preserve function/procedure body content (only format headers). The body is placed on its own lines "
-     "between the delimiters, with the whitespace at its two ends trimmed"},
+     "Preserve function/procedure body content (only format headers). The text of a body written as a string (a "
+     "function's, a procedure's or a DO block's) comes out byte for byte, white space and a final ; included; a "
+     "BEGIN ATOMIC body is indented under its header, line by line"},
     {"--strip-or-replace", "Strip \"OR REPLACE\" from CREATE statements"},
     {"--strip-comments",
      "Drop the input's SQL comments instead of preserving them. Comments are content, so they are kept by "
      "default; schema export is the context that wants them gone, where object documentation lives in COMMENT "
-     "ON statements and the generated DDL carries no comments worth keeping. A comment inside a function or "
-     "procedure body is part of that body and is preserved either way. By default, a comment inside a "
+     "ON statements and the generated DDL carries no comments worth keeping. A comment inside a body written "
+     "as a string (a function's, a procedure's or a DO block's) or inside a BEGIN ATOMIC body is part of that body "
+     "and is preserved either way. By default, a comment inside a "
      "statement rides the end of the line holding the token it followed, or keeps a line of its own before "
      "the line of the token after it; none is dropped: one that cannot stand next to its token goes to the "
      "end of the nearest line that can take it, or before the statement"},
@@ -75,7 +77,9 @@ constexpr ArgumentText ARGUMENT_TEXTS[] = {
      "their text; otherwise, or when it holds template text such as {{ }}, ${ } or #{ }, it is kept as "
      "written, with a warning"},
     {"--man-page", "Print the manual page as roff on stdout (`brax --man-page | man -l -`)"},
-    {"FILE", "Input file (reads from stdin if not provided)"},
+    {"FILE",
+     "Input file (reads from stdin if not provided). Without FILE, when standard input is a terminal, the help is "
+     "printed instead"},
 };
 
 // The full text of the argument of that name; every argument has one.

@@ -11,7 +11,7 @@
  * it first), so the token the PL/pgSQL scanner gave it last, whose place it
  * keeps in plpgsql_yylloc, is the name, a dotted one from its first part.
  * The type carries that place as long as the compiled function lives, and
- * the print reads the name there, in the body's text (pg_plpgsql_print.c).
+ * the print reads the name there, in the body's text (pg_plpgsql_walk.c).
  * Nothing in the compile reads a collation back: it only hands the type's
  * on to the server's execution, which the check never runs. */
 #include "pg_raw_internal.h"

@@ -104,10 +104,34 @@ int finish_plpgsql_prints(PlpgsqlPrintSink* sink);
 
 /* White space and comments, which the scanner passes over (PL/pgSQL's
  * too), from at; where they end; and whether a byte begins a name, and
- * goes on one, to the scanner (pg_plpgsql_print.c). */
+ * goes on one, to the scanner (pg_plpgsql_names.c, as what follows). */
 const char* skip_scanner_space(const char* at);
 int scanner_ident_start(unsigned char c);
 int scanner_ident_char(unsigned char c);
+/* Each token of the text as the scanner reads it, comments aside, with its
+ * text as written: each(context, code, text, length). */
+void each_written_token(const char* text, void (*each)(void* context, int code, const char* text, size_t length),
+                        void* context);
+/* A name of parts joined by "." at *at, its parts written to out: the
+ * number of parts, or -1. */
+int read_dotted_name(const char** at, char* out, unsigned long* written, int max_parts, int clip);
+/* The text's parse as a type name, as PostgreSQL reads a declared type that
+ * is no reference; NULL when it is none. */
+const TypeName* parsed_type_name(const char* text);
+/* Which options a body writes (#variable_conflict, #print_strict_params,
+ * #option dump), read from its text: the compile sets the first two from
+ * the server's settings before it reads the body, so that an option written
+ * with the value of that setting leaves the function as none does, where a
+ * server set otherwise reads the two apart; and it keeps no mark of the
+ * third. A body that compiled begins, past white space and comments, with
+ * the options it writes, each "#", a keyword and a value. 0 when they cannot
+ * be read so. */
+typedef struct WrittenOptions {
+    int variable_conflict;
+    int print_strict_params;
+    int dump;
+} WrittenOptions;
+int read_written_options(const char* source, WrittenOptions* written);
 
 /* Where the collation name that a variable's declaration writes after
  * COLLATE, which the compile does not keep, stands in the body's text, as
