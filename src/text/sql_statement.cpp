@@ -1,5 +1,6 @@
 #include "text/sql_statement.hpp"
 #include "base/ascii.hpp"
+#include "base/sql_space.hpp"
 
 #include "base/unicode.hpp"
 #include "text/scan.hpp"
@@ -57,7 +58,7 @@ std::size_t copy_data_end(std::string_view script, std::size_t command_end) {
     std::size_t line_feed = script.find('\n', command_end);
     // Nothing but white space after the command's line: there is no data,
     // and what follows the ";" on its line is statements of its own.
-    if (line_feed == std::string_view::npos || is_unicode_blank(script.substr(line_feed))) return command_end;
+    if (line_feed == std::string_view::npos || is_sql_blank(script.substr(line_feed))) return command_end;
     while (line_feed != std::string_view::npos) {
         const std::size_t line_start = line_feed + 1;
         const std::size_t next = script.find('\n', line_start);
@@ -72,8 +73,8 @@ std::size_t copy_data_end(std::string_view script, std::size_t command_end) {
 }  // namespace
 
 std::string_view statement_body(std::string_view text) {
-    std::string_view body = trim_unicode(text);
-    while (body.ends_with(';')) body = trim_unicode_end(body.substr(0, body.size() - 1));
+    std::string_view body = trim_sql_space(text);
+    while (body.ends_with(';')) body = trim_sql_space_end(body.substr(0, body.size() - 1));
     return body;
 }
 
@@ -320,7 +321,7 @@ std::optional<std::pair<std::string_view, std::string_view>> split_copy_data(std
         std::size_t command_end = *line_end;
         if (command_end > 0 && statement[command_end - 1] == '\r') --command_end;
         const std::string_view data = statement.substr(*line_end);
-        if (trim_unicode(data).empty()) return std::nullopt;
+        if (trim_sql_space(data).empty()) return std::nullopt;
         return std::pair{statement.substr(0, command_end), data};
     }
     if (!is_copy_from_stdin(statement)) return std::nullopt;
@@ -336,7 +337,7 @@ std::optional<std::pair<std::string_view, std::string_view>> split_copy_data(std
     if (rest.find_first_not_of(" \t\f\v\r;") == std::string_view::npos) command_end = *semicolon_end;
     const std::string_view command = statement.substr(0, command_end);
     const std::string_view data = statement.substr(split);
-    if (trim_unicode(data).empty()) return std::nullopt;
+    if (trim_sql_space(data).empty()) return std::nullopt;
     return std::pair{command, data};
 }
 
@@ -360,7 +361,7 @@ std::vector<std::string_view> split_statements(std::string_view script) {
 
     const auto finish = [&](std::size_t end) {
         const std::string_view piece = script.substr(start, end - start);
-        if (!is_unicode_blank(piece)) statements.push_back(piece);
+        if (!is_sql_blank(piece)) statements.push_back(piece);
         start = end;
         parens = 0;
         in_atomic_body = false;
@@ -493,7 +494,7 @@ std::string normalized_head(std::string_view text) {
         }
         ++pos;
     }
-    return collapse_unicode_whitespace(ascii ? raw : to_lower_unicode(raw));
+    return collapse_sql_space(ascii ? raw : to_lower_unicode(raw));
 }
 
 HeadPrefix normalized_head_prefix(std::string_view text, std::size_t limit) {
