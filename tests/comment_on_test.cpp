@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/report.hpp"
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "definitions/signatures.hpp"
 #include "sql_ddl/general.hpp"
 #include "utility/comment_on.hpp"
@@ -18,7 +18,7 @@ namespace {
 
 std::vector<std::string> words_of(std::string_view text) {
     std::vector<std::string> words;
-    for (const auto word : split_unicode_whitespace(text)) words.emplace_back(word);
+    for (const auto word : split_sql_words(text)) words.emplace_back(word);
     return words;
 }
 
@@ -214,10 +214,11 @@ TEST(CommentOn, CommentTarget) {
          "b",
          "a\x0b"
          "b"},  // a vertical tab is white space here
+        // A no-break space is a byte of the name to PostgreSQL: one name.
         {"a\xC2\xA0"
          "b",
-         "a\xC2\xA0"
-         "b"},
+         "\"a\xC2\xA0"
+         "b\""},
         {"f(x)", "f(x)"},
         {"-1", "-1"},
         {"s.*", "\"s\".*"},

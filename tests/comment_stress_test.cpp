@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "test_support.hpp"
 #include "text/sql_statement.hpp"
 #include "text/token.hpp"
@@ -63,7 +63,7 @@ std::vector<std::string> stress_statements() {
     for (const char* file : STATEMENT_FILES) {
         const std::string text = brax_test::read_file(fs::path(BRAX_TEST_CASES_DIR) / file);
         for (const auto statement : braxwell::split_statements(text)) {
-            const std::string_view trimmed = braxwell::trim_unicode(statement);
+            const std::string_view trimmed = braxwell::trim_sql_space(statement);
             if (!trimmed.empty()) statements.emplace_back(trimmed);
         }
     }

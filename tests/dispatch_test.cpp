@@ -172,10 +172,11 @@ TEST(Dispatch, NormalizedHeadBlanksLiteralsAndCollapsesWhitespace) {
         {"  select\t$f$ body $f$\n,  E'a\\'b' /* c */ x  ", "select _ , e _ _ x"},
         {"select 'unterminated", "select _"},
         {"SELECT ΟΔΟΣ", "select οδος"},
-        // NO-BREAK SPACE and EM SPACE are white space too.
+        // NO-BREAK SPACE and EM SPACE are bytes of a word to PostgreSQL.
         {"select\xc2\xa0"
          "1\xe2\x80\x83;",
-         "select 1 ;"},
+         "select\xc2\xa0"
+         "1\xe2\x80\x83;"},
         {"", ""},
         {" \n ", ""},
     };
@@ -284,8 +285,8 @@ TEST(Dispatch, CreateTableModifiers) {
         {"  create global temporary table t", " global temporary", 31},
         {"CREATE TEMP TEMP TABLE t", " temp temp", 22},
         {"create foreign table", " foreign", 20},
-        {"create temp\xc2\xa0table t", " temp", 18},
-        {"create\xc2\xa0table t", nullptr, 0},  // a non-ASCII character right after CREATE
+        {"create temp\xc2\xa0table t", nullptr, 0},  // one word to PostgreSQL
+        {"create\xc2\xa0table t", nullptr, 0},       // a non-ASCII character right after CREATE
         {"create tablespace ts", nullptr, 0},
         {"createx table t", nullptr, 0},
         {"create temp view v", nullptr, 0},

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/report.hpp"
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "ir/expr_layout.hpp"
 #include "layout/layout.hpp"
 #include "pipeline/dispatch.hpp"
@@ -156,8 +156,8 @@ TEST(Explain, EndsWithOneSemicolonAtTopLevelOnly) {
     const std::string nested = dispatch_statement("EXPLAIN (COSTS OFF) SELECT 1", FormatOptions{}, false);
     const std::string top = dispatch_statement("EXPLAIN (COSTS OFF) SELECT 1", FormatOptions{}, true);
     EXPECT_TRUE(nested.starts_with("explain (costs off)\n")) << nested;
-    EXPECT_NE(trim_unicode_end(nested).back(), ';') << nested;
-    EXPECT_EQ(top, std::string(trim_unicode_end(nested)) + ";");
+    EXPECT_NE(trim_sql_space_end(nested).back(), ';') << nested;
+    EXPECT_EQ(top, std::string(trim_sql_space_end(nested)) + ";");
 }
 
 // ---- COPY ----

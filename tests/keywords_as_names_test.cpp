@@ -292,7 +292,7 @@ TEST(KeywordsAsNames, BeginAtomicBodyEndsWhereAStatementWouldBegin) {
         options.no_validate = true;
         std::vector<Warning> warnings;
         const std::string out = brax_test::format_or_fail(input, options, &warnings);
-        EXPECT_TRUE(out.starts_with(std::string(trim_unicode(pieces.front())))) << out;
+        EXPECT_TRUE(out.starts_with(std::string(trim_sql_space(pieces.front())))) << out;
         EXPECT_FALSE(warnings.empty()) << input;
     }
 }

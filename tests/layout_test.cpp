@@ -133,9 +133,13 @@ TEST(LayoutTest, SplitTopLevelCommasAndTrimmedPieces) {
     EXPECT_TRUE(split_top_level_commas("").empty());
     EXPECT_TRUE(split_top_level_commas(" , ,").empty());
 
-    const std::string text = "\u00a0ab  cd \u3000";
-    const std::vector<Range> ranges = {{0, 6}, {6, 8}, {8, text.size()}, {5, 5}};
+    const std::string text = "\tab  cd \n";
+    const std::vector<Range> ranges = {{0, 5}, {5, 7}, {7, text.size()}, {4, 4}};
     EXPECT_EQ(collect_trimmed_pieces(text, ranges), (std::vector<std::string>{"ab", "cd"}));
+    // Other Unicode spaces are bytes of a word to PostgreSQL: they stay.
+    const std::string unicode = "\u00a0ab  cd \u3000";
+    EXPECT_EQ(collect_trimmed_pieces(unicode, std::vector<Range>{{0, 6}, {6, unicode.size()}}),
+              (std::vector<std::string>{"\u00a0ab", "cd \u3000"}));
 }
 
 TEST(LayoutTest, AlignedKeyValues) {
@@ -154,7 +158,8 @@ TEST(LayoutTest, AlignedKeyValues) {
 
 TEST(LayoutTest, StripTrailingSemicolon) {
     const std::pair<std::string, std::string> cases[] = {
-        {"select 1 ;  ", "select 1 "}, {"  a;;", "  a;"}, {"a", "a"}, {";", ""}, {"a;\n\u3000", "a"}, {"", ""},
+        {"select 1 ;  ", "select 1 "}, {"  a;;", "  a;"}, {"a", "a"}, {";", ""}, {"a;\n\f", "a"},
+        {"a;\n\u3000", "a;\n\u3000"},  {"", ""},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(strip_trailing_semicolon(text), expected) << text;
 }

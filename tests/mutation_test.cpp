@@ -37,6 +37,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/sql_space.hpp"
 #include "base/words.hpp"
 #include "pipeline/lib.hpp"
 #include "sql_sources.hpp"
@@ -851,7 +852,7 @@ struct Tally {
 std::array<Tally, CHANGE_KINDS> totals;
 
 std::string excerpt(std::string_view text, std::size_t size = 600) {
-    std::string out(braxwell::trim_unicode(text).substr(0, size));
+    std::string out(braxwell::trim_sql_space(text).substr(0, size));
     if (text.size() > size) out += " ...";
     return out;
 }

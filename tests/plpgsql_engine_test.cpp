@@ -155,9 +155,13 @@ TEST(PlpgsqlPostPass, LabelLinesAndLineEnds) {
         std::string_view line;
         std::string_view expected;
     } labels[] = {
-        {"\t<< outer >>", "\t<<outer>>"}, {"<<\"a\">>", "<<\"a\">>"},   {"<<>>", "<<>>"},
-        {"<< a b >>", "<< a b >>"},       {"<<x>> loop", "<<x>> loop"}, {"<<a>> <<b>>", "<<a>> <<b>>"},
-        {"<<\u3000a\u3000>>", "<<a>>"},
+        {"\t<< outer >>", "\t<<outer>>"},
+        {"<<\"a\">>", "<<\"a\">>"},
+        {"<<>>", "<<>>"},
+        {"<< a b >>", "<< a b >>"},
+        {"<<x>> loop", "<<x>> loop"},
+        {"<<a>> <<b>>", "<<a>> <<b>>"},
+        {"<<\u3000a\u3000>>", "<<\u3000a\u3000>>"},  // the spaces are bytes of the name
     };
     for (const auto& c : labels) EXPECT_EQ(normalize_block_label_line(c.line), c.expected) << c.line;
     // Trailing blanks go, except on a line that ends inside a string.

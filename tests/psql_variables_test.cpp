@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/sql_space.hpp"
 #include "pipeline/meaning.hpp"
 #include "test_support.hpp"
 #include "text/scan.hpp"
@@ -415,7 +416,7 @@ TEST(PsqlVariables, RealSqlMeansTheSameOnceSubstituted) {
                 if (!variant || !brax_test::parses(substitute(variant->text, variant->values))) continue;
                 ++tried;
                 const Outcome o = format_without_validation(variant->text);
-                if (o.output == std::string(braxwell::trim_unicode(variant->text)) + "\n") continue;
+                if (o.output == std::string(braxwell::trim_sql_space(variant->text)) + "\n") continue;
                 ++formatted;
                 EXPECT_EQ(substituted_difference(variant->text, o.output, variant->values), "")
                     << file.filename().string() << ":\n"

@@ -304,7 +304,10 @@ TEST(ScanFindTopLevelPhrase, MatchesWordsAcrossWhitespace) {
     const std::vector<Case> cases = {
         {"x ON   CONFLICT y", "on conflict", Range{2, 15}},
         {"on\nconflict", "on conflict", Range{0, 11}},
-        {"on\t\r\nconflict", "on\u3000conflict", Range{0, 13}},  // the phrase splits at any Unicode space
+        {"on\t\r\n\v\fconflict", "on conflict", Range{0, 15}},
+        // Another Unicode space is a byte of a word to PostgreSQL.
+        {"on\u3000conflict", "on conflict", std::nullopt},
+        {"on\u00a0 conflict", "on conflict", std::nullopt},
         {"on(conflict", "on conflict", std::nullopt},
         {"onconflict", "on conflict", std::nullopt},
         {"on conflicts", "on conflict", std::nullopt},

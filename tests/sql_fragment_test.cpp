@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "definitions/fragment.hpp"
 #include "definitions/sequence_options.hpp"
 #include "text/token.hpp"
@@ -156,7 +156,7 @@ TEST(SqlFragment, RandomTokenSoupGivesATrimmedText) {
         for (const std::string_view source : {std::string_view(text), std::string_view()}) {
             std::string out;
             ASSERT_NO_THROW(out = sql_ddl::format_sql_fragment(refs, source, phrase, bare)) << text;
-            EXPECT_EQ(out, trim_unicode(out)) << text;
+            EXPECT_EQ(out, trim_sql_space(out)) << text;
         }
     }
 }

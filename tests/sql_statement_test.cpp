@@ -44,9 +44,9 @@ TEST(SplitStatements, CutsAtSemicolonsInPlainCodeOnly) {
         {"unterminated quote", "select 'a; select 2;", {"select 'a; select 2;"}},
         {"unterminated comment", "select 1 /* ; select 2;", {"select 1 /* ; select 2;"}},
         {"empty", "", {}},
-        {"blank", " \n\t ", {}},
+        {"blank", " \n\t\v\f\r ", {}},
         {"unicode blank between", "select 1;\u00a0\u3000\nselect 2;", {"select 1;", "\u00a0\u3000\nselect 2;"}},
-        {"unicode blank only", "select 1;\u2003", {"select 1;"}},
+        {"unicode space is no blank", "select 1;\u2003", {"select 1;", "\u2003"}},
     });
 }
 

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "braxwell/braxwell.hpp"
 #include "pg/pg_parser.hpp"
 #include "pipeline/meaning.hpp"
@@ -201,8 +201,8 @@ TEST(StringSetting, EachStringInEachPlaceReadsAsTheServerReadsIt) {
                 const auto out_statements = split_statements(output->text);
                 ASSERT_EQ(out_statements.size(), in_statements.size()) << output->text;
                 for (std::size_t i = 1; i < in_statements.size(); ++i) {
-                    const std::string_view written = trim_unicode(in_statements[i]);
-                    const std::string_view formatted = trim_unicode(out_statements[i]);
+                    const std::string_view written = trim_sql_space(in_statements[i]);
+                    const std::string_view formatted = trim_sql_space(out_statements[i]);
                     if (!reads_alike_either_way(written)) {
                         EXPECT_EQ(formatted, written) << "kept byte for byte";
                         EXPECT_FALSE(output->warnings.empty());

@@ -113,7 +113,7 @@ TEST(TableConstraintText, SmallHelpers) {
     EXPECT_EQ(format_constraint_suffix(" \t "), "");
     EXPECT_TRUE(starts_with_like("like x"));
     EXPECT_TRUE(starts_with_like("like\tx"));
-    EXPECT_TRUE(starts_with_like("like\u00a0x"));
+    EXPECT_FALSE(starts_with_like("like\u00a0x"));  // one word to PostgreSQL
     EXPECT_FALSE(starts_with_like("like"));
     EXPECT_FALSE(starts_with_like("likes x"));
     EXPECT_EQ(strip_leading_tabs("\t\t\ta\tb"), "a\tb");

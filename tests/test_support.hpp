@@ -16,7 +16,7 @@
 
 #include <cstdlib>
 
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "braxwell/braxwell.hpp"
 #include "ir/expr_layout.hpp"
 #include "pipeline/lib.hpp"
@@ -102,7 +102,7 @@ inline std::vector<std::string> comment_texts(std::string_view text) {
         for (const braxwell::Token& token : braxwell::tokenize(current)) {
             const std::string_view source = std::string_view(current).substr(token.start, token.end - token.start);
             if (token.kind == braxwell::TokenKind::Comment) {
-                out.emplace_back(braxwell::trim_unicode_end(source));
+                out.emplace_back(braxwell::trim_sql_space_end(source));
             } else if (token.kind == braxwell::TokenKind::DollarQuoted && !token.parts.empty()) {
                 pending.push_back(token.parts.front());
             }

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "ir/expr_layout.hpp"
 #include "pg/pg_parser.hpp"
 #include "pipeline/keyword_names.hpp"
@@ -735,7 +735,7 @@ std::vector<std::pair<braxwell::TokenKind, std::string>> code_and_comments(std::
 std::string written_source(std::string_view source) {
     const std::string cast = braxwell::normalize_cast_types(source);
     if (auto formatted = braxwell::ir::format_expression_text(cast)) return *formatted;
-    return braxwell::collapse_unicode_whitespace(cast);
+    return braxwell::collapse_sql_space(cast);
 }
 
 TEST(ExtractConstruct, BecomesOneOperatorToken) {

@@ -13,14 +13,13 @@ TEST(Unicode, LowerCaseIsFullMappingWithFinalSigma) {
     EXPECT_EQ(braxwell::to_lower_unicode("A\xFF\xC3"), "a\xFF\xC3");  // invalid bytes kept
 }
 
-TEST(Unicode, WhiteSpaceTrimAndSplit) {
+// Text shown to a person is put on one line at any Unicode white space.
+TEST(Unicode, ShownTextCollapsesUnicodeWhiteSpace) {
     const std::string nbsp = "\xC2\xA0";
     const std::string ideographic = "\xE3\x80\x80";
-    EXPECT_EQ(braxwell::trim_unicode(nbsp + " a b\t" + ideographic), "a b");
-    EXPECT_TRUE(braxwell::is_unicode_blank(nbsp + "\n\v\f"));
-    EXPECT_FALSE(braxwell::is_unicode_blank("\xE2\x80\x8B"));  // zero-width space is no white space
-    EXPECT_EQ(braxwell::collapse_unicode_whitespace(" a\n\n b" + nbsp + "c "), "a b c");
-    EXPECT_EQ(braxwell::trim_unicode_end("x\xC2"), "x\xC2");  // a truncated sequence is not space
+    EXPECT_EQ(braxwell::collapse_unicode_whitespace(" a\n\n b" + nbsp + "c " + ideographic), "a b c");
+    EXPECT_EQ(braxwell::collapse_unicode_whitespace("a\xE2\x80\x8B b"), "a\xE2\x80\x8B b");  // zero-width space is none
+    EXPECT_EQ(braxwell::collapse_unicode_whitespace("x \xC2"), "x \xC2");  // a truncated sequence is none
 }
 
 TEST(Unicode, DecodeNeverOverruns) {

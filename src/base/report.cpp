@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/sql_space.hpp"
 #include "base/unicode.hpp"
 #include "base/written_text.hpp"
 
@@ -54,7 +55,7 @@ std::string keep_with_warning(WarningKind kind, std::string_view text) {
 
 std::string keep_statement(std::string_view text) {
     const std::string written = keep_with_warning(WarningKind::Statement, text);
-    return std::string(trim_unicode(written));
+    return std::string(trim_sql_space(written));
 }
 
 void record_warnings(std::vector<Warning> warnings) {

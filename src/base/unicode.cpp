@@ -66,6 +66,9 @@ void append_utf8(std::string& out, char32_t cp) {
     }
 }
 
+namespace {
+
+// Unicode White_Space.
 bool is_unicode_space(char32_t cp) {
     switch (cp) {
         case 0x09:
@@ -88,8 +91,6 @@ bool is_unicode_space(char32_t cp) {
     }
 }
 
-namespace {
-
 // Length of the white-space character at pos, or 0.
 std::size_t space_at(std::string_view text, std::size_t pos) {
     const unsigned char b = static_cast<unsigned char>(text[pos]);
@@ -107,63 +108,6 @@ bool in_ranges(const unicode_data::CodeRange* ranges, std::size_t size, char32_t
 }
 
 }  // namespace
-
-std::string_view trim_unicode_start(std::string_view text) {
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const std::size_t n = space_at(text, pos);
-        if (n == 0) break;
-        pos += n;
-    }
-    return text.substr(pos);
-}
-
-std::string_view trim_unicode_end(std::string_view text) {
-    std::size_t end = text.size();
-    while (end > 0) {
-        // Step back to the start of the last character.
-        std::size_t start = end - 1;
-        while (start > 0 && end - start < 4 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-        std::size_t next = start;
-        const char32_t cp = decode_utf8(text, next);
-        if (next != end || !is_unicode_space(cp)) break;
-        end = start;
-    }
-    return text.substr(0, end);
-}
-
-std::string_view trim_unicode(std::string_view text) { return trim_unicode_end(trim_unicode_start(text)); }
-
-bool is_unicode_blank(std::string_view text) { return trim_unicode_start(text).empty(); }
-
-std::size_t unicode_word_end(std::string_view text, std::size_t pos) {
-    while (pos < text.size() && space_at(text, pos) == 0) {
-        std::size_t next = pos;
-        decode_utf8(text, next);
-        pos = next;
-    }
-    return pos;
-}
-
-std::string_view next_unicode_word(std::string_view text, std::size_t& pos) {
-    while (pos < text.size()) {
-        const std::size_t n = space_at(text, pos);
-        if (n == 0) break;
-        pos += n;
-    }
-    const std::size_t start = pos;
-    while (pos < text.size() && space_at(text, pos) == 0) ++pos;
-    return text.substr(start, pos - start);
-}
-
-std::vector<std::string_view> split_unicode_whitespace(std::string_view text) {
-    std::vector<std::string_view> pieces;
-    std::size_t pos = 0;
-    for (std::string_view word = next_unicode_word(text, pos); !word.empty(); word = next_unicode_word(text, pos)) {
-        pieces.push_back(word);
-    }
-    return pieces;
-}
 
 std::string collapse_unicode_whitespace(std::string_view text) {
     std::string out;

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace braxwell {
 
@@ -23,22 +22,9 @@ std::size_t utf8_sequence_length(std::string_view text, std::size_t pos, std::si
 // The whole text is strict UTF-8.
 bool is_valid_utf8(std::string_view text);
 
-// Unicode White_Space.
-bool is_unicode_space(char32_t cp);
-
-std::string_view trim_unicode(std::string_view text);
-std::string_view trim_unicode_start(std::string_view text);
-std::string_view trim_unicode_end(std::string_view text);
-bool is_unicode_blank(std::string_view text);
-// The end of the run of characters that are no Unicode white space from
-// pos on (pos itself when white space stands there).
-std::size_t unicode_word_end(std::string_view text, std::size_t pos);
-// The non-empty pieces between runs of Unicode white space.
-std::vector<std::string_view> split_unicode_whitespace(std::string_view text);
-// Those pieces one at a time, without a list: the next one from pos on
-// (empty when none is left), pos moved past it.
-std::string_view next_unicode_word(std::string_view text, std::size_t& pos);
-// Pieces joined with single blanks.
+// The pieces between runs of Unicode White_Space joined with single blanks:
+// text put on one line for a person to read. SQL text is trimmed and split
+// at the scanner's white space only (base/sql_space.hpp).
 std::string collapse_unicode_whitespace(std::string_view text);
 
 // Full Unicode lower-case mapping, final sigma included.

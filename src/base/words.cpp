@@ -1,5 +1,6 @@
 #include "base/words.hpp"
 
+#include "base/sql_space.hpp"
 #include "base/unicode.hpp"
 
 namespace braxwell {
@@ -12,7 +13,7 @@ std::string_view strip_surrounding_quotes(std::string_view word) {
 
 std::vector<std::string> lowercase_unquoted_words(std::string_view text) {
     std::vector<std::string> words;
-    for (const std::string_view word : split_unicode_whitespace(text))
+    for (const std::string_view word : split_sql_words(text))
         words.push_back(to_lower_unicode(strip_surrounding_quotes(word)));
     return words;
 }

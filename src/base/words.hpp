@@ -21,7 +21,7 @@ inline bool is_one_of(std::string_view word, std::initializer_list<std::string_v
 // The word without the double quotes at its start and at its end (every
 // one of them, not one pair).
 std::string_view strip_surrounding_quotes(std::string_view word);
-// The words of the text between runs of Unicode white space, each without
+// The words of the text between runs of SQL white space, each without
 // its surrounding double quotes and in lower case (full Unicode mapping).
 std::vector<std::string> lowercase_unquoted_words(std::string_view text);
 

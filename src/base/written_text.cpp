@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 
 namespace braxwell {
 
@@ -162,7 +162,7 @@ std::string through_layers(std::string_view view, const std::vector<WrittenLayer
 std::string written_text(std::string_view kept) {
     WrittenRegistry& registry = written_registry();
     ++registry.kept;
-    const std::string_view view = trim_unicode(kept);
+    const std::string_view view = trim_sql_space(kept);
     // The blanks around kept stay as they are.
     const std::string_view before = kept.substr(0, static_cast<std::size_t>(view.data() - kept.data()));
     const std::string_view after = kept.substr(before.size() + view.size());
@@ -171,7 +171,7 @@ std::string written_text(std::string_view kept) {
         // Where the kept text stands in the outermost text, as a whole.
         std::string_view outer = view;
         for (auto layer = registry.layers.rbegin(); layer != registry.layers.rend(); ++layer) {
-            if (outer.data() != nullptr && within(outer, layer->made)) outer = trim_unicode(mapped(*layer, outer));
+            if (outer.data() != nullptr && within(outer, layer->made)) outer = trim_sql_space(mapped(*layer, outer));
         }
         if (outer.data() != nullptr && address(outer.data()) <= address(whole.data()) &&
             address(outer.data()) + outer.size() > address(whole.data())) {
@@ -182,7 +182,7 @@ std::string written_text(std::string_view kept) {
         }
     }
     std::string out(before);
-    out.append(trim_unicode(through_layers(view, registry.layers, registry.layers.size())));
+    out.append(trim_sql_space(through_layers(view, registry.layers, registry.layers.size())));
     out.append(after);
     return out;
 }
@@ -194,7 +194,7 @@ WholeWatch::WholeWatch(std::string_view whole) {
     saved_whole_ = registry.whole;
     saved_covered_ = registry.whole_covered;
     saved_kept_ = registry.whole_kept;
-    whole = trim_unicode(whole);
+    whole = trim_sql_space(whole);
     registry.whole = whole.empty() ? std::string_view() : whole;
     registry.whole_kept = false;
     registry.whole_covered = 0;

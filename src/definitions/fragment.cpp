@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "base/sql_space.hpp"
 #include "base/unicode.hpp"
 #include "base/words.hpp"
 #include "ir/expr.hpp"
@@ -388,7 +389,7 @@ std::string format_sql_fragment(std::span<const Token* const> tokens, std::strin
                 break;
         }
     }
-    return std::string(trim_unicode(out));
+    return std::string(trim_sql_space(out));
 }
 
 std::string token_range_text(std::span<const Token* const> tokens, std::size_t first, std::size_t end,

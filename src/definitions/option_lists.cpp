@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/ascii.hpp"
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "base/words.hpp"
 #include "definitions/signatures.hpp"
 #include "layout/layout.hpp"
@@ -271,14 +271,14 @@ std::string format_operator_value(std::string_view text) {
     const std::string_view inner = text.substr(PREFIX.size(), text.size() - PREFIX.size() - 1);
     const std::size_t dot = inner.rfind('.');
     if (dot == std::string_view::npos) return std::string(text);
-    const std::string_view schema = trim_unicode(inner.substr(0, dot));
+    const std::string_view schema = trim_sql_space(inner.substr(0, dot));
     if (schema.find_first_of("\"(.") != std::string_view::npos) return std::string(text);
     // An unquoted schema name means its lower-case spelling, as PostgreSQL
     // folds it; quoting it as written would name another schema.
     std::string out = "operator(";
     out += quote_identifier(ascii_lowered(schema));
     out += '.';
-    out += trim_unicode(inner.substr(dot + 1));
+    out += trim_sql_space(inner.substr(dot + 1));
     out += ')';
     return out;
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/ascii.hpp"
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "base/words.hpp"
 #include "layout/layout.hpp"
 #include "text/scan.hpp"
@@ -51,15 +51,9 @@ std::vector<std::string> format_each(std::span<const std::string> items, std::st
 }  // namespace
 
 std::string format_role_spec(std::string_view text) {
-    std::string_view spec = trim_unicode(text);
-    std::size_t pos = 0;
-    while (pos < spec.size()) {
-        const std::size_t start = pos;
-        if (is_unicode_space(decode_utf8(spec, pos))) {
-            if (start == 5 && ascii_iequals(spec.substr(0, 5), "group")) spec = trim_unicode(spec.substr(pos));
-            break;
-        }
-    }
+    std::string_view spec = trim_sql_space(text);
+    const std::size_t first_end = sql_word_end(spec, 0);
+    if (first_end == 5 && ascii_iequals(spec.substr(0, 5), "group")) spec = trim_sql_space(spec.substr(first_end));
     if (spec.empty()) return {};
     if (fold_identifier(spec) == "public") return "public";
     if (spec.front() != '"') {
@@ -84,7 +78,7 @@ std::vector<std::string> collect_role_specs(std::span<const std::string> items) 
 }
 
 std::string format_privilege_item(std::string_view text) {
-    const std::string_view item = trim_unicode(text);
+    const std::string_view item = trim_sql_space(text);
     const std::size_t open = item.find('(');
     const std::size_t close = item.rfind(')');
     if (open != std::string_view::npos && close != std::string_view::npos && close > open) {
@@ -92,7 +86,7 @@ std::string format_privilege_item(std::string_view text) {
         const std::string_view inside = item.substr(open + 1, close - open - 1);
         std::vector<std::string> columns;
         for (const Range& range : split_at_top_level(inside, ',')) {
-            const std::string_view piece = trim_unicode(inside.substr(range.start, range.end - range.start));
+            const std::string_view piece = trim_sql_space(inside.substr(range.start, range.end - range.start));
             if (!piece.empty()) columns.push_back(quote_identifier(fold_identifier(piece)));
         }
         if (!head.empty() && columns.size() == 1) return head + " (" + columns.front() + ")";

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "base/ascii.hpp"
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "definitions/fragment.hpp"
 #include "layout/layout.hpp"
 #include "text/scan.hpp"
@@ -20,10 +20,10 @@ namespace {
 // The parts of a dotted name as PostgreSQL reads them: split at "." outside
 // quoted names, a quoted part unwrapped, a plain part folded.
 std::vector<std::string> dotted_name_parts(std::string_view text) {
-    const std::string_view trimmed = trim_unicode(text);
+    const std::string_view trimmed = trim_sql_space(text);
     std::vector<std::string> parts;
     for (const Range& range : split_at_top_level(trimmed, '.')) {
-        parts.push_back(fold_identifier(trim_unicode(trimmed.substr(range.start, range.end - range.start))));
+        parts.push_back(fold_identifier(trim_sql_space(trimmed.substr(range.start, range.end - range.start))));
     }
     return parts;
 }
@@ -202,7 +202,7 @@ std::string format_set_clause(std::string_view name, std::optional<std::string_v
     if (auto formatted = format_setting_values(refs)) {
         values = std::move(*formatted);
     } else {
-        values.emplace_back(trim_unicode(*value));
+        values.emplace_back(trim_sql_space(*value));
     }
     return out + "\n\t\tto\t" + join_texts(values, LIST_CONTINUATION);
 }

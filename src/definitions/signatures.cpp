@@ -1,7 +1,7 @@
 #include "definitions/signatures.hpp"
 
 #include "base/ascii.hpp"
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "base/words.hpp"
 #include "definitions/fragment.hpp"
 #include "ir/expr.hpp"
@@ -155,10 +155,10 @@ std::optional<std::string> format_signature_argument_list(std::string_view text,
 }
 
 std::optional<std::string> format_aggregate_arguments(std::string_view text, ArgumentNames names, ModeIn in) {
-    const std::string_view trimmed = trim_unicode(text);
+    const std::string_view trimmed = trim_sql_space(text);
     if (trimmed == "*") return std::string("*");
     if (const auto order = find_top_level_keyword(trimmed, "order")) {
-        const std::string_view after = trim_unicode_start(trimmed.substr(*order + 5));
+        const std::string_view after = trim_sql_space_start(trimmed.substr(*order + 5));
         if (starts_with_word(after, "by")) {
             const auto direct = format_signature_argument_list(trimmed.substr(0, *order), names, in);
             const auto ordered = format_signature_argument_list(after.substr(2), names, in);
@@ -204,8 +204,8 @@ std::optional<std::string> format_routine_signature_from_refs(std::span<const To
 std::optional<std::string> format_cast_signature(std::string_view text) {
     const auto as = find_top_level_keyword(text, "as");
     if (!as) return std::nullopt;
-    const std::string_view source = trim_unicode(text.substr(0, *as));
-    const std::string_view target = trim_unicode(text.substr(*as + 2));
+    const std::string_view source = trim_sql_space(text.substr(0, *as));
+    const std::string_view target = trim_sql_space(text.substr(*as + 2));
     if (source.empty() || target.empty()) return std::nullopt;
     // A cast names two types and nothing else: a word read as an argument's
     // name or mode would be dropped from the output.
@@ -311,32 +311,17 @@ std::optional<std::string> format_drop_objects(std::span<const Token* const> ref
 namespace {
 
 bool contains_whitespace_or_paren(std::string_view text) {
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        if (text[pos] == '(') return true;
-        if (is_unicode_space(decode_utf8(text, pos))) return true;
-    }
-    return false;
-}
-
-// White space beyond ASCII, which PostgreSQL reads as part of a name.
-bool contains_unicode_space(std::string_view text) {
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const char32_t c = decode_utf8(text, pos);
-        if (c >= 0x80 && is_unicode_space(c)) return true;
-    }
-    return false;
+    return std::ranges::any_of(text, [](char c) { return c == '(' || is_ascii_space(c); });
 }
 
 }  // namespace
 
 std::string format_name_designator(std::string_view text, bool bare_keywords) {
-    const std::string_view t = trim_unicode(text);
+    const std::string_view t = trim_sql_space(text);
     if (t.empty()) return std::string(t);
     const std::vector<Token> tokens = tokenize_without_whitespace(t);
-    const bool one_name = tokens.size() == 1 && !contains_unicode_space(t) &&
-                          (is_word_token(tokens.front()) || tokens.front().kind == TokenKind::QualifiedName);
+    const bool one_name =
+        tokens.size() == 1 && (is_word_token(tokens.front()) || tokens.front().kind == TokenKind::QualifiedName);
     if (!one_name && contains_whitespace_or_paren(t)) return std::string(t);
     std::string out;
     for (const Token& token : tokens) {

@@ -12,7 +12,7 @@
 
 #include "base/ascii.hpp"
 #include "base/limits.hpp"
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "ir/clause.hpp"
 #include "ir/expr_layout.hpp"
 #include "ir/items.hpp"
@@ -137,10 +137,8 @@ std::vector<BracketSpan> scan_bracket_spans(std::string_view text) {
             frame.piece_filled = false;
             ++pos;
         } else {
-            const std::size_t at = pos;
-            const char32_t cp = decode_utf8(text, pos);
-            if (pos == at) ++pos;
-            if (!is_unicode_space(cp)) frames.back().piece_filled = true;
+            if (!is_ascii_space(c)) frames.back().piece_filled = true;
+            ++pos;
         }
     }
     return spans;
@@ -157,7 +155,7 @@ std::string_view unwrap_redundant_parens(std::string_view text) {
     while (true) {
         if (hi - lo <= 1 || text[lo] != '(' || text[hi - 1] != ')') break;
         const std::string_view between = text.substr(lo + 1, hi - lo - 2);
-        const std::string_view inner = trim_unicode(between);
+        const std::string_view inner = trim_sql_space(between);
         if (inner.empty() || inner.front() != '(' || inner.back() != ')') break;
         const std::size_t inner_lo = lo + 1 + static_cast<std::size_t>(inner.data() - between.data());
         const std::size_t inner_hi = inner_lo + inner.size();
@@ -201,7 +199,7 @@ std::optional<std::string> lone_constant(std::string_view text) {
 }
 
 std::string format_expression_at_depth(std::string_view text, std::uint32_t depth) {
-    const std::string_view expression = unwrap_redundant_parens(trim_unicode(text));
+    const std::string_view expression = unwrap_redundant_parens(trim_sql_space(text));
     // Most defaults and many values are one constant.
     if (auto constant = lone_constant(expression)) return std::move(*constant);
     const std::vector<TreeItem> items = parse_tree(expression);
@@ -222,7 +220,7 @@ std::string format_extract_construct(const Token& token) {
     const NestingGuard level(Nesting::Extract);
     const std::string cast = normalize_cast_types(token.parts[1]);
     auto formatted = format_expression_text(cast);
-    const std::string source = formatted ? std::move(*formatted) : collapse_unicode_whitespace(cast);
+    const std::string source = formatted ? std::move(*formatted) : collapse_sql_space(cast);
     return "extract (" + token.parts[0] + " from " + source + ")";
 }
 

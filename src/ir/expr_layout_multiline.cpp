@@ -10,6 +10,7 @@
 
 #include "base/columns.hpp"
 #include "base/limits.hpp"
+#include "base/sql_space.hpp"
 #include "base/unicode.hpp"
 #include "ir/clause.hpp"
 #include "ir/expr_layout.hpp"
@@ -217,7 +218,7 @@ std::string render_aggregate_order_by(std::span<const TreeItem> items, std::uint
 }
 
 bool is_query_taking_name(std::string_view name) {
-    const std::string lower = ascii_lowered(std::string(trim_unicode(name)));
+    const std::string lower = ascii_lowered(std::string(trim_sql_space(name)));
     static constexpr std::array<std::string_view, 8> NAMES = {"in",    "any",    "all",    "some",
                                                               "array", "exists", "not in", "json_array"};
     return std::find(NAMES.begin(), NAMES.end(), lower) != NAMES.end();

@@ -1,5 +1,6 @@
 #include "ir/token_tree.hpp"
 #include "base/ascii.hpp"
+#include "base/sql_space.hpp"
 
 #include <algorithm>
 #include <array>
@@ -114,7 +115,7 @@ bool join_literal(std::vector<TreeItem>& items, const Token& previous, const Tok
 }
 
 TextStyle comment_style(std::string_view comment) {
-    return trim_unicode_start(comment).starts_with("--") ? TextStyle::LineComment : TextStyle::BlockComment;
+    return trim_sql_space_start(comment).starts_with("--") ? TextStyle::LineComment : TextStyle::BlockComment;
 }
 
 // --- Keywords standing as names ------------------------------------------

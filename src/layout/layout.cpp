@@ -1,13 +1,12 @@
 #include "layout/layout.hpp"
 #include "base/ascii.hpp"
+#include "base/sql_space.hpp"
 #include "text/scan.hpp"
 
 #include <algorithm>
 #include <optional>
 #include <tuple>
 #include <utility>
-
-#include "base/unicode.hpp"
 
 namespace braxwell {
 
@@ -267,7 +266,7 @@ std::string wrap_list_at_value_column(std::string_view text) {
 }
 
 std::string break_parenthesized_list(std::string_view text, std::size_t depth) {
-    const std::string_view trimmed = trim_unicode(text);
+    const std::string_view trimmed = trim_sql_space(text);
     if (trimmed.size() > 1 && trimmed.front() == '(' && trimmed.back() == ')' &&
         trimmed.find('\n') == std::string_view::npos) {
         const std::vector<std::string> items = split_top_level_commas(trimmed.substr(1, trimmed.size() - 2));
@@ -284,7 +283,7 @@ std::vector<std::string> collect_trimmed_pieces(std::string_view text, std::span
     std::vector<std::string> pieces;
     for (const Range& range : ranges) {
         if (range.start > range.end || range.end > text.size()) continue;
-        const std::string_view piece = trim_unicode(text.substr(range.start, range.end - range.start));
+        const std::string_view piece = trim_sql_space(text.substr(range.start, range.end - range.start));
         if (!piece.empty()) pieces.emplace_back(piece);
     }
     return pieces;
@@ -317,7 +316,7 @@ std::string format_aligned_key_values(std::string_view heading,
 }
 
 std::string strip_trailing_semicolon(std::string_view text) {
-    std::string_view trimmed = trim_unicode_end(text);
+    std::string_view trimmed = trim_sql_space_end(text);
     if (trimmed.ends_with(';')) trimmed.remove_suffix(1);
     return std::string(trimmed);
 }
@@ -327,8 +326,8 @@ std::string dedent_block(std::string_view text, CopiedRuns* runs) {
     std::vector<std::string_view> lines = block_lines(text);
     std::size_t first = 0;
     std::size_t last = lines.size();
-    while (first < last && is_unicode_blank(lines[first])) ++first;
-    while (last > first && is_unicode_blank(lines[last - 1])) --last;
+    while (first < last && is_sql_blank(lines[first])) ++first;
+    while (last > first && is_sql_blank(lines[last - 1])) --last;
     if (first == last) return {};
     const std::span<const std::string_view> kept(lines.data() + first, last - first);
 
@@ -336,7 +335,7 @@ std::string dedent_block(std::string_view text, CopiedRuns* runs) {
     bool have_prefix = false;
     MultilineLiteralState scan;
     for (const std::string_view line : kept) {
-        if (scan.carry.empty() && !is_unicode_blank(line)) {
+        if (scan.carry.empty() && !is_sql_blank(line)) {
             const std::string_view run = leading_blanks(line);
             if (!have_prefix) {
                 prefix = run;

@@ -89,7 +89,7 @@ std::string wrap_list_at_value_column(std::string_view text);
 std::string break_parenthesized_list(std::string_view text, std::size_t depth);
 // The pieces between top-level commas, trimmed, empty ones dropped.
 std::vector<std::string> split_top_level_commas(std::string_view text);
-// The text of each range, trimmed of Unicode white space; empty ones dropped.
+// The text of each range, trimmed of SQL white space; empty ones dropped.
 std::vector<std::string> collect_trimmed_pieces(std::string_view text, std::span<const Range> ranges);
 // keyword_line(heading, 1) followed by the rows, one per line at the value
 // column, each value aligned on one tab stop past the longest name (never

@@ -4,7 +4,7 @@
 
 #include "base/limits.hpp"
 #include "base/report.hpp"
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "base/written_text.hpp"
 #include "pipeline/generic.hpp"
 #include "text/scan.hpp"
@@ -34,7 +34,7 @@ std::string_view whole_head(const RouteHead& head) {
 std::string finish_statement(std::string_view formatted, bool top_level, bool kept) {
     std::string passed = kept ? std::string(formatted) : canonicalize_regclass_literals(formatted);
     if (!top_level) return passed;
-    const std::string_view trimmed = trim_unicode_end(passed);
+    const std::string_view trimmed = trim_sql_space_end(passed);
     if (trimmed.empty() || trimmed.back() == ';') return passed;
     std::string out(trimmed);
     out += ';';
@@ -46,7 +46,7 @@ namespace {
 // Everything the dispatcher does to a statement without COPY inline data.
 std::string dispatch_command(std::string_view text, const FormatOptions& options, bool top_level) {
     // A psql meta-command is left exactly as written.
-    if (trim_unicode_start(text).starts_with('\\')) return std::string(text);
+    if (trim_sql_space_start(text).starts_with('\\')) return std::string(text);
     // So is a statement that holds one after SQL, which no formatter models.
     if (has_backslash_in_code(text)) return keep_with_warning(WarningKind::Statement, text);
 

@@ -9,7 +9,7 @@
 #include "base/ascii.hpp"
 #include "base/limits.hpp"
 #include "base/report.hpp"
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "base/written_text.hpp"
 #include "ir/expr_layout.hpp"
 #include "pg/pg_parser.hpp"
@@ -28,11 +28,6 @@
 namespace braxwell {
 
 namespace {
-
-std::string_view trim_ascii_end(std::string_view text) {
-    while (!text.empty() && is_ascii_space(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 // A name token whose first part is written bare and is a keyword of the
 // parser, of any category. Without a parse tree nothing tells whether such
@@ -174,7 +169,7 @@ std::size_t leading_comments(std::string_view s, std::vector<LeadingComment>* co
         if (!segment || !segment->terminated ||
             (segment->kind != SegmentKind::LineComment && segment->kind != SegmentKind::BlockComment))
             break;
-        if (comments != nullptr) comments->push_back({trim_unicode_end(s.substr(pos, segment->end - pos)), newlines});
+        if (comments != nullptr) comments->push_back({trim_sql_space_end(s.substr(pos, segment->end - pos)), newlines});
         pos = segment->end;
         newlines = 0;
     }
@@ -194,7 +189,7 @@ std::string transform_statement(std::string_view statement, Transform&& f, Copie
     if (parts) {
         const std::size_t command_end =
             static_cast<std::size_t>(parts->first.data() - statement.data()) + parts->first.size();
-        std::string out = f(trim_ascii_end(statement.substr(0, command_end)), runs);
+        std::string out = f(trim_sql_space_end(statement.substr(0, command_end)), runs);
         const auto data = static_cast<std::size_t>(parts->second.data() - statement.data());
         copy_run(out, statement, data, data + parts->second.size(), runs);
         return out;
@@ -211,7 +206,7 @@ std::string transform_statement(std::string_view statement, Transform&& f, Copie
 }  // namespace
 
 PieceEnd piece_end(std::string_view piece) {
-    const std::string_view trimmed = trim_unicode_end(piece);
+    const std::string_view trimmed = trim_sql_space_end(piece);
     PieceEnd end;
     RunCache runs;
     std::size_t pos = 0;
@@ -247,7 +242,7 @@ void append_trailing_comment(std::string& piece, std::string_view comment) {
     if (end.line_comment || end.comment_lines) {
         piece += '\n';
     } else {
-        piece.resize(trim_unicode_end(piece).size());
+        piece.resize(trim_sql_space_end(piece).size());
         piece += ' ';
     }
     piece += comment;
@@ -326,7 +321,7 @@ void Driver::add_statement(std::size_t index, std::string_view s, std::string_vi
             while (run_end < comments.size() && comments[run_end].newlines_before <= 1) ++run_end;
             const bool reaches_last = run_end == comments.size();
             const std::size_t follower_newlines = reaches_last ? code_newlines : comments[run_end].newlines_before;
-            if (follower_newlines >= 2 || (reaches_last && is_unicode_blank(code))) attached_end = run_end;
+            if (follower_newlines >= 2 || (reaches_last && is_sql_blank(code))) attached_end = run_end;
         }
     }
 
@@ -381,7 +376,7 @@ void Driver::add_statement(std::size_t index, std::string_view s, std::string_vi
             piece += preceding[i];
         }
     };
-    if (!is_unicode_blank(statement_text)) {
+    if (!is_sql_blank(statement_text)) {
         join_preceding();
         if (piece.empty()) {
             piece = std::move(statement_text);
@@ -391,7 +386,7 @@ void Driver::add_statement(std::size_t index, std::string_view s, std::string_vi
         }
     } else {
         join_preceding();
-        if (trim_unicode(strip_comments(command_of(code))) == ";") {
+        if (trim_sql_space(strip_comments(command_of(code))) == ";") {
             if (!piece.empty()) piece += '\n';
             piece += ';';
         }
@@ -420,7 +415,7 @@ std::vector<std::string_view> sorted_comments(std::string_view text) {
     std::vector<std::string_view> comments;
     for (const Token& token : tokenize_without_whitespace(text)) {
         if (token.kind == TokenKind::Comment) {
-            comments.push_back(trim_unicode_end(text.substr(token.start, token.end - token.start)));
+            comments.push_back(trim_sql_space_end(text.substr(token.start, token.end - token.start)));
         }
     }
     std::sort(comments.begin(), comments.end());
@@ -470,7 +465,7 @@ void Driver::format_pending(PendingCommand& p, bool defer_body_checks) const {
     const std::optional<std::string_view> rest = whole.rest_after_kept();
     p.kept_whole = rest && !p.warnings.empty() && only_semicolons(*rest);
     if (p.kept_whole) {
-        p.formatted = trim_unicode(p.written);
+        p.formatted = trim_sql_space(p.written);
         p.comments_out = false;
         p.command_tokens.clear();
     }
@@ -664,7 +659,7 @@ std::string Driver::finish_command(PendingCommand& p) const {
                (out.sql_bodies == BodyCheck::Valid || sql_check(*in) != BodyCheck::Valid);
     };
     bool keep = keeps_validity();
-    const std::string_view fallback = trim_unicode(p.written);
+    const std::string_view fallback = trim_sql_space(p.written);
     bool by_trees = false;
     Meaning meaning = keep ? keeps_meaning(p, &by_trees) : Meaning::Different;
     // A body the compile refuses as written may compile once laid out (a
@@ -751,7 +746,7 @@ std::optional<std::string> Driver::format_in_runs(std::string_view code) {
         for (const Warning& warning : warnings) {
             if (warning.kind == WarningKind::InvalidOutput || warning.kind == WarningKind::ChangedMeaning ||
                 warning.kind == WarningKind::UncheckedMeaning) {
-                return keep_with_warning(warning.kind, trim_unicode(code));
+                return keep_with_warning(warning.kind, trim_sql_space(code));
             }
         }
         if (!warnings.empty()) return std::nullopt;

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "base/written_text.hpp"
 #include "ir/stmt/query.hpp"
 #include "sql_ddl/general.hpp"
@@ -25,14 +25,14 @@ std::optional<std::string> format_generic_statement(std::string_view text, const
     std::string kept_semicolon;
     if (had_semicolon) {
         // Only one ";" comes off: a statement ending in ";;" keeps the other.
-        body = trim_unicode_end(body.substr(0, body.size() - 1));
+        body = trim_sql_space_end(body.substr(0, body.size() - 1));
         if (body.empty()) return std::string();
         // The ";" kept stands right after the code, and the empty
         // statements after it go: written as "x ; ;" or "x;;;", the text
         // would lose another ";" or blank on every run.
         if (body.back() == ';') {
             std::string_view code = body;
-            while (!code.empty() && code.back() == ';') code = trim_unicode_end(code.substr(0, code.size() - 1));
+            while (!code.empty() && code.back() == ';') code = trim_sql_space_end(code.substr(0, code.size() - 1));
             if (!code.empty()) {
                 kept_semicolon = std::string(code) + ';';
                 body = kept_semicolon;
@@ -46,7 +46,7 @@ std::optional<std::string> format_generic_statement(std::string_view text, const
         result = ir::format_query_statement(body);
     }
     if (had_semicolon) {
-        const std::string_view tail = trim_unicode_end(result);
+        const std::string_view tail = trim_sql_space_end(result);
         if (tail.empty() || tail.back() != ';') result += ';';
     }
     return result;

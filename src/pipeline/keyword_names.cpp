@@ -1,5 +1,6 @@
 #include "pipeline/keyword_names.hpp"
 #include "base/ascii.hpp"
+#include "base/sql_space.hpp"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +8,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/unicode.hpp"
 #include "base/words.hpp"
 #include "ir/expr.hpp"
 #include "pg/pg_parser.hpp"
@@ -369,7 +369,7 @@ bool may_start_statement(std::string_view text) {
 }  // namespace
 
 std::string quote_keyword_column_names_in_expression(std::string_view text) {
-    const std::string_view t = trim_unicode(text);
+    const std::string_view t = trim_sql_space(text);
     // A PL/pgSQL condition tests the variable found; it stays a keyword.
     constexpr std::string_view excluded = "found";
     if (!may_hold_colliding_name(t, t.size(), excluded)) return std::string(t);

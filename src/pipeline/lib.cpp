@@ -8,6 +8,7 @@
 
 #include "base/ascii.hpp"
 #include "base/report.hpp"
+#include "base/sql_space.hpp"
 #include "base/unicode.hpp"
 #include "base/written_text.hpp"
 #include "pg/pg_parser.hpp"
@@ -69,7 +70,7 @@ namespace {
 std::string piece_key(std::string_view piece) {
     std::string_view line = piece.substr(0, piece.find('\n'));
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    line = trim_unicode_start(line);
+    line = trim_sql_space_start(line);
     // Only the keys of COMMENT ON statements are compared, so any other
     // piece's key is left empty. No character but an ASCII letter folds to
     // a letter of "comment".
@@ -77,7 +78,7 @@ std::string piece_key(std::string_view piece) {
     const std::string lower = to_lower_unicode(line);
     std::string key;
     int taken = 0;
-    for (const auto word : split_unicode_whitespace(lower)) {
+    for (const auto word : split_sql_words(lower)) {
         if (taken == 3) break;
         bool plain = true;
         for (const char c : word) {
@@ -103,7 +104,7 @@ std::string join_pieces(const std::vector<std::string>& pieces, bool open_end) {
     std::string previous_key;
     const std::string* previous = nullptr;
     for (const auto& piece : pieces) {
-        if (is_unicode_blank(piece)) continue;
+        if (is_sql_blank(piece)) continue;
         std::string key = piece_key(piece);
         if (previous != nullptr) {
             out += '\n';

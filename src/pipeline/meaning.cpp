@@ -99,19 +99,10 @@ bool is_offset_field(std::string_view key) {
     return key == "location" || key == "name_location" || key == "stmt_location" || key == "stmt_len";
 }
 
-// ---------------------------------------------------------------------------
-// The formatter's deliberate rewrites
-
-// White space as PostgreSQL's lexer knows it.
-bool is_sql_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
 }  // namespace
 
-std::string_view trim_sql_space(std::string_view text) {
-    while (!text.empty() && is_sql_space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_sql_space(text.back())) text.remove_suffix(1);
-    return text;
-}
+// ---------------------------------------------------------------------------
+// The formatter's deliberate rewrites
 
 // True when the text ends with a ";" that stands in code (not inside a
 // literal or comment).

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/sql_space.hpp"
 #include "pg/pg_parser.hpp"
 #include "pipeline/fingerprint.hpp"
 #include "pipeline/meaning_rules.hpp"

@@ -65,8 +65,6 @@ void stable_sort_list(Value& list, Key key, Allocator& allocator) {
     for (auto& item : items) list.PushBack(std::move(item), allocator);
 }
 
-// The text without PostgreSQL's white space around it.
-std::string_view trim_sql_space(std::string_view text);
 // True when the text ends with a ";" that stands in code (not inside a
 // literal or comment).
 bool ends_with_code_semicolon(std::string_view text);

@@ -4,7 +4,7 @@
 #include <memory>
 #include <utility>
 
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "pg/pg_parser.hpp"
 #include "pipeline/keyword_names.hpp"
 #include "text/routine_text.hpp"
@@ -202,7 +202,7 @@ std::optional<ValidationError> validate_statements(std::string_view text,
                                                    const std::vector<std::string_view>& statements,
                                                    const std::vector<StringReading>& readings,
                                                    ValidatedBodies& validated) {
-    if (is_unicode_blank(text)) return std::nullopt;
+    if (is_sql_blank(text)) return std::nullopt;
     const bool one_by_one = parses_one_by_one(statements, readings, validated);
     if (!one_by_one) {
         // The whole text gives the parser's own message; each run of
@@ -228,7 +228,7 @@ std::optional<ValidationError> validate_statements(std::string_view text,
     const bool duplicate_body = one_by_one
                                     ? validated.duplicate_body
                                     : std::any_of(statements.begin(), statements.end(), [](std::string_view statement) {
-                                          return has_duplicate_body(trim_unicode(statement));
+                                          return has_duplicate_body(trim_sql_space(statement));
                                       });
     if (duplicate_body) {
         return ValidationError{

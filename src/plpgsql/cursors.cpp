@@ -6,7 +6,7 @@
 #include "base/ascii.hpp"
 #include "base/columns.hpp"
 #include "base/report.hpp"
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "ir/stmt/query.hpp"
 #include "layout/layout.hpp"
 #include "pg/pg_parser.hpp"
@@ -81,7 +81,7 @@ std::string type_text(Tokens tokens) {
             previous = &token;
         }
     }
-    return std::string(trim_unicode(text));
+    return std::string(trim_sql_space(text));
 }
 
 // The arguments of a cursor declaration (the tokens inside its brackets):
@@ -360,7 +360,7 @@ std::string format_cursor_tokens(std::span<const Token> tokens) {
     }
     // Only the ends can carry a blank: every rule above writes at most one
     // between tokens, and literals and quoted names keep theirs.
-    return std::string(trim_unicode(text));
+    return std::string(trim_sql_space(text));
 }
 
 int cursor_option_rank(std::span<const std::string> option) {
@@ -428,7 +428,7 @@ std::optional<std::string> cursor_declaration_text(std::span<const Token> tokens
     const auto query = cursor_query(tokens.subspan(for_position + 1));
     if (!query) return std::nullopt;
     std::string text = head + "\n" + indent_block(*query, tabs(column / TAB_WIDTH + 1));
-    text.erase(trim_unicode_end(text).size());
+    text.erase(trim_sql_space_end(text).size());
     return text;
 }
 
@@ -501,9 +501,9 @@ std::optional<std::string> format_cursor_call(std::span<const Token> tokens, std
 }
 
 std::optional<std::string> format_cursor_statement(std::string_view input, const FormatOptions& /*options*/) {
-    std::string_view text = trim_unicode(input);
+    std::string_view text = trim_sql_space(input);
     const bool semicolon = text.ends_with(';');
-    if (semicolon) text = trim_unicode_end(text.substr(0, text.size() - 1));
+    if (semicolon) text = trim_sql_space_end(text.substr(0, text.size() - 1));
     std::vector<Token> tokens = tokenize(text);
     if (has_comment_token(tokens)) return std::nullopt;
     std::vector<std::size_t> words;

@@ -9,7 +9,7 @@
 
 #include "base/ascii.hpp"
 #include "base/columns.hpp"
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "layout/layout.hpp"
 #include "pg/pg_parser.hpp"
 #include "plpgsql/cursors.hpp"
@@ -127,7 +127,7 @@ std::optional<std::pair<std::string_view, std::string_view>> split_declared_type
 std::optional<std::string_view> strip_constant_word(std::string_view rest) {
     for (const std::string_view word : {std::string_view("constant"), std::string_view("\"constant\"")}) {
         if (rest.size() > word.size() && rest.starts_with(word) && is_ascii_space(rest[word.size()])) {
-            return trim_unicode_start(rest.substr(word.size() + 1));
+            return trim_sql_space_start(rest.substr(word.size() + 1));
         }
     }
     return std::nullopt;
@@ -171,7 +171,7 @@ std::optional<DeclaredType> plpgsql_declared_type(std::string_view rest) {
     if (i == first) return std::nullopt;
     const std::size_t end = tokens[i - 1].end;
     return DeclaredType{constant, rest.substr(tokens[first].start, end - tokens[first].start),
-                        trim_unicode_start(rest.substr(end))};
+                        trim_sql_space_start(rest.substr(end))};
 }
 
 // A piece of the form name, optional constant, type, then optionally a
@@ -185,7 +185,7 @@ std::optional<Declaration> parse_declaration(const SectionDeclaration& section) 
     const std::string_view body = piece.substr(0, piece.size() - 1);
     const std::optional<Segment> name = scan_segment(body, 0);
     if (!name || name->kind != SegmentKind::QuotedIdentifier || !name->terminated) return std::nullopt;
-    std::string_view rest = trim_unicode(body.substr(name->end));
+    std::string_view rest = trim_sql_space(body.substr(name->end));
     if (rest.empty()) return std::nullopt;
     Declaration declaration{body.substr(0, name->end), {}};
     if (const auto declared = plpgsql_declared_type(rest); declared && !pg::is_declared_type_name(declared->type)) {
@@ -219,7 +219,7 @@ std::vector<std::string> declaration_pieces(std::string_view text) {
     std::vector<std::string> pieces;
     const std::vector<Range> ranges = split_at_top_level(text, ';');
     for (std::size_t i = 0; i < ranges.size(); ++i) {
-        const std::string_view piece = trim_unicode(text.substr(ranges[i].start, ranges[i].end - ranges[i].start));
+        const std::string_view piece = trim_sql_space(text.substr(ranges[i].start, ranges[i].end - ranges[i].start));
         if (piece.empty()) continue;
         pieces.emplace_back(piece);
         if (i + 1 < ranges.size()) pieces.back() += ';';
@@ -233,7 +233,7 @@ std::optional<std::pair<std::string_view, std::string>> alias_declaration(std::s
     if (!piece.starts_with('"') || !piece.ends_with(';')) return std::nullopt;
     const std::size_t close = piece.find('"', 1);
     if (close == std::string_view::npos || close + 1 > piece.size() - 1) return std::nullopt;
-    const std::string_view rest = trim_unicode(piece.substr(close + 1, piece.size() - 1 - (close + 1)));
+    const std::string_view rest = trim_sql_space(piece.substr(close + 1, piece.size() - 1 - (close + 1)));
     const std::vector<Range> ranges = declaration_words(rest);
     if (ranges.size() < 3) return std::nullopt;
     const auto word = [&](std::size_t i) { return rest.substr(ranges[i].start, ranges[i].end - ranges[i].start); };
@@ -357,7 +357,7 @@ std::string format_declare_section(std::span<const SectionDeclaration> section) 
             // the block again cannot grow the lines it spans.
             out += '\t';
             const std::optional<Segment> name = scan_segment(piece, 0);
-            const std::string_view written = trim_unicode(section[i].written);
+            const std::string_view written = trim_sql_space(section[i].written);
             if (name && name->kind == SegmentKind::QuotedIdentifier && name->terminated && !written.empty()) {
                 out += piece.substr(0, name->end);
                 out += ' ';
@@ -381,7 +381,7 @@ std::string format_declare_section(std::string_view text) {
         std::string_view written = declaration.text;
         if (written.ends_with(';')) written.remove_suffix(1);
         if (const std::optional<Segment> name = scan_segment(written, 0)) written.remove_prefix(name->end);
-        declaration.written = trim_unicode(written);
+        declaration.written = trim_sql_space(written);
     }
     return format_declare_section(section);
 }

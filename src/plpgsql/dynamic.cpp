@@ -7,7 +7,7 @@
 
 #include "base/ascii.hpp"
 #include "base/reentry.hpp"
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "ir/expr_layout.hpp"
 #include "layout/layout.hpp"
 #include "plpgsql/blocks.hpp"
@@ -101,7 +101,7 @@ std::optional<std::size_t> skip_into_target(Tokens tokens, std::size_t i, std::s
     }
 }
 
-std::string trimmed_token_text(Tokens tokens) { return std::string(trim_unicode(join_token_texts(tokens))); }
+std::string trimmed_token_text(Tokens tokens) { return std::string(trim_sql_space(join_token_texts(tokens))); }
 
 // INSERT and MERGE: PL/pgSQL takes no INTO right after either for its own.
 bool keeps_into_from_plpgsql(const Token& token) {
@@ -177,8 +177,8 @@ std::string quote_keyword_names_of_query(std::string_view text) {
     if (!into) return quote_keyword_column_names_in_expression(text);
     const std::size_t into_start = tokens[into->first].start;
     const std::size_t into_end = tokens[into->last - 1].end;
-    std::string without(trim_unicode_end(text.substr(0, into_start)));
-    const std::string_view after = trim_unicode_start(text.substr(into_end));
+    std::string without(trim_sql_space_end(text.substr(0, into_start)));
+    const std::string_view after = trim_sql_space_start(text.substr(into_end));
     if (!after.empty()) without += " " + std::string(after);
     const std::string quoted = quote_keyword_column_names_in_expression(without);
     // Quoting puts quotes around single words: the tokens are the same ones,
@@ -190,7 +190,7 @@ std::string quote_keyword_names_of_query(std::string_view text) {
     }
     const std::size_t before = count_significant(tokens.first(into->first));
     const std::size_t at = before < quoted_tokens.size() ? quoted_tokens[before].start : quoted.size();
-    std::string out(trim_unicode_end(std::string_view(quoted).substr(0, at)));
+    std::string out(trim_sql_space_end(std::string_view(quoted).substr(0, at)));
     out += " ";
     out += text.substr(into_start, into_end - into_start);
     if (at < quoted.size()) {

@@ -8,7 +8,7 @@
 #include "base/limits.hpp"
 #include "base/reentry.hpp"
 #include "base/report.hpp"
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "ir/query_entry.hpp"
 #include "ir/token_tree.hpp"
 #include "layout/layout.hpp"
@@ -60,7 +60,7 @@ std::optional<std::string> format_embedded_statement(std::span<const Token> toke
     auto [result, warnings] = collect_warnings([&] {
         return dispatch_twice(text, [](const std::string& first) {
             const std::vector<Token> retokenized = tokenize(first);
-            return std::string(trim_unicode(join_token_texts(retokenized))) + ";";
+            return std::string(trim_sql_space(join_token_texts(retokenized))) + ";";
         });
     });
     if (!result) return std::nullopt;
@@ -80,7 +80,7 @@ std::optional<std::string> format_perform_statement(std::span<const Token> token
         ++perform;
     }
     if (perform == tokens.size()) return std::nullopt;
-    const std::string expression(trim_unicode(join_token_texts(tokens.subspan(perform + 1))));
+    const std::string expression(trim_sql_space(join_token_texts(tokens.subspan(perform + 1))));
     if (expression.empty()) return std::nullopt;
     const std::string query = quote_keyword_column_names_in_expression("select " + expression);
     const auto formatted = ir::format_query(ir::parse_tree(query));

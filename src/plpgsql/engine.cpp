@@ -6,7 +6,7 @@
 
 #include "base/ascii.hpp"
 #include "base/limits.hpp"
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "base/words.hpp"
 #include "layout/layout.hpp"
 #include "plpgsql/declare.hpp"
@@ -109,7 +109,7 @@ std::vector<SectionDeclaration> section_declarations(const PlpgsqlBody& body, st
     bool at_declaration_start = true;
     const Token* previous = nullptr;  // the last significant token
     const auto close = [&] {
-        const std::string_view trimmed = trim_unicode(text);
+        const std::string_view trimmed = trim_sql_space(text);
         if (!trimmed.empty() && trimmed != ";") {
             SectionDeclaration declaration{std::string(trimmed), {}};
             if (first_written != nullptr && last_written != nullptr && first_written->start <= last_written->end &&

@@ -6,7 +6,7 @@
 #include "base/ascii.hpp"
 #include "base/reentry.hpp"
 #include "base/report.hpp"
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "ir/clause.hpp"
 #include "ir/expr.hpp"
 #include "ir/expr_layout.hpp"
@@ -75,7 +75,7 @@ std::optional<std::string> format_single_line_expression(std::span<const Token> 
 }
 
 std::string format_condition_or_warn(std::string_view text) {
-    const std::string_view trimmed = trim_unicode(text);
+    const std::string_view trimmed = trim_sql_space(text);
     if (std::optional<std::string> formatted = ir::format_expression_items(trimmed, 0)) return std::move(*formatted);
     return keep_with_warning(WarningKind::Condition, trimmed);
 }
@@ -186,9 +186,9 @@ std::string format_declaration_default(std::string_view text) {
         depth += bracket_step(token);
     }
     if (found == nullptr) return collapse_whitespace(text);
-    const std::string before = collapse_whitespace(trim_unicode(text.substr(0, found->start)));
+    const std::string before = collapse_whitespace(trim_sql_space(text.substr(0, found->start)));
     const std::string_view op = found->kind == TokenKind::Keyword ? std::string_view("default") : found->text;
-    const std::string quoted = quote_keyword_column_names_in_expression(trim_unicode(text.substr(found->end)));
+    const std::string quoted = quote_keyword_column_names_in_expression(trim_sql_space(text.substr(found->end)));
     std::string out = before;
     if (!out.empty()) out += ' ';
     out += op;

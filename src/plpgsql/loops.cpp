@@ -3,7 +3,7 @@
 #include "base/ascii.hpp"
 #include "base/reentry.hpp"
 #include "base/report.hpp"
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "ir/expr_layout.hpp"
 #include "layout/layout.hpp"
 #include "plpgsql/cursors.hpp"
@@ -98,13 +98,13 @@ std::optional<std::string> format_for_range(Tokens tokens) {
 // as written, whose text indented into the body would move on every run.
 std::optional<std::string> format_explain(Tokens after_explain) {
     const std::string text = quote_keyword_column_names_in_expression(
-                                 "explain " + std::string(trim_unicode(join_token_texts(after_explain)))) +
+                                 "explain " + std::string(trim_sql_space(join_token_texts(after_explain)))) +
                              ";";
     auto [formatted, warnings] = collect_warnings([&] { return dispatch_embedded_statement(text); });
     if (!formatted || has_warning_of_kind(warnings, WarningKind::Statement)) return std::nullopt;
     record_warnings(std::move(warnings));
-    std::string_view result = trim_unicode_end(*formatted);
-    while (result.ends_with(';')) result = trim_unicode_end(result.substr(0, result.size() - 1));
+    std::string_view result = trim_sql_space_end(*formatted);
+    while (result.ends_with(';')) result = trim_sql_space_end(result.substr(0, result.size() - 1));
     if (result.empty()) return std::nullopt;
     return std::string(result);
 }
@@ -161,7 +161,7 @@ std::optional<std::string> format_foreach_header(Tokens tokens, std::size_t star
     const auto target = loop_target_text(rest.first(slice.value_or(*in)));
     if (!target) return std::nullopt;
     std::string slice_text;
-    if (slice) slice_text = " " + std::string(trim_unicode(join_token_texts(rest.subspan(*slice, *in - *slice))));
+    if (slice) slice_text = " " + std::string(trim_sql_space(join_token_texts(rest.subspan(*slice, *in - *slice))));
     const Tokens source = rest.subspan(*in + 1);
     const auto array = next_significant(source, 0);
     if (!array || !token_is_keyword(source[*array], "array")) return std::nullopt;

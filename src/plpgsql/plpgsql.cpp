@@ -2,7 +2,7 @@
 
 #include "base/limits.hpp"
 #include "base/report.hpp"
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "base/written_text.hpp"
 #include "ir/expr_layout.hpp"
 #include "layout/layout.hpp"
@@ -17,13 +17,6 @@
 namespace braxwell::plpgsql {
 
 namespace {
-
-bool holds_unicode_space(std::string_view text) {
-    for (std::size_t pos = 0; pos < text.size();) {
-        if (is_unicode_space(decode_utf8(text, pos))) return true;
-    }
-    return false;
-}
 
 // The body formatted with its comments back in place; nothing when the
 // engine declines or a comment cannot be placed.
@@ -60,7 +53,7 @@ bool as_valid_as(std::string_view formatted, std::string_view body, std::string_
 
 std::optional<std::string> laid_out_plpgsql_body(std::string_view body, std::string_view host) {
     const auto keep = [&] {
-        record_warning(WarningKind::RoutineBody, trim_unicode_end(body));
+        record_warning(WarningKind::RoutineBody, trim_sql_space_end(body));
         return std::nullopt;
     };
     // A body may hold statements that hold bodies of their own. A body that
@@ -80,13 +73,13 @@ std::optional<std::string> laid_out_plpgsql_body(std::string_view body, std::str
 
 std::string format_plpgsql_body(std::string_view body, std::string_view host) {
     if (std::optional<std::string> laid_out = laid_out_plpgsql_body(body, host)) return std::move(*laid_out);
-    return std::string(trim_unicode_end(body));
+    return std::string(trim_sql_space_end(body));
 }
 
 std::string finish_plpgsql_text(std::string_view text) {
     std::string label;
     return tidy_code_lines(canonicalize_regclass_literals(text), [&label](std::string_view line) -> std::string_view {
-        const std::string_view trimmed = trim_unicode_end(line);
+        const std::string_view trimmed = trim_sql_space_end(line);
         // Only a line ending in ">>" can be a label to rewrite; the others
         // are taken as they stand, without a copy each.
         if (!trimmed.ends_with(">>")) return trimmed;
@@ -99,8 +92,8 @@ std::string normalize_block_label_line(std::string_view line) {
     const std::string_view indent = leading_indent(line);
     const std::string_view rest = line.substr(indent.size());
     if (rest.size() < 4 || !rest.starts_with("<<") || !rest.ends_with(">>")) return std::string(line);
-    const std::string_view name = trim_unicode(rest.substr(2, rest.size() - 4));
-    if (name.empty() || holds_unicode_space(name)) return std::string(line);
+    const std::string_view name = trim_sql_space(rest.substr(2, rest.size() - 4));
+    if (name.empty() || sql_word_end(name, 0) != name.size()) return std::string(line);
     std::string normalized(indent);
     normalized += "<<";
     normalized += name;

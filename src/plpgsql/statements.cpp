@@ -7,7 +7,7 @@
 #include "base/ascii.hpp"
 #include "base/reentry.hpp"
 #include "base/report.hpp"
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "ir/items.hpp"
 #include "ir/stmt/query.hpp"
 #include "ir/token_tree.hpp"
@@ -405,8 +405,8 @@ std::optional<std::string> format_utility(const PlpgsqlBody& body, Tokens tokens
     // the kept text was given, would change them again on every run.
     const bool kept = has_warning_of_kind(warnings, WarningKind::Statement);
     record_warnings(std::move(warnings));
-    std::string_view result = kept ? trim_unicode(source) : trim_unicode_end(*formatted);
-    while (kept && result.ends_with(';')) result = trim_unicode_end(result.substr(0, result.size() - 1));
+    std::string_view result = kept ? trim_sql_space(source) : trim_sql_space_end(*formatted);
+    while (kept && result.ends_with(';')) result = trim_sql_space_end(result.substr(0, result.size() - 1));
     if (result.empty()) return std::nullopt;
     std::string out = kept ? indent_of(depth) + std::string(result) : indent_block(result, indent_of(depth));
     // A statement of the body ends with ";", whatever the formatter gave back.
@@ -484,7 +484,7 @@ std::optional<std::string> format_case_branch(const PlpgsqlBody& body, std::stri
     const auto statements = format_plpgsql_statements(body, tokens, depth + 2);
     if (!statements) return std::nullopt;
     std::string head = indent_of(depth + 1) + std::string(keyword);
-    if (is_unicode_blank(*statements)) return head;
+    if (is_sql_blank(*statements)) return head;
     std::string_view text = *statements;
     const std::string inner = indent_of(depth + 2);
     if (text.starts_with(inner)) text.remove_prefix(inner.size());
@@ -531,7 +531,7 @@ bool is_query_keyword(const Token& token) {
 }
 
 std::string joined_statement_text(std::span<const Token> tokens) {
-    return std::string(trim_unicode(join_token_texts(tokens)));
+    return std::string(trim_sql_space(join_token_texts(tokens)));
 }
 
 std::optional<std::vector<std::string>> transaction_words(std::span<const Token> tokens) {

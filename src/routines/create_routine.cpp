@@ -7,7 +7,7 @@
 
 #include "base/columns.hpp"
 #include "base/report.hpp"
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "base/written_text.hpp"
 #include "definitions/settings.hpp"
 #include "layout/layout.hpp"
@@ -222,7 +222,7 @@ void append_body(std::string& out, const RoutineHeader& header, const FormatOpti
             const std::size_t split = atomic_line_comments_end(body.text);
             const std::string_view rest = std::string_view(body.text).substr(split);
             out += "\nbegin atomic";
-            if (split > 0) out += " " + std::string(trim_unicode(std::string_view(body.text).substr(0, split)));
+            if (split > 0) out += " " + std::string(trim_sql_space(std::string_view(body.text).substr(0, split)));
             out += '\n';
             // What the body keeps is given back from the statement.
             CopiedRuns copied;
@@ -230,7 +230,7 @@ void append_body(std::string& out, const RoutineHeader& header, const FormatOpti
             const WrittenScope layer(WrittenLayer{body.text, body.written, &copied});
             std::optional<std::string> text;
             if (options.preserve_body) {
-                text = trim_unicode_end(rest);
+                text = trim_sql_space_end(rest);
             } else {
                 auto [laid_out, warnings] = collect_warnings([&] { return laid_out_sql_body(rest, options); });
                 // A statement kept over several lines would be indented
@@ -251,7 +251,7 @@ void append_body(std::string& out, const RoutineHeader& header, const FormatOpti
                 // run once a comment is put back among them.
                 const std::size_t code = rest.find_first_not_of(" \t\r\n");
                 const std::size_t line = code == std::string_view::npos ? rest.size() : rest.rfind('\n', code) + 1;
-                out += keep_with_warning(WarningKind::RoutineBody, trim_unicode_end(rest.substr(line)));
+                out += keep_with_warning(WarningKind::RoutineBody, trim_sql_space_end(rest.substr(line)));
             }
             out += "\nend;";
             return;

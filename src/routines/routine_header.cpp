@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/ascii.hpp"
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "definitions/default_expression.hpp"
 #include "definitions/fragment.hpp"
 #include "definitions/signatures.hpp"
@@ -344,7 +344,7 @@ std::optional<std::size_t> parse_clause(const RoutineTokens& t, std::size_t i, H
     if (w == "return") {
         const std::size_t end = find_statement_end(t, i + 1);
         if (end <= i + 1) return std::nullopt;
-        const std::string_view expression = trim_unicode(t.source_span(i + 1, end));
+        const std::string_view expression = trim_sql_space(t.source_span(i + 1, end));
         // Laid out as an expression; what the layout refuses is kept on one
         // line, white space collapsed outside literals and comments, so
         // that no constant changes.
@@ -438,8 +438,8 @@ std::string reduce_parameter_default(std::string formatted, std::string_view can
     const std::vector<std::size_t> casts = delimiter_positions(f, "::");
     if (casts.empty()) return formatted;
     const std::size_t last = casts.back();
-    if (trim_unicode(f.substr(last + 2)) != canonical_type) return formatted;
-    const std::string_view value = trim_unicode(f.substr(0, last));
+    if (trim_sql_space(f.substr(last + 2)) != canonical_type) return formatted;
+    const std::string_view value = trim_sql_space(f.substr(0, last));
     // A number keeps its cast on a type it is not assigned to on its own:
     // DEFAULT 0 on a bool parameter is an error where 0::bool is not.
     if (ascii_iequals(value, "null") || is_one_string_literal(value) ||

@@ -10,6 +10,7 @@
 #include "base/limits.hpp"
 #include "base/reentry.hpp"
 #include "base/report.hpp"
+#include "base/sql_space.hpp"
 #include "base/unicode.hpp"
 #include "base/written_text.hpp"
 #include "ir/expr_layout.hpp"
@@ -28,19 +29,6 @@
 namespace braxwell::routines {
 
 namespace {
-
-// White space as PostgreSQL's lexer knows it. Other Unicode spaces (a
-// non-breaking space, say) are word characters there, so trimming them
-// would cut a piece off a name.
-std::string_view trim_sql_space_end(std::string_view text) {
-    while (!text.empty() && is_ascii_space(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-std::string_view trim_sql_space(std::string_view text) {
-    while (!text.empty() && is_ascii_space(text.front())) text.remove_prefix(1);
-    return trim_sql_space_end(text);
-}
 
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "definitions/fragment.hpp"
 #include "definitions/signatures.hpp"
 #include "layout/layout.hpp"
@@ -91,7 +91,7 @@ std::optional<std::string> format_alter_object_statement(std::string_view text, 
     }
     const std::span<const Token* const> refs(tokens);
     std::string out = format_alter_object_actions(head, refs.subspan(start), body, object_word, extra_words);
-    if (trim_unicode_end(text).ends_with(';')) out += ';';
+    if (trim_sql_space_end(text).ends_with(';')) out += ';';
     return out;
 }
 

@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "ir/expr_layout.hpp"
 #include "layout/layout.hpp"
 #include "sql_ddl/alter_table.hpp"
@@ -79,7 +79,7 @@ std::string unquote_domain_value(std::string_view text) {
 }
 
 std::optional<std::string> format_alter_domain(std::string_view text, const FormatOptions& /*options*/) {
-    std::string_view prepared = trim_unicode(text);
+    std::string_view prepared = trim_sql_space(text);
     while (prepared.ends_with(';')) prepared.remove_suffix(1);
     const std::vector<Token> tokens = tokenize_without_whitespace(prepared);
     const std::vector<const Token*> refs = non_whitespace_token_refs(tokens);
@@ -91,7 +91,7 @@ std::optional<std::string> format_alter_domain(std::string_view text, const Form
     std::string line;
     if (action.size() >= 2 && token_is_word(*action[0], "set") && token_is_word(*action[1], "default")) {
         if (action.size() == 2) return std::nullopt;
-        const std::string_view expression = trim_unicode(prepared.substr(action[2]->start));
+        const std::string_view expression = trim_sql_space(prepared.substr(action[2]->start));
         line = keyword_line("set default", 1) + unquote_domain_value(ir::format_expression_at_depth(expression, 3));
     } else if (auto fixed = fixed_action(action)) {
         line = std::move(*fixed);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "base/ascii.hpp"
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "definitions/privileges.hpp"
 #include "layout/layout.hpp"
 #include "text/scan.hpp"
@@ -45,7 +45,7 @@ std::optional<ScopeClause> find_scope_clause(std::string_view scope, std::span<c
                 end = std::min(end, *stop_at);
             }
         }
-        return ScopeClause{phrase, trim_unicode(value.substr(0, end))};
+        return ScopeClause{phrase, trim_sql_space(value.substr(0, end))};
     }
     return std::nullopt;
 }
@@ -67,7 +67,7 @@ std::optional<std::pair<std::string_view, std::string_view>> split_at_keyword(st
                                                                               std::string_view keyword) {
     const auto at = find_top_level_keyword(text, keyword);
     if (!at) return std::nullopt;
-    return std::pair{trim_unicode(text.substr(0, *at)), trim_unicode_start(text.substr(*at + keyword.size()))};
+    return std::pair{trim_sql_space(text.substr(0, *at)), trim_sql_space_start(text.substr(*at + keyword.size()))};
 }
 
 std::string list_line(std::string_view keyword, std::span<const std::string> items) {
@@ -95,7 +95,7 @@ std::optional<std::string> format_alter_default_privileges(std::string_view text
     if (collapsed.size() < HEAD.size() || !ascii_iequals(std::string_view(collapsed).substr(0, HEAD.size()), HEAD)) {
         return fallback();
     }
-    const std::string_view rest = trim_unicode_start(std::string_view(collapsed).substr(HEAD.size()));
+    const std::string_view rest = trim_sql_space_start(std::string_view(collapsed).substr(HEAD.size()));
     // The action follows the scope's clauses, each a phrase and a list of
     // names: a GRANT or REVOKE in a name's place names a role or schema.
     const std::vector<Token> tokens = tokenize(rest);
@@ -111,7 +111,7 @@ std::optional<std::string> format_alter_default_privileges(std::string_view text
     if (!grant && !is_word_at(refs, at, "revoke")) return fallback();
     const std::size_t action_at = refs[at]->start;
     const std::string_view scope = rest.substr(0, action_at);
-    std::string_view action = trim_unicode(rest.substr(action_at + (grant ? 5 : 6)));
+    std::string_view action = trim_sql_space(rest.substr(action_at + (grant ? 5 : 6)));
     if (!words_at_most_once(scope, {"for", "in"})) return fallback();
 
     static constexpr std::array<std::string_view, 2> ROLE_PHRASES = {"for role", "for user"};
@@ -121,9 +121,9 @@ std::optional<std::string> format_alter_default_privileges(std::string_view text
 
     bool grant_option_for = false;
     if (!grant && action.size() >= 16 && ascii_iequals(action.substr(0, 16), "grant option for") &&
-        (action.size() == 16 || is_unicode_space(static_cast<unsigned char>(action[16])))) {
+        (action.size() == 16 || is_ascii_space(action[16]))) {
         grant_option_for = true;
-        action = trim_unicode_start(action.substr(16));
+        action = trim_sql_space_start(action.substr(16));
     }
 
     const auto on = split_at_keyword(action, "on");
@@ -131,7 +131,7 @@ std::optional<std::string> format_alter_default_privileges(std::string_view text
     const std::string_view direction = grant ? "to" : "from";
     const auto target = split_at_keyword(on->second, direction);
     if (!target) return fallback();
-    std::string_view grantees = trim_unicode(target->second);
+    std::string_view grantees = trim_sql_space(target->second);
 
     bool with_grant_option = false;
     if (grant) {
@@ -154,7 +154,7 @@ std::optional<std::string> format_alter_default_privileges(std::string_view text
             return fallback();
         }
         behaviour = ascii_lowered(word.text);
-        grantees = trim_unicode(grantees.substr(0, word.start));
+        grantees = trim_sql_space(grantees.substr(0, word.start));
     }
 
     const std::vector<std::string> privileges = collect_privilege_texts(split_top_level_commas(on->first));

@@ -7,7 +7,7 @@
 
 #include "base/ascii.hpp"
 #include "base/report.hpp"
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "base/words.hpp"
 #include "definitions/fragment.hpp"
 #include "definitions/option_lists.hpp"
@@ -301,7 +301,7 @@ std::optional<std::string> format_alter_table(std::string_view text, const Forma
         out += blocks[i];
         if (i + 1 < blocks.size()) out += ',';
     }
-    if (trim_unicode_end(text).ends_with(';')) out += ';';
+    if (trim_sql_space_end(text).ends_with(';')) out += ';';
     return out;
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/report.hpp"
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "definitions/fragment.hpp"
 #include "ir/expr_layout.hpp"
 #include "layout/layout.hpp"
@@ -50,7 +50,7 @@ std::size_t find_top_level_word_of(Refs refs, std::size_t from, std::span<const 
 
 // An expression laid out at the value column, the placeholder VALUE bare.
 std::string domain_expression(std::string_view text) {
-    return unquote_domain_value(trim_unicode(ir::format_expression_at_depth(text, 3)));
+    return unquote_domain_value(trim_sql_space(ir::format_expression_at_depth(text, 3)));
 }
 
 struct Constraint {

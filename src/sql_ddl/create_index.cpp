@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "definitions/option_lists.hpp"
 #include "ir/clause.hpp"
 #include "ir/expr_layout.hpp"
@@ -78,10 +78,10 @@ std::string unwrap_index_where(std::string_view text, CopiedRuns* runs) {
     const auto where = find_top_level_keyword(text, "where");
     if (!where) return std::string(text);
     const std::string_view after = text.substr(*where + 5);
-    const bool semicolon = trim_unicode_end(after).ends_with(';');
-    std::string_view condition = trim_unicode(after);
+    const bool semicolon = trim_sql_space_end(after).ends_with(';');
+    std::string_view condition = trim_sql_space(after);
     while (condition.ends_with(';')) condition.remove_suffix(1);
-    condition = trim_unicode(condition);
+    condition = trim_sql_space(condition);
 
     std::string_view unwrapped = condition;
     if (condition.size() >= 2 && condition.front() == '(' && condition.back() == ')') {
@@ -89,12 +89,12 @@ std::string unwrap_index_where(std::string_view text, CopiedRuns* runs) {
         // "(a) or (b)" keeps its brackets.
         const auto close = find_matching_bracket(condition, 0);
         if (close && *close + 1 == condition.size())
-            unwrapped = trim_unicode(condition.substr(1, condition.size() - 2));
+            unwrapped = trim_sql_space(condition.substr(1, condition.size() - 2));
     }
     if (unwrapped == condition) return std::string(text);
     if (runs != nullptr) runs->clear();
     std::string rebuilt;
-    copy_run(rebuilt, text, 0, trim_unicode_end(text.substr(0, *where)).size(), runs);
+    copy_run(rebuilt, text, 0, trim_sql_space_end(text.substr(0, *where)).size(), runs);
     rebuilt += " where ";
     const auto start = static_cast<std::size_t>(unwrapped.data() - text.data());
     copy_run(rebuilt, text, start, start + unwrapped.size(), runs);

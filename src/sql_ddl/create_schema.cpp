@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/report.hpp"
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "layout/layout.hpp"
 #include "sql_ddl/prepared.hpp"
 #include "text/sql_statement.hpp"
@@ -87,7 +87,7 @@ std::optional<std::string> create_schema(std::string_view body, const FormatOpti
             const std::size_t begin = tokens[starts[k]].start;
             const std::size_t end = k + 1 < starts.size() ? tokens[starts[k + 1]].start : body.size();
             const std::optional<std::string> element =
-                format_nested_statement(trim_unicode(body.substr(begin, end - begin)), ELEMENT_INDENT, options);
+                format_nested_statement(trim_sql_space(body.substr(begin, end - begin)), ELEMENT_INDENT, options);
             if (!element) return std::nullopt;
             out += "\n" + *element;
         }

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "base/report.hpp"
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "ir/clause.hpp"
 #include "ir/expr_layout.hpp"
 #include "ir/items.hpp"
@@ -134,7 +134,7 @@ std::optional<std::string> format_create_statistics(std::string_view text, const
     }
     if (is_word_at(refs, i, "from")) {
         if (i + 1 >= refs.size()) return keep_statement(text);
-        const auto from = format_statistics_from_clause(trim_unicode(source.substr(refs[i + 1]->start)));
+        const auto from = format_statistics_from_clause(trim_sql_space(source.substr(refs[i + 1]->start)));
         if (!from) return keep_statement(text);
         out += "\n" + *from;
     } else if (i != refs.size()) {

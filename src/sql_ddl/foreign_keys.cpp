@@ -4,7 +4,7 @@
 
 #include "base/ascii.hpp"
 #include "base/columns.hpp"
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "base/words.hpp"
 #include "layout/layout.hpp"
 #include "text/token.hpp"
@@ -15,7 +15,7 @@ namespace braxwell::sql_ddl {
 namespace {
 
 // The words of the text joined by single blanks.
-std::string join_words(std::string_view text) { return collapse_unicode_whitespace(text); }
+std::string join_words(std::string_view text) { return collapse_sql_space(text); }
 
 // The start of every top-level occurrence of the phrase, left to right.
 std::vector<std::size_t> phrase_starts(std::string_view text, std::string_view phrase) {
@@ -39,14 +39,8 @@ std::optional<std::size_t> first_top_level_paren(std::string_view text) {
     return positions.front();
 }
 
-// True when the character that ends just before `end` is white space.
-bool white_space_before(std::string_view text, std::size_t end) {
-    if (end == 0) return false;
-    std::size_t start = end - 1;
-    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-    std::size_t pos = start;
-    return is_unicode_space(decode_utf8(text, pos));
-}
+// True when the byte just before `end` is white space.
+bool white_space_before(std::string_view text, std::size_t end) { return end > 0 && is_ascii_space(text[end - 1]); }
 
 // A list of quoted columns: "()", "(a)", or a bracket block at the depth.
 std::string column_list(std::span<const std::string> columns, std::size_t depth) {
@@ -67,13 +61,13 @@ std::vector<std::string> take_deferral_clauses(std::string_view& reference) {
             split = split ? std::min(*split, found->start) : found->start;
     }
     if (!split || *split == 0) return {};
-    const std::string_view before = trim_unicode_end(reference.substr(0, *split));
+    const std::string_view before = trim_sql_space_end(reference.substr(0, *split));
     if (ascii_iequals(before, "not")) return {};
     if (before.size() > 3 && ascii_iequals(before.substr(before.size() - 3), "not") &&
         white_space_before(before, before.size() - 3))
         split = before.size() - 3;
     const std::string_view deferral = reference.substr(*split);
-    reference = trim_unicode_end(reference.substr(0, *split));
+    reference = trim_sql_space_end(reference.substr(0, *split));
 
     std::vector<std::size_t> starts;
     for (const std::string_view phrase : {"not deferrable", "deferrable", "initially", "not valid"}) {
@@ -84,7 +78,7 @@ std::vector<std::string> take_deferral_clauses(std::string_view& reference) {
     std::vector<std::size_t> cuts;
     for (const std::size_t start : starts) {
         // The DEFERRABLE inside NOT DEFERRABLE starts no clause.
-        if (!cuts.empty() && ascii_iequals(trim_unicode(deferral.substr(cuts.back(), start - cuts.back())), "not"))
+        if (!cuts.empty() && ascii_iequals(trim_sql_space(deferral.substr(cuts.back(), start - cuts.back())), "not"))
             continue;
         cuts.push_back(start);
     }
@@ -94,7 +88,7 @@ std::vector<std::string> take_deferral_clauses(std::string_view& reference) {
     for (std::size_t i = 0; i < cuts.size(); ++i) {
         const std::size_t end = i + 1 < cuts.size() ? cuts[i + 1] : deferral.size();
         std::string clause;
-        for (const std::string_view word : split_unicode_whitespace(deferral.substr(cuts[i], end - cuts[i]))) {
+        for (const std::string_view word : split_sql_words(deferral.substr(cuts[i], end - cuts[i]))) {
             if (!clause.empty()) clause += ' ';
             clause += strip_surrounding_quotes(word);
         }
@@ -113,7 +107,7 @@ std::vector<std::string> take_actions(std::string_view& reference) {
     std::vector<std::string> actions;
     for (auto it = starts.rbegin(); it != starts.rend() && *it != 0; ++it) {
         actions.push_back(join_words(reference.substr(*it)));
-        reference = trim_unicode_end(reference.substr(0, *it));
+        reference = trim_sql_space_end(reference.substr(0, *it));
     }
     std::reverse(actions.begin(), actions.end());
     return actions;
@@ -125,10 +119,10 @@ std::string format_target(std::string_view target, std::size_t depth) {
     if (!open) return quote_qualified_name_text(target);
     const auto close = find_matching_bracket(target, *open);
     if (!close) return std::string(target);
-    std::string out = quote_qualified_name_text(trim_unicode_end(target.substr(0, *open)));
+    std::string out = quote_qualified_name_text(trim_sql_space_end(target.substr(0, *open)));
     out += ' ';
     out += column_list(quote_column_list(target.substr(*open + 1, *close - *open - 1)), depth);
-    const std::string_view suffix = trim_unicode(target.substr(*close + 1));
+    const std::string_view suffix = trim_sql_space(target.substr(*close + 1));
     if (!suffix.empty()) {
         out += ' ';
         out += suffix;
@@ -139,30 +133,30 @@ std::string format_target(std::string_view target, std::size_t depth) {
 }  // namespace
 
 std::optional<std::string> format_foreign_key(std::string_view text, std::size_t start_column) {
-    text = trim_unicode_start(text);
+    text = trim_sql_space_start(text);
     const auto open = first_top_level_paren(text);
     if (!open) return std::nullopt;
     const auto close = find_matching_bracket(text, *open);
     if (!close) return std::nullopt;
     const std::string_view columns = text.substr(*open + 1, *close - *open - 1);
-    const std::string_view rest = trim_unicode_start(text.substr(*close + 1));
+    const std::string_view rest = trim_sql_space_start(text.substr(*close + 1));
     if (rest.size() < 10 || !ascii_iequals(rest.substr(0, 10), "references")) return std::nullopt;
 
     std::string rebuilt;
-    std::string_view reference = trim_unicode_start(rest.substr(10));
+    std::string_view reference = trim_sql_space_start(rest.substr(10));
     if (const auto bracket = first_top_level_paren(reference)) {
-        rebuilt = std::string(trim_unicode(reference.substr(0, *bracket))) + " ";
+        rebuilt = std::string(trim_sql_space(reference.substr(0, *bracket))) + " ";
         rebuilt += reference.substr(*bracket);
         reference = rebuilt;
     }
-    reference = trim_unicode(reference);
+    reference = trim_sql_space(reference);
 
     const std::vector<std::string> deferrals = take_deferral_clauses(reference);
     const std::vector<std::string> actions = take_actions(reference);
     std::string match;
     if (const auto found = find_top_level_phrase(reference, "match"); found && found->start != 0) {
         match = join_words(reference.substr(found->start));
-        reference = trim_unicode_end(reference.substr(0, found->start));
+        reference = trim_sql_space_end(reference.substr(0, found->start));
     }
 
     // The block keeps the statement's columns, shifted to its start: its
@@ -180,7 +174,7 @@ std::optional<std::string> format_foreign_key(std::string_view text, std::size_t
     for (const std::string& action : actions) {
         out += '\n';
         out += foreign_key_clause_line(std::string_view(action).substr(0, 9),
-                                       trim_unicode_start(std::string_view(action).substr(9)), clause_column);
+                                       trim_sql_space_start(std::string_view(action).substr(9)), clause_column);
     }
     for (const std::string& deferral : deferrals) out += clause_lead + deferral;
     return out;

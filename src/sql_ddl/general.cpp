@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/ascii.hpp"
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "base/words.hpp"
 #include "definitions/fragment.hpp"
 #include "definitions/settings.hpp"
@@ -100,7 +100,7 @@ std::optional<std::string> leading_phrase_cell(std::string_view text, std::span<
         if (text.size() < phrase.size() || !ascii_iequals(text.substr(0, phrase.size()), phrase)) continue;
         if (text.size() == phrase.size() || text[phrase.size()] == ';') return std::string(text);
         if (text[phrase.size()] != ' ') continue;
-        return keyword_cell(phrase) + std::string(trim_unicode_start(text.substr(phrase.size())));
+        return keyword_cell(phrase) + std::string(trim_sql_space_start(text.substr(phrase.size())));
     }
     return std::nullopt;
 }
@@ -162,8 +162,8 @@ std::string format_transaction_start(std::span<const Token* const> tokens, std::
 
 // CALL and the procedure call laid out as an expression.
 std::string format_call(std::span<const Token* const> tokens, std::string_view text) {
-    std::string_view arguments = trim_unicode(text.substr(std::min(tokens[0]->end, text.size())));
-    while (arguments.ends_with(';')) arguments = trim_unicode(arguments.substr(0, arguments.size() - 1));
+    std::string_view arguments = trim_sql_space(text.substr(std::min(tokens[0]->end, text.size())));
+    while (arguments.ends_with(';')) arguments = trim_sql_space(arguments.substr(0, arguments.size() - 1));
     if (arguments.empty()) return format_sql_fragment(tokens, text, std::nullopt, {});
     return keyword_cell("call") + ir::format_item_list(ir::parse_tree(arguments), 3);
 }
@@ -268,7 +268,7 @@ std::optional<std::string> format_utility_statement(std::string_view text) {
     }
     if (!result) return std::nullopt;
     // The statement's own ";" survives the layouts that leave it out.
-    if (trim_unicode_end(text).ends_with(';') && !result->ends_with(';')) result->push_back(';');
+    if (trim_sql_space_end(text).ends_with(';') && !result->ends_with(';')) result->push_back(';');
     return result;
 }
 

@@ -4,7 +4,7 @@
 
 #include "base/ascii.hpp"
 #include "base/report.hpp"
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "definitions/signatures.hpp"
 #include "ir/expr_layout.hpp"
 #include "layout/layout.hpp"
@@ -23,7 +23,7 @@ namespace {
 // One value of a bound list: MINVALUE and MAXVALUE in lower case, anything
 // else as an expression.
 std::optional<std::string> format_bound_value(std::string_view piece) {
-    const std::string_view trimmed = trim_unicode(piece);
+    const std::string_view trimmed = trim_sql_space(piece);
     if (ascii_iequals(trimmed, "minvalue") || ascii_iequals(trimmed, "maxvalue")) return ascii_lowered(trimmed);
     if (trimmed.empty()) return std::nullopt;
     return ir::format_expression_text(trimmed);
@@ -36,7 +36,7 @@ struct BoundList {
 
 // The bracketed value list that starts at pos (after white space).
 std::optional<BoundList> format_bound_value_list(std::string_view text, std::size_t pos) {
-    const std::size_t open = text.size() - trim_unicode_start(text.substr(std::min(pos, text.size()))).size();
+    const std::size_t open = text.size() - trim_sql_space_start(text.substr(std::min(pos, text.size()))).size();
     if (open >= text.size() || text[open] != '(') return std::nullopt;
     const auto close = find_matching_bracket(text, open);
     if (!close) return std::nullopt;
@@ -107,9 +107,9 @@ Head partition_head(std::string_view modifiers, std::string_view name_text) {
     std::string_view rest = name;
     std::string if_not_exists;
     if (const auto after_if = strip_leading_word(rest, "if")) {
-        if (const auto after_not = strip_leading_word(trim_unicode_start(*after_if), "not")) {
-            if (const auto after_exists = strip_leading_word(trim_unicode_start(*after_not), "exists")) {
-                rest = trim_unicode_start(*after_exists);
+        if (const auto after_not = strip_leading_word(trim_sql_space_start(*after_if), "not")) {
+            if (const auto after_exists = strip_leading_word(trim_sql_space_start(*after_not), "exists")) {
+                rest = trim_sql_space_start(*after_exists);
                 if_not_exists = " if not exists";
             }
         }
@@ -147,7 +147,7 @@ BoundPart split_bound(std::string_view text) {
         const std::string_view after = text.substr(phrase->end);
         std::size_t bound_end = after.size();
         if (const auto first = end_of_paren_group(after, 0)) {
-            if (starts_with_word(trim_unicode_start(after.substr(*first)), "to")) {
+            if (starts_with_word(trim_sql_space_start(after.substr(*first)), "to")) {
                 if (const auto second = end_of_paren_group(after, *first)) bound_end = *second;
             } else {
                 bound_end = *first;
@@ -160,13 +160,13 @@ BoundPart split_bound(std::string_view text) {
         } else {
             line += collapse_whitespace(bound);
         }
-        line += format_tail_clause_lines(trim_unicode(after.substr(bound_end)));
-        return {trim_unicode(text.substr(0, phrase->start)), std::move(line)};
+        line += format_tail_clause_lines(trim_sql_space(after.substr(bound_end)));
+        return {trim_sql_space(text.substr(0, phrase->start)), std::move(line)};
     }
     if (const auto keyword = find_top_level_keyword(text, "default")) {
         std::string line = "default";
-        line += format_tail_clause_lines(trim_unicode(text.substr(*keyword + 7)));
-        return {trim_unicode(text.substr(0, *keyword)), std::move(line)};
+        line += format_tail_clause_lines(trim_sql_space(text.substr(*keyword + 7)));
+        return {trim_sql_space(text.substr(0, *keyword)), std::move(line)};
     }
     return {text, std::string()};
 }
@@ -182,7 +182,7 @@ std::optional<std::size_t> end_of_paren_group(std::string_view text, std::size_t
 }
 
 std::optional<std::string> format_partition_bound(std::string_view bound) {
-    const std::string_view text = trim_unicode(bound);
+    const std::string_view text = trim_sql_space(bound);
     std::size_t letters = 0;
     while (letters < text.size() &&
            ((text[letters] >= 'a' && text[letters] <= 'z') || (text[letters] >= 'A' && text[letters] <= 'Z'))) {
@@ -191,11 +191,11 @@ std::optional<std::string> format_partition_bound(std::string_view bound) {
     const std::string word = ascii_lowered(text.substr(0, letters));
     if (word == "in") {
         if (const auto list = format_bound_value_list(text, 2)) {
-            if (trim_unicode(text.substr(list->end)).empty()) return "in " + break_parenthesized_list(list->text, 3);
+            if (trim_sql_space(text.substr(list->end)).empty()) return "in " + break_parenthesized_list(list->text, 3);
         }
     } else if (word == "from") {
         if (const auto lower = format_bound_value_list(text, 4)) {
-            const std::string_view after = trim_unicode_start(text.substr(lower->end));
+            const std::string_view after = trim_sql_space_start(text.substr(lower->end));
             const std::size_t to_start = text.size() - after.size();
             std::size_t to_end = to_start;
             while (to_end < text.size() &&
@@ -204,7 +204,7 @@ std::optional<std::string> format_partition_bound(std::string_view bound) {
             }
             if (ascii_iequals(text.substr(to_start, to_end - to_start), "to")) {
                 if (const auto upper = format_bound_value_list(text, to_end)) {
-                    if (trim_unicode(text.substr(upper->end)).empty()) {
+                    if (trim_sql_space(text.substr(upper->end)).empty()) {
                         return "from " + lower->text + " to " + upper->text;
                     }
                 }
@@ -215,15 +215,15 @@ std::optional<std::string> format_partition_bound(std::string_view bound) {
 }
 
 std::string format_partition_of_table(std::string_view text) {
-    std::string_view working = trim_unicode(text);
+    std::string_view working = trim_sql_space(text);
     while (working.ends_with(';')) working.remove_suffix(1);
     const auto head = create_table_modifiers(working);
     if (!head) return keep_statement(text);
-    const std::string_view rest = trim_unicode_start(working.substr(head->end));
+    const std::string_view rest = trim_sql_space_start(working.substr(head->end));
     const auto partition_of = find_top_level_phrase(rest, "partition of");
     if (!partition_of) return keep_statement(text);
-    const std::string_view name_text = trim_unicode(rest.substr(0, partition_of->start));
-    std::string_view remainder = trim_unicode_start(rest.substr(partition_of->end));
+    const std::string_view name_text = trim_sql_space(rest.substr(0, partition_of->start));
+    std::string_view remainder = trim_sql_space_start(rest.substr(partition_of->end));
 
     // PARTITION BY ends the bound part; its key list is cut at the bracket
     // that closes it, and the clauses after it follow it as tail clauses.
@@ -231,7 +231,7 @@ std::string format_partition_of_table(std::string_view text) {
     if (const auto phrase = find_top_level_phrase(remainder, "partition by")) {
         const auto [key, clauses] = split_partition_key(remainder.substr(phrase->end));
         partition_by = "\n\tpartition by\t" + format_partition_by_spec(key) + format_tail_clause_lines(clauses);
-        remainder = trim_unicode(remainder.substr(0, phrase->start));
+        remainder = trim_sql_space(remainder.substr(0, phrase->start));
     }
     const BoundPart bound = split_bound(remainder);
     const Head named = partition_head(head->modifiers, name_text);

@@ -4,7 +4,7 @@
 
 #include "base/reentry.hpp"
 #include "base/report.hpp"
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "braxwell/braxwell.hpp"
 #include "definitions/signatures.hpp"
 #include "ir/expr_layout.hpp"
@@ -54,7 +54,7 @@ std::optional<ReadForm> read_prepare(std::string_view body, std::span<const Toke
         as = *close + 1;
     }
     if (!is_word_at(refs, as, "as") || as + 1 >= refs.size()) return std::nullopt;
-    return ReadForm{keyword_cell("prepare") + *name + types, trim_unicode(body.substr(refs[as + 1]->start))};
+    return ReadForm{keyword_cell("prepare") + *name + types, trim_sql_space(body.substr(refs[as + 1]->start))};
 }
 
 // DEALLOCATE [PREPARE] name | ALL.

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/report.hpp"
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "braxwell/braxwell.hpp"
 #include "ir/clause.hpp"
 #include "ir/items.hpp"
@@ -106,7 +106,7 @@ std::optional<RuleParts> read_rule(std::string_view body, bool strip_or_replace)
         if (!found || *found == 0) return std::nullopt;
         const std::size_t end = at + 1 + *found;
         const std::string_view condition =
-            trim_unicode(body.substr(tokens[at + 1]->start, tokens[end]->start - tokens[at + 1]->start));
+            trim_sql_space(body.substr(tokens[at + 1]->start, tokens[end]->start - tokens[at + 1]->start));
         const std::optional<std::string> where = format_rule_condition("where", 1, condition);
         if (!where) return std::nullopt;
         rule.head += '\n';
@@ -135,7 +135,7 @@ std::optional<RuleParts> read_rule(std::string_view body, bool strip_or_replace)
         rule.action_text = body.substr(first, tokens[*close - 1]->end - first);
     } else {
         rule.action = RuleAction::Statement;
-        rule.action_text = trim_unicode(body.substr(tokens[action]->start));
+        rule.action_text = trim_sql_space(body.substr(tokens[action]->start));
     }
     return rule;
 }

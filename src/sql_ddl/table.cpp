@@ -6,7 +6,7 @@
 
 #include "base/ascii.hpp"
 #include "base/report.hpp"
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "braxwell/braxwell.hpp"
 #include "layout/layout.hpp"
 #include "sql_ddl/partitions.hpp"
@@ -31,7 +31,7 @@ constexpr std::array<std::string_view, 6> MODIFIERS = {"temp", "temporary", "unl
 // The position of the first character at or after pos that is no Unicode
 // white space.
 std::size_t skip_unicode_space(std::string_view text, std::size_t pos) {
-    return text.size() - trim_unicode_start(text.substr(pos)).size();
+    return text.size() - trim_sql_space_start(text.substr(pos)).size();
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ std::optional<TableModifiers> create_table_modifiers(std::string_view text) {
     TableModifiers result;
     while (true) {
         pos = skip_unicode_space(text, pos);
-        const std::size_t end = unicode_word_end(text, pos);
+        const std::size_t end = sql_word_end(text, pos);
         const std::string_view word = text.substr(pos, end - pos);
         if (word.empty()) return std::nullopt;
         if (ascii_iequals(word, "table")) {
@@ -124,7 +124,7 @@ std::optional<std::string> format_create_table(std::string_view text, const Form
         const auto close = find_closing_paren(refs, elements);
         if (!close) return keep_statement(text);
         const std::string_view tail =
-            *close + 1 < refs.size() ? trim_unicode(working.substr(refs[*close + 1]->start)) : std::string_view();
+            *close + 1 < refs.size() ? trim_sql_space(working.substr(refs[*close + 1]->start)) : std::string_view();
         const auto elements_text = format_table_elements(std::span(refs).subspan(elements + 1, *close - elements - 1),
                                                          working, !of_type.empty());
         if (!elements_text) return keep_statement(text);
@@ -134,7 +134,7 @@ std::optional<std::string> format_create_table(std::string_view text, const Form
     }
     if (of_type.empty()) return keep_statement(text);
     const std::string_view tail =
-        elements < refs.size() ? trim_unicode(working.substr(refs[elements]->start)) : std::string_view();
+        elements < refs.size() ? trim_sql_space(working.substr(refs[elements]->start)) : std::string_view();
     return append_table_tail(std::move(statement), tail);
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "base/ascii.hpp"
+#include "base/sql_space.hpp"
 #include "base/unicode.hpp"
 #include "base/words.hpp"
 #include "definitions/fragment.hpp"
@@ -207,7 +208,7 @@ struct ColumnReader {
     std::size_t read_references(std::size_t p) {
         const Tail target = constraint_tail(e, p + 1);
         std::string text = apply_pending_constraint_name("foreign key (" + quoted_name + ") references", pending_name);
-        if (!target.text.empty()) text += " " + normalize_column_clause(trim_unicode(target.text), "references");
+        if (!target.text.empty()) text += " " + normalize_column_clause(trim_sql_space(target.text), "references");
         hoist(std::move(text));
         return target.end;
     }

@@ -5,6 +5,7 @@
 #include "base/ascii.hpp"
 #include "base/columns.hpp"
 #include "base/report.hpp"
+#include "base/sql_space.hpp"
 #include "base/unicode.hpp"
 #include "base/words.hpp"
 #include "definitions/fragment.hpp"
@@ -63,7 +64,7 @@ std::string fragment_of(std::string_view text) {
 std::size_t name_end(std::string_view text) {
     if (const auto segment = scan_segment(text, 0); segment && segment->kind == SegmentKind::QuotedIdentifier)
         return segment->end;
-    return unicode_word_end(text, 0);
+    return sql_word_end(text, 0);
 }
 
 // A name as written, folded and double-quoted.
@@ -74,7 +75,7 @@ std::string quote_folded_name(std::string_view name) { return quote_identifier(f
 std::optional<std::string> check_expression_and_suffix(std::string_view text, std::uint32_t depth) {
     const std::size_t open = text.find('(');
     if (open == std::string_view::npos) return std::nullopt;
-    const auto group = split_leading_group(trim_unicode(text.substr(open)));
+    const auto group = split_leading_group(trim_sql_space(text.substr(open)));
     if (!group) return std::nullopt;
     return ir::format_expression_at_depth(group->group, depth) + format_constraint_suffix(group->rest);
 }
@@ -88,7 +89,7 @@ std::string format_key_line(std::string_view text, std::string_view cell, std::s
     if (!close) return lower_plain_code(text);
 
     std::string out(cell);
-    const std::vector<std::string_view> words = split_unicode_whitespace(text.substr(0, open));
+    const std::vector<std::string_view> words = split_sql_words(text.substr(0, open));
     for (std::size_t i = leading_words; i < words.size(); ++i) {
         out += to_lower_unicode(words[i]);
         out += ' ';
@@ -111,7 +112,7 @@ std::string format_key_line(std::string_view text, std::string_view cell, std::s
 std::string format_foreign_key_line(std::string_view text) {
     const std::string fragment = fragment_of(text);
     if (!fragment.starts_with("foreign key")) return std::string(text);
-    const std::string_view after_words = trim_unicode_start(std::string_view(fragment).substr(11));
+    const std::string_view after_words = trim_sql_space_start(std::string_view(fragment).substr(11));
     if (const auto laid_out = format_foreign_key(after_words, 32)) return std::string(strip_leading_tabs(*laid_out));
     return std::string(text);
 }
@@ -126,7 +127,7 @@ void take_list_clause(std::string_view& text, std::string_view keyword, std::siz
     const auto list = split_parenthesized_prefix(*after);
     if (!list) return;
     out += format_constraint_list_line(keyword, items(list->group), column);
-    text = trim_unicode_start(list->rest);
+    text = trim_sql_space_start(list->rest);
 }
 
 // The words of the text after the exact prefix at its start, or nothing.
@@ -198,8 +199,7 @@ std::string format_constraint_suffix(std::string_view text) {
 
 bool starts_with_like(std::string_view lowered) {
     if (!lowered.starts_with("like") || lowered.size() == 4) return false;
-    std::size_t pos = 4;
-    return is_unicode_space(decode_utf8(lowered, pos));
+    return is_ascii_space(lowered[4]);
 }
 
 std::string_view strip_leading_tabs(std::string_view text) {
@@ -208,11 +208,11 @@ std::string_view strip_leading_tabs(std::string_view text) {
 }
 
 std::string format_named_table_constraint(std::string_view text) {
-    text = trim_unicode(text);
+    text = trim_sql_space(text);
     if (text.size() < 10 || !ascii_iequals(text.substr(0, 10), "constraint")) return std::string(text);
-    const std::string_view rest = trim_unicode_start(text.substr(10));
+    const std::string_view rest = trim_sql_space_start(text.substr(10));
     const std::size_t end = name_end(rest);
-    const std::string_view body = trim_unicode_start(rest.substr(end));
+    const std::string_view body = trim_sql_space_start(rest.substr(end));
     std::string out = "constraint\t\t" + quote_folded_name(rest.substr(0, end));
     const ConstraintBody formatted = format_named_constraint_body(body);
     if (formatted.form == ConstraintBody::Form::LaidOut) {
@@ -233,7 +233,7 @@ ConstraintBody format_named_constraint_body(std::string_view body) {
     std::string fragment = fragment_of(body);
     if (ascii_lowered(std::string_view(fragment).substr(0, std::min<std::size_t>(fragment.size(), 11))) ==
         "foreign key") {
-        if (auto laid_out = format_foreign_key(trim_unicode_start(std::string_view(fragment).substr(11)), 64))
+        if (auto laid_out = format_foreign_key(trim_sql_space_start(std::string_view(fragment).substr(11)), 64))
             return ConstraintBody{ConstraintBody::Form::LaidOut, std::move(*laid_out)};
     }
     if (auto keyed = format_keyed_constraint(fragment, 64))
@@ -242,22 +242,17 @@ ConstraintBody format_named_constraint_body(std::string_view body) {
 }
 
 std::optional<std::string> format_exclude_constraint(std::string_view text) {
-    auto after = strip_leading_word(trim_unicode(text), "exclude");
+    auto after = strip_leading_word(trim_sql_space(text), "exclude");
     if (!after) return std::nullopt;
-    std::string_view rest = trim_unicode_start(*after);
+    std::string_view rest = trim_sql_space_start(*after);
     std::string method;
     if (const auto after_using = strip_leading_word(rest, "using")) {
-        rest = trim_unicode_start(*after_using);
+        rest = trim_sql_space_start(*after_using);
         std::size_t end = 0;
-        while (end < rest.size()) {
-            std::size_t next = end;
-            const char32_t c = decode_utf8(rest, next);
-            if (c == U'(' || is_unicode_space(c)) break;
-            end = next;
-        }
+        while (end < rest.size() && rest[end] != '(' && !is_ascii_space(rest[end])) ++end;
         if (end == 0 || end == rest.size()) return std::nullopt;
         method = "using " + quote_folded_name(rest.substr(0, end)) + " ";
-        rest = trim_unicode_start(rest.substr(end));
+        rest = trim_sql_space_start(rest.substr(end));
     }
     const auto group = split_leading_group(rest);
     if (!group) return std::nullopt;
@@ -269,16 +264,16 @@ std::optional<std::string> format_exclude_constraint(std::string_view text) {
 }
 
 std::string format_like_element(std::string_view text) {
-    text = trim_unicode(text);
-    text = trim_unicode_start(text.substr(std::min<std::size_t>(4, text.size())));
+    text = trim_sql_space(text);
+    text = trim_sql_space_start(text.substr(std::min<std::size_t>(4, text.size())));
     std::size_t options = text.size();
     for (const std::string_view keyword : {"including", "excluding"}) {
         if (const auto found = find_top_level_keyword(text, keyword)) options = std::min(options, *found);
     }
     std::string out =
-        "like\t\t\t" + quote_qualified_name_text(collapse_whitespace(trim_unicode(text.substr(0, options))));
+        "like\t\t\t" + quote_qualified_name_text(collapse_whitespace(trim_sql_space(text.substr(0, options))));
     std::vector<std::string> words;
-    for (const std::string_view word : split_unicode_whitespace(text.substr(options)))
+    for (const std::string_view word : split_sql_words(text.substr(options)))
         words.push_back(ascii_lowered(strip_surrounding_quotes(word)));
     if (words.size() % 2 != 0) {
         for (const std::string& word : words) out += " " + word;
@@ -307,13 +302,13 @@ std::optional<LeadingGroup> split_leading_group(std::string_view text) {
 }
 
 std::optional<LeadingGroup> split_parenthesized_prefix(std::string_view text) {
-    const auto group = split_leading_group(trim_unicode_start(text));
+    const auto group = split_leading_group(trim_sql_space_start(text));
     if (!group) return std::nullopt;
     return LeadingGroup{group->group.substr(1, group->group.size() - 2), group->rest};
 }
 
 std::string format_constraint_index_clauses(std::string_view text, std::size_t column) {
-    text = trim_unicode(text);
+    text = trim_sql_space(text);
     std::string out;
     take_list_clause(text, "include", column, out, [](std::string_view inside) {
         return quote_column_names(inside, split_at_top_level(inside, ','));
@@ -322,25 +317,25 @@ std::string format_constraint_index_clauses(std::string_view text, std::size_t c
 
     const std::string lead = "\n" + tabs(column / TAB_WIDTH);
     std::optional<std::string_view> after = strip_leading_word(text, "using");
-    if (after) after = strip_leading_word(trim_unicode_start(*after), "index");
-    if (after) after = strip_leading_word(trim_unicode_start(*after), "tablespace");
+    if (after) after = strip_leading_word(trim_sql_space_start(*after), "index");
+    if (after) after = strip_leading_word(trim_sql_space_start(*after), "tablespace");
     if (after) {
-        const std::string_view rest = trim_unicode_start(*after);
+        const std::string_view rest = trim_sql_space_start(*after);
         const std::size_t end = name_end(rest);
         const std::string name = quote_folded_name(rest.substr(0, end));
         out += lead + (column == CLAUSE_COLUMN ? "using index tablespace\n" + tabs(VALUE_DEPTH)
                                                : std::string("using index tablespace "));
         out += name;
-        text = trim_unicode_start(rest.substr(end));
+        text = trim_sql_space_start(rest.substr(end));
     }
 
     if (const auto after_where = strip_leading_word(text, "where")) {
-        if (const auto group = split_leading_group(trim_unicode_start(*after_where))) {
+        if (const auto group = split_leading_group(trim_sql_space_start(*after_where))) {
             const bool table_layout = column == CLAUSE_COLUMN;
             const auto depth = static_cast<std::uint32_t>(table_layout ? VALUE_DEPTH : column / TAB_WIDTH);
             out += lead + (table_layout ? "where\t\t" : "where ");
             out += ir::format_expression_at_depth(group->group, depth);
-            text = trim_unicode_start(group->rest);
+            text = trim_sql_space_start(group->rest);
         }
     }
     out += format_constraint_suffix(text);
@@ -376,8 +371,8 @@ std::vector<std::string> format_with_option_items(std::string_view inside) {
             continue;
         }
         const std::string_view text(piece);
-        items.push_back(quote_qualified_name_text(trim_unicode(text.substr(0, equals.front()))) + " = " +
-                        std::string(trim_unicode(text.substr(equals.front() + 1))));
+        items.push_back(quote_qualified_name_text(trim_sql_space(text.substr(0, equals.front()))) + " = " +
+                        std::string(trim_sql_space(text.substr(equals.front() + 1))));
     }
     return items;
 }
@@ -385,7 +380,7 @@ std::vector<std::string> format_with_option_items(std::string_view inside) {
 std::optional<std::string> format_keyed_constraint(std::string_view fragment, std::size_t column) {
     const std::size_t open = fragment.find('(');
     if (open == std::string_view::npos) return std::nullopt;
-    const std::vector<std::string_view> head = split_unicode_whitespace(fragment.substr(0, open));
+    const std::vector<std::string_view> head = split_sql_words(fragment.substr(0, open));
     std::string words;
     if (!head.empty() && ascii_iequals(strip_surrounding_quotes(head.front()), "exclude")) {
         if (head.size() == 1) {

@@ -5,7 +5,7 @@
 
 #include "base/ascii.hpp"
 #include "base/columns.hpp"
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "definitions/default_expression.hpp"
 #include "definitions/fragment.hpp"
 #include "ir/expr_layout.hpp"
@@ -65,7 +65,7 @@ TableElement hoisted_element(std::string text) {
 // 'new'). A domain's cast stays ('abcdef'::d3 cuts to a domain's length
 // where the bare literal is refused).
 std::string_view reduce_default(std::string_view text, std::string_view column_type) {
-    const std::string_view trimmed = trim_unicode(text);
+    const std::string_view trimmed = trim_sql_space(text);
     if (!trimmed.starts_with('\'')) return trimmed;
     std::size_t close = 1;
     while (true) {
@@ -78,7 +78,7 @@ std::string_view reduce_default(std::string_view text, std::string_view column_t
         break;
     }
     const std::string_view literal = trimmed.substr(0, close + 1);
-    const std::string_view rest = trim_unicode_start(trimmed.substr(close + 1));
+    const std::string_view rest = trim_sql_space_start(trimmed.substr(close + 1));
     if (!rest.starts_with("::")) return trimmed;
     const std::string_view type = rest.substr(2);
     if (type.empty()) return trimmed;
@@ -88,7 +88,7 @@ std::string_view reduce_default(std::string_view text, std::string_view column_t
                              std::string_view("_$ \".[]").find(c) != std::string_view::npos;
         if (!allowed) return trimmed;
     }
-    const std::string cast_type = format_type_name(trim_unicode(type));
+    const std::string cast_type = format_type_name(trim_sql_space(type));
     if (cast_type != format_type_name(column_type) || !assigns_like_a_cast(cast_type)) return trimmed;
     return literal;
 }
@@ -194,7 +194,7 @@ std::string render_table_element(const TableElement& element, const ColumnWidths
 }
 
 int constraint_kind_rank(std::string_view line) {
-    const std::string_view trimmed = trim_unicode_start(line);
+    const std::string_view trimmed = trim_sql_space_start(line);
     const std::string_view word = trimmed.substr(0, trimmed.find_first_of("\t ("));
     if (word == "primary") return 0;
     if (word == "unique" || word == "exclude") return 1;
@@ -205,7 +205,7 @@ int constraint_kind_rank(std::string_view line) {
 
 int constraint_kind(std::string_view text) {
     const std::size_t line_end = text.find('\n');
-    const std::string_view first = trim_unicode_start(text.substr(0, line_end));
+    const std::string_view first = trim_sql_space_start(text.substr(0, line_end));
     if (!first.starts_with("constraint")) return constraint_kind_rank(first);
     if (line_end == std::string_view::npos) return constraint_kind_rank({});
     const std::string_view after = text.substr(line_end + 1);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "base/ascii.hpp"
+#include "base/sql_space.hpp"
 #include "base/unicode.hpp"
 #include "ir/expr_layout.hpp"
 #include "layout/layout.hpp"
@@ -29,7 +30,7 @@ std::optional<std::size_t> match_phrase_at(std::string_view text, std::size_t po
     const std::size_t blank = phrase.find(' ');
     auto end = match_keyword_at(text, pos, phrase.substr(0, blank), runs);
     if (!end || blank == std::string_view::npos) return end;
-    const std::size_t next = text.size() - trim_unicode_start(text.substr(*end)).size();
+    const std::size_t next = text.size() - trim_sql_space_start(text.substr(*end)).size();
     if (next == *end) return std::nullopt;
     // These positions lie ahead of the walk's own, so no shared cache.
     return match_keyword_at(text, next, phrase.substr(blank + 1));
@@ -119,7 +120,7 @@ std::vector<std::string_view> split_tail_clauses(std::string_view text) {
     if (starts.empty()) return {text};
     std::vector<std::string_view> clauses;
     const auto add = [&](std::size_t from, std::size_t to) {
-        const std::string_view clause = trim_unicode(text.substr(from, to - from));
+        const std::string_view clause = trim_sql_space(text.substr(from, to - from));
         if (!clause.empty()) clauses.push_back(clause);
     };
     add(0, starts.front());
@@ -148,21 +149,21 @@ std::string format_tail_clause_value(std::string_view keyword, std::string_view 
 std::string format_tail_clause_lines(std::string_view text) {
     std::string out;
     for (const std::string_view clause : split_tail_clauses(text)) {
-        if (trim_unicode(clause).empty()) continue;
+        if (trim_sql_space(clause).empty()) continue;
         const auto [keyword, rest] = split_tail_keyword(clause);
         out += '\n';
         out += keyword_line(keyword, 1);
-        out += format_tail_clause_value(keyword, trim_unicode(rest));
+        out += format_tail_clause_value(keyword, trim_sql_space(rest));
     }
     return out;
 }
 
 std::pair<std::string_view, std::string_view> split_partition_key(std::string_view text) {
-    const std::string_view rest = trim_unicode(text);
+    const std::string_view rest = trim_sql_space(text);
     const std::size_t open = rest.find('(');
     if (open != std::string_view::npos) {
         if (const auto close = find_matching_bracket(rest, open)) {
-            return {trim_unicode(rest.substr(0, *close + 1)), trim_unicode(rest.substr(*close + 1))};
+            return {trim_sql_space(rest.substr(0, *close + 1)), trim_sql_space(rest.substr(*close + 1))};
         }
     }
     return {rest, std::string_view()};
@@ -174,15 +175,15 @@ std::string format_partition_by_spec(std::string_view text) {
     if (open == std::string_view::npos || close == std::string_view::npos || close < open) {
         return ir::format_expression_at_depth(text, 4);
     }
-    const std::string method = to_lower_unicode(trim_unicode(text.substr(0, open)));
-    const std::string keys = ir::format_expression_at_depth(trim_unicode(text.substr(open + 1, close - open - 1)), 4);
+    const std::string method = to_lower_unicode(trim_sql_space(text.substr(0, open)));
+    const std::string keys = ir::format_expression_at_depth(trim_sql_space(text.substr(open + 1, close - open - 1)), 4);
     std::string out = method + " ";
     if (keys.find('\n') != std::string::npos) {
         out += "(\n\t\t\t\t" + keys + "\n\t\t\t)";
     } else {
         out += break_parenthesized_list("(" + keys + ")", 3);
     }
-    const std::vector<std::string_view> words = split_unicode_whitespace(text.substr(close + 1));
+    const std::vector<std::string_view> words = split_sql_words(text.substr(close + 1));
     for (const std::string_view word : words) {
         out += ' ';
         out += word;
@@ -191,9 +192,9 @@ std::string format_partition_by_spec(std::string_view text) {
 }
 
 std::string append_table_tail(std::string statement, std::string_view tail) {
-    std::string_view working = trim_unicode(tail);
+    std::string_view working = trim_sql_space(tail);
     while (working.ends_with(';')) working.remove_suffix(1);
-    working = trim_unicode(working);
+    working = trim_sql_space(working);
     std::string_view clauses = working;
     if (const auto after_by = partition_by_at_start(working)) {
         const auto [key, rest] = split_partition_key(working.substr(*after_by));

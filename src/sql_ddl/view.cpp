@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/report.hpp"
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "braxwell/braxwell.hpp"
 #include "ir/stmt/query.hpp"
 #include "layout/layout.hpp"
@@ -194,7 +194,7 @@ std::optional<Trailer> find_trailer(std::span<const Token* const> refs, std::siz
 // The text without the brackets around all of it, when one pair encloses
 // the whole; otherwise the text itself.
 std::string_view unwrap_outer_parentheses(std::string_view text) {
-    const std::string_view trimmed = trim_unicode(text);
+    const std::string_view trimmed = trim_sql_space(text);
     if (!trimmed.starts_with('(')) return text;
     const std::optional<std::size_t> close = find_matching_bracket(trimmed, 0);
     if (close != trimmed.size() - 1) return text;

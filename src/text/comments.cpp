@@ -2,6 +2,7 @@
 
 #include "base/ascii.hpp"
 #include "base/columns.hpp"
+#include "base/sql_space.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,7 +10,6 @@
 #include <tuple>
 #include <utility>
 
-#include "base/unicode.hpp"
 #include "text/routine_text.hpp"
 #include "text/scan.hpp"
 #include "text/token_predicates.hpp"
@@ -60,9 +60,9 @@ struct LineStart {
     void pass(std::string_view token) {
         const std::size_t lf = token.rfind('\n');
         if (lf != std::string_view::npos) {
-            blank = is_unicode_blank(token.substr(lf + 1));
+            blank = is_sql_blank(token.substr(lf + 1));
         } else if (blank) {
-            blank = is_unicode_blank(token);
+            blank = is_sql_blank(token);
         }
     }
 };
@@ -95,7 +95,7 @@ struct Insertion {
 // of a comment that stood alone on its line before it was stripped, when
 // the formatter kept the statement's line breaks.
 bool is_spare_line(const std::vector<std::string>& lines, const FormattedTokenIndex& index, std::size_t line) {
-    if (line >= lines.size() || !is_unicode_blank(lines[line])) return false;
+    if (line >= lines.size() || !is_sql_blank(lines[line])) return false;
     return line == 0 || line - 1 >= index.line_in_token.size() || !index.line_in_token[line - 1];
 }
 
@@ -274,7 +274,7 @@ LineEndScanner line_end_scanner(const std::vector<std::string>& lines, const For
 // The line trimmed at its end, one blank and the comment; edited in place,
 // as a line may receive many comments.
 void append_comment(std::string& line, std::string_view comment) {
-    line.resize(trim_unicode_end(line).size());
+    line.resize(trim_sql_space_end(line).size());
     line += ' ';
     line += comment;
 }
@@ -493,12 +493,12 @@ std::string restore_comments(std::string_view unformatted, std::span<const Token
                 input_keys.push_back(token_match_key(token, unformatted, construct));
                 after_comment = false;
             } else if (token.kind == TokenKind::Comment) {
-                const std::string_view text = trim_unicode_end(source);
+                const std::string_view text = trim_sql_space_end(source);
                 // A comment right after another one, with nothing but white
                 // space between, plays the same role: it stays on its own
                 // line or trails the same line as the first.
                 const bool follows_comment =
-                    after_comment && is_unicode_blank(unformatted.substr(comment_end, token.start - comment_end));
+                    after_comment && is_sql_blank(unformatted.substr(comment_end, token.start - comment_end));
                 const bool own_line = follows_comment ? comment_own_line : line.blank;
                 // Comments inside BEGIN ATOMIC bodies stay where the body has
                 // them; every other one is placed.
@@ -576,7 +576,7 @@ std::string restore_comments(std::string_view unformatted, std::span<const Token
     // own before the last line instead, ordered by its record number among
     // the own-line comments.
     const auto place_trailing = [&](std::size_t l, std::string_view text, std::size_t order, std::size_t record) {
-        const std::string_view trimmed = trim_unicode_end(lines[l]);
+        const std::string_view trimmed = trim_sql_space_end(lines[l]);
         const bool deferred = !trimmed.empty() && scanner.ends_in_line_comment(l, trimmed);
         if (data_follows && l + 1 == lines.size() && (deferred || text.find('\n') != std::string_view::npos)) {
             insertions.push_back(Insertion{last_line_start, 1, record,
@@ -617,7 +617,7 @@ std::string restore_comments(std::string_view unformatted, std::span<const Token
             insertions.push_back(std::move(insertion));
             continue;
         }
-        place_trailing(above - 1, trim_unicode_start(insertion.line), records.size() + insertion.order,
+        place_trailing(above - 1, trim_sql_space_start(insertion.line), records.size() + insertion.order,
                        insertion.order);
     }
     return join_lines(lines, index, std::move(insertions), formatted.ends_with('\n'));
@@ -643,7 +643,7 @@ std::optional<std::string> restore_comments_checked(std::string_view unformatted
         if (token.is_code()) {
             input_keys.push_back(token_match_key(token, unformatted, construct));
         } else if (token.kind == TokenKind::Comment && !atomic.contains(token.start)) {
-            records.push_back(CommentRecord{std::string(trim_unicode_end(source)), input_keys.size(), line.blank});
+            records.push_back(CommentRecord{std::string(trim_sql_space_end(source)), input_keys.size(), line.blank});
         }
         line.pass(source);
     }
@@ -665,7 +665,7 @@ std::optional<std::string> restore_comments_checked(std::string_view unformatted
             // A line comment that the formatted text kept (one inside a
             // BEGIN ATOMIC body) would take in whatever is appended to its
             // line: a comment's first line, and the code after its last.
-            const std::string_view trimmed = trim_unicode_end(lines[target]);
+            const std::string_view trimmed = trim_sql_space_end(lines[target]);
             if (!trimmed.empty() && scanner.ends_in_line_comment(target, trimmed)) return std::nullopt;
             append_comment(lines[target], record.text);
             appended[target] = true;

@@ -1,7 +1,6 @@
 #include "text/scan.hpp"
 #include "base/ascii.hpp"
-
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -361,7 +360,7 @@ std::optional<Range> find_top_level_phrase(std::string_view text, std::string_vi
     // Most texts do not hold the phrase's first word: they need no list of
     // its words.
     std::size_t first_end = 0;
-    const std::string_view first = next_unicode_word(phrase, first_end);
+    const std::string_view first = next_sql_word(phrase, first_end);
     RunCache runs;
     if (first.empty()) {
         walk(text, runs, [&](std::size_t pos, std::int64_t) {
@@ -371,17 +370,13 @@ std::optional<Range> find_top_level_phrase(std::string_view text, std::string_vi
         return found;
     }
     if (!ascii_icontains(text, first)) return found;
-    const std::vector<std::string_view> words = split_unicode_whitespace(phrase);
+    const std::vector<std::string_view> words = split_sql_words(phrase);
     walk(text, runs, [&](std::size_t pos, std::int64_t depth) {
         if (depth != 0) return false;
         auto end = match_keyword_tracked(text, pos, words[0], runs);
         for (std::size_t w = 1; end && w < words.size(); ++w) {
             std::size_t next = *end;
-            while (next < text.size()) {
-                std::size_t after = next;
-                if (!is_unicode_space(decode_utf8(text, after))) break;
-                next = after;
-            }
+            while (next < text.size() && is_ascii_space(text[next])) ++next;
             // No shared cache: these positions lie ahead of the walk's own.
             end = match_keyword_at(text, next, words[w]);
         }

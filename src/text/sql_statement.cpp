@@ -1,5 +1,6 @@
 #include "text/sql_statement.hpp"
 #include "base/ascii.hpp"
+#include "base/sql_space.hpp"
 
 #include "base/unicode.hpp"
 #include "text/scan.hpp"
@@ -148,8 +149,8 @@ std::size_t copy_readers_on_line(std::string_view script, std::size_t from, std:
 }  // namespace
 
 std::string_view statement_body(std::string_view text) {
-    std::string_view body = trim_unicode(text);
-    while (body.ends_with(';')) body = trim_unicode_end(body.substr(0, body.size() - 1));
+    std::string_view body = trim_sql_space(text);
+    while (body.ends_with(';')) body = trim_sql_space_end(body.substr(0, body.size() - 1));
     return body;
 }
 
@@ -621,7 +622,7 @@ std::vector<std::string_view> split_psql_statements(std::string_view script, boo
             end = n;
             piece = script.substr(start);
         }
-        if (!is_unicode_blank(piece)) {
+        if (!is_sql_blank(piece)) {
             statements.push_back(piece);
             gexec_sent.push_back(false);
             if (readings != nullptr) readings->push_back(setting.reading);
@@ -782,7 +783,7 @@ std::string normalized_head(std::string_view text) {
         }
         ++pos;
     }
-    return collapse_unicode_whitespace(ascii ? raw : to_lower_unicode(raw));
+    return collapse_sql_space(ascii ? raw : to_lower_unicode(raw));
 }
 
 HeadPrefix normalized_head_prefix(std::string_view text, std::size_t limit) {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "base/limits.hpp"
+#include "base/sql_space.hpp"
 #include "base/unicode.hpp"
 #include "pg/pg_parser.hpp"
 #include "text/context_words.hpp"
@@ -495,20 +496,20 @@ std::size_t lex_operator_construct(Lexer& lx, std::size_t pos) {
     }
     if (close == n) return 0;
 
-    const std::string_view inner = trim_unicode(text.substr(open + 1, close - open - 1));
+    const std::string_view inner = trim_sql_space(text.substr(open + 1, close - open - 1));
     std::string out = "operator(";
     const std::size_t dot = inner.find('.');
     if (dot == std::string_view::npos) {
         out.append(inner);
     } else {
-        const std::string schema = fold_identifier(trim_unicode(inner.substr(0, dot)));
+        const std::string schema = fold_identifier(trim_sql_space(inner.substr(0, dot)));
         out += '"';
         for (const char c : schema) {
             if (c == '"') out += '"';
             out += c;
         }
         out += "\".";
-        out.append(trim_unicode(inner.substr(dot + 1)));
+        out.append(trim_sql_space(inner.substr(dot + 1)));
     }
     out += ')';
     push(lx, TokenKind::Operator, pos, close + 1, std::move(out));
@@ -578,8 +579,8 @@ std::size_t lex_extract_construct(Lexer& lx, std::size_t pos) {
     };
     const std::string field_text = blanked(open + 1, *from);
     const std::string source_text = blanked(*from + 4, close);
-    std::string_view field = trim_unicode(field_text);
-    const std::string_view source = trim_unicode(source_text);
+    std::string_view field = trim_sql_space(field_text);
+    const std::string_view source = trim_sql_space(source_text);
     if (field.empty() || source.empty()) return 0;
     if (field.size() >= 2 && field.front() == '\'' && field.back() == '\'') field = field.substr(1, field.size() - 2);
 
@@ -587,7 +588,7 @@ std::size_t lex_extract_construct(Lexer& lx, std::size_t pos) {
     const bool variable = psql_variable_end(field, 0) == field.size();
     std::string field_out = variable ? std::string(field) : to_lower_unicode(field);
     push(lx, TokenKind::Operator, pos, close + 1,
-         "extract (" + field_out + " from " + collapse_unicode_whitespace(source) + ")");
+         "extract (" + field_out + " from " + collapse_sql_space(source) + ")");
     lx.tokens.back().parts = {std::move(field_out), std::string(source)};
     for (const Range& r : comments) push_text(lx, TokenKind::Comment, r.start, r.end);
     return close + 1;

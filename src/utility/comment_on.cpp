@@ -4,7 +4,7 @@
 
 #include "base/ascii.hpp"
 #include "base/report.hpp"
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "definitions/signatures.hpp"
 #include "layout/layout.hpp"
 #include "text/scan.hpp"
@@ -29,9 +29,9 @@ std::string comment_value_text(std::string_view value) {
 // The comment after IS, trimmed, without the statement's final ";" and
 // the blanks before it.
 std::string_view without_final_semicolons(std::string_view value) {
-    value = trim_unicode(value);
+    value = trim_sql_space(value);
     while (value.ends_with(';')) value.remove_suffix(1);
-    return trim_unicode_end(value);
+    return trim_sql_space_end(value);
 }
 
 bool is_domain_word(std::string_view text) { return ascii_iequals(text, "domain"); }
@@ -49,8 +49,8 @@ std::optional<std::pair<std::string, std::string>> split_at_spaced_word(std::str
         const std::size_t after = pos + 1 + word.size();
         if (text[pos] == ' ' && after < text.size() && text[after] == ' ' &&
             ascii_iequals(text.substr(pos + 1, word.size()), word)) {
-            return std::pair{std::string(trim_unicode(text.substr(0, pos))),
-                             std::string(trim_unicode(text.substr(after + 1)))};
+            return std::pair{std::string(trim_sql_space(text.substr(0, pos))),
+                             std::string(trim_sql_space(text.substr(after + 1)))};
         }
         ++pos;
     }
@@ -78,7 +78,7 @@ std::optional<std::size_t> find_is_separator(std::string_view text) {
 }
 
 std::string keep_with_warning(std::string_view text) {
-    return keep_with_warning(WarningKind::Statement, trim_unicode_end(text));
+    return keep_with_warning(WarningKind::Statement, trim_sql_space_end(text));
 }
 
 // A function, procedure or routine named without its argument list (the
@@ -101,27 +101,27 @@ std::optional<std::string> routine_designator(std::string_view after, std::size_
     const std::size_t open = brackets.front();
     const auto close = find_matching_bracket(after, open);
     // Nothing may stand between the argument list and IS: it would be lost.
-    if (!close || is < *close || !is_unicode_blank(after.substr(*close + 1, is - *close - 1))) {
+    if (!close || is < *close || !is_sql_blank(after.substr(*close + 1, is - *close - 1))) {
         return std::nullopt;
     }
     const auto args = sql_ddl::format_aggregate_arguments(
         after.substr(open + 1, *close - open - 1), sql_ddl::ArgumentNames::Dropped, sql_ddl::designator_mode_in(kind));
     if (!args) return std::nullopt;
-    return sql_ddl::quote_qualified_name_text(trim_unicode(after.substr(0, open))) + " (" + *args + ")";
+    return sql_ddl::quote_qualified_name_text(trim_sql_space(after.substr(0, open))) + " (" + *args + ")";
 }
 
 // COMMENT ON FUNCTION, PROCEDURE, AGGREGATE and ROUTINE: the name and the
 // argument list. Nothing (the generic formatter's turn) when the signature
 // cannot be read.
 std::optional<std::string> format_comment_on_routine(std::string_view rest, const LeadingWord& kind) {
-    const std::string_view after = trim_unicode_start(rest.substr(kind.end));
+    const std::string_view after = trim_sql_space_start(rest.substr(kind.end));
     const auto is = find_is_separator(after);
     if (!is) return std::nullopt;
     const auto designator = routine_designator(after, *is, kind.word);
     if (!designator) return std::nullopt;
     // The statement's own ";" ends the text; the dispatcher adds one where
     // it has none.
-    const std::string_view written = trim_unicode(after.substr(*is + 2));
+    const std::string_view written = trim_sql_space(after.substr(*is + 2));
     const std::string value = comment_value_text(without_final_semicolons(written));
     return keyword_cell("comment on " + kind.word) + *designator + "\n\tis\t\t" + value +
            (written.ends_with(';') ? ";" : "");
@@ -165,7 +165,7 @@ std::optional<std::string> format_comment_on(std::string_view text, const Format
     if (head.size() != 2 || head[0].word != "comment" || head[1].word != "on") {
         return keep_with_warning(WarningKind::Statement, text);
     }
-    const std::string_view rest = trim_unicode_start(text.substr(head[1].end));
+    const std::string_view rest = trim_sql_space_start(text.substr(head[1].end));
 
     const std::vector<LeadingWord> first = leading_words(rest, 1);
     if (!first.empty()) {

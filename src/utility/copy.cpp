@@ -4,6 +4,7 @@
 
 #include "base/ascii.hpp"
 #include "base/report.hpp"
+#include "base/sql_space.hpp"
 #include "base/unicode.hpp"
 #include "base/words.hpp"
 #include "ir/expr_layout.hpp"
@@ -145,7 +146,7 @@ std::optional<std::string> format_copy(std::string_view text, const FormatOption
         CopiedRuns runs;
         const std::string dedented = dedent_block(text.substr(from, to - from), &runs);
         const WrittenScope layer(WrittenLayer{dedented, text.substr(from, to - from), &runs, true});
-        const std::string_view query = trim_unicode(dedented);
+        const std::string_view query = trim_sql_space(dedented);
         if (query.empty()) return std::nullopt;
         const auto formatted = dispatch_nested(query, options);
         if (!formatted) return std::nullopt;
@@ -215,9 +216,9 @@ std::optional<std::string> format_copy(std::string_view text, const FormatOption
     if (is_word_at(tokens, i, "where")) {
         const Token* first = token_at(tokens, i + 1);
         if (first == nullptr || first->start > text.size()) return std::nullopt;
-        std::string_view condition = trim_unicode(text.substr(first->start));
+        std::string_view condition = trim_sql_space(text.substr(first->start));
         while (!condition.empty() && condition.back() == ';') {
-            condition = trim_unicode_end(condition.substr(0, condition.size() - 1));
+            condition = trim_sql_space_end(condition.substr(0, condition.size() - 1));
         }
         if (condition.empty()) return std::nullopt;
         return out + "\n\twhere\t\t" + format_copy_where_condition(condition) + ";";

@@ -4,7 +4,7 @@
 
 #include "base/ascii.hpp"
 #include "base/report.hpp"
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "layout/layout.hpp"
 #include "text/scan.hpp"
 #include "text/token.hpp"
@@ -51,7 +51,7 @@ std::optional<std::string> format_explain(std::string_view text, const FormatOpt
     }
     // A lone ";" is no statement to explain.
     if (next >= tokens.size() || token_is_punct(tokens[next], ";")) return std::nullopt;
-    const std::string_view statement = trim_unicode(text.substr(tokens[next]->start));
+    const std::string_view statement = trim_sql_space(text.substr(tokens[next]->start));
     if (statement.empty()) return std::nullopt;
     const auto formatted = dispatch_nested(statement, options);
     if (!formatted) return std::nullopt;

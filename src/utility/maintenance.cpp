@@ -4,6 +4,7 @@
 
 #include "base/ascii.hpp"
 #include "base/report.hpp"
+#include "base/sql_space.hpp"
 #include "base/unicode.hpp"
 #include "layout/layout.hpp"
 #include "text/scan.hpp"
@@ -77,7 +78,7 @@ std::size_t start_object_list(std::string& out, std::string_view name) {
 // The number of tokens from i on that spell the phrase's words.
 std::optional<std::size_t> phrase_at(std::span<const Token* const> tokens, std::size_t i, std::string_view phrase) {
     std::size_t count = 0;
-    for (const std::string_view word : split_unicode_whitespace(phrase)) {
+    for (const std::string_view word : split_sql_words(phrase)) {
         if (!is_word_at(tokens, i + count, word)) return std::nullopt;
         ++count;
     }

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "base/ascii.hpp"
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "definitions/settings.hpp"
 #include "layout/layout.hpp"
 #include "text/token.hpp"
@@ -19,7 +19,7 @@ constexpr std::array<std::string_view, 3> SHOW_RESET_PHRASES = {"transaction iso
 
 bool tokens_spell_phrase(std::span<const Token* const> tokens, std::size_t from, std::string_view phrase) {
     std::size_t i = from;
-    for (const std::string_view word : split_unicode_whitespace(phrase)) {
+    for (const std::string_view word : split_sql_words(phrase)) {
         if (!token_spells(token_at(tokens, i), word)) return false;
         ++i;
     }

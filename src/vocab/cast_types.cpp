@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "text/scan.hpp"
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"
@@ -149,7 +149,7 @@ std::string cast_type_text(std::string_view text, const std::vector<Token>& toke
         after_blank = blank;
         out.append(text.substr(t.start, t.end - t.start));
     }
-    return std::string(trim_unicode(out));
+    return std::string(trim_sql_space(out));
 }
 
 // A CAST being written out: its expression is copied (with the calls
@@ -212,7 +212,7 @@ std::string normalize_cast_types(std::string_view text, CopiedRuns* runs) {
         if (!bare) head += '(';
 
         const std::size_t start = tokens[call->open].end;
-        const std::string_view expression = trim_unicode(text.substr(start, tokens[call->as].start - start));
+        const std::string_view expression = trim_sql_space(text.substr(start, tokens[call->as].start - start));
         const std::size_t expression_start = static_cast<std::size_t>(expression.data() - text.data());
 
         std::string tail;

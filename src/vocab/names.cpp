@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/ascii.hpp"
+#include "base/sql_space.hpp"
 #include "base/unicode.hpp"
 #include "text/scan.hpp"
 #include "text/token_predicates.hpp"
@@ -81,10 +82,10 @@ bool is_name_piece(std::string_view piece) {
 }  // namespace
 
 std::string quote_qualified_name_text(std::string_view text) {
-    const std::string_view trimmed = trim_unicode(text);
+    const std::string_view trimmed = trim_sql_space(text);
     std::vector<std::string> parts;
     for (const Range& range : split_at_top_level(trimmed, '.')) {
-        const std::string_view piece = trim_unicode(trimmed.substr(range.start, range.end - range.start));
+        const std::string_view piece = trim_sql_space(trimmed.substr(range.start, range.end - range.start));
         // Punctuation, a constant, an empty part: quoting it would make a
         // name of what is none.
         if (!is_name_piece(piece)) return std::string(trimmed);

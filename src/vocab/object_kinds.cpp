@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/sql_space.hpp"
 #include "base/unicode.hpp"
 #include "text/token_predicates.hpp"
 
@@ -28,7 +29,7 @@ std::optional<ObjectKindMatch> find_object_kind(ObjectKindUse use, std::span<con
     std::optional<ObjectKindMatch> best;
     for (const ObjectKind& kind : OBJECT_KINDS) {
         if (!kind.allows(use) || !phrase_matches_words(kind.name, words, start)) continue;
-        const std::size_t count = split_unicode_whitespace(kind.name).size();
+        const std::size_t count = split_sql_words(kind.name).size();
         if (!best || count >= best->word_count) best = ObjectKindMatch{kind.name, count};
     }
     return best;

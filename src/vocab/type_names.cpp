@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/ascii.hpp"
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "pg/pg_parser.hpp"
 #include "text/keywords.hpp"
 #include "text/scan.hpp"
@@ -19,22 +19,14 @@ namespace braxwell {
 
 namespace {
 
-// Where the character that ends at pos begins, when it is Unicode white
-// space; nothing otherwise (also for a byte that is no valid character).
+// Where the white space that ends at pos begins, when a byte of it stands
+// just before pos; nothing otherwise.
 std::optional<std::size_t> space_ending_at(std::string_view text, std::size_t pos) {
-    if (pos == 0 || pos > text.size()) return std::nullopt;
-    std::size_t start = pos - 1;
-    while (start > 0 && pos - start < 4 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-    std::size_t next = start;
-    const char32_t cp = decode_utf8(text, next);
-    if (next != pos || !is_unicode_space(cp)) return std::nullopt;
-    return start;
+    if (pos == 0 || pos > text.size() || !is_ascii_space(text[pos - 1])) return std::nullopt;
+    return pos - 1;
 }
 
-bool space_at(std::string_view text, std::size_t pos) {
-    if (pos >= text.size()) return false;
-    return is_unicode_space(decode_utf8(text, pos));
-}
+bool space_at(std::string_view text, std::size_t pos) { return pos < text.size() && is_ascii_space(text[pos]); }
 
 // A name that PostgreSQL would read differently without its double quotes:
 // anything but a plain lower-case name, and the keywords that a bare name
@@ -145,7 +137,7 @@ std::optional<std::string> quote_dotted_pieces(std::string_view text, bool first
         std::size_t dot = text.find('.', start);
         if (first_dot_only && start > 0) dot = std::string_view::npos;
         const std::string_view piece =
-            trim_unicode(text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+            trim_sql_space(text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
         if (!is_bare_word(piece)) return std::nullopt;
         if (start > 0) out.push_back('.');
         out += sql_ddl::quote_identifier(piece);
@@ -181,7 +173,7 @@ ArraySuffix split_array_suffix(std::string_view text, const char*& failed_close)
             break;
         }
         groups.push_back(base.substr(digits_start, digits_end - digits_start));
-        base = trim_unicode_end(base.substr(0, pos - 1));
+        base = trim_sql_space_end(base.substr(0, pos - 1));
     }
     ArraySuffix result{base, {}};
     for (auto it = groups.rbegin(); it != groups.rend(); ++it) {
@@ -266,12 +258,12 @@ std::string format_type_name(std::string_view text) {
         // its meaning. Only a freshly built text needs the look, as every
         // later view lies inside it.
         if (new_text && contains_unicode_escape_name(current)) {
-            core = std::string(trim_unicode(current));
+            core = std::string(trim_sql_space(current));
             break;
         }
         new_text = false;
 
-        ArraySuffix split = split_array_suffix(trim_unicode(current), failed_close);
+        ArraySuffix split = split_array_suffix(trim_sql_space(current), failed_close);
         const std::string_view base = split.base;
 
         // "elem ARRAY" and "elem ARRAY[n]".
@@ -280,7 +272,7 @@ std::string format_type_name(std::string_view text) {
             if (base.size() == 5) {
                 // ARRAY alone is a name of its own unless bounds follow it.
             } else if (space_ending_at(base, base.size() - 5)) {
-                const std::string_view element = trim_unicode_end(base.substr(0, base.size() - 5));
+                const std::string_view element = trim_sql_space_end(base.substr(0, base.size() - 5));
                 if (!element.empty()) {
                     suffixes.push_back(" array" + split.suffix);
                     current = element;
@@ -296,7 +288,7 @@ std::string format_type_name(std::string_view text) {
 
         // SETOF type.
         if (base.size() > 5 && ascii_iequals(base.substr(0, 5), "setof") && space_at(base, 5)) {
-            const std::string_view rest = trim_unicode_start(base.substr(5));
+            const std::string_view rest = trim_sql_space_start(base.substr(5));
             if (!rest.empty()) {
                 prefix += "setof ";
                 current = rest;
@@ -328,8 +320,8 @@ std::string format_type_name(std::string_view text) {
             // modifier goes after it.
             const std::size_t close = name.find(')', open);
             if (close != std::string::npos) {
-                const std::string phrase = collapse_unicode_whitespace(std::string_view(name).substr(close + 1));
-                const std::string_view before = trim_unicode_end(std::string_view(name).substr(0, open));
+                const std::string phrase = collapse_sql_space(std::string_view(name).substr(close + 1));
+                const std::string_view before = trim_sql_space_end(std::string_view(name).substr(0, open));
                 if (!before.empty() && (phrase == "with time zone" || phrase == "without time zone")) {
                     suffixes.push_back(compact_comma_list(std::string_view(name).substr(open, close + 1 - open)));
                     std::string rebuilt(before);
@@ -343,7 +335,7 @@ std::string format_type_name(std::string_view text) {
                 }
             }
             // name(modifiers).
-            const std::string_view head = trim_unicode_end(std::string_view(name).substr(0, open));
+            const std::string_view head = trim_sql_space_end(std::string_view(name).substr(0, open));
             if (name.back() == ')' && !head.empty()) {
                 suffixes.push_back(compact_comma_list(std::string_view(name).substr(open)));
                 const std::size_t head_size = head.size();
@@ -422,9 +414,9 @@ std::string format_named_type(const Token& name, std::string_view text) {
 std::optional<std::string> canonical_float_type(std::string_view text) {
     if (!text.starts_with("float")) return std::nullopt;
     if (text.size() == 5) return std::string("float8");
-    const std::string_view rest = trim_unicode_start(text.substr(5));
+    const std::string_view rest = trim_sql_space_start(text.substr(5));
     if (rest.size() < 2 || rest.front() != '(' || rest.back() != ')') return std::nullopt;
-    std::string_view digits = trim_unicode(rest.substr(1, rest.size() - 2));
+    std::string_view digits = trim_sql_space(rest.substr(1, rest.size() - 2));
     if (digits.empty() || digits == "+" || digits == "-") return std::nullopt;
     if (digits.front() == '+') digits.remove_prefix(1);
     std::uint64_t value = 0;
@@ -448,7 +440,7 @@ std::string compact_items(std::string_view text) {
     std::size_t comment_end = std::string_view::npos;
     const auto finish_item = [&](std::size_t item_end) {
         const std::string_view item = text.substr(item_start, item_end - item_start);
-        const std::string_view trimmed = trim_unicode(item);
+        const std::string_view trimmed = trim_sql_space(item);
         out.append(trimmed);
         // Trimming took the line break that ends a closing line comment; the
         // next comma or bracket must not fall inside the comment.

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "ir/clause.hpp"
 #include "ir/expr.hpp"
 #include "ir/expr_layout.hpp"
@@ -99,7 +99,7 @@ std::optional<std::string> format_set_assignments(std::span<const TreeItem> item
     const std::string joined = join_texts(*lines, ",\n");
     // "set" after four TABs ends at column 35, so one TAB reaches column 40,
     // where the later assignments start as well.
-    return "\t\t\t\tset\t" + std::string(trim_unicode_start(joined));
+    return "\t\t\t\tset\t" + std::string(trim_sql_space_start(joined));
 }
 
 }  // namespace braxwell::ir

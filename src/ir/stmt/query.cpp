@@ -12,7 +12,7 @@
 
 #include "base/limits.hpp"
 #include "base/report.hpp"
-#include "base/unicode.hpp"
+#include "base/sql_space.hpp"
 #include "ir/expr_layout.hpp"
 #include "ir/items.hpp"
 #include "ir/stmt/internal.hpp"
@@ -168,7 +168,7 @@ std::optional<std::string> format_query(std::span<const TreeItem> items) {
 }
 
 std::optional<std::string> query_statement_entry(std::string_view text, const FormatOptions& /*options*/) {
-    const std::string_view trimmed = trim_unicode(text);
+    const std::string_view trimmed = trim_sql_space(text);
     std::string_view body = trimmed;
     while (body.ends_with(';')) body.remove_suffix(1);
     std::string result;
@@ -177,12 +177,12 @@ std::optional<std::string> query_statement_entry(std::string_view text, const Fo
     } else {
         result = keep_with_warning(WarningKind::Statement, body);
     }
-    if (trimmed.ends_with(';') && !result.empty() && !trim_unicode_end(result).ends_with(';')) result += ';';
+    if (trimmed.ends_with(';') && !result.empty() && !trim_sql_space_end(result).ends_with(';')) result += ';';
     return result;
 }
 
 std::string format_statement_with(std::string_view text, StatementLayout layout) {
-    if (std::optional<std::string> formatted = format_guarded(parse_tree(trim_unicode(text)), layout)) {
+    if (std::optional<std::string> formatted = format_guarded(parse_tree(trim_sql_space(text)), layout)) {
         return std::move(*formatted);
     }
     return keep_with_warning(WarningKind::Statement, text);
