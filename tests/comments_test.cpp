@@ -53,19 +53,21 @@ TEST(StripComments, ReplacesEachCommentByOneBlank) {
 }
 
 // Two string constants with only white space holding a line break between
-// them are one constant to PostgreSQL; with a comment between them they are
-// two (DO takes a list of them). Taking the comment out must not join them:
-// the white space around it goes too. A line break alone, or a comment
-// elsewhere, stays as it was.
+// them are one constant to PostgreSQL, "--" comments in that white space
+// included; with a block comment between them they are two (DO takes a list
+// of them). Taking the comment out must not join them: the white space
+// around it goes too. A line break alone, a constant continued over line
+// comments, or a comment elsewhere, stays as it was.
 TEST(StripComments, NeverJoinsTwoStringConstants) {
     struct Case {
         std::string_view text;
         std::string_view expected;
     };
     const Case cases[] = {
-        {"do 'a' -- c\n' b'", "do 'a' ' b'"},
+        {"do 'a' -- c\n' b'", "do 'a' -- c\n' b'"},
         {"do 'a' /* c */\n' b'", "do 'a' ' b'"},
-        {"do 'a'\n-- c\n' b'", "do 'a' ' b'"},
+        {"do 'a'\n-- c\n' b'", "do 'a'\n-- c\n' b'"},
+        {"do 'a'\n/* c */\n' b'", "do 'a' ' b'"},
         {"do 'a' /* c */ -- d\n  ' b';", "do 'a' ' b';"},
         {"do 'a' -- c\nlanguage plpgsql", "do 'a'  \nlanguage plpgsql"},
         {"do language plpgsql -- c\n'a'", "do language plpgsql  \n'a'"},
@@ -162,7 +164,8 @@ TEST(MatchWrittenTokens, OneForOneSaveCaseQuotesAndCastTypeNames) {
         // String constants with a line break between them are one constant,
         // on one line two.
         {"select 'a'\n'b'", "select\t'a'\n\t'b'", 3},
-        {"select 'a' -- x\n'b'", "select 'a'\n'b'", 3},
+        {"select 'a' -- x\n'b'", "select\t'a' -- x\n'b'", 2},
+        {"select 'a' -- x\n'b'", "select 'a'\n'b'", std::nullopt},
         {"select 'a' 'b'", "select 'a'\n'b'", std::nullopt},
         {"select 'a'\n'b'", "select 'a' 'b'", std::nullopt},
         {"select 'a' /* x\n */ 'b'", "select 'a'\n'b'", std::nullopt},

@@ -71,9 +71,16 @@ TEST(ScanSegment, StringContinuation) {
     check_segments({
         {"'a'\n  'b' c", 0, true, 9, Str, true},
         {"'a'\r'b'", 0, true, 7, Str, true},
-        {"'a' \t\n 'b", 0, true, 9, Str, false},    // the continuation runs to the end
-        {"'a'  'b'", 0, true, 3, Str, true},        // no line break: two constants
-        {"'a'\n-- c\n'b'", 0, true, 3, Str, true},  // a comment breaks the chain
+        {"'a' \t\n 'b", 0, true, 9, Str, false},  // the continuation runs to the end
+        {"'a'  'b'", 0, true, 3, Str, true},      // no line break: two constants
+        // A line comment is white space there, to PostgreSQL's scanner; a
+        // block comment ends the constant.
+        {"'a'\n-- c\n'b'", 0, true, 12, Str, true},
+        {"'a' -- c\r'b' --\n\n'c'", 0, true, 20, Str, true},
+        {"'a' -- c", 0, true, 3, Str, true},
+        {"'a' -- c\nx'b'", 0, true, 3, Str, true},
+        {"'a'\n/* c */\n'b'", 0, true, 3, Str, true},
+        {"'a' /* c */ -- d\n'b'", 0, true, 3, Str, true},
         {"'a'\nx'b'", 0, true, 3, Str, true},
         {"'a'\n'b'\n'c'", 0, true, 11, Str, true},
         // The continuation keeps the escape mode of the first piece.

@@ -92,7 +92,8 @@ inline std::vector<std::string> code_token_texts(std::string_view text) {
 
 // The comments of a script, each as written but trimmed at its end, sorted
 // (formatting may reorder them); those inside dollar-quoted routine and DO
-// bodies count too. COPY data holds no comments.
+// bodies count too, and those between the pieces of a string constant
+// continued over them. COPY data holds no comments.
 inline std::vector<std::string> comment_texts(std::string_view text) {
     std::vector<std::string> out;
     std::vector<std::string> pending{braxwell::strip_copy_data(text)};
@@ -105,6 +106,11 @@ inline std::vector<std::string> comment_texts(std::string_view text) {
                 out.emplace_back(braxwell::trim_sql_space_end(source));
             } else if (token.kind == braxwell::TokenKind::DollarQuoted && !token.parts.empty()) {
                 pending.push_back(token.parts.front());
+            } else if (token.kind == braxwell::TokenKind::StringLiteral) {
+                for (const braxwell::Range& comment : braxwell::comments_between_pieces(source)) {
+                    out.emplace_back(
+                        braxwell::trim_sql_space_end(source.substr(comment.start, comment.end - comment.start)));
+                }
             }
         }
     }

@@ -194,9 +194,14 @@ TEST(Tokenize, EscapeModeCarriesOverLineBreaks) {
         {"E'x'\r\n  'a\\'c'", {"S:E'x'", "S:'a\\'c'"}},
         // ...and the mode carries along a chain.
         {"E'x'\n'y'\n'a\\'c'", {"S:E'x'", "S:'y'", "S:'a\\'c'"}},
-        // Not on the same line, not after a comment, not after a plain constant.
+        // Not on the same line, not after a block comment, not after a plain
+        // constant. Over a line comment the constant goes on: it is one
+        // token, as written, comment and all.
         {"E'x' 'a\\'c'", {"S:E'x'", "S:'a\\'", "I:c", "S:'"}},
-        {"E'x' --c\n'a\\'c'", {"S:E'x'", "C:--c", "S:'a\\'", "I:c", "S:'"}},
+        {"E'x' /*c*/\n'a\\'c'", {"S:E'x'", "C:/*c*/", "S:'a\\'", "I:c", "S:'"}},
+        {"E'x' --c\n'a\\'c'", {"S:E'x' --c\n'a\\'c'"}},
+        {"E'x'\n'y' --c\n'a\\'c'", {"S:E'x'", "S:'y' --c\n'a\\'c'"}},
+        {"U&'x' -- c\n'y' N'x'--\n'y' B'1' --\n'0'", {"S:U&'x' -- c\n'y'", "S:N'x'--\n'y'", "S:B'1' --\n'0'"}},
         {"'x'\n'a\\'c'", {"S:'x'", "S:'a\\'", "I:c", "S:'"}},
         // A U& constant does not take part.
         {"E'x'\nU&'y'\n'a\\'c'", {"S:E'x'", "S:U&'y'", "S:'a\\'", "I:c", "S:'"}},

@@ -77,7 +77,8 @@ TEST(TokenTreeTest, ShapesOfTheTree) {
         {"'a' 'b'", "S:'a' S:'b'"},
         {"$$x$$ 'b'", "S:$$x$$ S:'b'"},
         {"'a' $t$x$t$", "S:'a' S:$t$x$t$"},
-        {"'a' -- c\n'b'", "S:'a' L:-- c S:'b'"},
+        {"'a' -- c\n'b'", "S:'a' -- c\n'b'"},
+        {"'a' /* c */\n'b'", "S:'a' B:/* c */ S:'b'"},
         {"'a' ('b')", "S:'a' (S:'b')"},
         {"$f$unterminated", "S:$f$unterminated$f$"},
         // UESCAPE joins only a U& literal and a following literal.

@@ -12,7 +12,8 @@
  * compile (its statements and the SQL of its expressions) alike, takes its
  * tokens from core_yylex. The build links every call of core_yylex, and of
  * raw_parser, to the wrappers here (the linker's --wrap), which need no
- * state of their own:
+ * state of their own (the tokens themselves are read as the server reads
+ * them around comments: pg_scan_comments.c):
  *
  * - a token that begins with a byte that begins a name, right after "$" and
  *   digits, is the name a parameter runs into: the scanner's buffer before
@@ -42,7 +43,6 @@
 
 #include <string.h>
 
-int __real_core_yylex(core_YYSTYPE* yylval_param, YYLTYPE* yylloc_param, core_yyscan_t yyscanner);
 int __wrap_core_yylex(core_YYSTYPE* yylval_param, YYLTYPE* yylloc_param, core_yyscan_t yyscanner);
 List* __real_raw_parser(const char* str, RawParseMode mode);
 List* __wrap_raw_parser(const char* str, RawParseMode mode);
@@ -71,7 +71,7 @@ static void refuse_junk(const char* text, size_t dollar) {
 }
 
 int __wrap_core_yylex(core_YYSTYPE* yylval_param, YYLTYPE* yylloc_param, core_yyscan_t yyscanner) {
-    const int token = __real_core_yylex(yylval_param, yylloc_param, yyscanner);
+    const int token = scan_as_server(yylval_param, yylloc_param, yyscanner);
     if (token != 0 && *yylloc_param >= 2) {
         /* The scanner's extra data is the first member of its state. */
         const char* text = (*(core_yy_extra_type**)yyscanner)->scanbuf;

@@ -18,6 +18,7 @@
 #include "utils/memutils.h"
 #include "utils/guc.h"
 #include "plpgsql.h"
+#include "parser/scanner.h"
 // clang-format on
 
 #include <stddef.h>
@@ -101,6 +102,11 @@ char* plpgsql_body_json(const PLpgSQL_function* function, const char* source);
 /* Hands the texts to sink->out; BRAX_PG_OK when every body has a print,
  * which out then holds; otherwise out is released. */
 int finish_plpgsql_prints(PlpgsqlPrintSink* sink);
+
+/* The next token of the scanner, core_yylex's, read as PostgreSQL's
+ * scanner reads it around comments (pg_scan_comments.c): what core_yylex
+ * runs, inside the check of a parameter run into a name. */
+int scan_as_server(core_YYSTYPE* value, YYLTYPE* location, core_yyscan_t scanner);
 
 /* White space and comments, which the scanner passes over (PL/pgSQL's
  * too), from at; where they end; and whether a byte begins a name, and

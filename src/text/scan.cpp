@@ -121,19 +121,73 @@ std::pair<std::size_t, bool> scan_string_body(std::string_view text, std::size_t
     return {n, false};
 }
 
+std::optional<StringContinuation> string_continuation(std::string_view text, std::size_t at) {
+    const std::size_t n = text.size();
+    bool line_break = false;
+    bool comments = false;
+    while (at < n) {
+        const char c = text[at];
+        if (c == '\n' || c == '\r') {
+            line_break = true;
+            ++at;
+        } else if (is_ascii_space(c)) {
+            ++at;
+        } else if (c == '-' && at + 1 < n && text[at + 1] == '-') {
+            // A comment runs to the line break, which a quote must follow.
+            const std::size_t eol = text.find_first_of("\n\r", at + 2);
+            if (eol == std::string_view::npos) return std::nullopt;
+            comments = true;
+            at = eol;
+        } else {
+            break;
+        }
+    }
+    if (!line_break || at >= n || text[at] != '\'') return std::nullopt;
+    return StringContinuation{at, comments};
+}
+
 std::pair<std::size_t, bool> scan_continued_string(std::string_view text, std::size_t from, bool escapes) {
     auto [end, terminated] = scan_string_body(text, from, escapes);
-    while (terminated && end < text.size() && text[end - 1] == '\'') {
-        std::size_t i = end;
-        bool line_break = false;
-        while (i < text.size() && is_ascii_space(text[i])) {
-            if (text[i] == '\n' || text[i] == '\r') line_break = true;
-            ++i;
-        }
-        if (!line_break || i >= text.size() || text[i] != '\'') break;
-        std::tie(end, terminated) = scan_string_body(text, i + 1, escapes);
+    while (terminated && text[end - 1] == '\'') {
+        const auto next = string_continuation(text, end);
+        if (!next) break;
+        std::tie(end, terminated) = scan_string_body(text, next->quote + 1, escapes);
     }
     return {end, terminated};
+}
+
+std::size_t string_end_over_comments(std::string_view text, std::size_t end, bool escapes) {
+    if (end == 0 || end > text.size() || text[end - 1] != '\'') return end;
+    const auto next = string_continuation(text, end);
+    if (!next || !next->comments) return end;
+    return scan_continued_string(text, next->quote + 1, escapes).first;
+}
+
+std::vector<Range> comments_between_pieces(std::string_view constant) {
+    const std::size_t first = constant.find('\'');
+    if (first == std::string_view::npos) return {};
+    // A plain constant may go on an E constant before it, in its escape mode.
+    const bool prefixed = first > 0 && (constant[0] == 'E' || constant[0] == 'e');
+    for (const bool escapes : {prefixed, !prefixed}) {
+        std::vector<Range> comments;
+        std::size_t quote = first;
+        for (;;) {
+            const auto [end, terminated] = scan_string_body(constant, quote + 1, escapes);
+            const auto next = terminated ? string_continuation(constant, end) : std::nullopt;
+            if (!next) {
+                if (end == constant.size()) return comments;
+                break;
+            }
+            for (std::size_t at = end; at < next->quote; ++at) {
+                if (constant[at] != '-' || constant[at + 1] != '-') continue;
+                const std::size_t eol = constant.find_first_of("\n\r", at);
+                comments.push_back(Range{at, eol});
+                at = eol;
+            }
+            quote = next->quote;
+        }
+    }
+    return {};
 }
 
 namespace {

@@ -116,9 +116,26 @@ std::optional<std::size_t> continue_block_comment(std::string_view text, std::si
 // anywhere inside it): the end just past the closing quote and whether one was
 // found. With escapes a backslash also skips the byte after it.
 std::pair<std::size_t, bool> scan_string_body(std::string_view text, std::size_t from, bool escapes);
-// The same, then on over continuation pieces: a constant that is followed
-// only by white space holding a line break and another "'" goes on there.
+// Where a string constant that ends at `at` goes on, as PostgreSQL's scanner
+// reads it: at the quote after white space and "--" comments (each running
+// to a line break) with a line break among them; and whether comments stand
+// there. Nothing when the constant ends at `at` (a block comment between
+// ends it).
+struct StringContinuation {
+    std::size_t quote = 0;
+    bool comments = false;
+};
+std::optional<StringContinuation> string_continuation(std::string_view text, std::size_t at);
+// The same as scan_string_body, then on over continuation pieces.
 std::pair<std::size_t, bool> scan_continued_string(std::string_view text, std::size_t from, bool escapes);
+// Where the string constant whose first piece ends at `end` ends, when
+// comments stand in the white space that goes on to its next piece: to the
+// server the pieces are one constant and the comments white space, so the
+// tokenizer takes the whole as one constant, as written. Otherwise `end`.
+std::size_t string_end_over_comments(std::string_view text, std::size_t end, bool escapes);
+// The "--" comments between the pieces of a string constant that the
+// tokenizer took whole over them, as ranges of its text.
+std::vector<Range> comments_between_pieces(std::string_view constant);
 std::optional<std::pair<SegmentKind, std::size_t>> scan_segment_kind(std::string_view text, std::size_t pos);
 
 // The word that begins at pos, or nothing when pos starts no word.

@@ -612,7 +612,8 @@ std::size_t lex_word(Lexer& lx, std::size_t pos) {
             case 'X':
             case 'x': {
                 const bool escape = c == 'E' || c == 'e';
-                const std::size_t end = string_constant_end(text, pos + 1, escape);
+                const std::size_t end =
+                    string_end_over_comments(text, string_constant_end(text, pos + 1, escape), escape);
                 push_text(lx, TokenKind::StringLiteral, pos, end);
                 remember_constant(lx, end, escape);
                 return end;
@@ -624,7 +625,8 @@ std::size_t lex_word(Lexer& lx, std::size_t pos) {
     // Unicode-escape constants and names: U&'..', U&"..".
     if ((c == 'U' || c == 'u') && pos + 2 < n && text[pos + 1] == '&' &&
         (text[pos + 2] == '\'' || text[pos + 2] == '"')) {
-        const std::size_t end = delimited_end(text, pos + 2);
+        std::size_t end = delimited_end(text, pos + 2);
+        if (text[pos + 2] == '\'') end = string_end_over_comments(text, end, false);
         push_text(lx, TokenKind::StringLiteral, pos, end);
         return end;
     }
@@ -683,7 +685,7 @@ std::vector<Token> tokenize_until(std::string_view text, std::size_t max_code, b
             pos = push_name(lx, pos, end, std::move(name), true);
         } else if (c == '\'') {
             const bool escape = continues_escape_constant(lx, pos);
-            const std::size_t end = string_constant_end(text, pos, escape);
+            const std::size_t end = string_end_over_comments(text, string_constant_end(text, pos, escape), escape);
             push_text(lx, TokenKind::StringLiteral, pos, end);
             remember_constant(lx, end, escape);
             pos = end;
