@@ -535,7 +535,8 @@ void StringSetting::after(std::string_view statement) {
             return ascii_icontains(statement.substr(token.start, token.end - token.start), STRING_SETTING);
         });
         const auto named_at = [&](std::size_t i) { return word_is(tokens, i, STRING_SETTING); };
-        std::optional<StringReading> next;
+        // Unknown where the statement does not tell the reading.
+        StringReading next = StringReading::Unknown;
         bool unchanged = false;
         if (word_is(tokens, 0, "show") && named_at(1) && tokens.size() == 2) {
             unchanged = true;
@@ -548,13 +549,13 @@ void StringSetting::after(std::string_view statement) {
             const bool assigns = named_at(i) && i + 3 == tokens.size() &&
                                  (word_is(tokens, i + 1, "to") ||
                                   (tokens[i + 1].kind == TokenKind::Operator && tokens[i + 1].text == "="));
-            if (assigns) next = set_value_reading(statement, tokens[i + 2]);
+            if (assigns) next = set_value_reading(statement, tokens[i + 2]).value_or(StringReading::Unknown);
             // SET LOCAL lasts to the end of the transaction, outside one
             // not at all: only one that changes nothing is followed.
-            if (local && next && *next != reading) next = std::nullopt;
-            if (local && next) unchanged = true;
+            if (local && next != StringReading::Unknown && next != reading) next = StringReading::Unknown;
+            if (local && next != StringReading::Unknown) unchanged = true;
         }
-        if (!unchanged && named) reading = next.value_or(StringReading::Unknown);
+        if (!unchanged && named) reading = next;
     }
     if (in_block && reading != before) changed_in_block = true;
 }
