@@ -234,6 +234,10 @@ std::string mess_up(std::string_view script, const braxwell::FormatOptions& opti
         } else {
             out.code(statement);
         }
+        // psql reads a line with the setting it had when the line began: a
+        // statement after which strings read otherwise keeps what follows
+        // it on its own line, if that was so.
+        if (i + 1 < statements.size() && readings[i + 1] != readings[i]) out.after_kept_line = true;
     }
     out.code(script.substr(done));
     return std::move(out.text);

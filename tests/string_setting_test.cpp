@@ -55,14 +55,26 @@ TEST(StringSetting, StatementsThatSetItAndThoseThatLeaveItUnknown) {
         {"set standard_conforming_strings = o;", R::Standard, R::Unknown},
         {"set standard_conforming_strings = ' off';", R::Standard, R::Unknown},
         {"set standard_conforming_strings = 0.0;", R::Standard, R::Unknown},
-        {"set standard_conforming_strings = E'off';", R::Standard, R::Unknown},
+        {"set standard_conforming_strings = E'off';", R::Standard, R::Escape},
+        {"set standard_conforming_strings = u&'of';", R::Standard, R::Escape},
+        {"set standard_conforming_strings = $v$No$v$;", R::Standard, R::Escape},
+        {"set \"STANDARD_CONFORMING_STRINGS\" = \"OFF\";", R::Standard, R::Escape},
+        {"set standard_conforming_strings = 00;", R::Escape, R::Escape},
+        {"set standard_conforming_strings = 01;", R::Escape, R::Standard},
         {"set standard_conforming_strings = :v;", R::Standard, R::Unknown},
         {"set standard_conforming_strings = off, on;", R::Standard, R::Unknown},
         {"set \"default\".standard_conforming_strings = off;", R::Standard, R::Unknown},
         {"set standard_conforming_strings = \"default\";", R::Escape, R::Unknown},
-        {"set local standard_conforming_strings = off;", R::Standard, R::Unknown},
-        {"set local standard_conforming_strings = on;", R::Standard, R::Standard},
+        {"set standard_conforming_strings = e'o\\146f';", R::Standard, R::Unknown},
+        {"set standard_conforming_strings = 10;", R::Standard, R::Unknown},
+        // Outside a transaction block SET LOCAL changes nothing.
+        {"set local standard_conforming_strings = off;", R::Standard, R::Standard},
+        {"set local standard_conforming_strings = on;", R::Unknown, R::Unknown},
         {"select set_config('standard_conforming_strings', 'off', false);", R::Standard, R::Unknown},
+        {"select set_config('standard_conforming' || '_strings', 'off', false);", R::Standard, R::Unknown},
+        {"select \"Set_Config\"(:'name', 'off', false);", R::Standard, R::Unknown},
+        {"select pg_catalog.set_config('search_path', '', false);", R::Escape, R::Escape},
+        {"select set_config('search_path', '', false), set_config($$x$$, 'off', false);", R::Escape, R::Unknown},
         {"do $$ begin set standard_conforming_strings = off; end $$;", R::Standard, R::Unknown},
         {"create function f() returns int language sql set standard_conforming_strings = off return 1;", R::Escape,
          R::Unknown},
@@ -76,22 +88,88 @@ TEST(StringSetting, StatementsThatSetItAndThoseThatLeaveItUnknown) {
     }
 }
 
-// A ROLLBACK undoes a SET of its transaction (as the server was seen to do);
-// a savepoint's cannot be followed.
-TEST(StringSetting, TransactionsThatRollASetBack) {
-    const auto reading_after = [](std::vector<std::string_view> statements) {
-        StringSetting setting;
-        for (const std::string_view statement : statements) setting.after(statement);
-        return setting.reading;
+struct SessionCase {
+    std::string_view prefix;
+    R probe;
+};
+
+// Ways a script changes, undoes, skips and resets the setting, each run
+// through psql on a server before the probe with SHOW: where brax assumes a
+// reading the server showed it; where brax takes either, the server shows
+// the one a naive reading gets wrong in the cases marked so. The probe's
+// string reads otherwise under the two readings: it is formatted only where
+// the setting is surely on, and kept byte for byte elsewhere; a statement
+// valid only with escapes is refused only where the setting is surely on.
+TEST(StringSetting, SessionModelAssumesOnlyWhatIsSure) {
+    const std::vector<SessionCase> cases = {
+        {"", R::Standard},
+        {"set standard_conforming_strings = off;\n", R::Escape},
+        {"set standard_conforming_strings = e'off';\n", R::Escape},
+        {"set standard_conforming_strings = U&'off';\n", R::Escape},
+        {"set standard_conforming_strings = e'o\\146f';\n", R::Unknown},
+        {"select set_config('standard_conforming_strings', 'off', false);\n", R::Unknown},
+        {"select set_config('standard_conforming' || '_strings', 'off', false);\n", R::Unknown},
+        {"select pg_catalog.set_config('search_path', '', false);\n", R::Standard},
+        {"do $$ begin set standard_conforming_strings = off; end $$;\n", R::Unknown},
+        // Transactions: a SET in a block fails with it (the server shows on
+        // after the second); a full ROLLBACK returns to the block's start.
+        {"begin;\nset standard_conforming_strings = off;\ncommit;\n", R::Unknown},
+        {"begin;\nselect 1/0;\nset standard_conforming_strings = off;\ncommit;\n", R::Unknown},
+        {"begin;\nset standard_conforming_strings = off;\nrollback;\n", R::Standard},
+        {"begin;\nset standard_conforming_strings = off;\nsavepoint s;\nrollback to savepoint s;\n", R::Unknown},
+        {"set standard_conforming_strings = off;\nbegin;\nset standard_conforming_strings = on;\n"
+         "rollback and chain;\ncommit;\n",
+         R::Escape},
+        {"begin;\ncommit and chain;\nset standard_conforming_strings = off;\nrollback;\n", R::Standard},
+        {"begin;\nset local standard_conforming_strings = off;\n", R::Unknown},
+        {"set local standard_conforming_strings = off;\n", R::Standard},
+        // psql opens the transactions itself (on after the ROLLBACK).
+        {"\\set AUTOCOMMIT off\nset standard_conforming_strings = off;\nrollback;\n", R::Unknown},
+        {"\\set AUTOCOMMIT on\nset standard_conforming_strings = off;\n", R::Escape},
+        // psql's branches: which one runs the text does not tell (on after
+        // the first, off after the second).
+        {"\\if false\nset standard_conforming_strings = off;\n\\endif\n", R::Unknown},
+        {"set standard_conforming_strings = off;\n\\if true\n\\else\nset standard_conforming_strings = on;\n\\endif\n",
+         R::Unknown},
+        {"\\if false\nset standard_conforming_strings = on;\n\\endif\n", R::Standard},
+        {"\\if false\n\\endif\nset standard_conforming_strings = off;\n", R::Escape},
+        // The session's default: on, unless the script changed it (off
+        // after the \c of the second).
+        {"set standard_conforming_strings = off;\nreset standard_conforming_strings;\n", R::Standard},
+        {"set standard_conforming_strings = off;\nset standard_conforming_strings to default;\n", R::Standard},
+        {"set standard_conforming_strings = off;\ndiscard all;\n", R::Standard},
+        {"set standard_conforming_strings = off;\n\\c\n", R::Standard},
+        {"set standard_conforming_strings = off;\n\\if false\n\\c\n\\endif\n", R::Unknown},
+        {"alter database d set standard_conforming_strings = off;\nset standard_conforming_strings = on;\n\\c\n",
+         R::Unknown},
+        {"alter database d set standard_conforming_strings = off;\nset standard_conforming_strings = on;\nreset all;\n",
+         R::Unknown},
+        // psql reads the probe's line with the setting on, the server with
+        // it off.
+        {"set standard_conforming_strings = off; ", R::Unknown},
     };
-    const std::string_view off = "set standard_conforming_strings = off;";
-    EXPECT_EQ(reading_after({"begin;", off, "rollback;"}), R::Standard);
-    EXPECT_EQ(reading_after({"start transaction;", off, "abort;"}), R::Standard);
-    EXPECT_EQ(reading_after({"begin;", off, "commit;"}), R::Escape);
-    EXPECT_EQ(reading_after({"begin;", off, "end;"}), R::Escape);
-    EXPECT_EQ(reading_after({off, "begin;", "select 1;", "rollback;"}), R::Escape);
-    EXPECT_EQ(reading_after({"begin;", off, "rollback to savepoint s;"}), R::Unknown);
-    EXPECT_EQ(reading_after({"begin;", off, "prepare transaction 'x';"}), R::Unknown);
+    const std::string probe = "select 'a\\b' as v;\n";
+    const std::string escaped_only = "SELECT 1 AS x WHERE 'a\\'b' = E'a\\'b';\n";
+    for (const SessionCase& c : cases) {
+        SCOPED_TRACE(std::string(c.prefix));
+        const std::string script = std::string(c.prefix) + probe;
+        std::vector<StringReading> readings;
+        const auto statements = split_statements(script, &readings);
+        ASSERT_FALSE(readings.empty());
+        EXPECT_EQ(readings.back(), c.probe);
+        const auto result = format_sql(script, FormatOptions{});
+        const auto* output = std::get_if<FormatOutput>(&result);
+        ASSERT_NE(output, nullptr);
+        const bool kept = output->text.find(probe) != std::string::npos;
+        EXPECT_EQ(kept, c.probe != R::Standard) << output->text;
+        // Where the probe stood on a line after another statement, it stands
+        // there still.
+        if (!c.prefix.empty() && !c.prefix.ends_with('\n')) {
+            EXPECT_NE(output->text.find(std::string(c.prefix) + probe), std::string::npos);
+        }
+        const auto checked = format_sql(std::string(c.prefix) + escaped_only, FormatOptions{});
+        EXPECT_EQ(std::holds_alternative<FormatOutput>(checked), c.probe != R::Standard);
+    }
 }
 
 TEST(StringSetting, ScriptSplitsAsPsqlReadsItUnderTheSetting) {

@@ -49,8 +49,23 @@ FormatResult format_sql(std::string_view text, const FormatOptions& options) {
         if (const auto sql = unmasked_sql(text, statements, readings)) {
             error = validate_statements(*sql, statements, readings, validated);
         } else {
-            masked = mask_psql_meta_commands(strip_copy_data(text, statements));
+            std::vector<std::pair<std::size_t, StringReading>> readings_at;
+            masked = mask_psql_meta_commands(strip_copy_data(text, statements), &readings_at);
             masked_statements = split_statements(masked, &masked_readings);
+            // The masked text holds no psql command that tells how strings
+            // read (\if, \c, \set AUTOCOMMIT): each statement reads as the
+            // statements it was cut from did.
+            std::size_t at = 0;
+            for (std::size_t i = 0; i < masked_statements.size() && !readings_at.empty(); ++i) {
+                const auto start = static_cast<std::size_t>(masked_statements[i].data() - masked.data());
+                const std::size_t end = start + masked_statements[i].size();
+                while (at + 1 < readings_at.size() && readings_at[at + 1].first <= start) ++at;
+                StringReading reading = readings_at[at].second;
+                for (std::size_t k = at + 1; k < readings_at.size() && readings_at[k].first < end; ++k) {
+                    reading = either_reading(reading, readings_at[k].second);
+                }
+                masked_readings[i] = reading;
+            }
             error = validate_statements(masked, masked_statements, masked_readings, validated);
         }
         if (error) return std::move(*error);

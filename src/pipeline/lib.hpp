@@ -7,11 +7,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/written_text.hpp"
 #include "braxwell/braxwell.hpp"
 #include "pg/pg_parser.hpp"
 #include "text/comments.hpp"
+#include "text/string_setting.hpp"
 
 namespace braxwell::meaning {
 struct Fingerprints;
@@ -24,7 +27,11 @@ std::optional<ValidationError> validate_sql(std::string_view text);
 // The script with the data of every COPY FROM STDIN taken out.
 std::string strip_copy_data(std::string_view text);
 // The script with each psql command replaced by ";" up to its line's end.
-std::string mask_psql_meta_commands(std::string_view text);
+// readings_at, when given, receives where each statement begins in the
+// result and how its strings read there, psql's commands (which the result
+// no longer holds) followed.
+std::string mask_psql_meta_commands(std::string_view text,
+                                    std::vector<std::pair<std::size_t, StringReading>>* readings_at = nullptr);
 
 // The script formatted statement by statement without validating it first.
 std::string format_script_checked(std::string_view text, const FormatOptions& options);

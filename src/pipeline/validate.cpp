@@ -292,7 +292,8 @@ void mask_meta_commands(std::string_view text, bool escape_strings, std::string&
 
 }  // namespace
 
-std::string mask_psql_meta_commands(std::string_view text) {
+std::string mask_psql_meta_commands(std::string_view text,
+                                    std::vector<std::pair<std::size_t, StringReading>>* readings_at) {
     // A psql command begins with a backslash: without one nothing changes.
     if (text.find('\\') == std::string_view::npos) return std::string(text);
     std::string out;
@@ -309,7 +310,21 @@ std::string mask_psql_meta_commands(std::string_view text) {
     for (std::size_t i = 0; i < statements.size(); ++i) {
         const auto start = static_cast<std::size_t>(statements[i].data() - text.data());
         out.append(text.substr(done, start - done));
-        mask_meta_commands(statements[i], readings[i] == StringReading::Escape, out);
+        if (readings_at != nullptr) readings_at->emplace_back(out.size(), readings[i]);
+        if (readings[i] == StringReading::Unknown && !reads_alike_either_way(statements[i])) {
+            // What is code, and so a psql command, depends on the reading:
+            // the one under which the statement parses, if either.
+            std::string standard;
+            mask_meta_commands(statements[i], false, standard);
+            if (!pg::parse(standard).parses) {
+                std::string escaped;
+                mask_meta_commands(statements[i], true, escaped);
+                if (pg::parse(escaped, true).parses) standard = std::move(escaped);
+            }
+            out += standard;
+        } else {
+            mask_meta_commands(statements[i], readings[i] == StringReading::Escape, out);
+        }
         done = start + statements[i].size();
     }
     out.append(text.substr(done));

@@ -491,24 +491,54 @@ std::vector<std::string_view> split_psql_statements(std::string_view script, boo
     // Only a script that names the setting can change how its strings read.
     const bool follows_setting = follow_setting && mentions_string_setting(script);
     StringSetting setting;
+    // psql reads a line with the setting it had when the line began (lexed),
+    // the server a statement with the setting after those before it. Of the
+    // statement being read: whether psql read a segment of it under another
+    // reading than the server's, or under one unknown.
+    StringReading lexed = StringReading::Standard;
+    bool lexed_otherwise = false;
+    bool lexed_unknown = false;
+    const auto line_begins = [&] {
+        lexed = setting.reading;
+        runs.escape_strings = lexed == StringReading::Escape;
+    };
 
     // Ends the statement at end (or, where the strings of one may read
     // either way, at the end of the script), and gives where it ended.
     const auto finish = [&](std::size_t end) {
         std::string_view piece = script.substr(start, end - start);
-        if (follows_setting && setting.reading == StringReading::Unknown && !reads_alike_either_way(piece)) {
+        const bool alike = !(lexed_otherwise || lexed_unknown) || reads_alike_either_way(piece);
+        if (lexed_unknown && !alike) {
             end = n;
             piece = script.substr(start);
         }
         if (!is_sql_blank(piece)) {
-            statements.push_back(piece);
-            gexec_sent.push_back(false);
-            if (readings != nullptr) readings->push_back(setting.reading);
-            if (follows_setting) {
-                setting.after(piece);
-                runs.escape_strings = setting.reading == StringReading::Escape;
+            StringReading reading = setting.reading;
+            if (follows_setting) setting.after(piece);
+            bool gexec = false;
+            if (lexed_otherwise && !alike) {
+                // psql cut it under one reading, the server reads it under
+                // the other: it is kept as written, where it stands on its
+                // line, with the statements before it on that line, whose
+                // line start tells psql how to read it.
+                reading = StringReading::Unknown;
+                const std::size_t line_start = start == 0 ? 0 : script.rfind('\n', start - 1) + 1;
+                while (!statements.empty() &&
+                       statements.back().data() + statements.back().size() > script.data() + line_start) {
+                    start = static_cast<std::size_t>(statements.back().data() - script.data());
+                    statements.pop_back();
+                    gexec = gexec || gexec_sent.back();
+                    gexec_sent.pop_back();
+                    if (readings != nullptr) readings->pop_back();
+                }
+                piece = script.substr(start, end - start);
             }
+            statements.push_back(piece);
+            gexec_sent.push_back(gexec);
+            if (readings != nullptr) readings->push_back(reading);
         }
+        lexed_otherwise = false;
+        lexed_unknown = false;
         if (open != nullptr) *open = blocks.depth > 0;
         start = end;
         parens = 0;
@@ -519,12 +549,19 @@ std::vector<std::string_view> split_psql_statements(std::string_view script, boo
 
     while (pos < n) {
         if (const auto segment = scan_segment(script, pos, runs)) {
+            if (follows_setting) {
+                lexed_otherwise = lexed_otherwise || lexed != setting.reading;
+                lexed_unknown = lexed_unknown || lexed == StringReading::Unknown;
+                // A line began inside it.
+                if (script.substr(pos, segment->end - pos).find('\n') != std::string_view::npos) line_begins();
+            }
             pos = segment->end;
             continue;
         }
         const char c = script[pos];
         // White space begins nothing here.
         if (is_ascii_space(c)) {
+            if (c == '\n' && follows_setting) line_begins();
             ++pos;
             continue;
         }

@@ -16,9 +16,13 @@ namespace braxwell {
 
 // Each statement is the exact slice from the previous statement's end to its
 // own end (its ";" included); blank slices are dropped. Strings are read as
-// the server reads them after the statements before (StringSetting): where
-// the reading is unknown and a statement reads otherwise under the two
-// settings, the rest of the script is one slice. readings, when given,
+// psql reads them, with the setting at the start of their line after the
+// statements before (StringSetting): where that reading is unknown and a
+// statement reads otherwise under the two settings, the rest of the script
+// is one slice. A statement that psql reads under another setting than the
+// server (a SET before it on its line) and that reads otherwise under the
+// two is one slice with the statements before it on its line, its reading
+// unknown. readings, when given,
 // receives the reading in force at each statement. A routine's body, which
 // the server parses whole before a statement of it runs, is split without
 // following the setting (follow_setting false).
