@@ -179,6 +179,25 @@ TEST(SplitStatements, BlocksCountAsPsqlCountsThem) {
     });
 }
 
+// The look for the words that count blocks goes eight bytes at a time:
+// each word is found at every offset from a chunk's start, in any case, and
+// texts that only come near them are told apart.
+TEST(SplitStatements, MayCountPsqlBlockFindsTheWordsAnywhere) {
+    for (const std::string_view word : {"begin", "BEGIN", "Case", "enD"}) {
+        for (std::size_t before = 0; before < 18; ++before) {
+            for (const std::size_t after : {0, 1, 5, 9}) {
+                const std::string text = std::string(before, 'x') + std::string(word) + std::string(after, 'y');
+                EXPECT_TRUE(may_count_psql_block(text)) << text;
+            }
+        }
+    }
+    for (const std::string_view text :
+         {"", "e", "E", "en", "nd", "bgin", "beg in", "cas e", "ca se", "begi", "egin", "ase", "e n d", "\xc3\xa9nd",
+          "EEEEEEEEEEEEEEEEEEEEEEEEE", "create function f() returns int language c as 'm', 'f';"}) {
+        EXPECT_FALSE(may_count_psql_block(text)) << text;
+    }
+}
+
 TEST(SplitStatements, PsqlBackslashCommands) {
     check_splits({
         {"own line", "\\set x 1\nselect :x;", {"\\set x 1", "\nselect :x;"}},

@@ -15,8 +15,10 @@
 #include <exception>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -243,22 +245,39 @@ Outcome check_one_file(const CollectedFile& f, const braxwell::FormatOptions& op
     return r.text == r.original ? Outcome::Same : Outcome::Differs;
 }
 
-std::vector<std::string_view> components(std::string_view path) {
-    std::vector<std::string_view> parts;
-    if (!path.empty() && path.front() == '/') parts.push_back("/");
+// The components of a path one by one: "/" first for an absolute path,
+// then each name between slashes (empty ones left out).
+struct PathComponents {
+    std::string_view path;
     std::size_t i = 0;
-    while (i < path.size()) {
-        const std::size_t slash = std::min(path.find('/', i), path.size());
-        if (slash > i) parts.push_back(path.substr(i, slash - i));
-        i = slash + 1;
-    }
-    return parts;
-}
 
+    std::optional<std::string_view> next() {
+        if (i == 0 && !path.empty() && path.front() == '/') {
+            i = 1;
+            return std::string_view("/");
+        }
+        while (i < path.size()) {
+            const std::size_t slash = std::min(path.find('/', i), path.size());
+            const std::size_t start = i;
+            i = slash + 1;
+            if (slash > start) return path.substr(start, slash - start);
+        }
+        return std::nullopt;
+    }
+};
+
+// Paths in the order of their lists of components, compared in place: the
+// sort of a long list of files compares each path many times.
 bool path_less(const std::string& a, const std::string& b) {
-    const auto pa = components(a);
-    const auto pb = components(b);
-    return std::lexicographical_compare(pa.begin(), pa.end(), pb.begin(), pb.end());
+    PathComponents pa{a};
+    PathComponents pb{b};
+    while (true) {
+        const auto x = pa.next();
+        const auto y = pb.next();
+        if (!x) return y.has_value();
+        if (!y) return false;
+        if (*x != *y) return *x < *y;
+    }
 }
 
 void print_failure_line(std::size_t failures, const std::string& dir, const char* verb) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/ascii.hpp"
 #include "definitions/fragment.hpp"
 #include "definitions/option_lists.hpp"
 #include "definitions/signatures.hpp"
@@ -144,11 +145,16 @@ std::vector<AlterAction> split_actions(std::span<const Token* const> tokens,
     int depth = 0;
     std::size_t i = 0;
     while (i < tokens.size()) {
-        if (i > 0 && depth == 0) {
+        // Every token is tried against every phrase: the first letter of
+        // the word it spells tells most apart without reading the phrase.
+        const std::string_view text = tokens[i]->text;
+        if (i > 0 && depth == 0 && !text.empty()) {
+            const char first = ascii_lower(text[0]);
             std::size_t length = 0;
             std::string_view found;
             for (const auto& phrases : {std::span<const std::string_view>(ALTER_ACTION_PHRASES), kind_phrases}) {
                 for (const std::string_view phrase : phrases) {
+                    if (phrase.empty() || phrase[0] != first) continue;
                     length = phrase_length_at(tokens, i, phrase);
                     if (length > 0) {
                         found = phrase;

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 namespace braxwell {
@@ -422,11 +424,13 @@ PsqlBlocks::Head psql_block_head(PsqlBlocks::Head head, std::size_t word_count, 
     // psql notes the first letter of each of the first four words that is
     // one of CREATE, OR, REPLACE, FUNCTION and PROCEDURE, and nothing for
     // any other word.
-    static constexpr std::array<std::string_view, 5> HEAD_WORDS = {"create", "or", "replace", "function", "procedure"};
-    if (word_count >= head.size()) return head;
-    for (std::string_view listed : HEAD_WORDS) {
-        if (ascii_iequals(word, listed)) head[word_count] = listed.front();
-    }
+    // The five differ in length: the length picks the one to compare.
+    static constexpr std::array<std::string_view, 10> BY_LENGTH = {
+        "", "", "or", "", "", "", "create", "replace", "function", "procedure",
+    };
+    if (word_count >= head.size() || word.size() >= BY_LENGTH.size()) return head;
+    const std::string_view listed = BY_LENGTH[word.size()];
+    if (!listed.empty() && ascii_iequals(word, listed)) head[word_count] = listed.front();
     return head;
 }
 
@@ -438,17 +442,62 @@ bool psql_routine_head(const PsqlBlocks::Head& h) {
 }  // namespace
 
 void PsqlBlocks::word(std::string_view text, std::size_t parens) {
-    head = psql_block_head(head, words, text);
+    if (words < head.size()) head = psql_block_head(head, words, text);
     ++words;
     if (parens != 0 || !psql_routine_head(head)) return;
     depth = psql_block_depth(depth, text);
 }
 
 std::size_t psql_block_depth(std::size_t depth, std::string_view word) {
-    if (ascii_iequals(word, "begin")) return depth + 1;
-    if (ascii_iequals(word, "case")) return depth > 0 ? depth + 1 : depth;
-    if (ascii_iequals(word, "end")) return depth > 0 ? depth - 1 : depth;
-    return depth;
+    // The three differ in length: most words are none of them by that alone.
+    switch (word.size()) {
+        case 5:
+            return ascii_iequals(word, "begin") ? depth + 1 : depth;
+        case 4:
+            return depth > 0 && ascii_iequals(word, "case") ? depth + 1 : depth;
+        case 3:
+            return depth > 0 && ascii_iequals(word, "end") ? depth - 1 : depth;
+        default:
+            return depth;
+    }
+}
+
+bool may_count_psql_block(std::string_view text) {
+    // Each of the three words holds an "e": the text is searched for one
+    // eight bytes at a time (most statements run through it whole), and
+    // the words around each are looked at.
+    const auto spells = [&](std::size_t at, std::string_view word) {
+        return text.size() - at >= word.size() && ascii_iequals(text.substr(at, word.size()), word);
+    };
+    const auto counts_at = [&](std::size_t i) {
+        // The bytes around the "e" tell most apart: "n" or "g" after it,
+        // or "s" before it.
+        const char after = i + 1 < text.size() ? ascii_lower(text[i + 1]) : '\0';
+        const char before = i >= 1 ? ascii_lower(text[i - 1]) : '\0';
+        if (after != 'n' && after != 'g' && before != 's') return false;
+        return spells(i, "end") || (i >= 1 && spells(i - 1, "begin")) || (i >= 3 && spells(i - 3, "case"));
+    };
+    constexpr std::uint64_t ONES = 0x0101010101010101U;
+    constexpr std::uint64_t HIGHS = 0x8080808080808080U;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t chunk = 0;
+        std::memcpy(&chunk, text.data() + i, 8);
+        // A byte is zero here where "e" or "E" stood (the two differ in the
+        // 0x20 bit only); the mask marks each such byte, and may mark a byte
+        // after one too, which the look at the words passes over.
+        const std::uint64_t x = (chunk | (ONES * 0x20)) ^ (ONES * 'e');
+        std::uint64_t marks = (x - ONES) & ~x & HIGHS;
+        while (marks != 0) {
+            const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+            if (ascii_lower(text[at]) == 'e' && counts_at(at)) return true;
+            marks &= marks - 1;
+        }
+    }
+    for (; i < text.size(); ++i) {
+        if (ascii_lower(text[i]) == 'e' && counts_at(i)) return true;
+    }
+    return false;
 }
 
 namespace {

@@ -60,6 +60,10 @@ struct PsqlBlocks {
 };
 // The depth after a word read in a block of a routine definition.
 std::size_t psql_block_depth(std::size_t depth, std::string_view word);
+// Whether the text spells BEGIN, CASE or END anywhere (in any case): only
+// then can psql count a block in it. A routine definition without one is
+// cut by psql where its ";" stand, as any other statement is.
+bool may_count_psql_block(std::string_view text);
 
 // What a definition formatter reads of one statement: the text without
 // surrounding white space and without its final run of ";" (white space

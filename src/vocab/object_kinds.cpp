@@ -9,6 +9,11 @@
 namespace braxwell {
 
 bool phrase_matches_words(std::string_view phrase, std::span<const std::string> words, std::size_t start) {
+    // Every kind is tried at each place: the first letter tells most apart.
+    if (!phrase.empty() && phrase[0] != ' ' &&
+        (start >= words.size() || words[start].empty() || words[start][0] != phrase[0])) {
+        return false;
+    }
     std::size_t index = start;
     std::size_t pos = 0;
     while (pos <= phrase.size()) {
