@@ -15,6 +15,7 @@
 #include "pg/pg_parser.hpp"
 #include "pipeline/meaning.hpp"
 #include "test_support.hpp"
+#include "text/scan.hpp"
 
 namespace {
 
@@ -185,6 +186,65 @@ TEST(CommentsAsWhiteSpace, TheParserReadsWhatTheServerReads) {
     EXPECT_EQ((*tokens)[1].start, 7);
     EXPECT_EQ((*tokens)[1].end, 19);
     EXPECT_EQ((*tokens)[2].start, 20);
+}
+
+// Where a string constant goes on is read twice: by the scanner that the
+// parser reads (C, pg_scanner_wrap.c) and by the tokenizer that the
+// formatter reads (C++, string_continuation). Were the two to part, the
+// formatter would lay out as two constants what the parser reads as one, or
+// the reverse: each shape of constant, before each gap and a quote, is
+// asked of both, and so is where the whole constant ends.
+TEST(CommentsAsWhiteSpace, TheParsersScannerAndTheTokenizerContinueAStringAlike) {
+    const char* const constants[] = {"'a'",   "E'a\\''", "'it''s'", "U&'d!0061t'", "B'01'",
+                                     "X'0F'", "N'a'",    "e'\\\\'", "''"};
+    const char* const gaps[] = {"\n",
+                                " -- c\n",
+                                "--c\r\n",
+                                "\n-- a\n--b\r",
+                                " \t\f\v\n \t",
+                                "\r",
+                                " -- c",
+                                "--\n",
+                                " /* c */\n",
+                                "\n/* c */ ",
+                                " ",
+                                "\v\f",
+                                "-- a\n/* b */\n",
+                                "\n\n-- c\n\n",
+                                "-\n",
+                                " --c\n--d",
+                                "\n-- c\n-",
+                                "\n--'\n",
+                                "\n-- c\r\n\t"};
+    for (const char* constant : constants) {
+        for (const char* gap : gaps) {
+            const std::string text = std::string("select ") + constant + gap + "'b' as x";
+            const std::size_t end = 7 + std::string_view(constant).size();
+            SCOPED_TRACE(text);
+            const auto tokenizer = braxwell::string_continuation(text, end);
+            const auto parser = braxwell::pg::scanner_string_continuation(text, end);
+            ASSERT_EQ(tokenizer.has_value(), parser.has_value());
+            if (tokenizer) {
+                EXPECT_EQ(tokenizer->quote, parser->quote);
+                EXPECT_EQ(tokenizer->comments, parser->comments);
+            }
+            // The whole constant: the scan's token that holds the opening
+            // quote, and the tokenizer's reading of the body on over its
+            // pieces.
+            const std::size_t quote = text.find('\'');
+            const auto scanned = braxwell::pg::scan(text);
+            ASSERT_TRUE(scanned.has_value());
+            std::size_t scanned_end = 0;
+            for (const braxwell::pg::ScanToken& token : *scanned) {
+                if (static_cast<std::size_t>(token.start) <= quote && quote < static_cast<std::size_t>(token.end))
+                    scanned_end = static_cast<std::size_t>(token.end);
+            }
+            const bool escapes = constant[0] == 'E' || constant[0] == 'e';
+            const auto [whole, closed] = braxwell::scan_continued_string(text, quote + 1, escapes);
+            EXPECT_TRUE(closed);
+            EXPECT_EQ(scanned_end, whole);
+        }
+    }
 }
 
 }  // namespace

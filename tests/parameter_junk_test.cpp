@@ -1,7 +1,10 @@
-// A parameter run into a name ($1a): PostgreSQL's scanner refuses it as
-// trailing junk after a parameter, in a statement and in the bodies it
-// checks when a routine is created or a DO block runs, where libpg_query
-// alone reads the parameter and an alias.
+// Parameters that PostgreSQL refuses where libpg_query alone reads one: a
+// parameter run into a name ($1a), which the server's scanner refuses as
+// trailing junk after a parameter, and a parameter in place of a constant
+// where the server's grammar takes a constant only (SET x = $1, interval
+// $1), which it refuses as a syntax error at the parameter; in a statement
+// and in the bodies the server checks when a routine is created or a DO
+// block runs.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -12,6 +15,7 @@
 
 #include "braxwell/braxwell.hpp"
 #include "pg/pg_parser.hpp"
+#include "test_support.hpp"
 
 namespace {
 
@@ -208,6 +212,135 @@ TEST(ParameterJunk, OnlyAParameterRunIntoANameIsRefused) {
         ASSERT_FALSE(braxwell::pg::plpgsql_parses("DO $$ BEGIN PERFORM $1a; END $$")) << i;
         ASSERT_TRUE(braxwell::pg::plpgsql_parses("DO $$ BEGIN PERFORM $1 a; END $$")) << i;
     }
+}
+
+// libpg_query's grammar takes a parameter in place of a constant where the
+// server's takes a constant only. Each place, with the server's verdict:
+// a syntax error at the parameter (the first one, where several are
+// misplaced), checked against PostgreSQL's server.
+const Refused MISPLACED[] = {
+    // A typed constant: a type name, then the constant.
+    {"SELECT a $1;", "$1"},
+    {"SELECT s.a $1;", "$1"},
+    {"SELECT f(1) $1;", "$1"},
+    {"SELECT int $1, numeric(10, 2) $2;", "$1"},
+    {"SELECT $1, varchar(3) $2;", "$2"},
+    {"SELECT double precision $1;", "$1"},
+    {"SELECT timestamp with time zone $1;", "$1"},
+    {"SELECT time(2) $1;", "$1"},
+    {"SELECT interval $1;", "$1"},
+    {"SELECT interval $1 day to second(3);", "$1"},
+    {"SELECT interval(3) $1;", "$1"},
+    {"SELECT now() - interval $2 FROM t WHERE a = $1;", "$2"},
+    {"INSERT INTO t VALUES (date $1);", "$1"},
+    {"SELECT * FROM t WHERE a < ALL (ARRAY[timestamp $1]);", "$1"},
+    // A setting's value.
+    {"SET search_path = $1;", "$1"},
+    {"SET work_mem = $1;", "$1"},
+    {"SET search_path TO public, $1;", "$1"},
+    {"SET LOCAL work_mem TO $1;", "$1"},
+    {"SET SESSION x.y = $1;", "$1"},
+    {"SET TIME ZONE $1;", "$1"},
+    {"SET ROLE $1;", "$1"},
+    {"SET SESSION AUTHORIZATION $1;", "$1"},
+    {"SET SCHEMA $1;", "$1"},
+    {"ALTER SYSTEM SET work_mem = $1;", "$1"},
+    {"ALTER DATABASE d SET work_mem = $1;", "$1"},
+    {"ALTER ROLE r SET work_mem = $1;", "$1"},
+    {"ALTER ROLE r IN DATABASE d SET search_path = $1, public;", "$1"},
+    {"ALTER FUNCTION f() SET work_mem = $1;", "$1"},
+    {"CREATE FUNCTION f() RETURNS int LANGUAGE sql SET work_mem = $1 AS 'select 1';", "$1"},
+    // A role's password.
+    {"CREATE USER u WITH PASSWORD $1;", "$1"},
+    {"CREATE ROLE r LOGIN PASSWORD $1;", "$1"},
+    {"ALTER ROLE r PASSWORD $1;", "$1"},
+    {"ALTER USER u ENCRYPTED PASSWORD $1;", "$1"},
+    // EXTRACT's field.
+    {"SELECT extract($1 FROM now());", "$1"},
+    // The first of the script's statements, as the server reads them.
+    {"SELECT $1::int; SELECT interval $2; SET work_mem = $3;", "$2"},
+};
+
+// Without validation such a statement is one the parser refuses: kept, or
+// laid out with every token into text that the parser refuses as well.
+TEST(ParameterPlaces, AParameterWhereTheServerTakesAConstantOnlyIsInvalid) {
+    for (const Refused& c : MISPLACED) {
+        EXPECT_EQ(refusal(c.statement), std::string("syntax error at or near \"") + c.says + "\"") << c.statement;
+        EXPECT_FALSE(braxwell::pg::parse(c.statement).parses) << c.statement;
+        const Formatted out = format(c.statement, false);
+        EXPECT_FALSE(braxwell::pg::parse(out.text).parses) << c.statement << "\n" << out.text;
+        EXPECT_EQ(brax_test::lost_unparsable_statement(c.statement, out.text), std::nullopt) << out.text;
+    }
+}
+
+// Where an expression may stand the server takes a parameter, and so does
+// a constant: those stay valid and are formatted.
+TEST(ParameterPlaces, ParametersWhereAnExpressionStandsStayValid) {
+    const char* const valid[] = {
+        "SELECT $1;",
+        "SELECT a + $1 FROM t;",
+        "SELECT $1::interval, CAST($1 AS interval day), interval '1 day' * $1;",
+        "SELECT $1.a, $1[1];",
+        "PREPARE p (int) AS SELECT $1;",
+        "EXECUTE p ($1);",
+        "SELECT 1 FROM t LIMIT $1 OFFSET $2;",
+        "SELECT 1 FROM t FETCH FIRST $1 ROWS ONLY;",
+        "SELECT substring($1 FROM $2 FOR $3), position($1 IN $2), trim(LEADING $1 FROM $2);",
+        "SELECT overlay($1 PLACING $2 FROM $3), extract(epoch FROM $1), extract('year' FROM $1);",
+        "SELECT $1 AT TIME ZONE $2, collation for ($1), xmlserialize(DOCUMENT $1 AS text);",
+        "SELECT * FROM t TABLESAMPLE bernoulli ($1) REPEATABLE ($2);",
+        "CREATE TABLE t (a int DEFAULT $1 CHECK (a > $2));",
+        "SET work_mem = 64;",
+        "SET TIME ZONE 'UTC';",
+        "SET SESSION AUTHORIZATION DEFAULT;",
+        "ALTER ROLE r PASSWORD 'x';",
+        "SELECT interval '1' day, int '1', a.b 'x';",
+        "CREATE FUNCTION f(int) RETURNS int LANGUAGE sql AS $$ SELECT $1 + 1 $$;",
+        "CREATE FUNCTION f(int) RETURNS int LANGUAGE sql RETURN $1 * 2;",
+        "CREATE FUNCTION f(int) RETURNS int LANGUAGE plpgsql AS $$ BEGIN RETURN $1 + 1; END $$;",
+        "SELECT 'set work_mem = $1', 1 /* interval $1 */;",
+    };
+    for (const char* statement : valid) {
+        EXPECT_EQ(refusal(statement), std::nullopt) << statement;
+        const Formatted out = format(statement, true);
+        for (const braxwell::Warning& warning : out.warnings) {
+            ADD_FAILURE() << statement << ": " << braxwell::display_warning(warning);
+        }
+    }
+}
+
+// A body the server checks when the routine is created or the DO block
+// runs fails that check: it is kept as written while the statement around
+// it is laid out.
+TEST(ParameterPlaces, BodiesWithOneFailTheirCheckAndAreKeptAsWritten) {
+    struct Body {
+        const char* statement;
+        const char* body;
+    };
+    const Body bodies[] = {
+        {"CREATE FUNCTION f(text) RETURNS interval LANGUAGE sql AS $$ SELECT interval $1 $$;", "SELECT interval $1"},
+        {"CREATE PROCEDURE p(text) LANGUAGE sql AS $$ SET work_mem = $1 $$;", "SET work_mem = $1"},
+        {"CREATE FUNCTION f(text) RETURNS interval LANGUAGE plpgsql AS $$ BEGIN RETURN interval $1; END $$;",
+         "BEGIN RETURN interval $1; END"},
+        {"CREATE PROCEDURE p(text) LANGUAGE plpgsql AS $$ BEGIN SET work_mem = $1; END $$;",
+         "BEGIN SET work_mem = $1; END"},
+        {"CREATE PROCEDURE p(text) LANGUAGE plpgsql AS $$ BEGIN ALTER ROLE r PASSWORD $1; END $$;",
+         "BEGIN ALTER ROLE r PASSWORD $1; END"},
+        {"DO $$ BEGIN PERFORM extract($1 FROM now()); END $$;", "BEGIN PERFORM extract($1 FROM now()); END"},
+    };
+    for (const Body& b : bodies) {
+        for (const bool validate : {true, false}) {
+            const Formatted out = format(b.statement, validate);
+            ASSERT_FALSE(out.error.has_value()) << b.statement;
+            EXPECT_NE(out.text.find(std::string("$ ") + b.body + " $"), std::string::npos) << b.statement << "\n"
+                                                                                           << out.text;
+            ASSERT_EQ(out.warnings.size(), 1U) << b.statement;
+            EXPECT_EQ(out.warnings[0].kind, WarningKind::RoutineBody) << b.statement;
+        }
+    }
+    EXPECT_EQ(braxwell::pg::plpgsql_body_error("BEGIN SET work_mem = $1; END",
+                                               "CREATE PROCEDURE p(text) LANGUAGE plpgsql AS "),
+              "syntax error at or near \"$1\"");
 }
 
 }  // namespace

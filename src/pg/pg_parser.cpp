@@ -619,4 +619,15 @@ std::optional<std::vector<ScanToken>> scan(std::string_view text) {
     return tokens;
 }
 
+bool scanner_wrap_linked() { return brax_pg_scanner_wrapped() != 0; }
+
+std::optional<ScannerContinuation> scanner_string_continuation(std::string_view text, std::size_t at) {
+    if (nul_position(text) || at > text.size()) return std::nullopt;
+    const std::string input(text);
+    int comments = 0;
+    const std::size_t quote = brax_pg_string_continuation(input.c_str(), at, &comments);
+    if (quote == 0) return std::nullopt;
+    return ScannerContinuation{quote, comments != 0};
+}
+
 }  // namespace braxwell::pg

@@ -190,4 +190,20 @@ struct ScanToken {
 // libpg_query's scanner; nothing when the scan fails.
 std::optional<std::vector<ScanToken>> scan(std::string_view text);
 
+// Whether the program is linked with the wrap of libpg_query's scanner and
+// raw parser in effect (pg_scanner_wrap.c, brax_pg_scanner_wrapped): every
+// reading of SQL text as the server reads it depends on it.
+bool scanner_wrap_linked();
+// Where a string constant that ends at `at` goes on, as the scanner the
+// parser reads reads it (brax_pg_string_continuation): the quote after white
+// space and "--" comments with a line break among them, and whether
+// comments stand there; nothing when the constant ends at `at` (for the
+// tests, which hold it to the tokenizer's reading).
+struct ScannerContinuation {
+    std::size_t quote = 0;
+    bool comments = false;
+    bool operator==(const ScannerContinuation&) const = default;
+};
+std::optional<ScannerContinuation> scanner_string_continuation(std::string_view text, std::size_t at);
+
 }  // namespace braxwell::pg

@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include "pg_raw_internal.h"
+#include "pg_scanner_space.h"
 
 // The scanner's interface, then the token codes of the grammar built on it.
 // clang-format off
@@ -16,10 +17,6 @@
 #include "gram.h"
 #include "mb/pg_wchar.h"
 // clang-format on
-
-static int is_scanner_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
 
 /* Each token of the text as the scanner reads it, comments aside, with its
  * text as written (from where it starts to where the next token or comment
@@ -38,7 +35,7 @@ void each_written_token(const char* text, void (*each)(void* context, int code, 
         const size_t next = token == 0 ? strlen(text) : (size_t)location;
         if (held != 0) {
             size_t end = next;
-            while (end > start && is_scanner_space(text[end - 1])) end--;
+            while (end > start && is_scanner_space((unsigned char)text[end - 1])) end--;
             each(context, held, text + start, end - start);
         }
         if (token == 0) break;
@@ -101,7 +98,7 @@ static TypeName* plain_type_name(const char* text) {
 
 const char* skip_scanner_space(const char* at) {
     for (;;) {
-        if (is_scanner_space(*at)) {
+        if (is_scanner_space((unsigned char)*at)) {
             at++;
         } else if (at[0] == '-' && at[1] == '-') {
             while (*at != '\0' && *at != '\n' && *at != '\r') at++;

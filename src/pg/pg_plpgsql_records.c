@@ -17,6 +17,7 @@
  * variable that no field is taken of stays a scalar, so it can still be one
  * of several INTO targets, as PostgreSQL allows for a scalar type. */
 #include "pg_raw_internal.h"
+#include "pg_scanner_space.h"
 
 #include <ctype.h>
 #include <stdlib.h>
@@ -93,13 +94,13 @@ static int may_be_composite_var(const PLpgSQL_var* var, int references);
  * (the SQL spellings of pg_catalog's types: double precision, ...). */
 static int may_be_composite_text(const char* text, int references) {
     size_t length = strlen(text);
-    while (length > 0 && isspace((unsigned char)text[length - 1])) length--;
+    while (length > 0 && is_scanner_space((unsigned char)text[length - 1])) length--;
     if (length == 0) return 0;
     /* %ROWTYPE or %TYPE at the end, spaces allowed around the %. */
     size_t end = length;
     while (end > 0 && isalpha((unsigned char)text[end - 1])) end--;
     size_t percent = end;
-    while (percent > 0 && isspace((unsigned char)text[percent - 1])) percent--;
+    while (percent > 0 && is_scanner_space((unsigned char)text[percent - 1])) percent--;
     int type_reference = 0;
     if (percent > 0 && text[percent - 1] == '%') {
         const size_t word = length - end;
@@ -107,7 +108,7 @@ static int may_be_composite_text(const char* text, int references) {
         if (word != 4 || pg_strncasecmp(text + end, "type", 4) != 0) return 0;
         type_reference = 1;
         length = percent - 1;
-        while (length > 0 && isspace((unsigned char)text[length - 1])) length--;
+        while (length > 0 && is_scanner_space((unsigned char)text[length - 1])) length--;
     }
     /* The name, part by part: quoted as written, otherwise folded as the
      * scanner folds ASCII letters. */
@@ -133,7 +134,7 @@ static int may_be_composite_text(const char* text, int references) {
             continue;
         }
         /* Spaces, array bounds and type modifiers: not a composite type. */
-        if (!quoted && (isspace((unsigned char)c) || c == '[' || c == '(')) return 0;
+        if (!quoted && (is_scanner_space((unsigned char)c) || c == '[' || c == '(')) return 0;
         if (name_length < NAMEDATALEN) name[name_length++] = quoted || c < 'A' || c > 'Z' ? c : (char)(c - 'A' + 'a');
     }
     name[name_length] = '\0';

@@ -3,6 +3,8 @@
 #ifndef BRAX_PG_RAW_H
 #define BRAX_PG_RAW_H
 
+#include <stddef.h>
+
 #include "pg_query.h"
 
 #ifdef __cplusplus
@@ -275,6 +277,18 @@ const char* brax_pg_keyword_at(int index);
  * as the assignment does, and no domain constraint or length applies to
  * one and not the other. Constant tables only, so any thread may call it. */
 int brax_pg_builtin_type(const char* name, unsigned long length);
+
+/* 1 when the program is linked with the wrap of libpg_query's scanner and
+ * raw parser (pg_scanner_wrap.c) in effect: its calls of core_yylex and
+ * raw_parser are the wrappers'. Constant, so any thread may call it. */
+int brax_pg_scanner_wrapped(void);
+
+/* Where a string constant that ends at text[at] goes on, as the scanner
+ * that the parser reads reads it: the quote after white space and "--"
+ * comments (each running to a line break) with a line break among them, or
+ * 0 when the constant ends at at; *comments tells whether a comment stands
+ * there. text ends with a NUL byte. */
+size_t brax_pg_string_continuation(const char* text, size_t at, int* comments);
 
 #ifdef __cplusplus
 }

@@ -103,10 +103,16 @@ char* plpgsql_body_json(const PLpgSQL_function* function, const char* source);
  * which out then holds; otherwise out is released. */
 int finish_plpgsql_prints(PlpgsqlPrintSink* sink);
 
-/* The next token of the scanner, core_yylex's, read as PostgreSQL's
- * scanner reads it around comments (pg_scan_comments.c): what core_yylex
- * runs, inside the check of a parameter run into a name. */
-int scan_as_server(core_YYSTYPE* value, YYLTYPE* location, core_yyscan_t scanner);
+/* Hands every node of tree to visit (lists aside: their elements), each
+ * before the nodes it holds, until visit returns 0; with a stack of its
+ * own. 0 when not every node could be read (a node type not known, or
+ * memory ran out). */
+int walk_each_node(List* tree, int (*visit)(void* context, const Node* node), void* context);
+
+/* Where the raw parse tree of text holds a parameter in a place where
+ * PostgreSQL's grammar takes none and libpg_query's does (pg_param_places.c):
+ * the first such parameter's place in the text, or -1. */
+long misplaced_parameter(const char* text, List* tree);
 
 /* White space and comments, which the scanner passes over (PL/pgSQL's
  * too), from at; where they end; and whether a byte begins a name, and

@@ -156,6 +156,26 @@ void walk_names(List* tree, BraxNames* names) {
     free(w.items);
 }
 
+int walk_each_node(List* tree, int (*visit)(void* context, const Node* node), void* context) {
+    Walk w = {NULL, 0, 0, 0};
+    int known = 1;
+    walk_push(&w, tree, 0);
+    while (w.size > 0 && known && !w.failed) {
+        const Node* node = w.items[--w.size].node;
+        if (IsA(node, List)) {
+            /* In reverse, so that the elements come off in their order. */
+            const List* list = (const List*)node;
+            for (int i = list_length(list) - 1; i >= 0; i--) walk_push(&w, list_nth(list, i), 0);
+            continue;
+        }
+        if (IsA(node, IntList) || IsA(node, OidList) || IsA(node, XidList)) continue;
+        if (!visit(context, node)) break;
+        known = walk_push_fields(&w, node, 0);
+    }
+    free(w.items);
+    return known && !w.failed;
+}
+
 /* The walk over a statement's parse tree for its items (BraxTrees), with a
  * stack of its own as walk_names has. A node's members go on the stack in
  * reverse, so that they come off it in the order of the struct; a scalar
