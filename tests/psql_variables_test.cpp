@@ -342,6 +342,8 @@ TEST(PsqlVariables, SlicesAreFormattedWhereverTheyStand) {
             input.replace(input.find("{}"), 2, shape);
             ASSERT_TRUE(brax_test::parses(input)) << input;
             const Outcome o = format_in_mode(input, true);
+            // Without validation the layout is the same.
+            EXPECT_EQ(format_in_mode(input, false).output, o.output) << input;
             EXPECT_TRUE(o.warnings.empty()) << input << "\n" << o.output;
             EXPECT_NE(o.output, input + "\n") << input;
             ASSERT_TRUE(brax_test::parses(o.output)) << input << "\n" << o.output;
