@@ -6,6 +6,7 @@
 // two parse trees.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -251,9 +252,9 @@ TEST(PsqlVariables, SubscriptsReadAsPsqlReadsThem) {
         {"select a[1: n] from arr;", "select\t\t\t\"a\"[1 : \"n\"]\n\tfrom\t\t\"arr\";\n"},
         {"select a[n:] from arr;", "select\t\t\t\"a\"[\"n\" : ]\n\tfrom\t\t\"arr\";\n"},
         {"select a[1 :n] from arr;", "select\t\t\t\"a\"[1 :n]\n\tfrom\t\t\"arr\";\n"},
-        {"select a[:n:] from arr;", nullptr},
-        {"select a[:n+1] from arr;", nullptr},
-        {"select a[1+:n] from arr;", nullptr},
+        {"select a[:n:] from arr;", "select\t\t\t\"a\"[:n:]\n\tfrom\t\t\"arr\";\n"},
+        {"select a[:n+1] from arr;", "select\t\t\t\"a\"[:n+1]\n\tfrom\t\t\"arr\";\n"},
+        {"select a[1+:n] from arr;", "select\t\t\t\"a\"[1+:n]\n\tfrom\t\t\"arr\";\n"},
         {"select (a)[2:n], a[1][:n] from arr;", "select\t\t\t(\"a\")[2:n],\n\t\t\t\"a\"[1][:n]\n\tfrom\t\t\"arr\";\n"},
         {"select json_object('a':'b'), json_object('a' : 'b');",
          "select\t\t\tjson_object ('a':'b'),\n\t\t\tjson_object ('a' : 'b');\n"},
@@ -277,6 +278,85 @@ TEST(PsqlVariables, SubscriptsReadAsPsqlReadsThem) {
             EXPECT_EQ(psql_reading_difference(input, o.output, unset), "") << input;
             const Outcome again = format_in_mode(o.output, validate);
             EXPECT_EQ(again.output, o.output) << input;
+        }
+    }
+}
+
+// The psql variables of a text as the tokenizer reads them, each with the
+// name or constant joined before it, sorted.
+std::vector<std::string> psql_variables(const std::string& text) {
+    std::vector<std::string> found;
+    for (const braxwell::Token& token : braxwell::tokenize(text)) {
+        if (braxwell::holds_psql_variable(token.kind, token.text)) found.push_back(token.text);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// A slice of every shape, in each place a statement may stand: where psql
+// reads the text (a plain statement, a BEGIN ATOMIC body) what touches a
+// variable stays touching it and the rest of each bound is laid out; in a
+// body written as a string psql reads no variable, and a ":" is the
+// slice's. Each comes out formatted, with no warning, meaning what it
+// meant with its variables set and unset, and formats to itself.
+TEST(PsqlVariables, SlicesAreFormattedWhereverTheyStand) {
+    const char* const shapes[] = {
+        "e[1:2]",
+        "e[2:n]",
+        "e[i:j]",
+        "e[1 : n]",
+        "e[2:cardinality(e)-1]",
+        "e[1:n-1]",
+        "e[n+1:n * 2]",
+        "e[f(i):g(j) + 1]",
+        "e[NULL:1]",
+        "e[1:null]",
+        "e[:2]",
+        "e[:n]",
+        "e[2:]",
+        "e[n:]",
+        "e[:]",
+        "e[1:2][3:n]",
+        "e[i][1:n]",
+        "e[:n-1]",
+        "e[i:j-1][:j]",
+    };
+    struct Place {
+        const char* text;  // {} stands for the slice
+        bool psql_reads;
+    };
+    const Place places[] = {
+        {"select {} from t;", true},
+        {"create function f(e int[], n int, i int, j int) returns int[] begin atomic select {}; end;", true},
+        {"create function f(e int[], n int, i int, j int) returns int[] language sql as $$ select {} $$;", false},
+        {"create function f(e int[], n int, i int, j int) returns int[] language sql as 'select {}';", false},
+        {"create function f(e int[], n int, i int, j int) returns int[] language plpgsql as $$ begin return {}; end "
+         "$$;",
+         false},
+        {"do $$ declare e int[]; n int; i int; j int; r int[]; begin r := {}; end $$;", false},
+    };
+    const Values set = {{"n", "2"}, {"j", "3"}, {"2", "7"}};
+    for (const Place& place : places) {
+        for (const char* shape : shapes) {
+            std::string input = place.text;
+            input.replace(input.find("{}"), 2, shape);
+            ASSERT_TRUE(brax_test::parses(input)) << input;
+            const Outcome o = format_in_mode(input, true);
+            // Without validation the layout is the same.
+            EXPECT_EQ(format_in_mode(input, false).output, o.output) << input;
+            EXPECT_TRUE(o.warnings.empty()) << input << "\n" << o.output;
+            EXPECT_NE(o.output, input + "\n") << input;
+            ASSERT_TRUE(brax_test::parses(o.output)) << input << "\n" << o.output;
+            EXPECT_EQ(braxwell::meaning::meaning_difference(input, o.output), "") << input;
+            EXPECT_EQ(format_in_mode(o.output, true).output, o.output) << input;
+            if (place.psql_reads) {
+                EXPECT_EQ(psql_variables(o.output), psql_variables(input)) << input << "\n" << o.output;
+                EXPECT_EQ(psql_reading_difference(input, o.output, set), "") << input;
+            } else {
+                // No ":" stays touching a name there: every name is quoted.
+                EXPECT_EQ(o.output.find(":n"), std::string::npos) << input << "\n" << o.output;
+                EXPECT_EQ(o.output.find(":j"), std::string::npos) << input << "\n" << o.output;
+            }
         }
     }
 }

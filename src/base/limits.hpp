@@ -69,6 +69,9 @@ struct NestingState {
     std::array<bool, NESTING_LIMITS.size()> overflowed{};
     bool body_checks_deferred = false;
     std::uint32_t deferred_body_checks = 0;
+    // Whether the text being read is a routine or DO body written as a
+    // string: see StringBodyText.
+    bool string_body = false;
 };
 
 inline thread_local NestingState nesting_state;
@@ -122,6 +125,25 @@ private:
     bool saved_;
     std::uint32_t count_;
 };
+
+// While one lives, the text read is a routine or DO body written as a
+// string (quoted or dollar-quoted), which psql passes on without reading:
+// it substitutes no variable there, so a ":" in it is the server's (the
+// bound separator of a slice), never a psql variable. It lasts through the
+// statements the body holds, BEGIN ATOMIC bodies among them.
+struct StringBodyText {
+    StringBodyText() : saved_(nesting_state.string_body) { nesting_state.string_body = true; }
+    ~StringBodyText() { nesting_state.string_body = saved_; }
+    StringBodyText(const StringBodyText&) = delete;
+    StringBodyText& operator=(const StringBodyText&) = delete;
+
+private:
+    bool saved_;
+};
+
+// Whether psql reads the text being read, and may substitute its variables
+// there.
+inline bool psql_reads_text() { return !nesting_state.string_body; }
 
 // Whether a body's own check is left to the caller; counts it when it is.
 // Only the outermost body is: the parse of the whole statement does not

@@ -49,6 +49,15 @@ std::string debug_atom(const Atom& atom) {
 
 bool is_cast_operator(const TreeItem& item) { return is_atom(&item, AtomKind::Operator) && item.atom.text == "::"; }
 
+// An operator written touching the item before or after it beside a psql
+// variable (see Touching).
+bool touches_before(const TreeItem& item) {
+    return is_atom(&item, AtomKind::Operator) && (item.atom.touching & TOUCHES_BEFORE) != 0;
+}
+bool touches_after(const TreeItem& item) {
+    return is_atom(&item, AtomKind::Operator) && (item.atom.touching & TOUCHES_AFTER) != 0;
+}
+
 }  // namespace
 
 // Groups may nest as deeply as the input's brackets, so the walk keeps its
@@ -77,8 +86,9 @@ std::string items_text(std::span<const TreeItem> items, ItemStyle style) {
         const TreeItem& item = frame.items[index];
         if (index > 0) {
             const TreeItem& before = frame.items[index - 1];
-            const bool glued = style == ItemStyle::Sql && (is_punct(item, ',') || is_punct(item, ';') ||
-                                                           is_cast_operator(item) || is_cast_operator(before));
+            const bool glued =
+                style == ItemStyle::Sql && (is_punct(item, ',') || is_punct(item, ';') || is_cast_operator(item) ||
+                                            is_cast_operator(before) || touches_before(item) || touches_after(before));
             if (!glued) out += ' ';
         }
         switch (item.kind) {

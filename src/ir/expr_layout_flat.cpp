@@ -106,9 +106,12 @@ void flat_into(const Expr& expr, std::string& out) {
                     out += "::";
                     out += render_type_expression(*n.right);
                 } else {
-                    out += ' ';
+                    // An operator beside a psql variable keeps the spacing
+                    // it was written with.
+                    const std::uint8_t touching = is_atom(n.op, AtomKind::Operator) ? n.op.atom.touching : 0;
+                    if ((touching & TOUCHES_BEFORE) == 0) out += ' ';
                     out += op;
-                    out += ' ';
+                    if ((touching & TOUCHES_AFTER) == 0) out += ' ';
                     flat_into(*n.right, out);
                 }
             } else if constexpr (std::is_same_v<T, ListExpr>) {

@@ -80,6 +80,11 @@ std::size_t top_cast_count(const Expr& expr) {
     return count;
 }
 
+// An operator that keeps the spacing it was written with beside a psql
+// variable (see Touching): no line may break beside it, so what holds it is
+// written on one line.
+bool written_touching(const TreeItem& op) { return is_atom(op, AtomKind::Operator) && op.atom.touching != 0; }
+
 std::string render_chain_operand(const Expr& operand, std::uint8_t chain_class, std::uint32_t depth) {
     if (is_simple_expression(operand)) {
         if (const auto* b = operand.as<BinaryExpr>()) {
@@ -115,7 +120,9 @@ std::string render_operator_chain(const Expr& expr, std::uint32_t depth) {
         const std::string_view top_op = top != nullptr ? op_text(top->op) : std::string_view();
         const std::uint8_t chain_class = arithmetic_class(top_op).value_or(CONCAT_CLASS);
         const OperatorChain chain = flatten_operator_chain(expr, chain_class);
-        if (chain.operands.empty()) return render_expression_flat(expr);
+        if (chain.operands.empty() || std::any_of(chain.operators.begin(), chain.operators.end(), written_touching)) {
+            return render_expression_flat(expr);
+        }
         lines.push_back(tabs(depth + 1) + render_chain_operand(*chain.operands.front(), chain_class, depth + 1));
         for (std::size_t i = 1; i < chain.operands.size() && i - 1 < chain.operators.size(); ++i) {
             lines.push_back(tabs(depth) + std::string(op_text(chain.operators[i - 1])) + "\t" +
@@ -157,9 +164,21 @@ std::string render_paren_list(const ListExpr& list, std::uint32_t depth) {
     return render_bracket_list(*list.open, list.elements, depth);
 }
 
+// Whether the expression holds a psql variable. In square brackets psql
+// may leave one unset and the server read its ":" as a slice's, which no
+// bracket may then split from its bounds: such a subscript stays flat,
+// where no bracket is added.
+bool expression_holds_psql_variable(const Expr& expr) {
+    const std::vector<TreeItem> items = lower_to_items(expr);
+    return any_item_in_tree(items, [](std::span<const TreeItem> level, std::size_t i) {
+        return is_atom(level[i], AtomKind::Number) && holds_psql_variable(TokenKind::Number, level[i].atom.text);
+    });
+}
+
 std::string render_subscript(const SubscriptExpr& s, std::uint32_t depth) {
     if (is_raw_array_word(*s.base)) return render_expression_flat(*s.base) + render_bracket_list('[', s.indexes, depth);
-    if (std::all_of(s.indexes.begin(), s.indexes.end(), [](const Expr& e) { return is_simple_expression(e); })) {
+    const auto flat = [](const Expr& e) { return is_simple_expression(e) || expression_holds_psql_variable(e); };
+    if (std::all_of(s.indexes.begin(), s.indexes.end(), flat)) {
         std::string out = laid_out(*s.base, depth);
         out += '[';
         flat_joined(s.indexes, ", ", out);
@@ -332,6 +351,7 @@ std::string render_over_multiline(std::string_view call_text, std::span<const Tr
 }
 
 std::string render_binary(const BinaryExpr& b, const Expr& whole, std::uint32_t depth) {
+    if (written_touching(b.op)) return render_expression_flat(whole);
     const std::string_view op = op_text(b.op);
     if (arithmetic_class(op).has_value() || op == "||") return render_operator_chain(whole, depth);
     if (op == ".") return laid_out(*b.left, depth) + "." + laid_out(*b.right, depth);

@@ -295,6 +295,11 @@ bool opens_call(const Expr& cur, const TreeItem& group) {
     if (raw == nullptr || raw->item.kind != ItemKind::Atom) return false;
     const Atom& atom = raw->item.atom;
     if (atom.kind == AtomKind::QualifiedName || atom.kind == AtomKind::Name) return true;
+    // A psql variable written :name, alone or joined to what it touches,
+    // with a bracket right after it: a call of the function it names when
+    // psql leaves it unset (a[2:cardinality(e)] is the slice 2 : the call),
+    // and of the name it stands for when set.
+    if (atom.kind == AtomKind::Number) return ends_in_bare_psql_variable(TokenKind::Number, atom.text);
     if (atom.kind != AtomKind::Word) return false;
     // TO (of SIMILAR TO) never names a function, and ESCAPE is a Word only
     // as the keyword of a LIKE: a bracket after them is their operand.

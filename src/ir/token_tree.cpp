@@ -440,6 +440,21 @@ std::vector<std::size_t> level_item_bounds(std::span<const Token> tokens, std::s
     return bounds;
 }
 
+// The neighbours an operator token touches (see Touching), or none when
+// neither one that touches it is a psql variable. A comment between the two
+// keeps its own place.
+std::uint8_t operator_touching(std::span<const Token> tokens, std::size_t index) {
+    const Token& op = tokens[index];
+    const Token* before = index > 0 ? &tokens[index - 1] : nullptr;
+    const Token* after = index + 1 < tokens.size() ? &tokens[index + 1] : nullptr;
+    const bool touches_before = before != nullptr && before->kind != TokenKind::Comment && before->end == op.start;
+    const bool touches_after = after != nullptr && after->kind != TokenKind::Comment && op.end == after->start;
+    const bool variable = (touches_before && holds_psql_variable(before->kind, before->text)) ||
+                          (touches_after && holds_psql_variable(after->kind, after->text));
+    if (!variable) return TOUCHES_NOTHING;
+    return static_cast<std::uint8_t>((touches_before ? TOUCHES_BEFORE : 0) | (touches_after ? TOUCHES_AFTER : 0));
+}
+
 }  // namespace
 
 std::vector<TreeItem> build_tree(std::span<const Token> tokens, std::size_t& cursor, std::optional<char> terminator,
@@ -531,6 +546,7 @@ std::vector<TreeItem> build_tree(std::span<const Token> tokens, std::size_t& cur
                     push_atom(items, AtomKind::Operator, format_extract_construct(token));
                 } else {
                     push_atom(items, AtomKind::Operator, token.text);
+                    items.back().atom.touching = operator_touching(tokens, cursor);
                 }
                 ++cursor;
                 break;

@@ -31,8 +31,16 @@ enum class AtomKind : std::uint8_t {
     Punct,          // ",", ";", ".", "{", "}", or a ")" / "]" that closes nothing
 };
 
+// Operator only: which of its neighbours the operator was written touching
+// when one of them is a psql variable. psql joins a variable's value to what
+// touches it (a value that ends in an operator character would make one
+// operator with it), so the operator keeps the spacing it was written with
+// on both sides: a[1:n-1] stays a[1:n-1].
+enum Touching : std::uint8_t { TOUCHES_NOTHING = 0, TOUCHES_BEFORE = 1, TOUCHES_AFTER = 2 };
+
 struct Atom {
     AtomKind kind = AtomKind::Word;
+    std::uint8_t touching = TOUCHES_NOTHING;
     // Every kind but QualifiedName; a Punct holds its one character.
     std::string text;
     // QualifiedName only.

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/limits.hpp"
 #include "base/sql_space.hpp"
 #include "pg/pg_parser.hpp"
 #include "pipeline/fingerprint.hpp"
@@ -249,6 +250,9 @@ bool same_code_tokens(std::string_view a, const std::vector<braxwell::Token>& x,
 // name has its key alone.
 bool same_plpgsql_sql(std::string_view a, std::string_view b, int mode) {
     if (a == b) return true;
+    // A body's texts are read as the formatter read them: psql reads no
+    // variable in a body written as a string.
+    const braxwell::StringBodyText string_body;
     if (mode == 1) {
         const auto x = braxwell::pg::declared_type_key(a);
         const auto y = braxwell::pg::declared_type_key(b);

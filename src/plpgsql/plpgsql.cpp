@@ -61,6 +61,9 @@ std::optional<std::string> laid_out_plpgsql_body(std::string_view body, std::str
     // compile would read it, and its layout would compile.
     if (at_nesting_limit(Nesting::Body) || holds_parameter_junk(body)) return keep();
     const NestingGuard guard(Nesting::Body);
+    // A PL/pgSQL body is always written as a string, which psql passes on
+    // unread.
+    const StringBodyText string_body;
     CopiedRuns runs;
     const std::string normalized = normalize_cast_types(body, &runs);
     const WrittenScope layer(WrittenLayer{normalized, body, &runs});

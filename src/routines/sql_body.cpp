@@ -200,6 +200,8 @@ std::string normalize_sql_body(std::string_view body, const FormatOptions& optio
 }
 
 std::optional<std::string> format_sql_language_body(std::string_view body, const FormatOptions& options) {
+    // psql passes a body written as a string on unread.
+    const StringBodyText string_body;
     const std::string_view trimmed = trim_sql_space(body);
     // A body that is no valid SQL has no statements to lay out, and is kept
     // as written: nothing checked it before it runs (a DO block, a routine

@@ -372,6 +372,11 @@ bool holds_psql_variable(TokenKind kind, std::string_view text) {
     return kind == TokenKind::Number && text.find(':') != std::string_view::npos;
 }
 
+bool ends_in_bare_psql_variable(TokenKind kind, std::string_view text) {
+    // A variable ends the token that holds it.
+    return holds_psql_variable(kind, text) && is_variable_char(static_cast<unsigned char>(text.back()));
+}
+
 bool continues_string(TokenKind before_kind, std::string_view before_text, TokenKind kind, std::string_view text) {
     // A variable ends the token that holds it; its value is a string when
     // the variable is written :'name', and may be one when written :name.
@@ -385,12 +390,17 @@ bool continues_string(TokenKind before_kind, std::string_view before_text, Token
 namespace {
 
 // A token that psql joins to the value of a psql variable right after it:
-// a name, a constant, a parameter or another variable. A keyword keeps its
-// own token, so that the statement's grammar stays readable; an operator
-// or a bracket joins no name.
-bool joins_variable(TokenKind kind) {
-    return kind == TokenKind::Identifier || kind == TokenKind::QualifiedName || kind == TokenKind::StringLiteral ||
-           kind == TokenKind::Number;
+// a name, a constant (NULL, TRUE and FALSE among them: c[NULL:1] is a slice
+// when psql leaves :1 unset), a parameter or another variable. Any other
+// keyword keeps its own token, so that the statement's grammar stays
+// readable; an operator or a bracket joins no name.
+bool joins_variable(const Token& token) {
+    if (token.kind == TokenKind::Keyword) {
+        return ascii_iequals(token.text, "null") || ascii_iequals(token.text, "true") ||
+               ascii_iequals(token.text, "false");
+    }
+    return token.kind == TokenKind::Identifier || token.kind == TokenKind::QualifiedName ||
+           token.kind == TokenKind::StringLiteral || token.kind == TokenKind::Number;
 }
 
 // ":": the "::" of a cast, the ":=" of a named argument, the bound
@@ -401,6 +411,8 @@ bool joins_variable(TokenKind kind) {
 // name, constant or parameter that touches it joins its value (a[1:n] is
 // a[12] to psql when n is 2, a slice when n is not set): the two are one
 // token, as written, which keeps them together whatever psql makes of them.
+// In a routine or DO body written as a string psql substitutes nothing: a
+// ":" there is the server's, an operator of its own.
 std::size_t lex_colon(Lexer& lx, std::size_t pos) {
     const std::string_view text = lx.text;
     const char next = pos + 1 < text.size() ? text[pos + 1] : '\0';
@@ -408,8 +420,8 @@ std::size_t lex_colon(Lexer& lx, std::size_t pos) {
         push_text(lx, TokenKind::Operator, pos, pos + 2);
         return pos + 2;
     }
-    if (const std::size_t end = psql_variable_end(text, pos)) {
-        if (!lx.tokens.empty() && lx.tokens.back().end == pos && joins_variable(lx.tokens.back().kind)) {
+    if (const std::size_t end = psql_reads_text() ? psql_variable_end(text, pos) : 0) {
+        if (!lx.tokens.empty() && lx.tokens.back().end == pos && joins_variable(lx.tokens.back())) {
             Token& before = lx.tokens.back();
             before.kind = TokenKind::Number;
             before.end = end;

@@ -52,6 +52,10 @@ std::vector<Token> leading_tokens(std::string_view text, std::size_t code_tokens
 // constant or parameter that touches it: no numeric literal or parameter
 // holds a ":".
 bool holds_psql_variable(TokenKind kind, std::string_view text);
+// A token that holds a psql variable and ends in one written bare (:name,
+// not :'name', :"name" or :{?name}): psql puts its value in as it stands,
+// so a bracket right after it may call the function the value names.
+bool ends_in_bare_psql_variable(TokenKind kind, std::string_view text);
 // Whether white space with a line break between the token before and the
 // token makes one string constant of them to PostgreSQL once psql has put
 // in the values of its variables: a string constant, or a psql variable
