@@ -210,8 +210,20 @@ std::string mess_up(std::string_view script, const braxwell::FormatOptions& opti
     std::size_t done = 0;
     std::vector<braxwell::StringReading> readings;
     const std::vector<std::string_view> statements = braxwell::split_statements(script, &readings);
+    // A routine definition that psql ends before the parser does is kept by
+    // the statements after it, which it does not have on its own.
+    std::vector<std::string> cut_short;
+    const auto formatted_whole = braxwell::format_sql(script, options);
+    if (const auto* whole = std::get_if<braxwell::FormatOutput>(&formatted_whole)) {
+        for (const braxwell::Warning& warning : whole->warnings) {
+            if (warning.kind == braxwell::WarningKind::PsqlCut) cut_short.push_back(warning.message);
+        }
+    }
     for (std::size_t i = 0; i < statements.size(); ++i) {
         const std::string_view statement = statements[i];
+        const bool psql_cut_short = std::any_of(cut_short.begin(), cut_short.end(), [&](const std::string& kept) {
+            return braxwell::trim_sql_space(statement).ends_with(kept);
+        });
         const auto start = static_cast<std::size_t>(statement.data() - script.data());
         out.code(script.substr(done, start - done));
         done = start + statement.size();
@@ -219,7 +231,14 @@ std::string mess_up(std::string_view script, const braxwell::FormatOptions& opti
         // what stands before it, which it does not have on its own.
         const bool read_otherwise =
             readings[i] != braxwell::StringReading::Standard && !braxwell::reads_alike_either_way(statement);
-        if (read_otherwise || kept_as_written(statement, options) || body_kept_as_written(statement, options)) {
+        if (i + 1 < statements.size() && braxwell::copy_line_left_open(statement)) {
+            // A statement that a COPY's line leaves open goes on after the
+            // data, as the next statement: the two are kept as written.
+            const std::string_view next = statements[++i];
+            done = static_cast<std::size_t>(next.data() - script.data()) + next.size();
+            out.verbatim(script.substr(start, done - start), false);
+        } else if (read_otherwise || psql_cut_short || kept_as_written(statement, options) ||
+                   body_kept_as_written(statement, options)) {
             // COPY data ends with its line break.
             out.verbatim(statement, braxwell::split_copy_data(statement).has_value());
         } else if (const auto parts = braxwell::split_copy_data(statement)) {

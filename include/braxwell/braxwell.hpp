@@ -30,6 +30,10 @@ enum class WarningKind : std::uint8_t {
     // The formatted statement could not be compared with the statement as
     // written (its trees nested too deep for the comparison).
     UncheckedMeaning = 6,
+    // A routine definition that psql ends before its body's END (a word END
+    // in the body, such as the field of t.end, closes its BEGIN block): psql
+    // sends the text up to that ";", which the server refuses.
+    PsqlCut = 7,
 };
 
 // A construct that was passed through unchanged, and why.

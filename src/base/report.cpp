@@ -113,6 +113,10 @@ std::string display_warning(const Warning& warning) {
             return "formatting this statement could not be checked to keep its meaning (a brax limit); kept as "
                    "written: " +
                    message;
+        case WarningKind::PsqlCut:
+            return "psql ends this statement at its last \";\" (a word END in the body closes the BEGIN block before "
+                   "the body's own END), so the server refuses what psql sends; passed through unchanged: " +
+                   message;
     }
     return std::string(word) + " not modeled by the engine, passed through unchanged: " + message;
 }

@@ -351,6 +351,8 @@ void Driver::add_statement(std::size_t index, std::string_view s, std::string_vi
         open_end = true;
     } else if (kept == Kept::AsWritten) {
         statement_text = keep_statement(code);
+    } else if (kept == Kept::CutShort) {
+        statement_text = trim_sql_space(keep_with_warning(WarningKind::PsqlCut, code));
     } else if (formatted) {
         statement_text = std::move(*formatted);
     } else {

@@ -51,8 +51,10 @@ PieceEnd piece_end(std::string_view piece);
 std::string_view command_of(std::string_view code);
 
 // How a statement reaches the output: formatted, or kept as written
-// (trimmed), or kept byte for byte as the open end of the text.
-enum class Kept { No, AsWritten, Open };
+// (trimmed), or kept byte for byte as the open end of the text. CutShort:
+// kept as written, a routine definition that psql ends before the parser
+// does (WarningKind::PsqlCut).
+enum class Kept { No, AsWritten, Open, CutShort };
 
 // A command on its way through format_command: formatted ahead, so that
 // the parses that judge a run of commands are made one after the other

@@ -157,6 +157,29 @@ bool data_runs_to_end(std::string_view text, const std::vector<std::string_view>
     return last.data() + last.size() == text.data() + text.size() && split_copy_data(last).has_value();
 }
 
+// Whether psql ends the routine definition statements[i] before the parser
+// does: a word END in its BEGIN ATOMIC body (a column named end, the field
+// of t.end) closes the block in psql's count, and psql sends the text up to
+// the ";" after it, which does not parse, while with the statements psql
+// sends after it (the body's own END) it does. Only such a definition that
+// does not parse alone is read again.
+bool psql_ends_before_parser(std::string_view text, const std::vector<std::string_view>& statements, std::size_t i,
+                             bool escape_strings) {
+    constexpr std::size_t FOLLOWERS = 4;
+    const std::string_view statement = statements[i];
+    if (i + 1 == statements.size() || !is_routine_definition(statement) || !ascii_icontains(statement, "atomic") ||
+        has_backslash_in_code(statement) || pg::parse(statement, escape_strings).parses) {
+        return false;
+    }
+    const auto start = static_cast<std::size_t>(statement.data() - text.data());
+    for (std::size_t j = i + 1; j < statements.size() && j <= i + FOLLOWERS; ++j) {
+        if (has_backslash_in_code(statements[j])) return false;
+        const std::size_t end = static_cast<std::size_t>(statements[j].data() - text.data()) + statements[j].size();
+        if (pg::parse(text.substr(start, end - start), escape_strings).parses) return true;
+    }
+    return false;
+}
+
 // A statement as the driver is to take it (the arguments of add_statement).
 struct Step {
     Kept kept = Kept::No;
@@ -279,6 +302,28 @@ std::string format_statements(std::string_view text, const std::vector<std::stri
         if (last && ends_in_open_segment(command_of(statement))) {
             plan(Step{Kept::Open, statement, statement});
             break;
+        }
+        if (!last) {
+            if (const auto line_rest = copy_line_left_open(statement)) {
+                // psql reads the data, then the statement that the COPY's
+                // line left open on from the line after it: the two are
+                // kept together as written, byte for byte where that
+                // statement runs open to the end of the text.
+                const std::string_view next = statements[i + 1];
+                const auto start = static_cast<std::size_t>(statement.data() - text.data());
+                const std::size_t end = static_cast<std::size_t>(next.data() - text.data()) + next.size();
+                const std::string_view both = text.substr(start, end - start);
+                const bool open = i + 2 == statements.size() && end == text.size() &&
+                                  ends_in_open_segment(std::string(*line_rest) + std::string(next));
+                plan(Step{open ? Kept::Open : Kept::AsWritten, both, both});
+                if (open) break;
+                ++i;
+                continue;
+            }
+        }
+        if (psql_ends_before_parser(text, statements, i, reading == StringReading::Escape)) {
+            plan(Step{Kept::CutShort, statement, statement});
+            continue;
         }
         if (!last && runs_on_after_copy(text, statement)) {
             const std::string_view rest = text.substr(static_cast<std::size_t>(statement.data() - text.data()));

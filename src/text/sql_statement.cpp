@@ -511,6 +511,33 @@ bool after_variable_colon(std::string_view text, std::size_t pos) {
     return colons % 2 == 1;
 }
 
+std::vector<std::string_view> split_psql_statements(std::string_view script, bool* open,
+                                                    std::vector<StringReading>* readings, bool follow_setting);
+
+// Where the statement that a COPY's line leaves open ends: psql reads it
+// (from line_rest to the line feed at line_feed), the line feed, and then
+// the text after the data (from resume) as one text. That
+// text is read in growing prefixes: a statement that ends before a prefix
+// ends, ends there in the whole text too.
+std::size_t continued_statement_end(std::string_view script, std::size_t line_rest, std::size_t line_feed,
+                                    std::size_t resume) {
+    const std::size_t boundary = line_feed + 1 - line_rest;
+    std::string joined;
+    for (std::size_t taken = 4096;; taken *= 2) {
+        const std::string_view after = script.substr(resume, taken);
+        joined.assign(script.substr(line_rest, boundary));
+        joined.append(after);
+        const bool whole = resume + after.size() == script.size();
+        for (const std::string_view piece : split_psql_statements(joined, nullptr, nullptr, false)) {
+            const auto end = static_cast<std::size_t>(piece.data() - joined.data()) + piece.size();
+            if (end <= boundary) continue;
+            if (end < joined.size() || whole) return resume + (end - boundary);
+            break;
+        }
+        if (whole) return script.size();
+    }
+}
+
 // The statements of a script as psql cuts them; open, when given, is set to
 // whether the last one ends inside a block of a routine definition.
 std::vector<std::string_view> split_psql_statements(std::string_view script, bool* open,
@@ -676,7 +703,19 @@ std::vector<std::string_view> split_psql_statements(std::string_view script, boo
                     // there is any.
                     const std::size_t line_feed = line_feed_after(end);
                     if (line_feed + 1 < n) {
+                        const std::size_t semicolon_end = end;
                         end = copy_data_end(script, end, 1 + copy_readers_on_line(script, end, line_feed));
+                        // A statement that the line begins and leaves open
+                        // goes on after the data: the next statement, up to
+                        // where psql ends it.
+                        const auto open =
+                            end + 1 < n ? psql_open_statement(script.substr(semicolon_end, line_feed - semicolon_end))
+                                        : std::nullopt;
+                        if (open) {
+                            finish(end);
+                            pos = finish(continued_statement_end(script, semicolon_end + *open, line_feed, end + 1));
+                            continue;
+                        }
                     }
                 }
                 pos = finish(end);
@@ -694,6 +733,30 @@ std::vector<std::string_view> split_psql_statements(std::string_view script, boo
 std::vector<std::string_view> split_statements(std::string_view script, std::vector<StringReading>* readings,
                                                bool follow_setting) {
     return split_psql_statements(script, nullptr, readings, follow_setting);
+}
+
+std::optional<std::size_t> psql_open_statement(std::string_view text) {
+    bool blocks_open = false;
+    const std::vector<std::string_view> pieces = split_psql_statements(text, &blocks_open, nullptr, false);
+    if (pieces.empty()) return std::nullopt;
+    const std::string_view last = pieces.back();
+    const auto start = static_cast<std::size_t>(last.data() - text.data());
+    if (blocks_open || ends_in_open_segment(last)) return start;
+    // A piece that a psql command ends is sent or read by the command.
+    if (!last.ends_with(';') && first_code_position(last) < last.size() && !has_backslash_in_code(last)) return start;
+    return std::nullopt;
+}
+
+std::optional<std::string_view> copy_line_left_open(std::string_view statement) {
+    if (!is_copy_from_stdin(statement) || psql_copy_line_end(statement)) return std::nullopt;
+    const auto semicolon_end = first_semicolon_end(statement);
+    if (!semicolon_end) return std::nullopt;
+    const std::size_t line_feed = statement.find('\n', *semicolon_end);
+    if (line_feed == std::string_view::npos) return std::nullopt;
+    const std::string_view rest = statement.substr(*semicolon_end, line_feed - *semicolon_end);
+    const auto open = psql_open_statement(rest);
+    if (!open) return std::nullopt;
+    return rest.substr(*open);
 }
 
 PsqlCut psql_cut(std::string_view text) {

@@ -40,6 +40,15 @@ struct PsqlCut {
     bool operator==(const PsqlCut&) const = default;
 };
 PsqlCut psql_cut(std::string_view text);
+// Where the statement begins that psql, at the end of the text, is inside
+// of: code after the last ";", a block of a routine definition still open,
+// or a string, quoted name, dollar quote or comment that nothing closes.
+std::optional<std::size_t> psql_open_statement(std::string_view text);
+// The statement that a COPY ... FROM STDIN statement's line leaves open
+// after the COPY's ";" (psql_open_statement), up to that line's end: psql
+// reads the data first and then that statement on, from the line after
+// the data, which split_statements gives as the next statement.
+std::optional<std::string_view> copy_line_left_open(std::string_view statement);
 
 // psql's count of the blocks open in a statement, which decides whether a
 // ";" ends it. In a statement whose first words are CREATE [OR REPLACE]

@@ -1,0 +1,134 @@
+// What psql reads around and inside a statement that brax cannot lay out:
+// a statement that a COPY's line leaves open and psql reads on after the
+// data, and a routine definition that psql ends before the parser does.
+// What psql reads is kept as written, byte for byte, with a warning that
+// says why; each script here was run through psql 15 to learn its reading.
+#include "test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/sql_statement.hpp"
+
+namespace {
+
+using braxwell::WarningKind;
+
+struct Options {
+    std::string_view name;
+    braxwell::FormatOptions options;
+};
+
+const std::vector<Options>& all_options() {
+    static const std::vector<Options> all = {
+        {"validated", {}},
+        {"no validation", {.no_validate = true}},
+        {"strip comments", {.strip_comments = true}},
+    };
+    return all;
+}
+
+// The COPY reads "d" as its data; psql then reads the rest of the COPY's
+// line on from the line after "\.". The output is the input, and formats
+// to itself.
+TEST(PsqlAroundStatements, StatementLeftOpenOnACopyLineGoesOnAfterTheData) {
+    const std::vector<std::string_view> scripts = {
+        "copy t from stdin; select 'abc\nd\n\\.\nxyz';\n",
+        "copy t from stdin; select $$abc\nd\n\\.\nxyz$$;\n",
+        "copy t from stdin; select $q$abc\nd\n\\.\n$$xyz$q$;\n",
+        "copy t from stdin; select \"abc\nd\n\\.\nxyz\" from t;\n",
+        "copy t from stdin; /* c\nd\n\\.\nselect 1;\n*/ select 2;\n",
+        "copy t from stdin; select 1\nd\n\\.\n+ 2;\n",
+        "copy t from stdin; select 1; select (2\nd\n\\.\n);\n",
+        "copy t from stdin; copy u from stdin; select 'a\nd\n\\.\ne\n\\.\nb';\n",
+    };
+    for (const auto& [name, options] : all_options()) {
+        for (const std::string_view script : scripts) {
+            SCOPED_TRACE(std::string(name) + ": " + std::string(script));
+            std::vector<braxwell::Warning> warnings;
+            const std::string out = brax_test::format_or_fail(std::string(script), options, &warnings);
+            EXPECT_EQ(out, script);
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_EQ(warnings[0].kind, WarningKind::Statement);
+            // What follows is formatted as ever.
+            const std::string more = std::string(script) + "select   3;\n";
+            EXPECT_EQ(brax_test::format_or_fail(more, options), std::string(script) + "\nselect\t\t\t3;\n");
+        }
+    }
+}
+
+// The split gives the statement that goes on after the data as the next
+// piece, up to where psql ends it, whatever it holds.
+TEST(PsqlAroundStatements, SplitReadsTheOpenStatementOnAfterTheData) {
+    struct Case {
+        std::string_view name;
+        std::string_view script;
+        std::vector<std::string_view> statements;
+    };
+    const std::string long_continuation =
+        "copy t from stdin; select 'a\nd\n\\.\n" + std::string(10000, 'x') + "';select 2;";
+    const std::vector<Case> cases = {
+        {"a string",
+         "copy t from stdin; select 'a\nd\n\\.\nb;c';select 2;",
+         {"copy t from stdin; select 'a\nd\n\\.", "\nb;c';", "select 2;"}},
+        {"a line comment ends on its line",
+         "copy t from stdin; -- 'a\nd\n\\.\nselect 'b;';",
+         {"copy t from stdin; -- 'a\nd\n\\.", "\nselect 'b;';"}},
+        {"a closed comment",
+         "copy t from stdin; /* a */\nd\n\\.\nselect 2;",
+         {"copy t from stdin; /* a */\nd\n\\.", "\nselect 2;"}},
+        {"a statement after the data that never ends",
+         "copy t from stdin; select 'a\nd\n\\.\nb",
+         {"copy t from stdin; select 'a\nd\n\\.", "\nb"}},
+        {"data to the end", "copy t from stdin; select 'a\nd\n", {"copy t from stdin; select 'a\nd\n"}},
+        {"a long continuation", long_continuation, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string_view> statements = braxwell::split_statements(c.script);
+        if (c.statements.empty()) {
+            ASSERT_EQ(statements.size(), 3u);
+            EXPECT_EQ(statements[2], "select 2;");
+            continue;
+        }
+        EXPECT_EQ(statements, c.statements);
+    }
+}
+
+// psql counts the END of t.end (or of a column named end) as closing the
+// BEGIN block: it sends the definition up to the ";" after it, which the
+// server refuses. The whole script parses; the warning says what psql does.
+TEST(PsqlAroundStatements, RoutineThatPsqlEndsEarlyIsNamed) {
+    const std::vector<std::string_view> scripts = {
+        "create function f() returns int language sql begin atomic select t.end from t; end;\nselect 2;\n",
+        "create procedure p() language sql begin atomic select 1 as end; select 2; end;\n",
+        "create or replace function f() returns int language sql begin atomic\n  select (t).end from t;\nend;\n",
+    };
+    for (const auto& [name, options] : all_options()) {
+        for (const std::string_view script : scripts) {
+            SCOPED_TRACE(std::string(name) + ": " + std::string(script));
+            std::vector<braxwell::Warning> warnings;
+            brax_test::format_or_fail(std::string(script), options, &warnings);
+            ASSERT_FALSE(warnings.empty());
+            EXPECT_EQ(warnings[0].kind, WarningKind::PsqlCut);
+            EXPECT_TRUE(warnings[0].message.starts_with("create ")) << warnings[0].message;
+            EXPECT_TRUE(warnings[0].message.ends_with(";")) << warnings[0].message;
+            EXPECT_TRUE(braxwell::display_warning(warnings[0]).starts_with("psql ends this statement"));
+        }
+    }
+    // A definition that psql and the parser end alike, or that is wrong on
+    // its own, is no such case.
+    for (const std::string_view script : {
+             "create function f() returns int language sql begin atomic select t.\"end\" from t; end;\nselect 2;\n",
+             "create function f() returns int language sql begin atomic select t.end from t;\nselect 2;\n",
+         }) {
+        std::vector<braxwell::Warning> warnings;
+        brax_test::format_or_fail(std::string(script), {.no_validate = true}, &warnings);
+        for (const auto& warning : warnings) EXPECT_NE(warning.kind, WarningKind::PsqlCut) << script;
+    }
+}
+
+}  // namespace
