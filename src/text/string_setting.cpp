@@ -104,6 +104,25 @@ bool word_is(const std::vector<Token>& tokens, std::size_t i, std::string_view w
 
 }  // namespace
 
+bool cuts_alike_either_way(std::string_view text) {
+    RunCache standard;
+    RunCache escaped;
+    escaped.escape_strings = true;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const auto segment = scan_segment(text, pos, standard);
+        const auto other = scan_segment(text, pos, escaped);
+        if (segment.has_value() != other.has_value()) return false;
+        if (!segment) {
+            ++pos;
+            continue;
+        }
+        if (segment->end != other->end) return false;
+        pos = segment->end;
+    }
+    return true;
+}
+
 StringReading either_reading(StringReading a, StringReading b) { return a == b ? a : StringReading::Unknown; }
 
 bool mentions_string_setting(std::string_view script) {
