@@ -213,7 +213,8 @@ void StringSetting::after(std::string_view piece) {
     // The SQL, and the psql commands that end its line.
     RunCache runs;
     runs.escape_strings = reading == StringReading::Escape;
-    std::size_t command = 0;
+    // Without a backslash there is no psql command.
+    std::size_t command = piece.find('\\') == std::string_view::npos ? piece.size() : 0;
     while (command < piece.size()) {
         if (const auto segment = scan_segment(piece, command, runs)) {
             command = segment->end;
