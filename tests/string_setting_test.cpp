@@ -172,6 +172,23 @@ TEST(StringSetting, SessionModelAssumesOnlyWhatIsSure) {
     }
 }
 
+// Where the reading is unknown a statement is refused only where both
+// readings refuse it, whether psql commands stand around it or not.
+TEST(StringSetting, UnknownReadingRefusesOnlyWhatBothReadingsRefuse) {
+    const std::string unknown = "select set_config('standard_conforming_strings', 'off', false);\n";
+    const std::vector<std::pair<std::string_view, bool>> cases = {
+        {"SELECT 1 AS x WHERE 'a\\'b' = E'a\\'b';\n", true},
+        {"select 'a\\'b';\n\\echo x\nselect 2;\n", true},
+        {"select 'a\\\\' || 'b\\';\n", true},
+        {"select 'a\\'b' +;\n", false},
+        {"select 'a\\b' +;\n", false},
+    };
+    for (const auto& [statement, valid] : cases) {
+        const auto result = format_sql(unknown + std::string(statement), FormatOptions{});
+        EXPECT_EQ(std::holds_alternative<FormatOutput>(result), valid) << statement;
+    }
+}
+
 TEST(StringSetting, ScriptSplitsAsPsqlReadsItUnderTheSetting) {
     const std::string script =
         "select 'a\\'; select 1;\n"

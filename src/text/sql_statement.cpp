@@ -569,10 +569,12 @@ std::vector<std::string_view> split_psql_statements(std::string_view script, boo
     StringSetting setting;
     // psql reads a line with the setting it had when the line began (lexed),
     // the server a statement with the setting after those before it. Of the
-    // statement being read: whether psql read a segment of it under another
-    // reading than the server's, or under one unknown.
+    // statement being read: where the last segment that psql read under
+    // another reading than the server's ends (the text up to there is what
+    // they may read otherwise), and whether psql read one under a reading
+    // unknown.
     StringReading lexed = StringReading::Standard;
-    bool lexed_otherwise = false;
+    std::size_t lexed_otherwise_end = 0;
     bool lexed_unknown = false;
     const auto line_begins = [&] {
         lexed = setting.reading;
@@ -583,8 +585,10 @@ std::vector<std::string_view> split_psql_statements(std::string_view script, boo
     // either way, at the end of the script), and gives where it ended.
     const auto finish = [&](std::size_t end) {
         std::string_view piece = script.substr(start, end - start);
-        const bool alike = !(lexed_otherwise || lexed_unknown) || reads_alike_either_way(piece);
-        if (lexed_unknown && !alike) {
+        const bool read_otherwise =
+            lexed_otherwise_end > start &&
+            !reads_alike_either_way(script.substr(start, std::min(lexed_otherwise_end, end) - start));
+        if (lexed_unknown && !reads_alike_either_way(piece) && !cuts_alike_either_way(piece)) {
             end = n;
             piece = script.substr(start);
         }
@@ -592,7 +596,7 @@ std::vector<std::string_view> split_psql_statements(std::string_view script, boo
             StringReading reading = setting.reading;
             if (follows_setting) setting.after(piece);
             bool gexec = false;
-            if (lexed_otherwise && !alike) {
+            if (read_otherwise) {
                 // psql cut it under one reading, the server reads it under
                 // the other: it is kept as written, where it stands on its
                 // line, with the statements before it on that line, whose
@@ -613,7 +617,7 @@ std::vector<std::string_view> split_psql_statements(std::string_view script, boo
             gexec_sent.push_back(gexec);
             if (readings != nullptr) readings->push_back(reading);
         }
-        lexed_otherwise = false;
+        lexed_otherwise_end = 0;
         lexed_unknown = false;
         if (open != nullptr) *open = blocks.depth > 0;
         start = end;
@@ -626,7 +630,7 @@ std::vector<std::string_view> split_psql_statements(std::string_view script, boo
     while (pos < n) {
         if (const auto segment = scan_segment(script, pos, runs)) {
             if (follows_setting) {
-                lexed_otherwise = lexed_otherwise || lexed != setting.reading;
+                if (lexed != setting.reading) lexed_otherwise_end = segment->end;
                 lexed_unknown = lexed_unknown || lexed == StringReading::Unknown;
                 // A line began inside it.
                 if (script.substr(pos, segment->end - pos).find('\n') != std::string_view::npos) line_begins();

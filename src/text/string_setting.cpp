@@ -104,6 +104,25 @@ bool word_is(const std::vector<Token>& tokens, std::size_t i, std::string_view w
 
 }  // namespace
 
+bool cuts_alike_either_way(std::string_view text) {
+    RunCache standard;
+    RunCache escaped;
+    escaped.escape_strings = true;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const auto segment = scan_segment(text, pos, standard);
+        const auto other = scan_segment(text, pos, escaped);
+        if (segment.has_value() != other.has_value()) return false;
+        if (!segment) {
+            ++pos;
+            continue;
+        }
+        if (segment->end != other->end) return false;
+        pos = segment->end;
+    }
+    return true;
+}
+
 StringReading either_reading(StringReading a, StringReading b) { return a == b ? a : StringReading::Unknown; }
 
 bool mentions_string_setting(std::string_view script) {
@@ -194,7 +213,8 @@ void StringSetting::after(std::string_view piece) {
     // The SQL, and the psql commands that end its line.
     RunCache runs;
     runs.escape_strings = reading == StringReading::Escape;
-    std::size_t command = 0;
+    // Without a backslash there is no psql command.
+    std::size_t command = piece.find('\\') == std::string_view::npos ? piece.size() : 0;
     while (command < piece.size()) {
         if (const auto segment = scan_segment(piece, command, runs)) {
             command = segment->end;

@@ -58,4 +58,9 @@ bool mentions_string_setting(std::string_view script);
 // again when it runs).
 bool reads_alike_either_way(std::string_view statement);
 
+// Whether psql cuts the text alike either way: each string constant, quoted
+// name, dollar quote and comment in it begins and ends at the same place
+// whether a plain string takes backslash escapes or not.
+bool cuts_alike_either_way(std::string_view text);
+
 }  // namespace braxwell
