@@ -163,6 +163,39 @@ ValidationError parser_error(pg::ParseOutcome&& outcome, std::string_view parsed
     return ValidationError{std::move(outcome.error), true};
 }
 
+// The raw parser judges a parameter where the server's grammar takes none
+// (SET work_mem = $1) on the tree it gave, which a text that fails later
+// does not give: the error of the whole text may stand after such a
+// parameter, which the server, given the statements one by one, refuses
+// first. Its error, from the first statement that fails alone where the
+// whole text's parse went on past a parameter; nothing otherwise.
+std::optional<pg::ParseOutcome> earlier_parameter_error(std::string_view text,
+                                                        const std::vector<std::string_view>& statements,
+                                                        const pg::ParseOutcome& whole) {
+    if (!whole.error_at) return std::nullopt;
+    const std::size_t end = *whole.error_at;
+    const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+    bool parameter = false;
+    for (std::size_t at = text.find('$'); at < end && !parameter; at = text.find('$', at + 1)) {
+        parameter = at + 1 < text.size() && is_digit(text[at + 1]);
+    }
+    if (!parameter) return std::nullopt;
+    for (const std::string_view statement : statements) {
+        const auto start = static_cast<std::size_t>(statement.data() - text.data());
+        if (start >= end) break;
+        pg::ParseOutcome alone = pg::parse(statement);
+        if (alone.parses) continue;
+        const std::optional<std::size_t> at = alone.error_at;
+        if (!at || start + *at >= end || *at + 1 >= statement.size() || statement[*at] != '$' ||
+            !is_digit(statement[*at + 1])) {
+            return std::nullopt;
+        }
+        alone.error_at = start + *at;
+        return alone;
+    }
+    return std::nullopt;
+}
+
 // Parses each statement on its own and keeps what validated needs; false
 // when one does not parse. A large script parsed in one piece makes the
 // parser build one huge tree, while statements keep the working set in
@@ -238,7 +271,10 @@ std::optional<ValidationError> validate_statements(std::string_view text,
                                        [](StringReading reading) { return reading != StringReading::Standard; });
         if (!mixed) {
             auto outcome = pg::parse(text);
-            if (!outcome.parses) return parser_error(std::move(outcome), text);
+            if (!outcome.parses) {
+                if (auto earlier = earlier_parameter_error(text, statements, outcome)) outcome = std::move(*earlier);
+                return parser_error(std::move(outcome), text);
+            }
         }
         for (std::size_t first = 0; mixed && first < statements.size();) {
             std::size_t last = first;
