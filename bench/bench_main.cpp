@@ -216,7 +216,7 @@ const std::vector<std::string>& statements_of(Script which) {
     if (out.empty()) {
         const std::string& script = script_text(which);
         braxwell::pg::ParseTrees trees;
-        braxwell::pg::parse_bodies(script, false, nullptr, nullptr, &trees);
+        braxwell::pg::parse_bodies(script, {.trees = &trees});
         for (const auto& tree : trees.statements) {
             const auto start = static_cast<std::size_t>(tree.location);
             out.push_back(
@@ -231,8 +231,7 @@ const std::vector<std::string>& statements_of(Script which) {
 bool statement_parses(Script which, bool with_trees) {
     braxwell::pg::ParseTrees trees;
     for (const std::string& statement : statements_of(which)) {
-        if (!braxwell::pg::parse_bodies(statement, false, nullptr, nullptr, with_trees ? &trees : nullptr))
-            return false;
+        if (!braxwell::pg::parse_bodies(statement, {.trees = with_trees ? &trees : nullptr})) return false;
         benchmark::DoNotOptimize(trees);
     }
     return true;

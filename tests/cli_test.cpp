@@ -257,6 +257,20 @@ TEST(CliStdin, InvalidSql) {
     }
 }
 
+TEST(CliStdin, AnErrorAtAPsqlVariableNamesNoValidate) {
+    const char* input = "\\set n 3\nselect * from t limit :n;\n";
+    const Ran r = brax({}, input);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "error: <stdin>: invalid SQL: Invalid statement: syntax error at or near \":\" (:n is a psql variable: "
+              "validation reads SQL without psql's variables; use --no-validate) (checked against the PostgreSQL 17 "
+              "grammar)\n");
+    const Ran skipped = brax({"--no-validate"}, input);
+    EXPECT_EQ(skipped.status, 0);
+    EXPECT_NE(skipped.out.find(":n;"), std::string::npos) << skipped.out;
+}
+
 TEST(CliStdin, WarningsComeBeforeTheOutput) {
     Spawn s;
     s.input = WARNS;

@@ -642,7 +642,7 @@ TEST(ParseCheck, CompilesBodiesOnItsOwnParseAsLibpgQueryDoes) {
         {"do $$declare c refcursor; begin close c; end$$", true, true},
     };
     for (const auto& [text, compiles, untyped_compiles] : cases) {
-        const auto bodies = braxwell::pg::parse_bodies(text, true);
+        const auto bodies = braxwell::pg::parse_bodies(text, {.compile_plpgsql = true});
         ASSERT_TRUE(bodies) << text;
         EXPECT_EQ(bodies->has_plpgsql && bodies->plpgsql_compiles, compiles) << text;
         EXPECT_EQ(braxwell::pg::plpgsql_parses(text), compiles) << text;
@@ -690,7 +690,7 @@ TEST(ParseCheck, TakesFieldsOfVariablesOfTypesItCannotKnow) {
     for (const auto& c : cases) {
         const std::string text = "do $$" + std::string(c.body) + "$$";
         EXPECT_EQ(braxwell::pg::plpgsql_parses(text), c.compiles) << text;
-        const auto bodies = braxwell::pg::parse_bodies(text, true);
+        const auto bodies = braxwell::pg::parse_bodies(text, {.compile_plpgsql = true});
         ASSERT_TRUE(bodies) << text;
         EXPECT_EQ(bodies->plpgsql_compiles, c.compiles) << text;
     }
@@ -927,6 +927,38 @@ TEST(ValidationErrors, AreShownOnOneLine) {
     EXPECT_EQ(braxwell::display_validation_error(*error),
               "Invalid statement: unterminated quoted string at or near \"'abc\\n def;\" (checked against the "
               "PostgreSQL 17 grammar)");
+}
+
+// Validation reads SQL; psql puts the values of its variables in first. An
+// error at a variable names it and --no-validate; an error elsewhere, or at a
+// ":" that begins no variable (a variable in a string or comment is none),
+// is the parser's alone.
+TEST(ValidationErrors, AtAPsqlVariableSayWhatToDo) {
+    const auto note = [](const char* variable) {
+        return std::string(" (") + variable +
+               " is a psql variable: validation reads SQL without psql's variables; use --no-validate)";
+    };
+    const std::pair<const char*, std::string> cases[] = {
+        {"\\set x 1\nselect :x;", "syntax error at or near \":\"" + note(":x")},
+        {"select 1;\nselect a, :'name' from t;", "syntax error at or near \":\"" + note(":'name'")},
+        {"select * from :\"table\";", "syntax error at or near \":\"" + note(":\"table\"")},
+        {"select 'é', b::int = :limit_1;", "syntax error at or near \":\"" + note(":limit_1")},
+        {"select ':x', a from t where b = :\"x\" -- :y\n;", "syntax error at or near \":\"" + note(":\"x\"")},
+        {"select a : b;", "syntax error at or near \":\""},
+        {"select ':x' -- :y\n from t wher a;", "syntax error at or near \"a\""},
+        {"select :'a b';", "syntax error at or near \":\""},
+    };
+    for (const auto& [text, message] : cases) {
+        const auto error = error_of(text);
+        ASSERT_TRUE(error) << text;
+        EXPECT_EQ(braxwell::display_validation_error(*error),
+                  "Invalid statement: " + message + " (checked against the PostgreSQL 17 grammar)")
+            << text;
+    }
+    // Without validation the variable is kept as written.
+    FormatOptions no_validate;
+    no_validate.no_validate = true;
+    EXPECT_EQ(brax_test::format_or_fail("select :x;", no_validate), "select\t\t\t:x;\n");
 }
 
 TEST(Driver, OpenStatementIsKeptWithAWarningWhateverTheOptions) {

@@ -144,7 +144,7 @@ TEST(OutOfMemory, EveryCallIntoTheParserThrows) {
     // Calls past the length a parse is made on a thread of its own for.
     const std::vector<std::pair<const char*, std::function<void()>>> calls = {
         {"parse", [] { pg::parse("select 1"); }},
-        {"parse_bodies", [&] { pg::parse_bodies(function, true); }},
+        {"parse_bodies", [&] { pg::parse_bodies(function, {.compile_plpgsql = true}); }},
         {"tree_names", [] { pg::tree_names("select a from t", nullptr); }},
         {"plpgsql_parses", [&] { pg::plpgsql_parses(function); }},
         {"plpgsql_parses of a long text", [&] { pg::plpgsql_parses(long_function); }},
@@ -176,7 +176,7 @@ TEST(OutOfMemory, EveryCallIntoTheParserThrows) {
     // leaves nothing of it behind.
     EXPECT_TRUE(pg::parse("select 1").parses);
     EXPECT_EQ(pg::parse("selec 1").error, "Invalid statement: syntax error at or near \"selec\"");
-    const auto bodies = pg::parse_bodies(function, true);
+    const auto bodies = pg::parse_bodies(function, {.compile_plpgsql = true});
     ASSERT_TRUE(bodies);
     EXPECT_TRUE(bodies->plpgsql_compiles);
     EXPECT_EQ(pg::plpgsql_body_error("begin retur 1; end"), pg::plpgsql_body_error("begin retur 1; end"));

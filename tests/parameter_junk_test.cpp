@@ -138,6 +138,8 @@ TEST(ParameterJunk, OtherErrorsNearAParameterAreTheParsersOwn) {
         {"SELECT 1 WITH $1 a;", "syntax error at or near \"WITH\""},
         {"SELECT U&\"\" $1a;", "zero-length delimited identifier at or near \"U&\"\"\""},
         {"SELECT 1a $1b;", "trailing junk after numeric literal at or near \"1a\""},
+        {"SELEC 1; SET work_mem = $1;", "syntax error at or near \"SELEC\""},
+        {"SELECT '$1' FRM t; SET work_mem = $1;", "syntax error at or near \"t\""},
     };
     for (const Refused& c : cases) EXPECT_EQ(refusal(c.statement), c.says) << c.statement;
 }
@@ -259,6 +261,10 @@ const Refused MISPLACED[] = {
     {"SELECT extract($1 FROM now());", "$1"},
     // The first of the script's statements, as the server reads them.
     {"SELECT $1::int; SELECT interval $2; SET work_mem = $3;", "$2"},
+    // Before an error that libpg_query's grammar meets too.
+    {"SET work_mem = $1;\nSELECT 1 FRM t;", "$1"},
+    {"SELECT $1;\nCREATE FUNCTION f() RETURNS int LANGUAGE sql BEGIN ATOMIC SELECT 1; SELECT interval $2; END;\nSELEC;",
+     "$2"},
 };
 
 // Without validation such a statement is one the parser refuses: kept, or

@@ -38,7 +38,7 @@ void drop_locations(rapidjson::Value& value) {
 
 ParseTrees trees_of(const std::string& text) {
     ParseTrees trees;
-    braxwell::pg::parse_bodies(text, false, nullptr, nullptr, &trees);
+    braxwell::pg::parse_bodies(text, {.trees = &trees});
     return trees;
 }
 
@@ -147,7 +147,7 @@ TEST(ParseTree, NothingForTextThatDoesNotParse) {
     for (const std::string_view sql : {std::string_view("select from where"), std::string_view("select 1\0", 9)}) {
         ParseTrees trees;
         trees.statements.emplace_back();
-        EXPECT_FALSE(braxwell::pg::parse_bodies(sql, false, nullptr, nullptr, &trees)) << sql;
+        EXPECT_FALSE(braxwell::pg::parse_bodies(sql, {.trees = &trees})) << sql;
         EXPECT_TRUE(trees.statements.empty()) << sql;
     }
 }

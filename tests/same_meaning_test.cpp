@@ -252,8 +252,8 @@ TEST(SameMeaning, UndoesOnlyTheFormattersRewrites) {
 bool same_at_run_time(const std::string& input, const std::string& output) {
     braxwell::pg::ParseTrees before;
     braxwell::pg::ParseTrees after;
-    EXPECT_TRUE(braxwell::pg::parse_bodies(input, false, nullptr, nullptr, &before)) << input;
-    EXPECT_TRUE(braxwell::pg::parse_bodies(output, false, nullptr, nullptr, &after)) << output;
+    EXPECT_TRUE(braxwell::pg::parse_bodies(input, {.trees = &before})) << input;
+    EXPECT_TRUE(braxwell::pg::parse_bodies(output, {.trees = &after})) << output;
     if (!before.complete || !after.complete || before.statements.size() != after.statements.size()) return false;
     for (std::size_t i = 0; i < before.statements.size(); ++i) {
         if (!braxwell::meaning::same_statement(before.statements[i], input, after.statements[i], output, false)) {
@@ -369,7 +369,7 @@ TEST(SameMeaning, TheComparisonBuildsTreesInBoundedMemory) {
     };
     for (const std::string& text : statements) {
         braxwell::pg::ParseTrees trees;
-        ASSERT_TRUE(braxwell::pg::parse_bodies(text, false, nullptr, nullptr, &trees)) << text.substr(0, 60);
+        ASSERT_TRUE(braxwell::pg::parse_bodies(text, {.trees = &trees})) << text.substr(0, 60);
         ASSERT_EQ(trees.statements.size(), 1U);
         braxwell::meaning::Allocator allocator;
         auto value = braxwell::meaning::tree_value(trees.statements[0], allocator);

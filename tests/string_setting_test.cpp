@@ -217,10 +217,10 @@ TEST(StringSetting, ScriptSplitsAsPsqlReadsItUnderTheSetting) {
 
 TEST(StringSetting, LibraryParserTakesTheSettingForOneParse) {
     EXPECT_FALSE(pg::parse("select 'it\\'s';").parses);
-    EXPECT_TRUE(pg::parse("select 'it\\'s';", true).parses);
+    EXPECT_TRUE(pg::parse("select 'it\\'s';", {.escape_strings = true}).parses);
     // The setting is the parse's own: the next parse reads as written.
     EXPECT_FALSE(pg::parse("select 'it\\'s';").parses);
-    EXPECT_FALSE(pg::parse("select U&'d\\0061t';", true).parses);
+    EXPECT_FALSE(pg::parse("select U&'d\\0061t';", {.escape_strings = true}).parses);
     EXPECT_TRUE(pg::parse("select U&'d\\0061t';").parses);
 }
 
@@ -278,7 +278,7 @@ TEST(StringSetting, EachStringInEachPlaceReadsAsTheServerReadsIt) {
             const std::string statement = placed(place, string);
             // The quote inside a quoted body is no place for a dollar quote.
             if (place.quoted_body && string.starts_with("$")) continue;
-            const bool valid = pg::parse(statement, true).parses;
+            const bool valid = pg::parse(statement, {.escape_strings = true}).parses;
             for (int mode = 0; mode < 3; ++mode) {
                 FormatOptions options;
                 options.no_validate = mode == 1;
@@ -305,7 +305,7 @@ TEST(StringSetting, EachStringInEachPlaceReadsAsTheServerReadsIt) {
                     }
                     EXPECT_TRUE(reads_alike_either_way(formatted)) << formatted;
                     if (!valid) continue;
-                    EXPECT_TRUE(pg::parse(formatted, true).parses) << formatted;
+                    EXPECT_TRUE(pg::parse(formatted, {.escape_strings = true}).parses) << formatted;
                     EXPECT_EQ(meaning::meaning_difference(written, formatted), "") << formatted;
                 }
             }

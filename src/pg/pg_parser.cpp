@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 
+#include "base/sql_space.hpp"
 #include "pg/pg_raw.h"
 #include "pg_query.h"
 
@@ -64,16 +65,18 @@ struct BodySink {
 
 }  // namespace
 
-ParseOutcome parse(std::string_view text, bool escape_strings) {
-    if (const auto nul = nul_position(text)) return {false, nul_error(*nul)};
+ParseOutcome parse(std::string_view text, const ParseOptions& options) {
+    if (const auto nul = nul_position(text)) return {false, nul_error(*nul), *nul};
     const std::string input(text);
     char* message = nullptr;
-    const int status = escape_strings ? brax_pg_parse_strings(input.c_str(), 1, &message)
-                                      : brax_pg_parse(input.c_str(), &message, nullptr, nullptr, nullptr);
+    int offset = -1;
+    const int status = brax_pg_parse_strings(input.c_str(), options.escape_strings ? 1 : 0, &message, &offset);
     const std::unique_ptr<char, decltype(&std::free)> owned(message, &std::free);
     throw_if_out_of_memory(status);
     if (status == BRAX_PG_OK) return {true, {}};
-    return {false, std::string("Invalid statement: ") + (message ? message : "")};
+    ParseOutcome outcome{false, std::string("Invalid statement: ") + (message ? message : "")};
+    if (offset >= 0) outcome.error_at = static_cast<std::size_t>(offset);
+    return outcome;
 }
 
 namespace {
@@ -283,24 +286,25 @@ PlpgsqlPrints prints_of(const BraxPlpgsqlPrints& prints) {
 
 }  // namespace
 
-std::optional<RoutineBodies> parse_bodies(std::string_view text, bool compile_plpgsql, TreeNames* names,
-                                          bool (*wanted)(std::string_view name), ParseTrees* trees,
-                                          TreeVisitor* visitor) {
+std::optional<RoutineBodies> parse_bodies(std::string_view text, const BodiesParse& with) {
+    const bool compile_plpgsql = with.compile_plpgsql;
     RoutineBodies result;
     BodySink sink{&result.sql_bodies, nullptr};
     BraxPlpgsqlPrints prints{};
-    BraxBodies bodies{0,
-                      &sink,
-                      &BodySink::add,
-                      compile_plpgsql ? 1 : 0,
-                      0,
-                      0,
-                      compile_plpgsql ? &prints : nullptr,
-                      0,
-                      visitor != nullptr && visitor->hash != nullptr ? visitor->hash->keyword_type : nullptr};
+    BraxBodies bodies{.has_plpgsql = 0,
+                      .context = &sink,
+                      .add_sql_body = &BodySink::add,
+                      .compile_plpgsql = compile_plpgsql ? 1 : 0,
+                      .plpgsql_compiles = 0,
+                      .duplicate_body = 0,
+                      .prints = compile_plpgsql ? &prints : nullptr,
+                      .prints_complete = 0,
+                      .keyword_type = with.visitor != nullptr && with.visitor->hash != nullptr
+                                          ? with.visitor->hash->keyword_type
+                                          : nullptr};
     const std::unique_ptr<BraxPlpgsqlPrints, decltype(&brax_pg_free_plpgsql_prints)> owned(
         &prints, &brax_pg_free_plpgsql_prints);
-    const bool parses = parse_tree(text, &bodies, names, wanted, trees, visitor);
+    const bool parses = parse_tree(text, &bodies, with.names, with.wanted, with.trees, with.visitor);
     if (sink.failure) std::rethrow_exception(sink.failure);
     if (!parses) return std::nullopt;
     if (bodies.prints_complete != 0) result.plpgsql_prints = prints_of(prints);
@@ -484,11 +488,7 @@ bool is_declared_type_name(std::string_view text) {
 bool is_builtin_type_name(std::string_view name) { return brax_pg_builtin_type(name.data(), name.size()) != 0; }
 
 std::int32_t keyword_kind(std::string_view word) {
-    const auto is_space = [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-    };
-    while (!word.empty() && is_space(word.front())) word.remove_prefix(1);
-    while (!word.empty() && is_space(word.back())) word.remove_suffix(1);
+    word = trim_sql_space(word);
     if (word.empty()) return 0;
     // Keywords are ASCII: a word with any other character, or one that the
     // scanner would not read as one identifier, is none.

@@ -71,13 +71,21 @@ struct ParseOutcome {
     // The display text of the parser's error when it does not parse:
     // "Invalid statement: ..." or "Invalid statement format: ...".
     std::string error;
+    // Where in the text the error stands, in bytes; nothing for an error
+    // without a place.
+    std::optional<std::size_t> error_at{};
 };
 
-// Parses the text; only acceptance and the error are reported. With
-// escape_strings a plain string constant takes backslash escapes, as the
-// server reads one while standard_conforming_strings is off (the parser's
-// own setting is given for this parse alone).
-ParseOutcome parse(std::string_view text, bool escape_strings = false);
+// How parse reads the text.
+struct ParseOptions {
+    // A plain string constant takes backslash escapes, as the server reads
+    // one while standard_conforming_strings is off (the parser's own setting
+    // is given for this parse alone).
+    bool escape_strings = false;
+};
+
+// Parses the text; only acceptance and the error are reported.
+ParseOutcome parse(std::string_view text, const ParseOptions& options = {});
 
 struct NameAt {
     std::int32_t location = 0;  // in the text, in bytes
@@ -102,18 +110,25 @@ struct WordsHash {
 };
 WordsHash hash_words(const std::vector<std::uint64_t>& words);
 TreeNames tree_names(std::string_view text, bool (*wanted)(std::string_view name));
+// What the parse of parse_bodies gives besides the bodies.
+struct BodiesParse {
+    // The PL/pgSQL bodies compiled on the same parse tree, as plpgsql_parses
+    // compiles them, but on the caller's stack: a yes agrees with
+    // plpgsql_parses, a no is to be confirmed by it (a deeply nested body
+    // may need more stack than the caller has).
+    bool compile_plpgsql = false;
+    // What tree_names gives (every name when wanted is null).
+    TreeNames* names = nullptr;
+    bool (*wanted)(std::string_view name) = nullptr;
+    // The parse tree of every statement, in the order of the text (left
+    // empty when the text does not parse); or, with a visitor instead, the
+    // walk over those trees given to it.
+    ParseTrees* trees = nullptr;
+    TreeVisitor* visitor = nullptr;
+};
 // Parses the text and reads its routine and DO bodies; nothing when it does
-// not parse. With compile_plpgsql the PL/pgSQL bodies are compiled on the
-// same parse tree, as plpgsql_parses compiles them, but on the caller's
-// stack: a yes agrees with plpgsql_parses, a no is to be confirmed by it
-// (a deeply nested body may need more stack than the caller has).
-// With names, the same parse also gives what tree_names gives (every name
-// when wanted is null); with trees, the parse tree of every statement, in
-// the order of the text (left empty when the text does not parse); with a
-// visitor instead, the walk over those trees given to it.
-std::optional<RoutineBodies> parse_bodies(std::string_view text, bool compile_plpgsql = false,
-                                          TreeNames* names = nullptr, bool (*wanted)(std::string_view name) = nullptr,
-                                          ParseTrees* trees = nullptr, TreeVisitor* visitor = nullptr);
+// not parse.
+std::optional<RoutineBodies> parse_bodies(std::string_view text, const BodiesParse& with = {});
 // The PL/pgSQL parse of every routine and DO body in the text, as
 // libpg_query's PL/pgSQL parse reads them, except that a parameter
 // declared refcursor has that type (brax_pg_plpgsql in pg_raw.h). A

@@ -9,6 +9,10 @@
 #include <string.h>
 
 #include "pg_raw_internal.h"
+// After PostgreSQL's own headers.
+// clang-format off
+#include "mb/pg_wchar.h"
+// clang-format on
 
 static char* copy_text(const char* text) {
     size_t len = strlen(text);
@@ -456,6 +460,17 @@ int raw_parse_error(PgQueryError* error, char** error_message) {
     return status;
 }
 
+/* The place in bytes of an error's position, which counts characters from
+ * 1 as pg_mblen reads them; -1 for an error without one. */
+static int error_offset(const char* input, int position) {
+    if (position <= 0) return -1;
+    int at = 0;
+    for (int counted = 1; counted < position && input[at] != '\0'; counted++) {
+        for (int bytes = pg_mblen(input + at); bytes > 0 && input[at] != '\0'; bytes--) at++;
+    }
+    return at;
+}
+
 typedef struct ParseCall {
     const char* input;
     char** error_message;
@@ -465,6 +480,9 @@ typedef struct ParseCall {
     /* libpg_query's parser options: PG_QUERY_DISABLE_STANDARD_CONFORMING_STRINGS
      * or none. */
     int parser_options;
+    /* When not NULL, receives where the error stands in input, in bytes
+     * (-1: nowhere). */
+    int* error_offset;
     int status;
     /* The prints of the compiled bodies (BraxBodies.prints), and whether
      * every body was compiled and printed. */
@@ -479,6 +497,7 @@ static void parse_call(void* argument) {
     PgQueryInternalParsetreeAndError result = pg_query_raw_parse(call->input, call->parser_options);
     free(result.stderr_buffer);
     if (result.error != NULL) {
+        if (call->error_offset != NULL) *call->error_offset = error_offset(call->input, result.error->cursorpos);
         call->status = raw_parse_error(result.error, call->error_message);
     } else if (bodies != NULL) {
         int plpgsql_with_body = 0;
@@ -532,8 +551,13 @@ static void parse_call(void* argument) {
 }
 
 int brax_pg_parse(const char* input, char** error_message, BraxBodies* bodies, BraxNames* names, BraxTrees* trees) {
-    ParseCall call = {
-        input, error_message, bodies, names, trees, 0, BRAX_PG_OK, {NULL, NULL, 0, NULL, 0, 0, BRAX_PG_OK, NULL}, 0};
+    ParseCall call = {.input = input,
+                      .error_message = error_message,
+                      .bodies = bodies,
+                      .names = names,
+                      .trees = trees,
+                      .status = BRAX_PG_OK,
+                      .prints = {.status = BRAX_PG_OK}};
     if (error_message != NULL) *error_message = NULL;
     if (bodies != NULL && bodies->prints != NULL) {
         memset(bodies->prints, 0, sizeof *bodies->prints);
@@ -550,13 +574,15 @@ int brax_pg_parse(const char* input, char** error_message, BraxBodies* bodies, B
     return status == BRAX_PG_OK ? call.status : status;
 }
 
-int brax_pg_parse_strings(const char* input, int escape_strings, char** error_message) {
-    ParseCall call = {input,      error_message,
-                      NULL,       NULL,
-                      NULL,       escape_strings ? PG_QUERY_DISABLE_STANDARD_CONFORMING_STRINGS : 0,
-                      BRAX_PG_OK, {NULL, NULL, 0, NULL, 0, 0, BRAX_PG_OK, NULL},
-                      0};
+int brax_pg_parse_strings(const char* input, int escape_strings, char** error_message, int* error_offset) {
+    ParseCall call = {.input = input,
+                      .error_message = error_message,
+                      .parser_options = escape_strings ? PG_QUERY_DISABLE_STANDARD_CONFORMING_STRINGS : 0,
+                      .error_offset = error_offset,
+                      .status = BRAX_PG_OK,
+                      .prints = {.status = BRAX_PG_OK}};
     if (error_message != NULL) *error_message = NULL;
+    if (error_offset != NULL) *error_offset = -1;
     const int status = guarded(parse_call, &call, error_message);
     return status == BRAX_PG_OK ? call.status : status;
 }

@@ -147,8 +147,10 @@ typedef struct BraxTrees {
 int brax_pg_parse(const char* input, char** error_message, BraxBodies* bodies, BraxNames* names, BraxTrees* trees);
 /* brax_pg_parse's acceptance and message with a plain string constant read
  * as the server reads it while standard_conforming_strings is off, with
- * backslash escapes (escape_strings not 0), or as written. */
-int brax_pg_parse_strings(const char* input, int escape_strings, char** error_message);
+ * backslash escapes (escape_strings not 0), or as written; and where in the
+ * input the error stands, in bytes, in *error_offset (when not NULL; -1
+ * for an error without a place). */
+int brax_pg_parse_strings(const char* input, int escape_strings, char** error_message, int* error_offset);
 
 /* The PL/pgSQL parse of every routine and DO body of the input: the body
  * of each CREATE FUNCTION or PROCEDURE and DO that libpg_query's PL/pgSQL

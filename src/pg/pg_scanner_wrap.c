@@ -195,8 +195,9 @@ static void blank_comments(char* text, size_t at, size_t quote) {
 /* The string constant the scanner has just read at *location as the server
  * reads it: token, or the constant read again with the comments that
  * continue it made white space. */
-static int continue_over_comments(int token, core_YYSTYPE* value, YYLTYPE* location, core_yyscan_t scanner,
-                                  core_yy_extra_type* extra) {
+/* Out of line: the scanner's every other token passes without it. */
+__attribute__((noinline)) static int continue_over_comments(int token, core_YYSTYPE* value, YYLTYPE* location,
+                                                            core_yyscan_t scanner, core_yy_extra_type* extra) {
     char* text = extra->scanbuf;
     const size_t start = (size_t)*location;
     /* A dollar-quoted string goes on over nothing. */
@@ -228,11 +229,13 @@ static int continue_over_comments(int token, core_YYSTYPE* value, YYLTYPE* locat
 
 /* The next token, read as the server's scanner reads it around comments. */
 static int scan_as_server(core_YYSTYPE* value, YYLTYPE* location, core_yyscan_t scanner, core_yy_extra_type* extra) {
-    const int ahead = reads_ahead(value, extra);
-    int token;
-    do {
-        token = __real_core_yylex(value, location, scanner);
-    } while (ahead && is_comment(token));
+    int token = __real_core_yylex(value, location, scanner);
+    /* A comment is rare: only then is the caller asked after. */
+    if (is_comment(token) && reads_ahead(value, extra)) {
+        do {
+            token = __real_core_yylex(value, location, scanner);
+        } while (is_comment(token));
+    }
     switch (token) {
         case SCONST:
         case USCONST:
@@ -268,7 +271,7 @@ static void refuse_token(const char* text, size_t at, size_t end, const char* er
 
 /* Raises the server's error about the parameter at text[dollar] and the
  * name it runs into, which it quotes whole. */
-static void refuse_junk(const char* text, size_t dollar) {
+__attribute__((noinline)) static void refuse_junk(const char* text, size_t dollar) {
     size_t end = dollar + 1;
     while (scanner_ident_char((unsigned char)text[end])) end++;
     refuse_token(text, dollar, end, "trailing junk after parameter");

@@ -546,8 +546,8 @@ Driver::Meaning Driver::keeps_meaning(PendingCommand& p, bool* by_trees) const {
     if (by_trees != nullptr) *by_trees = true;
     pg::ParseTrees a;
     pg::ParseTrees b;
-    pg::parse_bodies(before_text, false, nullptr, nullptr, &a);
-    pg::parse_bodies(p.formatted, false, nullptr, nullptr, &b);
+    pg::parse_bodies(before_text, {.trees = &a});
+    pg::parse_bodies(p.formatted, {.trees = &b});
     if (!a.complete || !b.complete) return Meaning::Unchecked;
     if (a.statements.size() != b.statements.size()) return Meaning::Different;
     if (fast.empty()) {
@@ -842,7 +842,7 @@ ParseCheck parse_check(std::string_view text, meaning::Fingerprints* fingerprint
     // whose verdict on failure is the one that counts.
     const auto bodies = fingerprints != nullptr
                             ? meaning::parse_fingerprinted(text, true, nullptr, nullptr, *fingerprints)
-                            : pg::parse_bodies(text, true);
+                            : pg::parse_bodies(text, {.compile_plpgsql = true});
     if (!bodies) return ParseCheck{false, BodyCheck::Absent, BodyCheck::Absent};
     const BodyCheck plpgsql = bodies->plpgsql_compiles ? BodyCheck::Valid : plpgsql_check(text, *bodies);
     return ParseCheck{true, plpgsql, sql_check(*bodies)};

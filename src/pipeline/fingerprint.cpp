@@ -71,7 +71,8 @@ std::optional<pg::RoutineBodies> parse_fingerprinted(std::string_view text, bool
                                        &FingerprintWalk::option_key,       &FingerprintWalk::type_option,
                                        &FingerprintWalk::constraint_group, &FingerprintWalk::constraint_rank};
     pg::TreeVisitor visitor{&walk, &FingerprintWalk::statement, false, &HASH};
-    auto bodies = pg::parse_bodies(text, compile_plpgsql, names, wanted, nullptr, &visitor);
+    auto bodies = pg::parse_bodies(
+        text, {.compile_plpgsql = compile_plpgsql, .names = names, .wanted = wanted, .visitor = &visitor});
     if (walk.failure) std::rethrow_exception(walk.failure);
     if (!bodies) {
         fingerprints = Fingerprints{};

@@ -10,6 +10,7 @@
 #include "text/routine_text.hpp"
 #include "text/scan.hpp"
 #include "text/sql_statement.hpp"
+#include "text/token.hpp"
 
 namespace braxwell {
 
@@ -131,10 +132,68 @@ bool reads_as_written(std::string_view statement, StringReading reading) {
 // reading is unknown, it parses when it parses either way round.
 pg::ParseOutcome parses_as_read(std::string_view text, StringReading reading) {
     if (reading == StringReading::Standard) return pg::parse(text);
-    pg::ParseOutcome escaped = pg::parse(text, true);
+    pg::ParseOutcome escaped = pg::parse(text, {.escape_strings = true});
     if (reading == StringReading::Escape || escaped.parses) return escaped;
     pg::ParseOutcome standard = pg::parse(text);
     return standard.parses ? standard : escaped;
+}
+
+// The psql variable (:name, :'name', :"name") at which the parser's error
+// stands in the text it parsed, as written; nothing for an error that
+// stands elsewhere. The tokenizer reads a variable at a ":" as psql does.
+std::optional<std::string_view> psql_variable_at(std::string_view text, std::optional<std::size_t> at) {
+    if (!at || *at >= text.size() || text[*at] != ':') return std::nullopt;
+    const std::string_view rest = text.substr(*at);
+    for (const Token& token : leading_tokens(rest, 1)) {
+        if (!token.is_code()) continue;
+        if (token.start != 0 || !holds_psql_variable(token.kind, token.text)) return std::nullopt;
+        return rest.substr(0, token.end);
+    }
+    return std::nullopt;
+}
+
+// The parser's error about the text it parsed. Validation reads SQL, while
+// psql puts the values of its variables in first: an error at one says so,
+// and how to format such a script.
+ValidationError parser_error(pg::ParseOutcome&& outcome, std::string_view parsed) {
+    if (const auto variable = psql_variable_at(parsed, outcome.error_at)) {
+        outcome.error += " (" + std::string(*variable) +
+                         " is a psql variable: validation reads SQL without psql's variables; use --no-validate)";
+    }
+    return ValidationError{std::move(outcome.error), true};
+}
+
+// The raw parser judges a parameter where the server's grammar takes none
+// (SET work_mem = $1) on the tree it gave, which a text that fails later
+// does not give: the error of the whole text may stand after such a
+// parameter, which the server, given the statements one by one, refuses
+// first. Its error, from the first statement that fails alone where the
+// whole text's parse went on past a parameter; nothing otherwise.
+std::optional<pg::ParseOutcome> earlier_parameter_error(std::string_view text,
+                                                        const std::vector<std::string_view>& statements,
+                                                        const pg::ParseOutcome& whole) {
+    if (!whole.error_at) return std::nullopt;
+    const std::size_t end = *whole.error_at;
+    const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+    bool parameter = false;
+    for (std::size_t at = text.find('$'); at < end && !parameter; at = text.find('$', at + 1)) {
+        parameter = at + 1 < text.size() && is_digit(text[at + 1]);
+    }
+    if (!parameter) return std::nullopt;
+    for (const std::string_view statement : statements) {
+        const auto start = static_cast<std::size_t>(statement.data() - text.data());
+        if (start >= end) break;
+        pg::ParseOutcome alone = pg::parse(statement);
+        if (alone.parses) continue;
+        const std::optional<std::size_t> at = alone.error_at;
+        if (!at || start + *at >= end || *at + 1 >= statement.size() || statement[*at] != '$' ||
+            !is_digit(statement[*at + 1])) {
+            return std::nullopt;
+        }
+        alone.error_at = start + *at;
+        return alone;
+    }
+    return std::nullopt;
 }
 
 // Parses each statement on its own and keeps what validated needs; false
@@ -212,15 +271,19 @@ std::optional<ValidationError> validate_statements(std::string_view text,
                                        [](StringReading reading) { return reading != StringReading::Standard; });
         if (!mixed) {
             auto outcome = pg::parse(text);
-            if (!outcome.parses) return ValidationError{std::move(outcome.error), true};
+            if (!outcome.parses) {
+                if (auto earlier = earlier_parameter_error(text, statements, outcome)) outcome = std::move(*earlier);
+                return parser_error(std::move(outcome), text);
+            }
         }
         for (std::size_t first = 0; mixed && first < statements.size();) {
             std::size_t last = first;
             while (last + 1 < statements.size() && readings[last + 1] == readings[first]) ++last;
             const auto start = static_cast<std::size_t>(statements[first].data() - text.data());
             const auto end = static_cast<std::size_t>(statements[last].data() - text.data()) + statements[last].size();
-            auto outcome = parses_as_read(text.substr(start, end - start), readings[first]);
-            if (!outcome.parses) return ValidationError{std::move(outcome.error), true};
+            const std::string_view run = text.substr(start, end - start);
+            auto outcome = parses_as_read(run, readings[first]);
+            if (!outcome.parses) return parser_error(std::move(outcome), run);
             first = last + 1;
         }
     }
