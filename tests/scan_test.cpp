@@ -138,6 +138,9 @@ TEST(ScanSegment, Comments) {
         {"--\r\nx", 0, true, 3, Line, true},    // the carriage return belongs to the comment
         {"-- a\rx\n", 0, true, 4, Line, true},  // a lone one ends it: x is code
         {"-- a\r", 0, true, 4, Line, true},
+        {"-- a\r\r\nx", 0, true, 4, Line, true},  // the first of two is lone
+        {"-- a\nb\rc", 0, true, 4, Line, true},   // one after the line feed is not the comment's
+        {"x -- a\r\ny", 2, true, 7, Line, true},
         {"--", 0, true, 2, Line, true},
         {"-x", 0, false},
         {"-", 0, false},

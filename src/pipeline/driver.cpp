@@ -606,10 +606,8 @@ std::string Driver::finish_command(PendingCommand& p) const {
     // psql cuts the script where its lexer ends a statement: a layout that
     // it would cut elsewhere (a word that opens a block of a routine
     // definition quoted, or one written bare) runs statements together or
-    // apart. Only a routine definition opens such blocks, and only one that
-    // spells a word that counts them (most define C functions) is cut again.
-    if (p.data.empty() && (may_count_psql_block(p.written) || may_count_psql_block(p.formatted)) &&
-        is_routine_definition(p.written) && psql_cut(p.written) != psql_cut(p.formatted)) {
+    // apart. Only a routine definition opens such blocks.
+    if (p.data.empty() && psql_cuts_apart(p.written, p.formatted)) {
         return keep_statement(p.written);
     }
     // The statement as written is what the parser judges: the rewrites that

@@ -283,12 +283,14 @@ std::optional<Segment> find_segment(std::string_view text, std::size_t pos, RunC
                 // A lone carriage return ends the comment too, as in
                 // PostgreSQL's lexer: what follows it on the line is code. The
                 // one of a CR LF stays with the comment.
-                std::size_t eol = text.find_first_of("\n\r", pos + 2);
-                while (eol != std::string_view::npos && text[eol] == '\r' && eol + 1 < text.size() &&
-                       text[eol + 1] == '\n') {
-                    eol = text.find_first_of("\n\r", eol + 1);
-                }
-                return Segment{eol == std::string_view::npos ? text.size() : eol, SegmentKind::LineComment, true};
+                // So the comment ends at the first line feed, or at a carriage
+                // return before it that is not the one right before it. Each
+                // byte is looked for on its own: a search for either byte
+                // would take a call for every byte of the comment.
+                const std::size_t lf = std::min(text.find('\n', pos + 2), text.size());
+                const std::size_t cr = text.substr(0, lf).find('\r', pos + 2);
+                const bool lone_cr = cr != std::string_view::npos && !(lf < text.size() && cr + 1 == lf);
+                return Segment{lone_cr ? cr : lf, SegmentKind::LineComment, true};
             }
             return std::nullopt;
         case '/':

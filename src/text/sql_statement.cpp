@@ -688,7 +688,10 @@ std::vector<std::string_view> split_psql_statements(std::string_view script, boo
         }
         if (const auto word = word_at(script, pos, runs)) {
             pos = word->end;
-            if (!after_variable_colon(script, word->start)) {
+            // Past its first words, a statement that is no routine
+            // definition counts no block: its words need no look.
+            const bool counts = blocks.words < blocks.head.size() || psql_routine_head(blocks.head);
+            if (counts && !after_variable_colon(script, word->start)) {
                 blocks.word(script.substr(word->start, word->end - word->start), parens);
             }
             continue;
@@ -761,6 +764,14 @@ std::optional<std::string_view> copy_line_left_open(std::string_view statement) 
     const auto open = psql_open_statement(rest);
     if (!open) return std::nullopt;
     return rest.substr(*open);
+}
+
+bool psql_cuts_apart(std::string_view written, std::string_view formatted) {
+    // Most statements are told apart by their first word, and most of the
+    // rest by the words they spell, before any is cut.
+    return may_begin_with_word(written, "create") &&
+           (may_count_psql_block(written) || may_count_psql_block(formatted)) && is_routine_definition(written) &&
+           psql_cut(written) != psql_cut(formatted);
 }
 
 PsqlCut psql_cut(std::string_view text) {

@@ -73,6 +73,10 @@ std::size_t psql_block_depth(std::size_t depth, std::string_view word);
 // then can psql count a block in it. A routine definition without one is
 // cut by psql where its ";" stand, as any other statement is.
 bool may_count_psql_block(std::string_view text);
+// Whether psql cuts a routine definition's other layout (formatted) apart
+// from the one written, or runs it into what follows, by its count of
+// blocks: a word that opens or closes one quoted, or written bare.
+bool psql_cuts_apart(std::string_view written, std::string_view formatted);
 
 // What a definition formatter reads of one statement: the text without
 // surrounding white space and without its final run of ";" (white space
