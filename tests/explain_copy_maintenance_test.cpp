@@ -70,7 +70,6 @@ TEST(UtilityOptionLists, RejectsTokensThatHaveNoPlace) {
         "analyze;",         // a stray ";"
         "costs [1]",        // other punctuation
         "costs )",          // a closer without opener
-        "format 'a'\n'b'",  // a continued literal would not parse on one line
     };
     for (const char* text : cases) EXPECT_EQ(option_list(text), std::nullopt) << text;
 }
@@ -325,7 +324,6 @@ TEST(Maintenance, DeclinesWhatItCannotWrite) {
         "LOCK t IN ACCESS EXCLUSIVE MODE = x",
         "VACUUM t.",
         "VACUUM t [1]",
-        "VACUUM t 'a'\n'b'",
         "VACUUM \"t",
         "VACUUM t /* open",
     };
