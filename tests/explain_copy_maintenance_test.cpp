@@ -66,10 +66,10 @@ TEST(UtilityOptionLists, ItemsAreNormalisedAndSorted) {
 
 TEST(UtilityOptionLists, RejectsTokensThatHaveNoPlace) {
     const char* cases[] = {
-        "a.b",              // a qualified name
-        "analyze;",         // a stray ";"
-        "costs [1]",        // other punctuation
-        "costs )",          // a closer without opener
+        "a.b",        // a qualified name
+        "analyze;",   // a stray ";"
+        "costs [1]",  // other punctuation
+        "costs )",    // a closer without opener
     };
     for (const char* text : cases) EXPECT_EQ(option_list(text), std::nullopt) << text;
 }
