@@ -163,7 +163,7 @@ TEST(MatchWrittenTokens, OneForOneSaveCaseQuotesAndCastTypeNames) {
         {"select a.b", "select \"a.b\"", std::nullopt},
         // String constants with a line break between them are one constant,
         // on one line two.
-        {"select 'a'\n'b'", "select\t'a'\n\t'b'", 3},
+        {"select 'a'\n'b'", "select\t'a'\n\t'b'", 2},
         {"select 'a' -- x\n'b'", "select\t'a' -- x\n'b'", 2},
         {"select 'a' -- x\n'b'", "select 'a'\n'b'", std::nullopt},
         {"select 'a' 'b'", "select 'a'\n'b'", std::nullopt},

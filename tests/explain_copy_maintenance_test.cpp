@@ -66,11 +66,10 @@ TEST(UtilityOptionLists, ItemsAreNormalisedAndSorted) {
 
 TEST(UtilityOptionLists, RejectsTokensThatHaveNoPlace) {
     const char* cases[] = {
-        "a.b",              // a qualified name
-        "analyze;",         // a stray ";"
-        "costs [1]",        // other punctuation
-        "costs )",          // a closer without opener
-        "format 'a'\n'b'",  // a continued literal would not parse on one line
+        "a.b",        // a qualified name
+        "analyze;",   // a stray ";"
+        "costs [1]",  // other punctuation
+        "costs )",    // a closer without opener
     };
     for (const char* text : cases) EXPECT_EQ(option_list(text), std::nullopt) << text;
 }
@@ -325,7 +324,6 @@ TEST(Maintenance, DeclinesWhatItCannotWrite) {
         "LOCK t IN ACCESS EXCLUSIVE MODE = x",
         "VACUUM t.",
         "VACUUM t [1]",
-        "VACUUM t 'a'\n'b'",
         "VACUUM \"t",
         "VACUUM t /* open",
     };

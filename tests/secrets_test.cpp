@@ -20,7 +20,7 @@ TEST(Secrets, MaskedWhereSqlHoldsThem) {
              {"alter user u with encrypted password E'hun\\'ter2'", "alter user u with encrypted password '***'"},
              {"CREATE USER u PASSWORD $pw$hunter2$pw$", "CREATE USER u PASSWORD '***'"},
              // A string continued on the next line is one constant.
-             {"CREATE ROLE r PASSWORD 'hun'\n    'ter2' LOGIN", "CREATE ROLE r PASSWORD '***'\n    '***' LOGIN"},
+             {"CREATE ROLE r PASSWORD 'hun'\n    'ter2' LOGIN", "CREATE ROLE r PASSWORD '***' LOGIN"},
              {"CREATE ROLE r PASSWORD /* set later */ 'hunter2'", "CREATE ROLE r PASSWORD /* set later */ '***'"},
              {"CREATE SUBSCRIPTION s CONNECTION 'host=db password=hunter2' PUBLICATION p",
               "CREATE SUBSCRIPTION s CONNECTION '***' PUBLICATION p"},
@@ -62,7 +62,7 @@ TEST(Secrets, DeeplyNestedBodiesAreHiddenNotSearchedForever) {
 TEST(Secrets, WarningsNeverShowThem) {
     for (const char* text : {
              "CREATE ROLE r WITH \"login\" PASSWORD 'hunter2';\n",  // a quoted attribute word is kept
-             "CREATE ROLE r PASSWORD 'hun'\n'ter2';\n",
+             "CREATE ROLE r WITH \"login\" PASSWORD 'hun'\n'ter2';\n",
          }) {
         const auto result = format_sql(text, {});
         const auto* output = std::get_if<FormatOutput>(&result);

@@ -66,7 +66,6 @@ TEST(SessionStatements, DeclinesWhatItDoesNotModel) {
         "SET x FROM CURRENT y",
         "SET x y",
         "SET 'x' TO 1",
-        "SET x TO 'a'\n'b'",  // a continued literal does not fit on one line
         "SAVEPOINT",
         "SAVEPOINT a.b",
         "SAVEPOINT a b",

@@ -188,7 +188,6 @@ TEST(FormatDo, DeclinesOtherShapes) {
         "DO LANGUAGE plpgsql;",
         "DO $$BEGIN NULL; END$$ LANGUAGE",  // LANGUAGE without a name
         "DO 'BEGIN' $$ NULL; END$$",        // two bodies
-        "DO 'BEGIN'\n' NULL; END'",         // a continued string is two tokens here
         "DO LANGUAGE 1 $$x$$",
         "DO LANGUAGE a.b $$x$$",
         "DO LANGUAGE '' $$x$$",  // no name can say ''

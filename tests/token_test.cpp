@@ -67,6 +67,11 @@ void expect_well_formed(std::string_view text) {
         const std::string_view source = text.substr(t.start, t.end - t.start);
         switch (t.kind) {
             case TokenKind::StringLiteral:
+                // A constant continued over lines is written in one spelling.
+                if (source.find_first_of("\n\r") == std::string_view::npos) {
+                    EXPECT_EQ(t.text, source) << "in: " << text;
+                }
+                break;
             case TokenKind::Number:
             case TokenKind::Punct:
             case TokenKind::Whitespace:
@@ -189,22 +194,25 @@ TEST(Tokenize, StringConstants) {
 
 TEST(Tokenize, EscapeModeCarriesOverLineBreaks) {
     expect_cases({
-        // Continuation of an E constant: the backslash still escapes.
-        {"E'\\n'\n'a\\'c'", {"S:E'\\n'", "S:'a\\'c'"}},
-        {"E'x'\r\n  'a\\'c'", {"S:E'x'", "S:'a\\'c'"}},
+        // Continuation of an E constant: the backslash still escapes. The
+        // constant is one token, its pieces one to a line.
+        {"E'\\n'\n'a\\'c'", {"S:E'\\n'\n'a\\'c'"}},
+        {"E'x'\r\n  'a\\'c'", {"S:E'x'\n'a\\'c'"}},
         // ...and the mode carries along a chain.
-        {"E'x'\n'y'\n'a\\'c'", {"S:E'x'", "S:'y'", "S:'a\\'c'"}},
+        {"E'x'\n'y'\n'a\\'c'", {"S:E'x'\n'y'\n'a\\'c'"}},
         // Not on the same line, not after a block comment, not after a plain
         // constant. Over a line comment the constant goes on: it is one
         // token, as written, comment and all.
         {"E'x' 'a\\'c'", {"S:E'x'", "S:'a\\'", "I:c", "S:'"}},
         {"E'x' /*c*/\n'a\\'c'", {"S:E'x'", "C:/*c*/", "S:'a\\'", "I:c", "S:'"}},
         {"E'x' --c\n'a\\'c'", {"S:E'x' --c\n'a\\'c'"}},
-        {"E'x'\n'y' --c\n'a\\'c'", {"S:E'x'", "S:'y' --c\n'a\\'c'"}},
-        {"U&'x' -- c\n'y' N'x'--\n'y' B'1' --\n'0'", {"S:U&'x' -- c\n'y'", "S:N'x'--\n'y'", "S:B'1' --\n'0'"}},
-        {"'x'\n'a\\'c'", {"S:'x'", "S:'a\\'", "I:c", "S:'"}},
+        {"E'x'\n'y' --c\n'a\\'c'", {"S:E'x'\n'y' --c\n'a\\'c'"}},
+        {"U&'x' -- c\n'y' N'x'--\n'y' B'1' --\n'0'", {"S:U&'x' -- c\n'y'", "S:N'x' --\n'y'", "S:B'1' --\n'0'"}},
+        {"'x'\n'a\\'c'", {"S:'x'\n'a\\'", "I:c", "S:'"}},
         // A U& constant does not take part.
-        {"E'x'\nU&'y'\n'a\\'c'", {"S:E'x'", "S:U&'y'", "S:'a\\'", "I:c", "S:'"}},
+        {"E'x'\nU&'y'\n'a\\'c'", {"S:E'x'", "S:U&'y'\n'a\\'", "I:c", "S:'"}},
+        // Blanks and blank lines between pieces, and before a comment, go.
+        {"'a'  \n\n\t  'b' \t-- c\n  -- d\n 'c'", {"S:'a'\n'b' -- c\n-- d\n'c'"}},
     });
 }
 

@@ -11,6 +11,7 @@
 #include "plpgsql/engine.hpp"
 #include "plpgsql/expressions.hpp"
 #include "plpgsql/statements.hpp"
+#include "text/scan.hpp"
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
 
@@ -221,10 +222,11 @@ std::optional<std::string> format_raise_statement(std::span<const Token> tokens,
     // RAISE [level] 'format' [, argument ...] [USING ...]. A format string
     // continued over lines keeps each piece on a line of its own, under the
     // first at the value column, since a line break must stand between them.
-    std::string message = sql_ddl::token_text(tokens[*next]);
-    const bool continued = continuation_of(tokens, *next).has_value();
+    const std::string pieces_indent = indent + "\t\t\t";
+    auto [message, continued] = indent_string_pieces(sql_ddl::token_text(tokens[*next]), pieces_indent);
+    continued = continued || continuation_of(tokens, *next).has_value();
     while (const auto piece = continuation_of(tokens, *next)) {
-        message += "\n" + indent + "\t\t\t" + sql_ddl::token_text(tokens[*piece]);
+        message += "\n" + pieces_indent + sql_ddl::token_text(tokens[*piece]);
         next = piece;
     }
     const Tokens rest = tokens.subspan(*next + 1);

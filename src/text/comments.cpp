@@ -385,6 +385,10 @@ std::vector<KeyedToken> keyed_code_tokens(std::string_view text, std::size_t off
         std::string key;
         switch (token.kind) {
             case TokenKind::StringLiteral:
+                // A constant over several pieces in its canonical spelling,
+                // which a layout may indent.
+                key = token.text;
+                break;
             case TokenKind::DollarQuoted:
             case TokenKind::Number:
                 key = token_text(token, text);

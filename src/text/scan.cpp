@@ -156,11 +156,69 @@ std::pair<std::size_t, bool> scan_continued_string(std::string_view text, std::s
     return {end, terminated};
 }
 
-std::size_t string_end_over_comments(std::string_view text, std::size_t end, bool escapes) {
+std::size_t continued_string_end(std::string_view text, std::size_t end, bool escapes) {
     if (end == 0 || end > text.size() || text[end - 1] != '\'') return end;
     const auto next = string_continuation(text, end);
-    if (!next || !next->comments) return end;
+    if (!next) return end;
     return scan_continued_string(text, next->quote + 1, escapes).first;
+}
+
+std::string written_continued_string(std::string_view constant, bool escapes) {
+    std::size_t quote = constant.find('\'');
+    if (quote == std::string_view::npos) return std::string(constant);
+    std::string out;
+    out.reserve(constant.size());
+    std::size_t from = 0;
+    for (;;) {
+        const auto [end, terminated] = scan_string_body(constant, quote + 1, escapes);
+        const auto next = terminated ? string_continuation(constant, end) : std::nullopt;
+        if (!next) {
+            out.append(constant.substr(from));
+            return out;
+        }
+        out.append(constant.substr(from, end - from));
+        bool line_break = false;
+        for (std::size_t at = end; at < next->quote;) {
+            const char c = constant[at];
+            if (c == '-' && constant[at + 1] == '-') {
+                const std::size_t eol = constant.find_first_of("\n\r", at);
+                out += line_break ? '\n' : ' ';
+                out.append(constant.substr(at, eol - at));
+                line_break = false;
+                at = eol;
+            } else {
+                line_break = line_break || c == '\n' || c == '\r';
+                ++at;
+            }
+        }
+        out += '\n';
+        from = next->quote;
+        quote = next->quote;
+    }
+}
+
+std::pair<std::string, bool> indent_string_pieces(std::string_view constant, std::string_view indent) {
+    std::size_t quote = constant.find('\'');
+    if (quote == std::string_view::npos) return {std::string(constant), false};
+    const bool escapes = quote > 0 && (constant[0] == 'E' || constant[0] == 'e');
+    std::string out;
+    std::size_t from = 0;
+    bool pieces = false;
+    for (;;) {
+        const auto [end, terminated] = scan_string_body(constant, quote + 1, escapes);
+        const auto next = terminated ? string_continuation(constant, end) : std::nullopt;
+        if (!next) break;
+        pieces = true;
+        for (std::size_t at = end; at < next->quote; ++at) {
+            if (constant[at] != '\n') continue;
+            out.append(constant.substr(from, at + 1 - from));
+            out.append(indent);
+            from = at + 1;
+        }
+        quote = next->quote;
+    }
+    out.append(constant.substr(from));
+    return {std::move(out), pieces};
 }
 
 std::vector<Range> comments_between_pieces(std::string_view constant) {

@@ -128,11 +128,23 @@ struct StringContinuation {
 std::optional<StringContinuation> string_continuation(std::string_view text, std::size_t at);
 // The same as scan_string_body, then on over continuation pieces.
 std::pair<std::size_t, bool> scan_continued_string(std::string_view text, std::size_t from, bool escapes);
-// Where the string constant whose first piece ends at `end` ends, when
-// comments stand in the white space that goes on to its next piece: to the
-// server the pieces are one constant and the comments white space, so the
-// tokenizer takes the whole as one constant, as written. Otherwise `end`.
-std::size_t string_end_over_comments(std::string_view text, std::size_t end, bool escapes);
+// Where the string constant whose first piece ends at `end` ends, over the
+// pieces that continue it (after white space with a line break and "--"
+// comments): to the server the pieces are one constant and the comments
+// white space, so the tokenizer takes the whole as one constant. `end` when
+// no piece continues it.
+std::size_t continued_string_end(std::string_view text, std::size_t end, bool escapes);
+// A constant taken whole over its pieces, written as the tokenizer keeps
+// it: each piece as written, the next one on a line of its own, and the
+// comments between them each on its line or after the piece it followed,
+// with the blanks around them dropped. One canonical spelling, so that a
+// piece indented by a layout reads the same again; the server reads the
+// same constant from every spelling.
+std::string written_continued_string(std::string_view constant, bool escapes);
+// The constant with indent put at the start of each line that lies between
+// its pieces (a line inside a piece is part of its value and stays as it
+// is), and whether it has more than one piece.
+std::pair<std::string, bool> indent_string_pieces(std::string_view constant, std::string_view indent);
 // The "--" comments between the pieces of a string constant that the
 // tokenizer took whole over them, as ranges of its text.
 std::vector<Range> comments_between_pieces(std::string_view constant);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/unicode.hpp"
+#include "text/scan.hpp"
 
 namespace braxwell {
 
@@ -130,10 +131,26 @@ bool decode_escape_string(std::string_view inside, std::string& out) {
 std::optional<std::string> unquote_routine_body(std::span<const std::string_view> literals) {
     if (literals.empty() || literals.front().empty()) return std::nullopt;
     const bool escapes = literals.front().front() == 'E' || literals.front().front() == 'e';
-    std::string out;
+    // A constant that the tokenizer took whole over the pieces continuing
+    // it reads piece by piece, as the server reads it.
+    std::vector<std::string_view> pieces;
     for (std::size_t i = 0; i < literals.size(); ++i) {
-        std::string_view literal = literals[i];
-        if (escapes && i == 0) literal.remove_prefix(1);
+        const std::string_view literal = literals[i];
+        std::size_t quote = escapes && i == 0 ? 1 : 0;
+        if (quote >= literal.size() || literal[quote] != '\'') return std::nullopt;
+        for (;;) {
+            const auto [end, terminated] = scan_string_body(literal, quote + 1, escapes);
+            const auto next = terminated ? string_continuation(literal, end) : std::nullopt;
+            if (!next) {
+                pieces.push_back(literal.substr(quote));
+                break;
+            }
+            pieces.push_back(literal.substr(quote, end - quote));
+            quote = next->quote;
+        }
+    }
+    std::string out;
+    for (const std::string_view literal : pieces) {
         if (literal.size() < 2 || literal.front() != '\'' || literal.back() != '\'') return std::nullopt;
         const std::string_view inside = literal.substr(1, literal.size() - 2);
         if (escapes) {

@@ -221,6 +221,22 @@ void push_text(Lexer& lx, TokenKind kind, std::size_t start, std::size_t end) {
     token.text.assign(lx.text.substr(start, end - start));
 }
 
+// The string constant that begins at start and whose first piece ends at
+// first_end, taken whole over the pieces that continue it: one constant to
+// the server, and one token here, so that every writer keeps its pieces on
+// their lines (on one line they would be two constants, and no valid SQL).
+// Its end.
+std::size_t push_string_constant(Lexer& lx, std::size_t start, std::size_t first_end, bool escape) {
+    const std::size_t end = continued_string_end(lx.text, first_end, escape);
+    if (end == first_end) {
+        push_text(lx, TokenKind::StringLiteral, start, end);
+    } else {
+        push(lx, TokenKind::StringLiteral, start, end,
+             written_continued_string(lx.text.substr(start, end - start), escape));
+    }
+    return end;
+}
+
 void remember_constant(Lexer& lx, std::size_t end, bool escape) {
     lx.has_constant = true;
     lx.constant_end = end;
@@ -625,8 +641,7 @@ std::size_t lex_word(Lexer& lx, std::size_t pos) {
             case 'x': {
                 const bool escape = c == 'E' || c == 'e';
                 const std::size_t end =
-                    string_end_over_comments(text, string_constant_end(text, pos + 1, escape), escape);
-                push_text(lx, TokenKind::StringLiteral, pos, end);
+                    push_string_constant(lx, pos, string_constant_end(text, pos + 1, escape), escape);
                 remember_constant(lx, end, escape);
                 return end;
             }
@@ -637,8 +652,8 @@ std::size_t lex_word(Lexer& lx, std::size_t pos) {
     // Unicode-escape constants and names: U&'..', U&"..".
     if ((c == 'U' || c == 'u') && pos + 2 < n && text[pos + 1] == '&' &&
         (text[pos + 2] == '\'' || text[pos + 2] == '"')) {
-        std::size_t end = delimited_end(text, pos + 2);
-        if (text[pos + 2] == '\'') end = string_end_over_comments(text, end, false);
+        const std::size_t end = delimited_end(text, pos + 2);
+        if (text[pos + 2] == '\'') return push_string_constant(lx, pos, end, false);
         push_text(lx, TokenKind::StringLiteral, pos, end);
         return end;
     }
@@ -697,8 +712,7 @@ std::vector<Token> tokenize_until(std::string_view text, std::size_t max_code, b
             pos = push_name(lx, pos, end, std::move(name), true);
         } else if (c == '\'') {
             const bool escape = continues_escape_constant(lx, pos);
-            const std::size_t end = string_end_over_comments(text, string_constant_end(text, pos, escape), escape);
-            push_text(lx, TokenKind::StringLiteral, pos, end);
+            const std::size_t end = push_string_constant(lx, pos, string_constant_end(text, pos, escape), escape);
             remember_constant(lx, end, escape);
             pos = end;
         } else if (c == '$') {

@@ -1,6 +1,6 @@
 -- A string constant goes on over a line comment: PostgreSQL reads one constant.
 select			'a' -- first piece
-	'b' "joined",
+'b' "joined",
 			e'it\'s' -- escape mode carries on
 '\nx' "escaped"
 	from		"t"
@@ -11,7 +11,7 @@ select			'a' -- first piece
 insert into		"notes" ("body")
 	values		(
 				'line one' -- one
-	'line two'
+'line two'
 			);
 
 create function		"greeting" ()
@@ -24,9 +24,9 @@ create function		"greeting" ()
 	parallel	unsafe
 as $function$
 begin
-	raise notice 'hello' -- a piece
-		' world';
+	raise notice		'hello' -- a piece
+				' world';
 	return 'a' --
-		'b';
+'b';
 end
 $function$;

@@ -36,6 +36,8 @@ $$; -- on a line of its own
 do language plperl $$ print 7 $$; -- a body kept as written
 
 -- The body is written as a string continued on the next line.
-DO -- before the body
- 'BEGIN'
-' NULL; END';
+do $$
+begin
+	null;
+end
+$$; -- before the body

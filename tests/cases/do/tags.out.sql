@@ -45,5 +45,8 @@ do language "PLpgSQL" $$BEGIN NULL; END;$$;
 
 do language plperl $perl$ print "hi\n"; $perl$;
 
-DO 'BEGIN'
-' NULL; END';
+do $$
+begin
+	null;
+end
+$$;

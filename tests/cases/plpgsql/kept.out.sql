@@ -73,5 +73,9 @@ $function$;
 
 -- An SQLSTATE code continued on the next line is one constant to
 -- PostgreSQL; written on one line it would be two.
-do $$ BEGIN RAISE SQLSTATE '22'
-'012'; END $$;
+do $$
+begin
+	raise sqlstate '22'
+'012';
+end
+$$;
