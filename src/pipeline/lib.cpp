@@ -168,14 +168,14 @@ bool psql_ends_before_parser(std::string_view text, const std::vector<std::strin
     constexpr std::size_t FOLLOWERS = 4;
     const std::string_view statement = statements[i];
     if (i + 1 == statements.size() || !is_routine_definition(statement) || !ascii_icontains(statement, "atomic") ||
-        has_backslash_in_code(statement) || pg::parse(statement, escape_strings).parses) {
+        has_backslash_in_code(statement) || pg::parse(statement, {.escape_strings = escape_strings}).parses) {
         return false;
     }
     const auto start = static_cast<std::size_t>(statement.data() - text.data());
     for (std::size_t j = i + 1; j < statements.size() && j <= i + FOLLOWERS; ++j) {
         if (has_backslash_in_code(statements[j])) return false;
         const std::size_t end = static_cast<std::size_t>(statements[j].data() - text.data()) + statements[j].size();
-        if (pg::parse(text.substr(start, end - start), escape_strings).parses) return true;
+        if (pg::parse(text.substr(start, end - start), {.escape_strings = escape_strings}).parses) return true;
     }
     return false;
 }

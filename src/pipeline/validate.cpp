@@ -382,7 +382,7 @@ std::string mask_psql_meta_commands(std::string_view text,
             if (!pg::parse(standard).parses) {
                 std::string escaped;
                 mask_meta_commands(statements[i], true, escaped);
-                if (pg::parse(escaped, true).parses) standard = std::move(escaped);
+                if (pg::parse(escaped, {.escape_strings = true}).parses) standard = std::move(escaped);
             }
             out += standard;
         } else {
