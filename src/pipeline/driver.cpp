@@ -607,7 +607,7 @@ std::string Driver::finish_command(PendingCommand& p) const {
     // it would cut elsewhere (a word that opens a block of a routine
     // definition quoted, or one written bare) runs statements together or
     // apart. Only a routine definition opens such blocks.
-    if (p.data.empty() && is_routine_definition(p.written) && psql_cut(p.written) != psql_cut(p.formatted)) {
+    if (p.data.empty() && psql_may_count_blocks(p.written) && psql_cut(p.written) != psql_cut(p.formatted)) {
         return keep_statement(p.written);
     }
     // The statement as written is what the parser judges: the rewrites that

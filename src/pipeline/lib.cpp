@@ -352,7 +352,7 @@ std::string format_statements(std::string_view text, const std::vector<std::stri
         // psql sends what it reads as one statement together (a routine
         // named begin and the statements after it): rewrites that psql
         // would cut otherwise (that word quoted) leave it as written.
-        if (pieces.size() != 1 && is_routine_definition(source) && psql_cut(prepared) != psql_cut(source)) {
+        if (pieces.size() != 1 && psql_may_count_blocks(source) && psql_cut(prepared) != psql_cut(source)) {
             plan(Step{Kept::AsWritten, source, source});
             continue;
         }
