@@ -294,6 +294,19 @@ TEST(CliStdin, WarningsHidePasswords) {
     EXPECT_EQ(r.err.find("hunter2"), std::string::npos) << r.err;
 }
 
+// Where psql ends a routine definition before the parser does, the warning
+// says so, on one line, naming the text psql sends.
+TEST(CliStdin, WarningSaysWherePsqlEndsTheStatement) {
+    Spawn s;
+    s.input = "create function f() returns int language sql begin atomic select t.end from t; end;\nselect 2;\n";
+    const Ran r = run(s);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err,
+              "brax: warning: <stdin>: psql ends this statement at its last \";\" (a word END in the body closes the "
+              "BEGIN block before the body's own END), so the server refuses what psql sends; passed through "
+              "unchanged: create function f() returns int language sql begin atomic select t.end from t;\n");
+}
+
 TEST(CliStdin, ClosedPipeEndsTheProcessQuietly) {
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);

@@ -131,4 +131,42 @@ TEST(PsqlAroundStatements, RoutineThatPsqlEndsEarlyIsNamed) {
     }
 }
 
+// Without validation: psql reads on a statement across a psql command
+// between its lines (and counts its blocks across it, past an \endif
+// too), and a psql variable may stand for a routine's head. Those
+// statements are kept as written, what follows them is formatted, and the
+// output formats to itself.
+TEST(PsqlAroundStatements, StatementsAcrossPsqlCommandsAreKeptAsWritten) {
+    struct Case {
+        std::string_view name;
+        std::string_view script;
+        std::string_view expected;
+    };
+    const std::vector<Case> cases = {
+        {"a copy's data after the command", "copy t\n\\echo x\nfrom stdin;\nd\n\\.\nselect   1;\n",
+         "copy t\n\\echo x\nfrom stdin;\nd\n\\.\n\nselect\t\t\t1;\n"},
+        {"the head of a routine before the command",
+         "create\n\\echo x\nfunction f() returns int begin atomic select 1; select t.end from t; end;\nselect 2;\n",
+         "create\n\\echo x\nfunction f() returns int begin atomic select 1; select t.end from t;\n\nend;\n\n"
+         "select\t\t\t2;\n"},
+        {"a block carried past \\endif",
+         "\\if false\ncreate function f() returns int begin atomic\n\\endif\nselect t.end from t; end;\nselect 2;\n",
+         "\\if false\n\ncreate function f() returns int begin atomic\n\\endif\nselect t.end from t;\n\nend;\n\n"
+         "select\t\t\t2;\n"},
+        {"a variable for the head",
+         "\\set c create\n:c function f() returns int begin atomic select 1; select t.end from t; end;\nselect 2;\n",
+         "\\set c create\n\n:c function f() returns int begin atomic select 1; select t.end from t;\n\nend;\n\n"
+         "select\t\t\t2;\n"},
+        {"a query read on after the command", "select 1\n\\echo x\n+ 2;\nselect 3;\n",
+         "select 1\n\\echo x\n+ 2;\n\nselect\t\t\t3;\n"},
+    };
+    const braxwell::FormatOptions no_validate{.no_validate = true};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = brax_test::format_or_fail(std::string(c.script), no_validate);
+        EXPECT_EQ(out, c.expected);
+        EXPECT_EQ(brax_test::format_or_fail(out, no_validate), out);
+    }
+}
+
 }  // namespace

@@ -210,6 +210,44 @@ TEST(SplitStatements, PsqlBackslashCommands) {
     });
 }
 
+// psql keeps the query it has begun across a command that neither sends
+// nor clears it, and reads it on after the command's line, with the blocks
+// of a routine definition it counted (past an \endif too); a psql variable
+// where a routine's head may stand may make one. Each split here is the one
+// psql 15 makes.
+TEST(SplitStatements, PsqlCommandsInsideAStatement) {
+    check_splits({
+        {"on a line of its own", "select 1\n\\echo x\n+ 2;\nselect 3;", {"select 1\n\\echo x\n+ 2;", "\nselect 3;"}},
+        {"after code on its line", "select 1 \\echo x\n+ 2;", {"select 1 \\echo x\n+ 2;"}},
+        {"only comments before it", "-- c\n\\echo x\nselect 1;", {"-- c\n\\echo x", "\nselect 1;"}},
+        {"a copy's data after it",
+         "copy t\n\\echo x\nfrom stdin;\nd\n\\.\nselect 1;",
+         {"copy t\n\\echo x\nfrom stdin;\nd\n\\.", "\nselect 1;"}},
+        {"the head of a routine before it",
+         "create\n\\echo x\nfunction f() returns int begin atomic select 1; select t.end from t; end;\nselect 2;",
+         {"create\n\\echo x\nfunction f() returns int begin atomic select 1; select t.end from t;", " end;",
+          "\nselect 2;"}},
+        {"a block carried past \\endif",
+         "\\if false\ncreate function f() returns int begin atomic\n\\endif\nselect 5;\n\\echo mid\nselect 6; "
+         "end;\nselect 2;",
+         {"\\if false",
+          "\ncreate function f() returns int begin atomic\n\\endif\nselect 5;\n\\echo mid\nselect 6; end;",
+          "\nselect 2;"}},
+        {"a copy's semicolon after it",
+         "copy t from stdin \\echo x\n;\nd\n\\.\nselect 1;",
+         {"copy t from stdin \\echo x\n;\nd\n\\.", "\nselect 1;"}},
+        {"\\r clears the query", "select 1\n\\r\nselect 3;", {"select 1\n\\r", "\nselect 3;"}},
+        {"\\watch sends it", "select 1\n\\watch 1\nselect 3;", {"select 1\n\\watch 1", "\nselect 3;"}},
+        {"a variable for the head",
+         "\\set c create\n:c function f() returns int begin atomic select 1; select 2; end;\nselect 3;",
+         {"\\set c create", "\n:c function f() returns int begin atomic select 1; select 2; end;", "\nselect 3;"}},
+        {"a variable after create",
+         "create :f f() returns int begin atomic select 1; end; select 3;",
+         {"create :f f() returns int begin atomic select 1; end;", " select 3;"}},
+        {"a variable elsewhere makes no head", "select :x as begin; select 2;", {"select :x as begin;", " select 2;"}},
+    });
+}
+
 TEST(SplitStatements, CopyFromStdinTakesItsData) {
     check_splits({
         {"basic", "COPY t FROM STDIN;\n1\t2\n\\.\nselect 1;", {"COPY t FROM STDIN;\n1\t2\n\\.", "\nselect 1;"}},

@@ -157,6 +157,18 @@ bool data_runs_to_end(std::string_view text, const std::vector<std::string_view>
     return last.data() + last.size() == text.data() + text.size() && split_copy_data(last).has_value();
 }
 
+// Whether the text ends as a BEGIN ATOMIC body does, with an END of its own
+// after a ";" (or after ATOMIC): psql ended it where the body ends, and it
+// needs no parse to tell.
+bool ends_with_own_end(std::string_view text) {
+    std::string_view rest = statement_body(text);
+    if (rest.size() < 3 || !ascii_iequals(rest.substr(rest.size() - 3), "end")) return false;
+    rest = trim_sql_space_end(rest.substr(0, rest.size() - 3));
+    if (rest.ends_with(';')) return true;
+    return rest.size() >= 6 && ascii_iequals(rest.substr(rest.size() - 6), "atomic") &&
+           (rest.size() == 6 || is_ascii_space(rest[rest.size() - 7]));
+}
+
 // Whether psql ends the routine definition statements[i] before the parser
 // does: a word END in its BEGIN ATOMIC body (a column named end, the field
 // of t.end) closes the block in psql's count, and psql sends the text up to
@@ -168,7 +180,8 @@ bool psql_ends_before_parser(std::string_view text, const std::vector<std::strin
     constexpr std::size_t FOLLOWERS = 4;
     const std::string_view statement = statements[i];
     if (i + 1 == statements.size() || !is_routine_definition(statement) || !ascii_icontains(statement, "atomic") ||
-        has_backslash_in_code(statement) || pg::parse(statement, {.escape_strings = escape_strings}).parses) {
+        ends_with_own_end(statement) || has_backslash_in_code(statement) ||
+        pg::parse(statement, {.escape_strings = escape_strings}).parses) {
         return false;
     }
     const auto start = static_cast<std::size_t>(statement.data() - text.data());
@@ -367,7 +380,7 @@ std::string format_statements(std::string_view text, const std::vector<std::stri
         // psql sends what it reads as one statement together (a routine
         // named begin and the statements after it): rewrites that psql
         // would cut otherwise (that word quoted) leave it as written.
-        if (pieces.size() != 1 && is_routine_definition(source) && psql_cut(prepared) != psql_cut(source)) {
+        if (pieces.size() != 1 && psql_cuts_apart(source, prepared)) {
             plan(Step{Kept::AsWritten, source, source});
             continue;
         }

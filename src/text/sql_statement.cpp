@@ -444,8 +444,36 @@ bool psql_routine_head(const PsqlBlocks::Head& h) {
 void PsqlBlocks::word(std::string_view text, std::size_t parens) {
     if (words < head.size()) head = psql_block_head(head, words, text);
     ++words;
-    if (parens != 0 || !psql_routine_head(head)) return;
+    if (parens != 0 || !(maybe_routine || psql_routine_head(head))) return;
     depth = psql_block_depth(depth, text);
+}
+
+void PsqlBlocks::variable() {
+    // Only where the words before it begin a routine's head: nothing, CREATE,
+    // CREATE OR, CREATE OR REPLACE.
+    const bool head_so_far =
+        words == 0 || (head[0] == 'c' && (words == 1 || (head[1] == 'o' && (words == 2 || head[2] == 'r'))));
+    if (words < head.size() && head_so_far) maybe_routine = true;
+}
+
+bool psql_may_count_blocks(std::string_view text) {
+    if (is_routine_definition(text)) return true;
+    if (text.find(':') == std::string_view::npos) return false;
+    PsqlBlocks blocks;
+    constexpr std::size_t HEAD_TOKENS = 6;
+    for (const Token& token : leading_tokens(text, HEAD_TOKENS)) {
+        if (!token.is_code()) continue;
+        if (holds_psql_variable(token.kind, token.text)) {
+            blocks.variable();
+        } else if (is_word_token(token)) {
+            blocks.word(token.text, 1);
+        } else {
+            break;
+        }
+        if (blocks.maybe_routine) return true;
+        if (blocks.words >= blocks.head.size()) break;
+    }
+    return false;
 }
 
 std::size_t psql_block_depth(std::size_t depth, std::string_view word) {
@@ -538,6 +566,16 @@ std::size_t continued_statement_end(std::string_view script, std::size_t line_re
     }
 }
 
+// Whether the psql command of that name sends the query it has begun (\g
+// and its kin, \watch, \gexec, \crosstabview), clears it (\r), or ends
+// the script (\q); a \; joins queries. Any other command leaves the query
+// as it stands, to be read on after the command's line.
+bool sends_or_resets_query(std::string_view name) {
+    static constexpr std::array<std::string_view, 12> NAMES = {"g",     "gx", "gset",  "gexec", "gdesc", "crosstabview",
+                                                               "watch", "r",  "reset", "q",     "quit",  "."};
+    return name.starts_with(';') || std::find(NAMES.begin(), NAMES.end(), name) != NAMES.end();
+}
+
 // The statements of a script as psql cuts them; open, when given, is set to
 // whether the last one ends inside a block of a routine definition.
 std::vector<std::string_view> split_psql_statements(std::string_view script, bool* open,
@@ -547,6 +585,8 @@ std::vector<std::string_view> split_psql_statements(std::string_view script, boo
     std::size_t start = 0;
     std::size_t pos = 0;
     std::size_t parens = 0;
+    // Whether the statement holds code yet: psql has begun a query.
+    bool code_begun = false;
     PsqlBlocks blocks;
     HeadCache head;
     RunCache runs;
@@ -621,6 +661,7 @@ std::vector<std::string_view> split_psql_statements(std::string_view script, boo
         lexed_unknown = false;
         if (open != nullptr) *open = blocks.depth > 0;
         start = end;
+        code_begun = false;
         parens = 0;
         blocks = PsqlBlocks{};
         head = HeadCache{};
@@ -635,6 +676,9 @@ std::vector<std::string_view> split_psql_statements(std::string_view script, boo
                 // A line began inside it.
                 if (script.substr(pos, segment->end - pos).find('\n') != std::string_view::npos) line_begins();
             }
+            if (segment->kind != SegmentKind::LineComment && segment->kind != SegmentKind::BlockComment) {
+                code_begun = true;
+            }
             pos = segment->end;
             continue;
         }
@@ -645,6 +689,7 @@ std::vector<std::string_view> split_psql_statements(std::string_view script, boo
             ++pos;
             continue;
         }
+        if (c != '\\') code_begun = true;
         if (c == '\\') {
             // A psql command runs to the end of its line, and takes the SQL
             // before it on that line along. psql's \copy ... from stdin, and
@@ -677,10 +722,18 @@ std::vector<std::string_view> split_psql_statements(std::string_view script, boo
                     continue;
                 }
             }
-            const bool gexec = psql_command_name(script, pos) == "gexec";
-            if (const std::size_t readers = copy_readers_on_line(script, start, line_end)) {
-                end = copy_data_end(script, end, readers);
+            const std::string_view name = psql_command_name(script, pos);
+            const bool gexec = name == "gexec";
+            const std::size_t readers = copy_readers_on_line(script, start, line_end);
+            if (readers == 0 && (code_begun || blocks.depth > 0) && !sends_or_resets_query(name)) {
+                // psql keeps the statement it has begun across any other
+                // command, and goes on reading it on the next line with the
+                // blocks it counted: the command stands inside the
+                // statement.
+                pos = line_end;
+                continue;
             }
+            if (readers > 0) end = copy_data_end(script, end, readers);
             const std::size_t count = statements.size();
             pos = finish(end);
             if (statements.size() > count) gexec_sent.back() = gexec;
@@ -690,8 +743,11 @@ std::vector<std::string_view> split_psql_statements(std::string_view script, boo
             pos = word->end;
             // Past its first words, a statement that is no routine
             // definition counts no block: its words need no look.
-            const bool counts = blocks.words < blocks.head.size() || psql_routine_head(blocks.head);
-            if (counts && !after_variable_colon(script, word->start)) {
+            const bool counts =
+                blocks.words < blocks.head.size() || blocks.maybe_routine || psql_routine_head(blocks.head);
+            if (after_variable_colon(script, word->start)) {
+                blocks.variable();
+            } else if (counts) {
                 blocks.word(script.substr(word->start, word->end - word->start), parens);
             }
             continue;
@@ -769,8 +825,7 @@ std::optional<std::string_view> copy_line_left_open(std::string_view statement) 
 bool psql_cuts_apart(std::string_view written, std::string_view formatted) {
     // Most statements are told apart by their first word, and most of the
     // rest by the words they spell, before any is cut.
-    return may_begin_with_word(written, "create") &&
-           (may_count_psql_block(written) || may_count_psql_block(formatted)) && is_routine_definition(written) &&
+    return (may_count_psql_block(written) || may_count_psql_block(formatted)) && psql_may_count_blocks(written) &&
            psql_cut(written) != psql_cut(formatted);
 }
 

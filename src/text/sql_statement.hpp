@@ -64,9 +64,20 @@ struct PsqlBlocks {
     std::size_t words = 0;
     std::size_t depth = 0;
 
+    // A psql variable among the first words, where the words of its value
+    // (which psql reads as words) may make the head a routine's: its blocks
+    // are counted, as psql may count them.
+    bool maybe_routine = false;
+
     // The next word of the statement, read at the bracket depth given.
     void word(std::string_view text, std::size_t parens);
+    // A psql variable (:name) in the statement, outside brackets or not.
+    void variable();
 };
+// Whether psql may count the blocks of the statement: a routine definition,
+// or one whose first words hold a psql variable that may stand for its head
+// (:c function ..., create :f ...).
+bool psql_may_count_blocks(std::string_view text);
 // The depth after a word read in a block of a routine definition.
 std::size_t psql_block_depth(std::size_t depth, std::string_view word);
 // Whether the text spells BEGIN, CASE or END anywhere (in any case): only
