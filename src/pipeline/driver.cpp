@@ -87,6 +87,25 @@ std::vector<std::string> variable_neighbours(std::string_view text) {
     return found;
 }
 
+// Whether the text may hold a psql variable: a ":" that the tokenizer
+// reads alone (the last of a run of odd length, as it reads "::" as one
+// token) before a byte that can begin one. Most texts with a ":" hold only
+// casts, which need no tokens to tell.
+bool may_hold_psql_variable(std::string_view text) {
+    for (std::size_t i = text.find(':'); i != std::string_view::npos; i = text.find(':', i)) {
+        std::size_t end = i;
+        while (end < text.size() && text[end] == ':') ++end;
+        if ((end - i) % 2 == 1 && end < text.size()) {
+            const auto c = static_cast<unsigned char>(text[end]);
+            const bool name =
+                (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c >= 0x80;
+            if (name || c == '\'' || c == '"' || c == '{') return true;
+        }
+        i = end;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::optional<std::size_t> match_written_tokens(std::string_view written, const std::vector<KeyedToken>& w,
@@ -687,6 +706,7 @@ std::string Driver::finish_command(PendingCommand& p) const {
                 // neighbours tell whether psql reads the layout as it read
                 // the statement.
                 if (p.data.empty() && p.written.find(':') != std::string_view::npos &&
+                    (may_hold_psql_variable(p.written) || may_hold_psql_variable(p.formatted)) &&
                     variable_neighbours(p.written) != variable_neighbours(p.formatted)) {
                     return keep_statement(p.written);
                 }
