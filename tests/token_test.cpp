@@ -412,14 +412,29 @@ TEST(Tokenize, OperatorConstruct) {
         {"a OPERATOR( PG_Catalog . + ) b", {"I:a", "O:operator(\"pg_catalog\".+)", "I:b"}},
         {"operator (\"My\"\"S\".===)", {"O:operator(\"My\"\"S\".===)"}},
         {"operator(+)", {"O:operator(+)"}},
-        // Literals and comments inside are skipped whole.
-        {"operator(/* ) */ +)", {"O:operator(/* ) */ +)"}},
         // Without a closed parenthesis the word is ordinary.
         {"operator", {"K:operator"}},
         {"operator x", {"K:operator", "I:x"}},
         {"operator(+", {"K:operator", "P:(", "O:+"}},
         {"operators(+)", {"I:operators", "P:(", "O:+", "P:)"}},
     });
+}
+
+// A comment inside is white space to the server and is skipped whole: the
+// construct is read without it, and each comment follows it as a token of
+// its own, in the construct's span. A comment that would split the
+// operator leaves the construct unread.
+TEST(Tokenize, OperatorConstructOverComments) {
+    const struct {
+        std::string_view input;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"operator(/* ) */ +)", {"O:operator(+)", "C:/* ) */"}},
+        {"operator(\n-- c\npg_catalog.+) 2", {"O:operator(\"pg_catalog\".+)", "C:-- c", "N:2"}},
+        {"operator(s /* a. b */ . -- c\n + /* d */)", {"O:operator(\"s\".+)", "C:/* a. b */", "C:-- c", "C:/* d */"}},
+        {"operator(s.+/* c */-)", {"K:operator", "P:(", "I:s", "P:.", "O:+", "C:/* c */", "O:-", "P:)"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(code(c.input), c.expected) << "input: " << c.input;
 }
 
 TEST(Tokenize, ExtractWithoutFromIsAnOrdinaryWord) {

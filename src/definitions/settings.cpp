@@ -122,8 +122,9 @@ std::optional<std::vector<std::string>> format_setting_values(std::span<const To
                 append(sql_ddl::join_quoted_name_parts(token.parts), false);
                 break;
             case TokenKind::StringLiteral:
-                // Two literals in a row were continued over a line break;
-                // joined on one line they would no longer parse.
+                // Two literals in a row stand on one line (a constant
+                // continued over a line break is one token): two constants,
+                // which no setting takes.
                 if (last_was_string && !items.back().empty()) return std::nullopt;
                 append(sql_ddl::token_text(token), true);
                 break;

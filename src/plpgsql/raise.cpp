@@ -65,22 +65,6 @@ std::optional<std::vector<UsingOption>> read_using_options(Tokens tokens) {
     return options;
 }
 
-// The position of the string constant that continues the one at `at`: the
-// next token is a constant in plain quotes and the white space before it
-// holds a line break, so that PostgreSQL reads the two as one constant
-// ('a' and, on the next line, 'b' read 'ab'). Nothing when none follows.
-std::optional<std::size_t> continuation_of(Tokens tokens, std::size_t at) {
-    if (tokens[at].kind != TokenKind::StringLiteral || !tokens[at].text.ends_with('\'')) return std::nullopt;
-    const auto next = next_significant(tokens, at + 1);
-    if (!next || tokens[*next].kind != TokenKind::StringLiteral || !tokens[*next].text.starts_with('\'')) {
-        return std::nullopt;
-    }
-    for (std::size_t i = at + 1; i < *next; ++i) {
-        if (tokens[i].text.find_first_of("\n\r") != std::string::npos) return next;
-    }
-    return std::nullopt;
-}
-
 // The number of comma-separated pieces after USING that hold a token.
 std::size_t count_using_pieces(Tokens tokens) {
     std::size_t count = 0;
@@ -97,9 +81,6 @@ std::optional<std::string> raise_condition_text(Tokens tokens) {
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const Token& token = tokens[i];
         if (token.kind == TokenKind::Whitespace) continue;
-        // A condition's constant is an SQLSTATE code, never written in
-        // pieces; joined on one line they would be two constants.
-        if (continuation_of(tokens, i)) return std::nullopt;
         if (!out.empty()) out += ' ';
         if (is_word_token(token) && !written_quoted(token)) {
             out += ascii_lowered(token.text);
@@ -220,15 +201,10 @@ std::optional<std::string> format_raise_statement(std::span<const Token> tokens,
     }
 
     // RAISE [level] 'format' [, argument ...] [USING ...]. A format string
-    // continued over lines keeps each piece on a line of its own, under the
-    // first at the value column, since a line break must stand between them.
-    const std::string pieces_indent = indent + "\t\t\t";
-    auto [message, continued] = indent_string_pieces(sql_ddl::token_text(tokens[*next]), pieces_indent);
-    continued = continued || continuation_of(tokens, *next).has_value();
-    while (const auto piece = continuation_of(tokens, *next)) {
-        message += "\n" + pieces_indent + sql_ddl::token_text(tokens[*piece]);
-        next = piece;
-    }
+    // continued over lines (one token) keeps each piece on a line of its
+    // own, under the first at the value column, since a line break must
+    // stand between them.
+    const auto [message, continued] = indent_string_pieces(sql_ddl::token_text(tokens[*next]), indent + "\t\t\t");
     const Tokens rest = tokens.subspan(*next + 1);
     const auto using_at = find_top_level_keyword_token(rest, "using");
     // Each argument follows a comma: nothing stands between the format and

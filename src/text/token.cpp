@@ -490,7 +490,10 @@ std::size_t lex_dollar(Lexer& lx, std::size_t pos) {
 }
 
 // OPERATOR(schema.op): one Operator token with the schema quoted and the
-// white space inside taken out. Returns 0 when the construct does not apply.
+// white space inside taken out. A comment inside is white space to the
+// server: the token is read without it, and it follows the token as a
+// comment token of its own, so that it stays in the text. Returns 0 when
+// the construct does not apply.
 std::size_t lex_operator_construct(Lexer& lx, std::size_t pos) {
     const std::string_view text = lx.text;
     const std::size_t n = text.size();
@@ -506,10 +509,14 @@ std::size_t lex_operator_construct(Lexer& lx, std::size_t pos) {
     int depth = 0;
     std::size_t i = open;
     std::size_t close = n;
+    std::vector<Range> comments;
     while (i < n) {
         const char c = text[i];
         if (c == '"' || c == '\'' || c == '$' || c == '-' || c == '/') {
             if (const auto segment = scan_segment(text, i)) {
+                if (segment->kind == SegmentKind::LineComment || segment->kind == SegmentKind::BlockComment) {
+                    comments.push_back(Range{i, segment->end});
+                }
                 i = std::max(segment->end, i + 1);
                 continue;
             }
@@ -524,7 +531,23 @@ std::size_t lex_operator_construct(Lexer& lx, std::size_t pos) {
     }
     if (close == n) return 0;
 
-    const std::string_view inner = trim_sql_space(text.substr(open + 1, close - open - 1));
+    std::string uncommented;
+    std::string_view inner = text.substr(open + 1, close - open - 1);
+    if (!comments.empty()) {
+        std::size_t from = open + 1;
+        for (const Range& r : comments) {
+            uncommented.append(text.substr(from, r.start - from));
+            uncommented += ' ';
+            from = r.end;
+        }
+        uncommented.append(text.substr(from, close - from));
+        inner = uncommented;
+    }
+    inner = trim_sql_space(inner);
+    // The operator is one token: white space in it (where a comment stood)
+    // makes it two, which the construct does not write.
+    const std::string_view op = inner.substr(inner.find('.') == std::string_view::npos ? 0 : inner.find('.') + 1);
+    if (sql_word_end(trim_sql_space(op), 0) != trim_sql_space(op).size()) return 0;
     std::string out = "operator(";
     const std::size_t dot = inner.find('.');
     if (dot == std::string_view::npos) {
@@ -541,6 +564,7 @@ std::size_t lex_operator_construct(Lexer& lx, std::size_t pos) {
     }
     out += ')';
     push(lx, TokenKind::Operator, pos, close + 1, std::move(out));
+    for (const Range& r : comments) push_text(lx, TokenKind::Comment, r.start, r.end);
     return close + 1;
 }
 
