@@ -179,7 +179,9 @@ bool psql_ends_before_parser(std::string_view text, const std::vector<std::strin
                              bool escape_strings) {
     constexpr std::size_t FOLLOWERS = 4;
     const std::string_view statement = statements[i];
-    if (i + 1 == statements.size() || !is_routine_definition(statement) || !ascii_icontains(statement, "atomic") ||
+    // Most statements spell no ATOMIC, which is cheaper to tell than their
+    // leading words.
+    if (i + 1 == statements.size() || !ascii_icontains(statement, "atomic") || !is_routine_definition(statement) ||
         ends_with_own_end(statement) || has_backslash_in_code(statement) ||
         pg::parse(statement, {.escape_strings = escape_strings}).parses) {
         return false;

@@ -823,10 +823,13 @@ std::optional<std::string_view> copy_line_left_open(std::string_view statement) 
 }
 
 bool psql_cuts_apart(std::string_view written, std::string_view formatted) {
-    // Most statements are told apart by their first word, and most of the
-    // rest by the words they spell, before any is cut.
-    return (may_count_psql_block(written) || may_count_psql_block(formatted)) && psql_may_count_blocks(written) &&
-           psql_cut(written) != psql_cut(formatted);
+    // Most statements are told apart by their first word (CREATE, or a
+    // variable that may stand for it), and most of the rest by the words
+    // they spell, before any is cut.
+    const std::size_t code = first_code_position(written);
+    const bool may_open = may_begin_with_word(written, "create") || (code < written.size() && written[code] == ':');
+    return may_open && (may_count_psql_block(written) || may_count_psql_block(formatted)) &&
+           psql_may_count_blocks(written) && psql_cut(written) != psql_cut(formatted);
 }
 
 PsqlCut psql_cut(std::string_view text) {

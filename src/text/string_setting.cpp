@@ -126,7 +126,17 @@ bool cuts_alike_either_way(std::string_view text) {
 StringReading either_reading(StringReading a, StringReading b) { return a == b ? a : StringReading::Unknown; }
 
 bool mentions_string_setting(std::string_view script) {
-    return ascii_icontains(script, STRING_SETTING) || ascii_icontains(script, SET_CONFIG);
+    // Both names hold "_con" after their first word: one search for the
+    // underscore, rarer than any letter, finds either.
+    const auto names_at = [&](std::size_t underscore, std::string_view name) {
+        const std::size_t at = name.find('_');
+        return underscore >= at && script.size() - (underscore - at) >= name.size() &&
+               ascii_iequals(script.substr(underscore - at, name.size()), name);
+    };
+    for (std::size_t i = script.find('_'); i != std::string_view::npos; i = script.find('_', i + 1)) {
+        if (names_at(i, STRING_SETTING) || names_at(i, SET_CONFIG)) return true;
+    }
+    return false;
 }
 
 bool reads_alike_either_way(std::string_view statement) {
