@@ -163,22 +163,29 @@ std::size_t continued_string_end(std::string_view text, std::size_t end, bool es
     return scan_continued_string(text, next->quote + 1, escapes).first;
 }
 
-std::string written_continued_string(std::string_view constant, bool escapes) {
-    std::size_t quote = constant.find('\'');
-    if (quote == std::string_view::npos) return std::string(constant);
-    std::string out;
-    out.reserve(constant.size());
-    std::size_t from = 0;
+std::vector<Range> string_pieces(std::string_view constant, std::size_t quote, bool escapes) {
+    std::vector<Range> pieces;
     for (;;) {
         const auto [end, terminated] = scan_string_body(constant, quote + 1, escapes);
+        pieces.push_back(Range{quote, end});
         const auto next = terminated ? string_continuation(constant, end) : std::nullopt;
-        if (!next) {
-            out.append(constant.substr(from));
-            return out;
-        }
-        out.append(constant.substr(from, end - from));
+        if (!next) return pieces;
+        quote = next->quote;
+    }
+}
+
+std::string written_continued_string(std::string_view constant, bool escapes) {
+    const std::size_t quote = constant.find('\'');
+    if (quote == std::string_view::npos) return std::string(constant);
+    const std::vector<Range> pieces = string_pieces(constant, quote, escapes);
+    std::string out;
+    out.reserve(constant.size());
+    out.append(constant.substr(0, pieces.front().end));
+    for (std::size_t i = 1; i < pieces.size(); ++i) {
+        // The blanks between two pieces are dropped, each comment kept after
+        // the piece it followed or on a line of its own.
         bool line_break = false;
-        for (std::size_t at = end; at < next->quote;) {
+        for (std::size_t at = pieces[i - 1].end; at < pieces[i].start;) {
             const char c = constant[at];
             if (c == '-' && constant[at + 1] == '-') {
                 const std::size_t eol = constant.find_first_of("\n\r", at);
@@ -192,33 +199,29 @@ std::string written_continued_string(std::string_view constant, bool escapes) {
             }
         }
         out += '\n';
-        from = next->quote;
-        quote = next->quote;
+        out.append(constant.substr(pieces[i].start, pieces[i].end - pieces[i].start));
     }
+    out.append(constant.substr(pieces.back().end));
+    return out;
 }
 
 std::pair<std::string, bool> indent_string_pieces(std::string_view constant, std::string_view indent) {
-    std::size_t quote = constant.find('\'');
+    const std::size_t quote = constant.find('\'');
     if (quote == std::string_view::npos) return {std::string(constant), false};
     const bool escapes = quote > 0 && (constant[0] == 'E' || constant[0] == 'e');
+    const std::vector<Range> pieces = string_pieces(constant, quote, escapes);
     std::string out;
     std::size_t from = 0;
-    bool pieces = false;
-    for (;;) {
-        const auto [end, terminated] = scan_string_body(constant, quote + 1, escapes);
-        const auto next = terminated ? string_continuation(constant, end) : std::nullopt;
-        if (!next) break;
-        pieces = true;
-        for (std::size_t at = end; at < next->quote; ++at) {
+    for (std::size_t i = 1; i < pieces.size(); ++i) {
+        for (std::size_t at = pieces[i - 1].end; at < pieces[i].start; ++at) {
             if (constant[at] != '\n') continue;
             out.append(constant.substr(from, at + 1 - from));
             out.append(indent);
             from = at + 1;
         }
-        quote = next->quote;
     }
     out.append(constant.substr(from));
-    return {std::move(out), pieces};
+    return {std::move(out), pieces.size() > 1};
 }
 
 std::vector<Range> comments_between_pieces(std::string_view constant) {
@@ -227,23 +230,18 @@ std::vector<Range> comments_between_pieces(std::string_view constant) {
     // A plain constant may go on an E constant before it, in its escape mode.
     const bool prefixed = first > 0 && (constant[0] == 'E' || constant[0] == 'e');
     for (const bool escapes : {prefixed, !prefixed}) {
+        const std::vector<Range> pieces = string_pieces(constant, first, escapes);
+        if (pieces.back().end != constant.size()) continue;
         std::vector<Range> comments;
-        std::size_t quote = first;
-        for (;;) {
-            const auto [end, terminated] = scan_string_body(constant, quote + 1, escapes);
-            const auto next = terminated ? string_continuation(constant, end) : std::nullopt;
-            if (!next) {
-                if (end == constant.size()) return comments;
-                break;
-            }
-            for (std::size_t at = end; at < next->quote; ++at) {
+        for (std::size_t i = 1; i < pieces.size(); ++i) {
+            for (std::size_t at = pieces[i - 1].end; at < pieces[i].start; ++at) {
                 if (constant[at] != '-' || constant[at + 1] != '-') continue;
                 const std::size_t eol = constant.find_first_of("\n\r", at);
                 comments.push_back(Range{at, eol});
                 at = eol;
             }
-            quote = next->quote;
         }
+        return comments;
     }
     return {};
 }

@@ -134,6 +134,10 @@ std::pair<std::size_t, bool> scan_continued_string(std::string_view text, std::s
 // white space, so the tokenizer takes the whole as one constant. `end` when
 // no piece continues it.
 std::size_t continued_string_end(std::string_view text, std::size_t end, bool escapes);
+// The pieces of a string constant continued over line breaks, the first
+// one's quote at `quote`: each from its quote to its end (past its closing
+// quote, or the end of the text when it is never closed).
+std::vector<Range> string_pieces(std::string_view constant, std::size_t quote, bool escapes);
 // A constant taken whole over its pieces, written as the tokenizer keeps
 // it: each piece as written, the next one on a line of its own, and the
 // comments between them each on its line or after the piece it followed,

@@ -136,17 +136,13 @@ std::optional<std::string> unquote_routine_body(std::span<const std::string_view
     std::vector<std::string_view> pieces;
     for (std::size_t i = 0; i < literals.size(); ++i) {
         const std::string_view literal = literals[i];
-        std::size_t quote = escapes && i == 0 ? 1 : 0;
+        const std::size_t quote = escapes && i == 0 ? 1 : 0;
         if (quote >= literal.size() || literal[quote] != '\'') return std::nullopt;
-        for (;;) {
-            const auto [end, terminated] = scan_string_body(literal, quote + 1, escapes);
-            const auto next = terminated ? string_continuation(literal, end) : std::nullopt;
-            if (!next) {
-                pieces.push_back(literal.substr(quote));
-                break;
-            }
-            pieces.push_back(literal.substr(quote, end - quote));
-            quote = next->quote;
+        const std::vector<Range> ranges = string_pieces(literal, quote, escapes);
+        for (std::size_t k = 0; k < ranges.size(); ++k) {
+            // The last piece runs to the literal's end.
+            const std::size_t end = k + 1 == ranges.size() ? literal.size() : ranges[k].end;
+            pieces.push_back(literal.substr(ranges[k].start, end - ranges[k].start));
         }
     }
     std::string out;
