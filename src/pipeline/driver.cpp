@@ -22,6 +22,7 @@
 #include "text/routine_text.hpp"
 #include "text/scan.hpp"
 #include "text/sql_statement.hpp"
+#include "text/token.hpp"
 #include "text/token_predicates.hpp"
 #include "vocab/type_names.hpp"
 
@@ -97,9 +98,7 @@ bool may_hold_psql_variable(std::string_view text) {
         while (end < text.size() && text[end] == ':') ++end;
         if ((end - i) % 2 == 1 && end < text.size()) {
             const auto c = static_cast<unsigned char>(text[end]);
-            const bool name =
-                (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c >= 0x80;
-            if (name || c == '\'' || c == '"' || c == '{') return true;
+            if (is_variable_char(c) || c == '\'' || c == '"' || c == '{') return true;
         }
         i = end;
     }

@@ -339,9 +339,6 @@ std::size_t lex_number(Lexer& lx, std::size_t pos) {
     return end;
 }
 
-// A byte of a psql variable's name, as psql's own lexer reads one.
-bool is_variable_char(unsigned char c) { return is_letter(c) || is_digit(c) || c == '_' || c >= 0x80; }
-
 // End of the psql variable reference whose ":" is at pos: :name, :'name',
 // :"name" or :{?name}; 0 when none begins there.
 std::size_t psql_variable_end(std::string_view text, std::size_t pos) {
@@ -383,6 +380,8 @@ std::size_t psql_variable_end(std::string_view text, std::size_t pos) {
 }
 
 }  // namespace
+
+bool is_variable_char(unsigned char c) { return is_letter(c) || is_digit(c) || c == '_' || c >= 0x80; }
 
 bool holds_psql_variable(TokenKind kind, std::string_view text) {
     return kind == TokenKind::Number && text.find(':') != std::string_view::npos;

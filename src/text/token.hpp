@@ -48,6 +48,8 @@ std::vector<Token> tokenize_without_whitespace(std::string_view text);
 // read without looking further (context words are not promoted to keywords).
 std::vector<Token> leading_tokens(std::string_view text, std::size_t code_tokens);
 
+// A byte of a psql variable's name, as psql's own lexer reads one.
+bool is_variable_char(unsigned char c);
 // A Number token that holds a psql variable, alone or joined to the name,
 // constant or parameter that touches it: no numeric literal or parameter
 // holds a ":".
