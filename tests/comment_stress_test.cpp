@@ -10,6 +10,7 @@
 
 #include "base/sql_space.hpp"
 #include "test_support.hpp"
+#include "text/copy_data.hpp"
 #include "text/sql_statement.hpp"
 #include "text/token.hpp"
 

@@ -6,7 +6,8 @@
 #include "base/report.hpp"
 #include "pipeline/dispatch.hpp"
 #include "sql_ddl/table.hpp"
-#include "text/sql_statement.hpp"
+#include "text/copy_data.hpp"
+#include "text/statement_head.hpp"
 
 namespace {
 

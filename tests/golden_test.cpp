@@ -31,6 +31,7 @@
 #include "pipeline/meaning.hpp"
 #include "routines/function.hpp"
 #include "test_support.hpp"
+#include "text/copy_data.hpp"
 #include "text/scan.hpp"
 #include "text/sql_statement.hpp"
 #include "text/token.hpp"

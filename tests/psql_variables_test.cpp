@@ -15,6 +15,7 @@
 #include "base/sql_space.hpp"
 #include "pipeline/meaning.hpp"
 #include "test_support.hpp"
+#include "text/copy_data.hpp"
 #include "text/scan.hpp"
 #include "text/sql_statement.hpp"
 #include "text/token.hpp"

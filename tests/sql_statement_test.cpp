@@ -1,5 +1,8 @@
 #include "text/sql_statement.hpp"
+#include "text/copy_data.hpp"
 #include "text/list_runs.hpp"
+#include "text/psql_commands.hpp"
+#include "text/statement_head.hpp"
 
 #include <gtest/gtest.h>
 

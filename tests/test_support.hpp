@@ -21,6 +21,7 @@
 #include "ir/expr_layout.hpp"
 #include "pipeline/lib.hpp"
 #include "text/comments.hpp"
+#include "text/copy_data.hpp"
 #include "text/scan.hpp"
 #include "text/sql_statement.hpp"
 #include "text/token.hpp"

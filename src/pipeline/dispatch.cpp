@@ -7,8 +7,9 @@
 #include "base/sql_space.hpp"
 #include "base/written_text.hpp"
 #include "pipeline/generic.hpp"
+#include "text/copy_data.hpp"
 #include "text/scan.hpp"
-#include "text/sql_statement.hpp"
+#include "text/statement_head.hpp"
 #include "vocab/regclass_literals.hpp"
 
 namespace braxwell {

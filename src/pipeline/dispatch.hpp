@@ -10,7 +10,6 @@
 
 #include "base/reentry.hpp"
 #include "braxwell/braxwell.hpp"
-#include "text/sql_statement.hpp"
 
 namespace braxwell {
 

@@ -18,6 +18,7 @@
 #include "pipeline/meaning.hpp"
 #include "pipeline/validate.hpp"
 #include "text/comments.hpp"
+#include "text/copy_data.hpp"
 #include "text/list_runs.hpp"
 #include "text/routine_text.hpp"
 #include "text/scan.hpp"

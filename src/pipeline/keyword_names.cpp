@@ -12,7 +12,7 @@
 #include "ir/expr.hpp"
 #include "pg/pg_parser.hpp"
 #include "text/scan.hpp"
-#include "text/sql_statement.hpp"
+#include "text/statement_head.hpp"
 #include "text/token.hpp"
 #include "vocab/cast_types.hpp"
 

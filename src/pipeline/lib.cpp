@@ -14,11 +14,13 @@
 #include "pg/pg_parser.hpp"
 #include "pipeline/driver.hpp"
 #include "pipeline/validate.hpp"
+#include "text/copy_data.hpp"
 #include "text/list_runs.hpp"
 #include "text/routine_text.hpp"
 #include "text/scan.hpp"
 #include "text/secrets.hpp"
 #include "text/sql_statement.hpp"
+#include "text/statement_head.hpp"
 
 namespace braxwell {
 

@@ -5,6 +5,7 @@
 
 #include "pipeline/dispatch.hpp"
 #include "pipeline/generic.hpp"
+#include "text/statement_head.hpp"
 
 #include "ir/stmt/query.hpp"
 #include "plpgsql/plpgsql.hpp"

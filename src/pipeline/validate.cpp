@@ -7,6 +7,7 @@
 #include "base/sql_space.hpp"
 #include "pg/pg_parser.hpp"
 #include "pipeline/keyword_names.hpp"
+#include "text/copy_data.hpp"
 #include "text/routine_text.hpp"
 #include "text/scan.hpp"
 #include "text/sql_statement.hpp"

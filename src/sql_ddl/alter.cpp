@@ -10,7 +10,7 @@
 #include "layout/layout.hpp"
 #include "sql_ddl/alter_actions.hpp"
 #include "text/scan.hpp"
-#include "text/sql_statement.hpp"
+#include "text/statement_head.hpp"
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"

@@ -6,7 +6,7 @@
 
 #include "layout/layout.hpp"
 #include "sql_ddl/table_columns.hpp"
-#include "text/sql_statement.hpp"
+#include "text/statement_head.hpp"
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"

@@ -10,7 +10,7 @@
 #include "base/ascii.hpp"
 #include "base/report.hpp"
 #include "layout/layout.hpp"
-#include "text/sql_statement.hpp"
+#include "text/statement_head.hpp"
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"

@@ -10,7 +10,7 @@
 #include "ir/expr_layout.hpp"
 #include "ir/token_tree.hpp"
 #include "layout/layout.hpp"
-#include "text/sql_statement.hpp"
+#include "text/statement_head.hpp"
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"
 

@@ -9,7 +9,7 @@
 #include "definitions/sequence_options.hpp"
 #include "layout/layout.hpp"
 #include "sql_ddl/alter.hpp"
-#include "text/sql_statement.hpp"
+#include "text/statement_head.hpp"
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"

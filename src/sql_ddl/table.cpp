@@ -15,7 +15,7 @@
 #include "sql_ddl/table_tail.hpp"
 #include "sql_ddl/view.hpp"
 #include "text/scan.hpp"
-#include "text/sql_statement.hpp"
+#include "text/statement_head.hpp"
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"

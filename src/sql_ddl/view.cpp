@@ -16,7 +16,7 @@
 #include "sql_ddl/table_columns.hpp"
 #include "sql_ddl/table_constraints.hpp"
 #include "text/scan.hpp"
-#include "text/sql_statement.hpp"
+#include "text/statement_head.hpp"
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"

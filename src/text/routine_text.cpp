@@ -8,6 +8,7 @@
 
 #include "base/ascii.hpp"
 #include "text/sql_statement.hpp"
+#include "text/statement_head.hpp"
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"
 

@@ -31,7 +31,7 @@
 #include "base/sql_space.hpp"
 
 #include "text/scan.hpp"
-#include "text/sql_statement.hpp"
+#include "text/statement_head.hpp"
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"
 

@@ -8,7 +8,7 @@
 #include "definitions/signatures.hpp"
 #include "layout/layout.hpp"
 #include "text/scan.hpp"
-#include "text/sql_statement.hpp"
+#include "text/statement_head.hpp"
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"
 #include "vocab/names.hpp"

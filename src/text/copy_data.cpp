@@ -1,0 +1,208 @@
+#include "text/copy_data.hpp"
+#include "base/ascii.hpp"
+
+#include "text/psql_commands.hpp"
+#include "text/scan.hpp"
+#include "text/statement_head.hpp"
+#include "text/token.hpp"
+#include "text/token_predicates.hpp"
+
+#include <cstdint>
+
+namespace braxwell {
+
+std::size_t copy_data_end(std::string_view script, std::size_t command_end, std::size_t blocks) {
+    std::size_t line_feed = script.find('\n', command_end);
+    std::size_t end = command_end;
+    // Only the line feed of the command's line, or of the last block's end
+    // marker, before the end of the text: no more data.
+    for (; blocks > 0 && line_feed != std::string_view::npos && line_feed + 1 < script.size(); --blocks) {
+        while (true) {
+            const std::size_t line_start = line_feed + 1;
+            line_feed = script.find('\n', line_start);
+            if (line_feed == std::string_view::npos) return script.size();
+            const std::string_view line = script.substr(line_start, line_feed - line_start);
+            if (line == "\\." || line == "\\.\r") break;
+        }
+        end = line_feed;
+    }
+    return end;
+}
+
+bool is_end_of_data_line(std::string_view script, std::size_t pos) {
+    if (pos > 0 && script[pos - 1] != '\n') return false;
+    const std::string_view line = script.substr(pos, script.find('\n', pos) - pos);
+    return line == "\\." || line == "\\.\r";
+}
+
+std::size_t copy_readers_on_line(std::string_view script, std::size_t from, std::size_t line_end) {
+    std::size_t readers = 0;
+    std::size_t query = from;  // where the query being read begins
+    std::size_t joined = 0;    // COPY commands joined into the buffer by \;
+    std::size_t parens = 0;
+    const auto query_reads = [&](std::size_t end) {
+        return is_copy_from_stdin(script.substr(query, end - query)) ? std::size_t{1} : std::size_t{0};
+    };
+    RunCache runs;
+    std::size_t pos = from;
+    while (pos < line_end) {
+        if (const auto segment = scan_segment(script, pos, runs)) {
+            if (segment->end > line_end) break;
+            pos = segment->end;
+            continue;
+        }
+        const char c = script[pos];
+        if (c == '(') {
+            ++parens;
+        } else if (c == ')') {
+            if (parens > 0) --parens;
+        } else if (c == ';' && parens == 0) {
+            readers += joined + query_reads(pos + 1);
+            joined = 0;
+            query = pos + 1;
+        } else if (c == '\\') {
+            if (pos + 1 < line_end && script[pos + 1] == ';') {
+                joined += query_reads(pos);
+                query = pos + 2;
+                pos += 2;
+                continue;
+            }
+            const std::string_view name = psql_command_name(script, pos);
+            if (name == "g" || name == "gx" || name == "gset" || name == "crosstabview") {
+                readers += joined + query_reads(pos);
+            } else if (is_psql_copy_from_stdin(script.substr(pos, line_end - pos))) {
+                ++readers;
+            }
+            break;
+        }
+        ++pos;
+    }
+    return readers;
+}
+
+namespace {
+
+// The tokens of text up to and including its first ";" (all of them when
+// there is none), read without tokenizing what follows it: the data after a
+// COPY command can be megabytes long. No token reaches across a ";", so
+// these are the first tokens of the whole text.
+std::vector<Token> tokens_to_first_semicolon(std::string_view text) {
+    for (std::size_t code = 64;; code *= 2) {
+        std::vector<Token> tokens = leading_tokens(text, code);
+        for (std::size_t i = 0; i < tokens.size(); ++i) {
+            if (tokens[i].is(TokenKind::Punct, ";")) {
+                tokens.resize(i + 1);
+                return tokens;
+            }
+        }
+        if (tokens.empty() || tokens.back().end >= text.size()) return tokens;
+    }
+}
+
+bool reads_from_stdin(std::vector<Token> tokens) {
+    strip_whitespace_and_comment_tokens(tokens);
+    if (tokens.empty() || !token_spells(tokens[0], "copy")) return false;
+    std::int64_t depth = 0;
+    for (std::size_t i = 1; i < tokens.size(); ++i) {
+        const Token& token = tokens[i];
+        if (token.is(TokenKind::Punct, "(")) {
+            ++depth;
+        } else if (token.is(TokenKind::Punct, ")")) {
+            --depth;
+        } else if (depth == 0 && token_spells(token, "from") && i + 1 < tokens.size() &&
+                   token_spells(tokens[i + 1], "stdin")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the text from the line feed that ends a command's line holds
+// data: any byte after that line feed is (a blank line is a row).
+bool holds_data(std::string_view data) { return data.size() > 1; }
+
+bool is_copy_statement(std::string_view text) {
+    const auto first = leading_words(text, 1);
+    return !first.empty() && first[0].word == "copy";
+}
+
+}  // namespace
+
+std::optional<std::size_t> first_semicolon_end(std::string_view text) {
+    const std::vector<Token> tokens = tokens_to_first_semicolon(text);
+    if (tokens.empty() || !tokens.back().is(TokenKind::Punct, ";")) return std::nullopt;
+    return tokens.back().end;
+}
+
+bool is_copy_from_stdin(std::string_view text) {
+    if (!may_begin_with_word(text, "copy") || !is_copy_statement(text)) return false;
+    // The command up to its ";" decides; only text that goes on after that
+    // without being COPY data is read whole.
+    std::vector<Token> command = tokens_to_first_semicolon(text);
+    const bool whole = command.empty() || command.back().end >= text.size();
+    if (reads_from_stdin(std::move(command))) return true;
+    return !whole && reads_from_stdin(tokenize(text));
+}
+
+bool ends_on_first_semicolon_line(std::string_view command) {
+    const auto semicolon_end = first_semicolon_end(command);
+    return semicolon_end && command.find('\n', *semicolon_end) == std::string_view::npos;
+}
+
+std::optional<std::size_t> psql_copy_line_end(std::string_view statement) {
+    // The common statement holds no psql command, and needs no walk to know.
+    if (statement.find('\\') == std::string_view::npos) return std::nullopt;
+    // A COPY command ends at its first ";", and a psql command after that
+    // stands in its data; before it, the psql command ends the statement.
+    const bool copy = may_begin_with_word(statement, "copy") && is_copy_statement(statement);
+    RunCache runs;
+    std::size_t pos = 0;
+    while (pos < statement.size()) {
+        if (const auto segment = scan_segment(statement, pos, runs)) {
+            pos = segment->end;
+            continue;
+        }
+        const char c = statement[pos];
+        if (c == ';' && copy) return std::nullopt;
+        if (c == '\\') {
+            // The first psql command ends the statement's command at the end
+            // of its line, and data begins there when a command on that line
+            // reads some, or when a \gexec is followed by the data of a COPY
+            // that its query wrote (see split_statements).
+            const std::size_t line_feed = statement.find('\n', pos);
+            const std::size_t line_end = line_feed == std::string_view::npos ? statement.size() : line_feed;
+            const bool gexec_data = line_end < statement.size() && psql_command_name(statement, pos) == "gexec";
+            if (!gexec_data && copy_readers_on_line(statement, 0, line_end) == 0) return std::nullopt;
+            return line_end;
+        }
+        ++pos;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::pair<std::string_view, std::string_view>> split_copy_data(std::string_view statement) {
+    if (const auto line_end = psql_copy_line_end(statement)) {
+        std::size_t command_end = *line_end;
+        if (command_end > 0 && statement[command_end - 1] == '\r') --command_end;
+        const std::string_view data = statement.substr(*line_end);
+        if (!holds_data(data)) return std::nullopt;
+        return std::pair{statement.substr(0, command_end), data};
+    }
+    if (!is_copy_from_stdin(statement)) return std::nullopt;
+    const std::optional<std::size_t> semicolon_end = first_semicolon_end(statement);
+    if (!semicolon_end) return std::nullopt;
+    std::size_t split = statement.find('\n', *semicolon_end);
+    if (split == std::string_view::npos) split = statement.size();
+    std::size_t command_end = split;
+    if (command_end > 0 && statement[command_end - 1] == '\r') --command_end;
+    // Empty statements after the command's ";" on its line are nothing to
+    // keep: the command ends at its ";", as it does when written alone.
+    const std::string_view rest = statement.substr(*semicolon_end, command_end - *semicolon_end);
+    if (rest.find_first_not_of(" \t\f\v\r;") == std::string_view::npos) command_end = *semicolon_end;
+    const std::string_view command = statement.substr(0, command_end);
+    const std::string_view data = statement.substr(split);
+    if (!holds_data(data)) return std::nullopt;
+    return std::pair{command, data};
+}
+
+}  // namespace braxwell
