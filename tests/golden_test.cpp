@@ -240,8 +240,11 @@ std::string mess_up(std::string_view script, const braxwell::FormatOptions& opti
             out.verbatim(script.substr(start, done - start), false);
         } else if (read_otherwise || psql_cut_short || kept_as_written(statement, options) ||
                    body_kept_as_written(statement, options)) {
-            // COPY data ends with its line break.
-            out.verbatim(statement, braxwell::split_copy_data(statement).has_value());
+            // COPY data ends with its line break, and so does a psql command
+            // (its arguments run to the end of its line).
+            const std::string_view last_line = statement.substr(statement.rfind('\n') + 1);
+            out.verbatim(statement, braxwell::split_copy_data(statement).has_value() ||
+                                        braxwell::has_backslash_in_code(last_line));
         } else if (const auto parts = braxwell::split_copy_data(statement)) {
             const auto data_start = static_cast<std::size_t>(parts->second.data() - statement.data());
             out.code(statement.substr(0, data_start));

@@ -327,8 +327,8 @@ TEST(FormatSql, PlpgsqlRoutineWithoutBodyStringIsFormatted) {
 
 TEST(Validation, PreparedTextCutsCopyDataAndPsqlCommands) {
     EXPECT_EQ(braxwell::strip_copy_data("COPY t FROM STDIN;\n1\t2\n\\.\nselect 1;"), "COPY t FROM STDIN;\nselect 1;");
-    EXPECT_EQ(braxwell::mask_psql_meta_commands("\\set x 1\nselect 1 \\gset\nselect '\\'; -- \\x\n"),
-              ";\nselect 1 ;\nselect '\\'; -- \\x\n");
+    EXPECT_EQ(braxwell::psql_sent_text("\\set x 1\nselect 1 \\gset\nselect '\\'; -- \\x\n"),
+              "\nselect 1 ;\nselect '\\'; -- \\x\n");
     EXPECT_FALSE(error_of("select 1;\n\\set x 1\nselect 2;"));
     EXPECT_FALSE(error_of("COPY t FROM STDIN;\n1\t'a;b'\t\\N\n\\.\n"));
     // The data after psql's \copy ... from stdin is cut off like COPY's.

@@ -149,9 +149,15 @@ TEST(PsqlAroundStatements, StatementsAcrossPsqlCommandsAreKeptAsWritten) {
          "create\n\\echo x\nfunction f() returns int begin atomic select 1; select t.end from t; end;\nselect 2;\n",
          "create\n\\echo x\nfunction f() returns int begin atomic select 1; select t.end from t;\n\nend;\n\n"
          "select\t\t\t2;\n"},
-        {"a block carried past \\endif",
+        // psql gives back what a branch that does not run read, the blocks
+        // it counted too; a block begun before the branch goes on past it.
+        {"a block begun in a branch that does not run",
          "\\if false\ncreate function f() returns int begin atomic\n\\endif\nselect t.end from t; end;\nselect 2;\n",
-         "\\if false\n\ncreate function f() returns int begin atomic\n\\endif\nselect t.end from t;\n\nend;\n\n"
+         "\\if false\n\ncreate function f() returns int begin atomic\n\\endif\n\nselect\t\t\t\"t\".\"end\"\n\tfrom\t\t"
+         "\"t\";\n\nend;\n\nselect\t\t\t2;\n"},
+        {"a block carried past \\endif",
+         "create function f() returns int begin atomic\n\\if false\nend;\n\\endif\nselect t.end from t; end;\nselect 2;\n",
+         "create function f() returns int begin atomic\n\\if false\nend;\n\\endif\nselect t.end from t;\n\nend;\n\n"
          "select\t\t\t2;\n"},
         {"a variable for the head",
          "\\set c create\n:c function f() returns int begin atomic select 1; select t.end from t; end;\nselect 2;\n",

@@ -161,9 +161,7 @@ inline std::string format_or_fail(const std::string& text, const braxwell::Forma
 
 // True when the PostgreSQL parser accepts the script as the validation of
 // format_sql sees it.
-inline bool parses(const std::string& text) {
-    return !braxwell::validate_sql(braxwell::mask_psql_meta_commands(braxwell::strip_copy_data(text)));
-}
+inline bool parses(const std::string& text) { return !braxwell::validate_sql(text); }
 
 // What formatting without validation must keep: every statement of the input
 // that the parser rejects comes out with exactly its code tokens, in order

@@ -28,52 +28,31 @@ namespace {
 
 constexpr std::string_view BOM = "\xEF\xBB\xBF";
 
-std::string format_statements(std::string_view text, const std::vector<std::string_view>& statements,
-                              const std::vector<StringReading>& readings, const FormatOptions& options,
+std::string format_statements(std::string_view text, const ScriptReading& reading, const FormatOptions& options,
                               const ValidatedBodies& validated);
 
 }  // namespace
 
 FormatResult format_sql(std::string_view text, const FormatOptions& options) {
     if (text.starts_with(BOM)) text.remove_prefix(BOM.size());
-    std::vector<StringReading> readings;
-    const std::vector<std::string_view> statements = split_statements(text, &readings);
+    const ScriptReading reading =
+        options.no_validate ? read_script(text, {.copy_parses = copy_query_parses}) : read_script_for_validation(text);
     ValidatedBodies validated;
-    // The text the parser judges when COPY data or psql commands were taken
-    // out: validated refers to it while the statements are formatted.
-    std::string masked;
-    std::vector<std::string_view> masked_statements;
-    std::vector<StringReading> masked_readings;
+    // What psql sends of the script, when psql commands, COPY data or text
+    // that psql does not send must be taken out: validated refers to it
+    // while the statements are formatted.
+    SentScript sent;
     if (!options.no_validate) {
-        // COPY data and psql commands are not SQL: the parser only sees the
-        // rest. Without them the statements already split serve as they are.
         std::optional<ValidationError> error;
-        if (const auto sql = unmasked_sql(text, statements, readings)) {
-            error = validate_statements(*sql, statements, readings, validated);
+        if (const auto sql = unmasked_sql(text, reading)) {
+            error = validate_statements(*sql, reading.statements, reading.strings, validated);
         } else {
-            std::vector<std::pair<std::size_t, StringReading>> readings_at;
-            masked = mask_psql_meta_commands(strip_copy_data(text, statements), &readings_at);
-            masked_statements = split_statements(masked, &masked_readings);
-            // The masked text holds no psql command that tells how strings
-            // read (\if, \c, \set AUTOCOMMIT): each statement reads as the
-            // statements it was cut from did.
-            std::size_t at = 0;
-            for (std::size_t i = 0; i < masked_statements.size() && !readings_at.empty(); ++i) {
-                const auto start = static_cast<std::size_t>(masked_statements[i].data() - masked.data());
-                const std::size_t end = start + masked_statements[i].size();
-                while (at + 1 < readings_at.size() && readings_at[at + 1].first <= start) ++at;
-                StringReading reading = readings_at[at].second;
-                for (std::size_t k = at + 1; k < readings_at.size() && readings_at[k].first < end; ++k) {
-                    reading = either_reading(reading, readings_at[k].second);
-                }
-                masked_readings[i] = reading;
-            }
-            error = validate_statements(masked, masked_statements, masked_readings, validated);
+            sent = sent_script(text, reading);
+            error = validate_statements(sent.text, sent.statements, sent.readings, validated);
         }
         if (error) return std::move(*error);
     }
-    auto [formatted, warnings] =
-        collect_warnings([&] { return format_statements(text, statements, readings, options, validated); });
+    auto [formatted, warnings] = collect_warnings([&] { return format_statements(text, reading, options, validated); });
     // A warning shows the statement it keeps; a password or connection
     // string in it stays in the output alone.
     for (Warning& warning : warnings) warning.message = mask_secrets(warning.message);
@@ -222,9 +201,10 @@ struct Step {
 constexpr std::size_t WINDOW_STATEMENTS = 1024;
 constexpr std::size_t WINDOW_BYTES = 1024 * 1024;
 
-std::string format_statements(std::string_view text, const std::vector<std::string_view>& statements,
-                              const std::vector<StringReading>& readings, const FormatOptions& options,
+std::string format_statements(std::string_view text, const ScriptReading& reading, const FormatOptions& options,
                               const ValidatedBodies& validated) {
+    const std::vector<std::string_view>& statements = reading.statements;
+    const std::vector<StringReading>& readings = reading.strings;
     Driver driver{options, {}};
     std::size_t index = 0;
     // Both lists follow the text: the statement validation parsed with the
@@ -303,15 +283,26 @@ std::string format_statements(std::string_view text, const std::vector<std::stri
         const std::string_view statement = statements[i];
         // Only the last statement can run open: what opens runs to the end.
         const bool last = i + 1 == statements.size();
-        const StringReading reading = i < readings.size() ? readings[i] : StringReading::Standard;
-        escape_strings = reading != StringReading::Standard;
+        const StringReading strings = readings[i];
+        escape_strings = strings != StringReading::Standard;
+        const PsqlPlace place = reading.places[i];
+        if (place == PsqlPlace::NotFollowed || place == PsqlPlace::UnknownCommand) {
+            // psql reads it otherwise than brax follows, or refuses a
+            // command of it: kept as written, byte for byte where it runs to
+            // the end of the text (it may be COPY data there).
+            const bool open = last && statement.data() + statement.size() == text.data() + text.size() &&
+                              place == PsqlPlace::NotFollowed;
+            plan(Step{open ? Kept::Open : Kept::AsWritten, statement, statement});
+            if (open) break;
+            continue;
+        }
         if (escape_strings && !reads_alike_either_way(statement)) {
             // The server reads a string of it otherwise than brax's layout
             // would: the statement stays as written, byte for byte where it
             // runs open to the end of the text.
             const std::string_view command = command_of(statement);
             const bool open = last && (ends_in_open_segment(command, true) ||
-                                       (reading == StringReading::Unknown && ends_in_open_segment(command)));
+                                       (strings == StringReading::Unknown && ends_in_open_segment(command)));
             plan(Step{open ? Kept::Open : Kept::AsWritten, statement, statement});
             if (open) break;
             continue;
@@ -338,7 +329,8 @@ std::string format_statements(std::string_view text, const std::vector<std::stri
                 continue;
             }
         }
-        if (psql_ends_before_parser(text, statements, i, reading == StringReading::Escape)) {
+        if (place == PsqlPlace::Sent &&
+            psql_ends_before_parser(text, statements, i, strings == StringReading::Escape)) {
             plan(Step{Kept::CutShort, statement, statement});
             continue;
         }
@@ -402,9 +394,7 @@ std::string format_statements(std::string_view text, const std::vector<std::stri
 }  // namespace
 
 std::string format_script_checked(std::string_view text, const FormatOptions& options) {
-    std::vector<StringReading> readings;
-    const std::vector<std::string_view> statements = split_statements(text, &readings);
-    return format_statements(text, statements, readings, options, ValidatedBodies{});
+    return format_statements(text, read_script(text, {.copy_parses = copy_query_parses}), options, ValidatedBodies{});
 }
 
 }  // namespace braxwell

@@ -22,16 +22,15 @@ struct Fingerprints;
 
 namespace braxwell {
 
-// The parser's verdict on a script as it stands (nothing taken out).
+// The parser's verdict on what psql sends of a script.
 std::optional<ValidationError> validate_sql(std::string_view text);
 // The script with the data of every COPY FROM STDIN taken out.
 std::string strip_copy_data(std::string_view text);
-// The script with each psql command replaced by ";" up to its line's end.
-// readings_at, when given, receives where each statement begins in the
-// result and how its strings read there, psql's commands (which the result
-// no longer holds) followed.
-std::string mask_psql_meta_commands(std::string_view text,
-                                    std::vector<std::pair<std::size_t, StringReading>>* readings_at = nullptr);
+// What psql sends of a script: the statements it sends, with their psql
+// commands (a command that sends the query becomes ";"), COPY data and the
+// text of branches of \if that do not run taken out, \; and \: as ";" and
+// ":".
+std::string psql_sent_text(std::string_view text);
 
 // The script formatted statement by statement without validating it first.
 std::string format_script_checked(std::string_view text, const FormatOptions& options);

@@ -717,7 +717,7 @@ bool normalise(Value& value, std::string_view kind, Allocator& allocator, int de
 // With or_replace_dropped, the OR REPLACE flag of each statement is set
 // aside (the output of --strip-or-replace).
 std::optional<std::vector<std::string>> statement_trees(std::string_view script, bool or_replace_dropped) {
-    const std::string masked = braxwell::mask_psql_meta_commands(braxwell::strip_copy_data(script));
+    const std::string masked = braxwell::psql_sent_text(script);
     const auto json = braxwell::pg::parse_json(masked);
     if (!json) return std::nullopt;
     rapidjson::Document document;

@@ -21,17 +21,19 @@ namespace braxwell {
 // Nothing when something must be taken out first. A backslash in a string
 // constant, quoted name or comment is no psql command: masking would leave
 // such text as it stands.
-std::optional<std::string_view> unmasked_sql(std::string_view text, const std::vector<std::string_view>& statements,
-                                             const std::vector<StringReading>& readings) {
+std::optional<std::string_view> unmasked_sql(std::string_view text, const ScriptReading& reading) {
     // Where strings may take escapes, what is code and what a string is
-    // read statement by statement (mask_psql_meta_commands).
-    if (std::any_of(readings.begin(), readings.end(),
-                    [](StringReading reading) { return reading != StringReading::Standard; })) {
+    // read statement by statement.
+    if (std::any_of(reading.strings.begin(), reading.strings.end(),
+                    [](StringReading strings) { return strings != StringReading::Standard; })) {
         return std::nullopt;
     }
+    if (!reading.edits.empty()) return std::nullopt;
     std::size_t end = 0;
-    for (const auto statement : statements) {
-        if (statement.data() != text.data() + end || split_copy_data(statement) || has_backslash_in_code(statement)) {
+    for (std::size_t i = 0; i < reading.statements.size(); ++i) {
+        const std::string_view statement = reading.statements[i];
+        if (statement.data() != text.data() + end || reading.places[i] != PsqlPlace::Sent ||
+            has_backslash_in_code(statement)) {
             return std::nullopt;
         }
         end += statement.size();
@@ -303,95 +305,100 @@ std::optional<ValidationError> validate_statements(std::string_view text,
     return std::nullopt;
 }
 
-std::optional<ValidationError> validate_sql(std::string_view text) {
-    ValidatedBodies ignored;
-    std::vector<StringReading> readings;
-    const std::vector<std::string_view> statements = split_statements(text, &readings);
-    return validate_statements(text, statements, readings, ignored);
+bool copy_query_parses(std::string_view query, bool escape_strings) {
+    return pg::parse(query, {.escape_strings = escape_strings}).parses;
 }
 
-std::string strip_copy_data(std::string_view text, const std::vector<std::string_view>& statements) {
-    std::string out;
-    out.reserve(text.size());
-    for (const auto statement : statements) {
-        if (const auto parts = split_copy_data(statement)) {
-            // The statement's leading white space and comments stay with it.
-            const std::size_t command_start = static_cast<std::size_t>(parts->first.data() - statement.data());
-            out.append(statement.substr(0, command_start));
-            out.append(parts->first);
-        } else {
-            out.append(statement);
-        }
-    }
-    return out;
+ScriptReading read_script_for_validation(std::string_view text) {
+    return read_script(text, {.copy_parses = copy_query_parses, .sent_text = true});
 }
-
-std::string strip_copy_data(std::string_view text) { return strip_copy_data(text, split_statements(text)); }
 
 namespace {
 
-// mask_psql_meta_commands with strings read one way: with escapes or not.
-void mask_meta_commands(std::string_view text, bool escape_strings, std::string& out) {
-    RunCache runs;
-    runs.escape_strings = escape_strings;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        if (const auto segment = scan_segment(text, pos, runs)) {
-            out.append(text.substr(pos, segment->end - pos));
-            pos = segment->end;
-        } else if (text[pos] == '\\') {
-            out += ';';
-            const auto line_end = text.find('\n', pos);
-            pos = line_end == std::string_view::npos ? text.size() : line_end;
-        } else {
-            // Plain code up to the next byte that may begin something else
-            // is copied in one piece.
-            std::size_t end = pos + 1;
-            while (end < text.size() && text[end] != '\\' && !may_begin_segment(text[end])) ++end;
-            out.append(text.substr(pos, end - pos));
-            pos = end;
-        }
-    }
-}
+// Whether the text psql may send parses under the reading given, or under
+// either where the reading is unknown.
+bool parses_either_way(std::string_view text, StringReading reading) { return parses_as_read(text, reading).parses; }
 
 }  // namespace
 
-std::string mask_psql_meta_commands(std::string_view text,
-                                    std::vector<std::pair<std::size_t, StringReading>>* readings_at) {
-    // A psql command begins with a backslash: without one nothing changes.
-    if (text.find('\\') == std::string_view::npos) return std::string(text);
-    std::string out;
-    out.reserve(text.size());
-    if (!mentions_string_setting(text)) {
-        mask_meta_commands(text, false, out);
-        return out;
-    }
-    // Each statement with its strings read as the setting before it reads
-    // them.
-    std::vector<StringReading> readings;
-    const std::vector<std::string_view> statements = split_statements(text, &readings);
-    std::size_t done = 0;
-    for (std::size_t i = 0; i < statements.size(); ++i) {
-        const auto start = static_cast<std::size_t>(statements[i].data() - text.data());
-        out.append(text.substr(done, start - done));
-        if (readings_at != nullptr) readings_at->emplace_back(out.size(), readings[i]);
-        if (readings[i] == StringReading::Unknown && !reads_alike_either_way(statements[i])) {
+SentScript sent_script(std::string_view text, const ScriptReading& reading) {
+    SentScript out;
+    out.text.reserve(text.size());
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    std::size_t next_edit = 0;
+    const std::vector<SentEdit>& edits = reading.edits;
+    for (std::size_t i = 0; i < reading.statements.size(); ++i) {
+        const std::string_view statement = reading.statements[i];
+        const auto start = static_cast<std::size_t>(statement.data() - text.data());
+        const std::size_t end = start + statement.size();
+        const PsqlPlace place = reading.places[i];
+        while (next_edit < edits.size() && edits[next_edit].start < start) ++next_edit;
+        const bool sent =
+            place == PsqlPlace::Sent || place == PsqlPlace::UnknownCommand || place == PsqlPlace::MaybeSent;
+        if (!sent) continue;
+        // The statement with its edits made; an edit that covers earlier
+        // ones (a branch of \if given back) takes their place.
+        std::string piece;
+        std::size_t at = start;
+        for (std::size_t k = next_edit; k < edits.size() && edits[k].start < end; ++k) {
+            const SentEdit& e = edits[k];
+            std::size_t cover = k;
+            for (std::size_t j = k + 1; j < edits.size() && edits[j].start < end; ++j) {
+                if (edits[j].start <= e.start && edits[j].end >= e.end) cover = j;
+            }
+            const SentEdit& taken = edits[cover];
+            if (taken.start < at) continue;
+            piece.append(text.substr(at, taken.start - at));
+            piece.append(taken.replacement);
+            at = std::min(taken.end, end);
+        }
+        if (at < end) piece.append(text.substr(at, end - at));
+        if (reading.strings[i] == StringReading::Unknown && !reads_alike_either_way(statement) &&
+            !parses_either_way(piece, StringReading::Unknown)) {
             // What is code, and so a psql command, depends on the reading:
             // the one under which the statement parses, if either.
-            std::string standard;
-            mask_meta_commands(statements[i], false, standard);
-            if (!pg::parse(standard).parses) {
-                std::string escaped;
-                mask_meta_commands(statements[i], true, escaped);
-                if (pg::parse(escaped, {.escape_strings = true}).parses) standard = std::move(escaped);
-            }
-            out += standard;
-        } else {
-            mask_meta_commands(statements[i], readings[i] == StringReading::Escape, out);
+            const ScriptReading escaped =
+                read_script(statement, {.follow_setting = false, .escape_strings = true, .sent_text = true});
+            std::string other = sent_script(statement, escaped).text;
+            if (pg::parse(other, {.escape_strings = true}).parses) piece = std::move(other);
         }
-        done = start + statements[i].size();
+        if (is_sql_blank(piece)) continue;
+        // A statement in a branch of \if that may not run is refused only
+        // where it runs for sure.
+        if (place == PsqlPlace::MaybeSent && !parses_either_way(piece, reading.strings[i])) continue;
+        const std::size_t from = out.text.size();
+        out.text.append(piece);
+        spans.emplace_back(from, out.text.size());
+        out.readings.push_back(reading.strings[i]);
     }
-    out.append(text.substr(done));
+    for (const auto& [from, to] : spans)
+        out.statements.emplace_back(std::string_view(out.text).substr(from, to - from));
+    return out;
+}
+
+std::optional<ValidationError> validate_sql(std::string_view text) {
+    ValidatedBodies ignored;
+    const ScriptReading reading = read_script_for_validation(text);
+    if (const auto sql = unmasked_sql(text, reading)) {
+        return validate_statements(*sql, reading.statements, reading.strings, ignored);
+    }
+    const SentScript sent = sent_script(text, reading);
+    return validate_statements(sent.text, sent.statements, sent.readings, ignored);
+}
+
+std::string psql_sent_text(std::string_view text) { return sent_script(text, read_script_for_validation(text)).text; }
+
+std::string strip_copy_data(std::string_view text) {
+    const ScriptReading reading = read_script(text, {.sent_text = true});
+    std::string out;
+    out.reserve(text.size());
+    std::size_t at = 0;
+    for (const SentEdit& e : reading.edits) {
+        if (!e.data || e.start < at) continue;
+        out.append(text.substr(at, e.start - at));
+        at = e.end;
+    }
+    out.append(text.substr(at));
     return out;
 }
 

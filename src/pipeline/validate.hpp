@@ -46,9 +46,25 @@ constexpr std::size_t ROW_RUN_BYTES = 64 * 1024;
 constexpr std::size_t LARGE_STATEMENT_BYTES = 4 * ROW_RUN_BYTES;
 
 // The text the parser judges as it stands, or nothing when COPY data or a
-// psql command must be taken out first.
-std::optional<std::string_view> unmasked_sql(std::string_view text, const std::vector<std::string_view>& statements,
-                                             const std::vector<StringReading>& readings);
+// psql command must be taken out first, or the reading of a statement
+// depends on psql's.
+std::optional<std::string_view> unmasked_sql(std::string_view text, const ScriptReading& reading);
+// The parser's verdict on a query that holds a COPY ... FROM STDIN, for the
+// statement splitting.
+bool copy_query_parses(std::string_view query, bool escape_strings);
+// The script read as validation reads it: with the parser's verdict on its
+// COPY commands and the edits that give the text psql sends.
+ScriptReading read_script_for_validation(std::string_view text);
+// What psql sends of a script, as the parser is to judge it: each statement
+// that psql sends, or may send and that then parses, with its psql
+// commands, COPY data and the text of branches of \if that do not run taken
+// out; a statement psql reads otherwise than brax follows is not judged.
+struct SentScript {
+    std::string text;
+    std::vector<std::string_view> statements;
+    std::vector<StringReading> readings;
+};
+SentScript sent_script(std::string_view text, const ScriptReading& reading);
 // The statement of a list cut in runs with only the items of run k.
 std::string list_run(const ListRuns& runs, std::size_t k);
 // The parser's verdict on text, whose statements are given with the reading
@@ -61,7 +77,5 @@ std::optional<ValidationError> validate_statements(std::string_view text,
                                                    const std::vector<std::string_view>& statements,
                                                    const std::vector<StringReading>& readings,
                                                    ValidatedBodies& validated);
-// The text without COPY data, from its statements.
-std::string strip_copy_data(std::string_view text, const std::vector<std::string_view>& statements);
 
 }  // namespace braxwell

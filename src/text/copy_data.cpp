@@ -1,5 +1,6 @@
 #include "text/copy_data.hpp"
 #include "base/ascii.hpp"
+#include "base/sql_space.hpp"
 
 #include "text/psql_commands.hpp"
 #include "text/scan.hpp"
@@ -35,7 +36,8 @@ bool is_end_of_data_line(std::string_view script, std::size_t pos) {
     return line == "\\." || line == "\\.\r";
 }
 
-std::size_t copy_readers_on_line(std::string_view script, std::size_t from, std::size_t line_end) {
+std::size_t copy_readers_on_line(std::string_view script, std::size_t from, std::size_t line_end,
+                                 std::size_t previous) {
     std::size_t readers = 0;
     std::size_t query = from;  // where the query being read begins
     std::size_t joined = 0;    // COPY commands joined into the buffer by \;
@@ -57,7 +59,8 @@ std::size_t copy_readers_on_line(std::string_view script, std::size_t from, std:
         } else if (c == ')') {
             if (parens > 0) --parens;
         } else if (c == ';' && parens == 0) {
-            readers += joined + query_reads(pos + 1);
+            previous = joined + query_reads(pos + 1);
+            readers += previous;
             joined = 0;
             query = pos + 1;
         } else if (c == '\\') {
@@ -69,7 +72,10 @@ std::size_t copy_readers_on_line(std::string_view script, std::size_t from, std:
             }
             const std::string_view name = psql_command_name(script, pos);
             if (name == "g" || name == "gx" || name == "gset" || name == "crosstabview") {
-                readers += joined + query_reads(pos);
+                // With nothing in the buffer, psql sends the last query once
+                // more.
+                const bool empty = joined == 0 && is_sql_blank(script.substr(query, pos - query));
+                readers += empty ? previous : joined + query_reads(pos);
             } else if (is_psql_copy_from_stdin(script.substr(pos, line_end - pos))) {
                 ++readers;
             }
@@ -110,7 +116,9 @@ bool reads_from_stdin(std::vector<Token> tokens) {
         } else if (token.is(TokenKind::Punct, ")")) {
             --depth;
         } else if (depth == 0 && token_spells(token, "from") && i + 1 < tokens.size() &&
-                   token_spells(tokens[i + 1], "stdin")) {
+                   (token_spells(tokens[i + 1], "stdin") || token_spells(tokens[i + 1], "stdout"))) {
+            // The server reads FROM STDOUT as FROM STDIN: the data comes
+            // from the client.
             return true;
         }
     }

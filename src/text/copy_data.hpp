@@ -30,7 +30,10 @@ bool is_end_of_data_line(std::string_view script, std::size_t pos);
 // line and reads data too. Any other psql command ends what is read here,
 // and so does a literal, quoted name or comment that goes on past the
 // line: psql reads the data first and the rest of it after.
-std::size_t copy_readers_on_line(std::string_view script, std::size_t from, std::size_t line_end);
+// previous: the COPY commands of the query psql sent before `from`, which
+// \g sends once more when nothing is in the buffer.
+std::size_t copy_readers_on_line(std::string_view script, std::size_t from, std::size_t line_end,
+                                 std::size_t previous = 0);
 
 // A COPY ... FROM STDIN statement's command and its inline data, or those
 // of a statement whose psql command reads data (\copy ... from stdin, or one

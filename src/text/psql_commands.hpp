@@ -1,18 +1,130 @@
-// psql's commands (a backslash and a name, with arguments), as psql reads
-// them.
+// psql's commands (a backslash and a name, with arguments): the ones psql
+// runs, each with what it does to psql's reading of the script, and how
+// psql reads a command off its line.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace braxwell {
+
+// How a command reads its arguments: up to the next backslash outside
+// quotes or the end of the line (Normal), the rest of the line (WholeLine),
+// or the rest of the line when the first argument begins with "|", and
+// otherwise as Normal (FilePipe).
+enum class PsqlArguments : std::uint8_t { Normal, WholeLine, FilePipe };
+
+// What a command does to psql's reading of the script and to the session.
+enum class PsqlEffect : std::uint8_t {
+    // Prints, describes the catalog, sets an option of psql's output, or
+    // works on large objects: the query buffer, the lexer and the session's
+    // settings stay as they were.
+    None,
+    // \g, \gx, \gset, \crosstabview, \watch: sends the query buffer, or,
+    // when nothing is in it, the query psql sent last, once more.
+    Sends,
+    // \gdesc: sends the buffer (or the last query) to be described; none of
+    // it runs.
+    Describes,
+    // \gexec: sends the buffer (or the last query) and runs each value of
+    // its result as a query of its own, which the script does not hold.
+    SendsAndRunsResults,
+    // \r, \reset: empties the query buffer and resets the lexer.
+    Clears,
+    If,
+    Elif,
+    Else,
+    Endif,
+    // \c, \connect: a new session (if psql can open it), with the query
+    // buffer as it was.
+    Connects,
+    // \i, \ir, \include, \include_relative: runs the queries and commands of
+    // a file that brax does not read, in the same session.
+    Includes,
+    // \set NAME VALUE (AUTOCOMMIT and SINGLELINE change how psql sends).
+    SetsVariable,
+    // \unset NAME: a boolean of psql's own (AUTOCOMMIT, SINGLELINE, ...)
+    // becomes off.
+    UnsetsVariable,
+    // \getenv, \prompt: sets a variable to a value the script does not hold.
+    ReadsVariable,
+    // \setenv: sets an environment variable for the sessions \c opens.
+    SetsEnvironment,
+    // \copy: psql's own COPY, which reads its data from the lines after it
+    // when its source is stdin.
+    Copies,
+    // \e, \edit, \ef, \ev: the query buffer becomes what an editor gives
+    // back.
+    Edits,
+    // \q, \quit: psql reads nothing more of the script.
+    Quits,
+    // \restrict KEY: psql refuses every command after it but \unrestrict
+    // KEY.
+    Restricts,
+    Unrestricts,
+};
+
+struct PsqlCommandKind {
+    std::string_view name;
+    PsqlArguments arguments = PsqlArguments::Normal;
+    PsqlEffect effect = PsqlEffect::None;
+};
+
+// The command psql runs by that name, or nothing for a name psql refuses
+// ("invalid command"; it throws the rest of the line away).
+const PsqlCommandKind* psql_command_kind(std::string_view name);
 
 // The name of the psql command whose backslash is at pos: up to white space
 // or the next backslash.
 std::string_view psql_command_name(std::string_view text, std::size_t pos);
-// Whether the psql command that begins the text (a backslash, up to the end
-// of its line) is \copy ... from stdin, which reads the lines after it as
-// data, read as psql reads its arguments.
+
+// One command as psql reads it off its line: its backslash, its name, its
+// arguments as its kind reads them (a command that psql refuses, unknown
+// or while \restrict holds, takes the rest of the line), and where psql
+// goes on reading the line after it: at the next command's backslash,
+// after a "\\" that it swallows (SQL follows), or at the line's end.
+struct PsqlCommandRead {
+    std::size_t start = 0;
+    std::string_view name;
+    const PsqlCommandKind* kind = nullptr;
+    std::string_view arguments;
+    std::size_t end = 0;
+    // A "\\" ended the command: psql reads the rest of the line as SQL.
+    bool swallowed_separator = false;
+};
+// line_end is where the command's line ends (its line feed, or the end of
+// the text); refused: psql refuses every command but \unrestrict.
+PsqlCommandRead read_psql_command(std::string_view text, std::size_t start, std::size_t line_end, bool refused = false);
+
+// One argument of a command as psql reads it: quotes taken off and escapes
+// read, and whether a psql variable or a backquoted shell command stands
+// in it, whose value the script does not hold.
+struct PsqlArgument {
+    std::string value;
+    bool from_outside = false;
+};
+// The arguments of a command read in Normal mode.
+std::vector<PsqlArgument> psql_arguments(std::string_view arguments);
+
+// The value psql gives a boolean written so (true, false, yes, no, on, off
+// and their unique prefixes, 1, 0, in any case), or nothing where psql
+// refuses it.
+std::optional<bool> psql_boolean(std::string_view value);
+
+// Where psql's \copy ... from reads its data: the lines of the script after
+// it (stdin or stdout), psql's own standard input (pstdin or pstdout: the
+// script too where psql reads the script from there), or elsewhere (a
+// file, a program, or a copy to somewhere).
+enum class PsqlCopySource : std::uint8_t { Elsewhere, Script, PsqlStdin };
+// The source of the \copy command that begins the text (a backslash, up to
+// the end of its line), read as psql reads its arguments.
+PsqlCopySource psql_copy_source(std::string_view command);
+// Whether that command is \copy ... from stdin (or from stdout), which reads
+// the lines after it as data.
 bool is_psql_copy_from_stdin(std::string_view command);
 
 }  // namespace braxwell

@@ -14,6 +14,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <tuple>
 
 namespace braxwell {
 
@@ -49,16 +50,28 @@ struct HeadCache {
 namespace {
 
 PsqlBlocks::Head psql_block_head(PsqlBlocks::Head head, std::size_t word_count, std::string_view word) {
-    // psql notes the first letter of each of the first four words that is
-    // one of CREATE, OR, REPLACE, FUNCTION and PROCEDURE, and nothing for
-    // any other word.
-    // The five differ in length: the length picks the one to compare.
-    static constexpr std::array<std::string_view, 10> BY_LENGTH = {
-        "", "", "or", "", "", "", "create", "replace", "function", "procedure",
-    };
-    if (word_count >= head.size() || word.size() >= BY_LENGTH.size()) return head;
-    const std::string_view listed = BY_LENGTH[word.size()];
-    if (!listed.empty() && ascii_iequals(word, listed)) head[word_count] = listed.front();
+    // psql notes a letter for each of the first eight words that is one of
+    // CREATE, OR, REPLACE, FUNCTION and PROCEDURE (in lower case), or of
+    // COPY, FROM, STDIN and STDOUT (in upper case), and nothing for any other
+    // word.
+    static constexpr std::array<std::pair<std::string_view, char>, 9> NOTED = {{
+        {"create", 'c'},
+        {"or", 'o'},
+        {"replace", 'r'},
+        {"function", 'f'},
+        {"procedure", 'p'},
+        {"copy", 'C'},
+        {"from", 'F'},
+        {"stdin", 'S'},
+        {"stdout", 'S'},
+    }};
+    if (word_count >= head.size() || word.size() < 2 || word.size() > 9) return head;
+    for (const auto& [noted, letter] : NOTED) {
+        if (word.size() == noted.size() && ascii_iequals(word, noted)) {
+            head[word_count] = letter;
+            break;
+        }
+    }
     return head;
 }
 
@@ -70,18 +83,33 @@ bool psql_routine_head(const PsqlBlocks::Head& h) {
 }  // namespace
 
 void PsqlBlocks::word(std::string_view text, std::size_t parens) {
+    // psql reads no word in brackets.
+    if (parens != 0) return;
     if (words < head.size()) head = psql_block_head(head, words, text);
     ++words;
-    if (parens != 0 || !(maybe_routine || psql_routine_head(head))) return;
+    if (!(maybe_routine || psql_routine_head(head))) return;
     depth = psql_block_depth(depth, text);
 }
 
-void PsqlBlocks::variable() {
+void PsqlBlocks::variable(std::size_t parens) {
+    if (parens != 0 || words >= head.size()) return;
     // Only where the words before it begin a routine's head: nothing, CREATE,
     // CREATE OR, CREATE OR REPLACE.
     const bool head_so_far =
         words == 0 || (head[0] == 'c' && (words == 1 || (head[1] == 'o' && (words == 2 || head[2] == 'r'))));
-    if (words < head.size() && head_so_far) maybe_routine = true;
+    if (words < 4 && head_so_far) maybe_routine = true;
+    // At the head of the statement, or in a COPY's first words, its value
+    // may make the statement a COPY ... FROM STDIN.
+    if (words == 0 || head[0] == 'C') maybe_copy = true;
+}
+
+bool PsqlBlocks::copies_from_stdin() const {
+    // COPY, then up to four words (BINARY schema.table) before FROM STDIN.
+    if (head[0] != 'C') return false;
+    for (std::size_t i = 1; i + 1 < head.size(); ++i) {
+        if (head[i] == 'F') return head[i + 1] == 'S';
+    }
+    return false;
 }
 
 bool psql_may_count_blocks(std::string_view text) {
@@ -92,9 +120,9 @@ bool psql_may_count_blocks(std::string_view text) {
     for (const Token& token : leading_tokens(text, HEAD_TOKENS)) {
         if (!token.is_code()) continue;
         if (holds_psql_variable(token.kind, token.text)) {
-            blocks.variable();
+            blocks.variable(0);
         } else if (is_word_token(token)) {
-            blocks.word(token.text, 1);
+            blocks.word(token.text, 0);
         } else {
             break;
         }
@@ -167,8 +195,7 @@ bool after_variable_colon(std::string_view text, std::size_t pos) {
     return colons % 2 == 1;
 }
 
-std::vector<std::string_view> split_psql_statements(std::string_view script, bool* open,
-                                                    std::vector<StringReading>* readings, bool follow_setting);
+ScriptReading read_psql_script(std::string_view script, const ReadOptions& options, bool* open, bool nested);
 
 // Where the statement that a COPY's line leaves open ends: psql reads it
 // (from line_rest to the line feed at line_feed), the line feed, and then
@@ -184,7 +211,8 @@ std::size_t continued_statement_end(std::string_view script, std::size_t line_re
         joined.assign(script.substr(line_rest, boundary));
         joined.append(after);
         const bool whole = resume + after.size() == script.size();
-        for (const std::string_view piece : split_psql_statements(joined, nullptr, nullptr, false)) {
+        for (const std::string_view piece :
+             read_psql_script(joined, {.follow_setting = false}, nullptr, true).statements) {
             const auto end = static_cast<std::size_t>(piece.data() - joined.data()) + piece.size();
             if (end <= boundary) continue;
             if (end < joined.size() || whole) return resume + (end - boundary);
@@ -194,30 +222,109 @@ std::size_t continued_statement_end(std::string_view script, std::size_t line_re
     }
 }
 
-// Whether the psql command of that name sends the query it has begun (\g
-// and its kin, \watch, \gexec, \crosstabview), clears it (\r), or ends
-// the script (\q); a \; joins queries. Any other command leaves the query
-// as it stands, to be read on after the command's line.
-bool sends_or_resets_query(std::string_view name) {
-    static constexpr std::array<std::string_view, 12> NAMES = {"g",     "gx", "gset",  "gexec", "gdesc", "crosstabview",
-                                                               "watch", "r",  "reset", "q",     "quit",  "."};
-    return name.starts_with(';') || std::find(NAMES.begin(), NAMES.end(), name) != NAMES.end();
+// Where two readings of the script that part at the same place meet again:
+// the first place at or after `from` where both end a statement, reading
+// on from first_a and first_b (places where each has just ended one). The
+// text is read in growing windows; only the statements that end before a
+// window's last one are taken as ends of the whole script's reading.
+std::size_t readings_meet(std::string_view script, std::size_t from, std::size_t first_a, std::size_t first_b,
+                          bool escape_strings) {
+    const std::size_t n = script.size();
+    const auto ends = [&](std::size_t start, std::size_t window, std::vector<std::size_t>& out) {
+        out.assign(1, start);
+        const std::string_view text = script.substr(start, window);
+        const bool whole = start + text.size() == n;
+        const auto pieces =
+            read_psql_script(text, {.follow_setting = false, .escape_strings = escape_strings}, nullptr, true)
+                .statements;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            if (i + 1 == pieces.size() && !whole) break;
+            out.push_back(start + static_cast<std::size_t>(pieces[i].data() - text.data()) + pieces[i].size());
+        }
+        if (whole) out.push_back(n);
+    };
+    std::vector<std::size_t> a;
+    std::vector<std::size_t> b;
+    for (std::size_t window = 4096;; window *= 2) {
+        ends(first_a, window, a);
+        ends(first_b, window, b);
+        for (const std::size_t end : a) {
+            if (end >= from && std::binary_search(b.begin(), b.end(), end)) return end;
+        }
+        if (first_a + window >= n && first_b + window >= n) return n;
+    }
 }
 
-// The statements of a script as psql cuts them; open, when given, is set to
-// whether the last one ends inside a block of a routine definition.
-std::vector<std::string_view> split_psql_statements(std::string_view script, bool* open,
-                                                    std::vector<StringReading>* readings, bool follow_setting) {
-    std::vector<std::string_view> statements;
-    const std::size_t n = script.size();
+// psql's \if branches: whether the one being read runs, as far as the
+// script tells.
+enum class Runs : std::uint8_t { Yes, No, Maybe };
+
+Runs either_runs(Runs a, Runs b) { return a == b ? a : Runs::Maybe; }
+
+// What psql holds of the statement it is reading, which a branch of \if
+// that does not run gives back as it found it when it ends: where the
+// statement's piece begins, whether a query has begun, the lexer's count
+// of brackets and blocks, and the COPY ... FROM STDIN commands joined into
+// the query by \;.
+struct Held {
     std::size_t start = 0;
-    std::size_t pos = 0;
-    std::size_t parens = 0;
-    // Whether the statement holds code yet: psql has begun a query.
     bool code_begun = false;
+    std::size_t parens = 0;
     PsqlBlocks blocks;
+    std::size_t joined_copies = 0;
+    bool joined_maybe_copy = false;
+};
+
+struct Branch {
+    Runs runs = Runs::Yes;
+    // Whether a branch of the same \if before this one ran.
+    Runs ran = Runs::No;
+    // psql's state where the branch began (after its command's line).
+    Held saved;
+    std::size_t text_start = 0;
+};
+
+// The value an \if or \elif expression has, as psql reads it: true, false,
+// or nothing where a variable or a shell command gives it.
+std::optional<bool> condition_value(std::string_view arguments) {
+    std::string joined;
+    for (const PsqlArgument& argument : psql_arguments(arguments)) {
+        if (argument.from_outside) return std::nullopt;
+        if (!joined.empty()) joined += ' ';
+        joined += argument.value;
+    }
+    // A value psql cannot read as a boolean is false.
+    return psql_boolean(joined).value_or(false);
+}
+
+// The value a boolean variable of psql's own takes from \set NAME VALUE...
+// (the arguments after the name, joined; no value is on), or nothing where
+// the script does not tell. A value psql refuses leaves it as it was.
+std::optional<Runs> set_boolean(const std::vector<PsqlArgument>& arguments, Runs was) {
+    std::string value;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        if (arguments[i].from_outside) return std::nullopt;
+        value += arguments[i].value;
+    }
+    if (value.empty()) return Runs::Yes;
+    const auto on = psql_boolean(value);
+    if (!on) return was;
+    return *on ? Runs::Yes : Runs::No;
+}
+
+// The statements of a script as psql reads them; open, when given, is set
+// to whether the last one ends inside a block of a routine definition. A
+// nested reading (a second reading of a part of the script) reads text
+// that may be COPY data one way only, as data.
+ScriptReading read_psql_script(std::string_view script, const ReadOptions& options, bool* open, bool nested) {
+    ScriptReading reading;
+    std::vector<std::string_view>& statements = reading.statements;
+    const std::size_t n = script.size();
+    std::size_t pos = 0;
+    Held held;
     HeadCache head;
     RunCache runs;
+    runs.escape_strings = options.escape_strings;
 
     // The first line feed after a position (n when there is none), found
     // once for all the COPY commands on a long line.
@@ -232,16 +339,64 @@ std::vector<std::string_view> split_psql_statements(std::string_view script, boo
     // may write a COPY ... FROM STDIN that reads the lines after it.
     std::vector<bool> gexec_sent;
 
+    // psql's \if branches around the text being read.
+    std::vector<Branch> branches;
+    // After \q psql reads nothing more.
+    bool quit = false;
+    const auto running = [&] {
+        if (quit) return Runs::No;
+        Runs runs_now = Runs::Yes;
+        for (const Branch& branch : branches) {
+            if (branch.runs == Runs::No) return Runs::No;
+            if (branch.runs == Runs::Maybe) runs_now = Runs::Maybe;
+        }
+        return runs_now;
+    };
+    // Whether the branches around the statement's code ran when it began.
+    Runs code_runs = Runs::Yes;
+    // The query psql sent last, which \g and its kin send once more when the
+    // buffer is empty: how many COPY ... FROM STDIN it runs, whether it may
+    // run one that its text does not tell, and its text.
+    std::size_t previous_copies = 0;
+    bool previous_maybe_copy = false;
+    std::string_view previous_query;
+    // \set SINGLELINE on: psql sends a statement at the end of each line.
+    Runs singleline = Runs::No;
+    // \restrict: psql refuses every command but \unrestrict.
+    bool restricted = false;
+    // The psql variables the script set with \set to a value it holds (a
+    // variable it unset has none); any other may hold anything.
+    std::vector<std::pair<std::string, std::optional<std::string>>> variables;
+    const auto variable_value = [&](std::string_view name) -> const std::optional<std::string>* {
+        for (const auto& [known, value] : variables) {
+            if (known == name) return &value;
+        }
+        return nullptr;
+    };
+    // The statement being read holds text that psql reads otherwise than
+    // brax can follow, or a command psql does not know: it is kept as
+    // written.
+    bool not_followed = false;
+    bool unknown_command = false;
+    // A line of psql commands with nothing in psql's buffer: it is a piece
+    // of its own, which ends with its line.
+    bool command_line = false;
+    // The COPY ... FROM STDIN commands that the commands before on the line
+    // sent, which read their data after it.
+    std::size_t line_copies = 0;
+    bool line_maybe_copy = false;
+
     // Only a script that names the setting can change how its strings read.
-    const bool follows_setting = follow_setting && mentions_string_setting(script);
+    const bool follows_setting = options.follow_setting && mentions_string_setting(script);
     StringSetting setting;
+    if (options.escape_strings) setting.reading = StringReading::Escape;
     // psql reads a line with the setting it had when the line began (lexed),
     // the server a statement with the setting after those before it. Of the
     // statement being read: where the last segment that psql read under
     // another reading than the server's ends (the text up to there is what
     // they may read otherwise), and whether psql read one under a reading
     // unknown.
-    StringReading lexed = StringReading::Standard;
+    StringReading lexed = setting.reading;
     std::size_t lexed_otherwise_end = 0;
     bool lexed_unknown = false;
     const auto line_begins = [&] {
@@ -249,9 +404,45 @@ std::vector<std::string_view> split_psql_statements(std::string_view script, boo
         runs.escape_strings = lexed == StringReading::Escape;
     };
 
+    const auto edit = [&](std::size_t from, std::size_t to, std::string_view replacement, bool data = false) {
+        if (options.sent_text) reading.edits.push_back(SentEdit{from, to, replacement, data});
+    };
+
+    // The edits of the psql commands between from and to (the rest of a
+    // line that psql read before the data of a COPY on it), which the
+    // reading passes over with the data.
+    const auto edit_commands = [&](std::size_t from, std::size_t to) {
+        if (!options.sent_text || script.substr(from, to - from).find('\\') == std::string_view::npos) return;
+        RunCache line_runs;
+        line_runs.escape_strings = runs.escape_strings;
+        std::size_t at = from;
+        while (at < to) {
+            if (const auto segment = scan_segment(script, at, line_runs)) {
+                at = segment->end;
+                continue;
+            }
+            if (script[at] != '\\') {
+                ++at;
+                continue;
+            }
+            if (at + 1 < to && (script[at + 1] == ';' || script[at + 1] == ':')) {
+                edit(at, at + 2, script[at + 1] == ';' ? ";" : ":");
+                at += 2;
+                continue;
+            }
+            const PsqlCommandRead command = read_psql_command(script, at, to, restricted);
+            const PsqlEffect effect = command.kind != nullptr ? command.kind->effect : PsqlEffect::None;
+            const bool sends = effect == PsqlEffect::Sends || effect == PsqlEffect::Describes ||
+                               effect == PsqlEffect::SendsAndRunsResults;
+            edit(command.start, command.end, sends ? ";" : "");
+            at = command.end;
+        }
+    };
+
     // Ends the statement at end (or, where the strings of one may read
     // either way, at the end of the script), and gives where it ended.
     const auto finish = [&](std::size_t end) {
+        std::size_t& start = held.start;
         std::string_view piece = script.substr(start, end - start);
         const bool read_otherwise =
             lexed_otherwise_end > start &&
@@ -261,15 +452,19 @@ std::vector<std::string_view> split_psql_statements(std::string_view script, boo
             piece = script.substr(start);
         }
         if (!is_sql_blank(piece)) {
-            StringReading reading = setting.reading;
+            StringReading strings = setting.reading;
             if (follows_setting) setting.after(piece);
+            // What psql runs of text brax does not follow may change the
+            // setting.
+            if (follows_setting && (not_followed || unknown_command)) setting.reading = StringReading::Unknown;
             bool gexec = false;
+            bool kept = not_followed || singleline != Runs::No;
             if (read_otherwise) {
                 // psql cut it under one reading, the server reads it under
                 // the other: it is kept as written, where it stands on its
                 // line, with the statements before it on that line, whose
                 // line start tells psql how to read it.
-                reading = StringReading::Unknown;
+                strings = StringReading::Unknown;
                 const std::size_t line_start = start == 0 ? 0 : script.rfind('\n', start - 1) + 1;
                 while (!statements.empty() &&
                        statements.back().data() + statements.back().size() > script.data() + line_start) {
@@ -277,23 +472,81 @@ std::vector<std::string_view> split_psql_statements(std::string_view script, boo
                     statements.pop_back();
                     gexec = gexec || gexec_sent.back();
                     gexec_sent.pop_back();
-                    if (readings != nullptr) readings->pop_back();
+                    reading.strings.pop_back();
+                    kept = kept || reading.places.back() == PsqlPlace::NotFollowed;
+                    reading.places.pop_back();
                 }
                 piece = script.substr(start, end - start);
             }
             statements.push_back(piece);
             gexec_sent.push_back(gexec);
-            if (readings != nullptr) readings->push_back(reading);
+            reading.strings.push_back(strings);
+            PsqlPlace place = PsqlPlace::Sent;
+            if (kept) {
+                place = PsqlPlace::NotFollowed;
+            } else if (unknown_command) {
+                place = PsqlPlace::UnknownCommand;
+            } else if (code_runs == Runs::No) {
+                place = PsqlPlace::Unsent;
+            } else if (code_runs == Runs::Maybe) {
+                place = PsqlPlace::MaybeSent;
+            }
+            reading.places.push_back(place);
         }
         lexed_otherwise_end = 0;
         lexed_unknown = false;
-        if (open != nullptr) *open = blocks.depth > 0;
-        start = end;
-        code_begun = false;
-        parens = 0;
-        blocks = PsqlBlocks{};
+        if (open != nullptr) *open = held.blocks.depth > 0;
+        held = Held{};
+        held.start = end;
         head = HeadCache{};
+        not_followed = false;
+        unknown_command = false;
+        command_line = false;
+        line_copies = 0;
+        line_maybe_copy = false;
+        code_runs = running();
         return end;
+    };
+
+    // The query psql sends at a ";" or a command, when the branches around
+    // it run: what \g sends once more.
+    const auto sent = [&](std::size_t copies, bool maybe_copy, std::string_view query) {
+        if (running() == Runs::No) return;
+        previous_copies = copies;
+        previous_maybe_copy = maybe_copy || running() == Runs::Maybe;
+        previous_query = query;
+    };
+
+    // Text that is COPY data to one reading and SQL to another (a COPY that
+    // the server refuses, which psql 17.11 and later skip the data of and
+    // earlier versions do not; a COPY whose source or whole text a psql
+    // variable gives; ...): the statement, with what follows up to where
+    // both readings end a statement at the same place, is kept as written.
+    // data_end is where the data ends to the reading that reads some, and
+    // line_end the end of the line the COPY is sent on.
+    // sql_from is where the reading as SQL goes on.
+    const auto maybe_data = [&](std::size_t data_end, std::size_t sql_from) {
+        not_followed = true;
+        if (nested) return finish(data_end);
+        const std::size_t meet =
+            data_end >= n ? n : readings_meet(script, data_end, data_end, sql_from, runs.escape_strings);
+        return finish(meet);
+    };
+
+    // The COPY ... FROM STDIN commands that the query held, ending at end,
+    // sends: psql reads the data of each, one after the other, from the line
+    // after line_end.
+    const auto query_copies = [&](std::size_t query_start, std::size_t end) {
+        std::size_t copies = held.joined_copies + (held.blocks.copies_from_stdin() ? 1 : 0);
+        bool maybe = held.joined_maybe_copy || (held.blocks.maybe_copy && !held.blocks.copies_from_stdin());
+        if (copies > 0 && options.copy_parses != nullptr && !maybe) {
+            // A COPY the server refuses reads no data to psql before 17.11.
+            const std::string_view query = script.substr(query_start, end - query_start);
+            if (query.find('\\') == std::string_view::npos && !options.copy_parses(query, runs.escape_strings)) {
+                maybe = true;
+            }
+        }
+        return std::pair{copies, maybe};
     };
 
     while (pos < n) {
@@ -305,7 +558,9 @@ std::vector<std::string_view> split_psql_statements(std::string_view script, boo
                 if (script.substr(pos, segment->end - pos).find('\n') != std::string_view::npos) line_begins();
             }
             if (segment->kind != SegmentKind::LineComment && segment->kind != SegmentKind::BlockComment) {
-                code_begun = true;
+                if (!held.code_begun) code_runs = running();
+                held.code_begun = true;
+                command_line = false;
             }
             pos = segment->end;
             continue;
@@ -313,19 +568,41 @@ std::vector<std::string_view> split_psql_statements(std::string_view script, boo
         const char c = script[pos];
         // White space begins nothing here.
         if (is_ascii_space(c)) {
-            if (c == '\n' && follows_setting) line_begins();
+            if (c == '\n') {
+                if (follows_setting) line_begins();
+                if (command_line && !held.code_begun) {
+                    pos = finish(pos);
+                    continue;
+                }
+                // In single-line mode psql sends what it holds at the end of
+                // each line: the statement stays as written there.
+                if (singleline == Runs::Yes && held.code_begun && held.parens == 0 && held.blocks.depth == 0) {
+                    not_followed = true;
+                    pos = finish(pos);
+                    continue;
+                }
+            }
             ++pos;
             continue;
         }
-        if (c != '\\') code_begun = true;
+        if (c == '\\' && pos + 1 < n && (script[pos + 1] == ';' || script[pos + 1] == ':')) {
+            // psql puts a ";" or ":" into its buffer and reads on: \; joins
+            // queries into one that psql sends whole.
+            if (!held.code_begun) code_runs = running();
+            held.code_begun = true;
+            command_line = false;
+            edit(pos, pos + 2, script[pos + 1] == ';' ? ";" : ":");
+            if (script[pos + 1] == ';' && held.parens == 0 && held.blocks.depth == 0) {
+                if (held.blocks.copies_from_stdin()) ++held.joined_copies;
+                held.joined_maybe_copy = held.joined_maybe_copy || held.blocks.maybe_copy;
+                held.blocks = PsqlBlocks{};
+            }
+            pos += 2;
+            continue;
+        }
         if (c == '\\') {
-            // A psql command runs to the end of its line, and takes the SQL
-            // before it on that line along. psql's \copy ... from stdin, and
-            // a COPY ... FROM STDIN that a command sends, read the lines
-            // after it as data.
             const std::size_t line_feed = script.find('\n', pos);
             const std::size_t line_end = line_feed == std::string_view::npos ? n : line_feed;
-            std::size_t end = line_end;
             if (is_end_of_data_line(script, pos)) {
                 // An end-of-data line outside any data: it ends the data of
                 // a COPY that a query run by \gexec wrote, which begins on
@@ -336,24 +613,228 @@ std::vector<std::string_view> split_psql_statements(std::string_view script, boo
                 const auto sender = std::find(gexec_sent.begin(), gexec_sent.end(), true);
                 if (sender != gexec_sent.end()) {
                     const auto kept = static_cast<std::size_t>(sender - gexec_sent.begin());
-                    start = static_cast<std::size_t>(statements[kept].data() - script.data());
+                    held.start = static_cast<std::size_t>(statements[kept].data() - script.data());
+                    edit(held.start + statements[kept].size(), line_end, "", true);
+                    const StringReading kept_reading = reading.strings[kept];
+                    const PsqlPlace kept_place = reading.places[kept];
                     statements.resize(kept);
                     gexec_sent.resize(kept);
-                    std::optional<StringReading> kept_reading;
-                    if (readings != nullptr && readings->size() > kept) {
-                        kept_reading = (*readings)[kept];
-                        readings->resize(kept);
-                    }
-                    pos = finish(end);
+                    reading.strings.resize(kept);
+                    reading.places.resize(kept);
+                    pos = finish(line_end);
                     gexec_sent.back() = true;
-                    if (kept_reading) readings->back() = *kept_reading;
+                    reading.strings.back() = kept_reading;
+                    reading.places.back() = kept_place;
                     continue;
                 }
             }
-            const std::string_view name = psql_command_name(script, pos);
-            const bool gexec = name == "gexec";
-            const std::size_t readers = copy_readers_on_line(script, start, line_end);
-            if (readers == 0 && (code_begun || blocks.depth > 0) && !sends_or_resets_query(name)) {
+            const PsqlCommandRead command = read_psql_command(script, pos, line_end, restricted);
+            const PsqlEffect effect = command.kind != nullptr ? command.kind->effect : PsqlEffect::None;
+            const bool sends = effect == PsqlEffect::Sends || effect == PsqlEffect::Describes ||
+                               effect == PsqlEffect::SendsAndRunsResults;
+            edit(command.start, command.end, sends ? ";" : "");
+            // SQL after the command on its line ("\\"), a command psql does
+            // not know, and one that leaves the query buffer to an editor
+            // are read otherwise than brax follows.
+            std::size_t sql_after = command.end;
+            while (sql_after < line_end && is_ascii_space(script[sql_after])) ++sql_after;
+            if (script.substr(sql_after, 2) == "--") sql_after = line_end;
+            if (command.swallowed_separator && sql_after < line_end) not_followed = true;
+            if (command.kind == nullptr) unknown_command = true;
+
+            const Runs runs_here = running();
+            pos = command.end;
+            if (effect == PsqlEffect::Edits && runs_here != Runs::No) {
+                not_followed = true;
+                pos = finish(n);
+                continue;
+            }
+            if (effect == PsqlEffect::If || effect == PsqlEffect::Elif || effect == PsqlEffect::Else ||
+                effect == PsqlEffect::Endif) {
+                if (effect == PsqlEffect::If) {
+                    Branch branch;
+                    branch.saved = held;
+                    branch.text_start = line_end;
+                    if (runs_here == Runs::No) {
+                        branch.runs = Runs::No;
+                        branch.ran = Runs::Yes;
+                    } else {
+                        const auto value = condition_value(command.arguments);
+                        branch.runs = !value ? Runs::Maybe : *value ? Runs::Yes : Runs::No;
+                        if (runs_here == Runs::Maybe && branch.runs == Runs::Yes) branch.runs = Runs::Maybe;
+                        branch.ran = branch.runs;
+                    }
+                    branches.push_back(branch);
+                } else if (!branches.empty()) {
+                    Branch& branch = branches.back();
+                    // The branch that ends: what it read stays with psql
+                    // where it ran, and is given back where it did not.
+                    const bool same = held.code_begun == branch.saved.code_begun &&
+                                      held.parens == branch.saved.parens &&
+                                      held.blocks.depth == branch.saved.blocks.depth;
+                    if (branch.runs == Runs::Maybe && !same) {
+                        // The two readings go on from two states.
+                        not_followed = true;
+                        pos = finish(n);
+                        continue;
+                    }
+                    if (branch.runs == Runs::No) {
+                        if (branch.saved.code_begun) {
+                            edit(branch.text_start, line_end, "");
+                        } else if (held.code_begun) {
+                            // A statement begun in the branch: psql drops it.
+                            finish(line_end);
+                        }
+                        const std::size_t start = held.start;
+                        held = branch.saved;
+                        held.start = start;
+                    } else {
+                        branch.saved = held;
+                    }
+                    branch.text_start = line_end;
+                    if (effect == PsqlEffect::Endif) {
+                        branches.pop_back();
+                    } else {
+                        const auto value =
+                            effect == PsqlEffect::Else ? std::optional(true) : condition_value(command.arguments);
+                        Runs runs_next = !value ? Runs::Maybe : *value ? Runs::Yes : Runs::No;
+                        if (branch.ran == Runs::Yes) runs_next = Runs::No;
+                        if (branch.ran == Runs::Maybe && runs_next == Runs::Yes) runs_next = Runs::Maybe;
+                        branch.runs = runs_next;
+                        branch.ran = branch.ran == Runs::Yes || runs_next == Runs::Yes ? Runs::Yes
+                                     : branch.ran == Runs::No && runs_next == Runs::No ? Runs::No
+                                                                                       : Runs::Maybe;
+                    }
+                }
+            } else if (runs_here != Runs::No) {
+                if (effect == PsqlEffect::Restricts) {
+                    restricted = true;
+                } else if (effect == PsqlEffect::Unrestricts) {
+                    restricted = false;
+                } else if (effect == PsqlEffect::Includes ||
+                           (effect == PsqlEffect::Sends && command.name == "gset")) {
+                    // The file, or the query's result, may set any.
+                    variables.clear();
+                } else if (effect == PsqlEffect::Quits && runs_here == Runs::Yes) {
+                    quit = true;
+                } else if (effect == PsqlEffect::Clears) {
+                    edit(held.start, command.start, "");
+                } else if (effect == PsqlEffect::SetsVariable || effect == PsqlEffect::UnsetsVariable ||
+                           effect == PsqlEffect::ReadsVariable) {
+                    const std::vector<PsqlArgument> arguments = psql_arguments(command.arguments);
+                    const bool named = !arguments.empty() && !arguments[0].from_outside;
+                    const std::size_t name =
+                        effect == PsqlEffect::ReadsVariable && command.name == "prompt" && arguments.size() > 1
+                            ? arguments.size() - 1
+                            : 0;
+                    const bool singleline_named = named && arguments[name].value == "SINGLELINE";
+                    // What the script's variables hold.
+                    if (!named) {
+                        variables.clear();
+                    } else {
+                        std::optional<std::string> value;
+                        bool known = effect == PsqlEffect::UnsetsVariable;
+                        if (effect == PsqlEffect::SetsVariable) {
+                            known = true;
+                            value.emplace();
+                            for (std::size_t k = 1; k < arguments.size(); ++k) {
+                                known = known && !arguments[k].from_outside;
+                                *value += arguments[k].value;
+                            }
+                        }
+                        std::erase_if(variables, [&](const auto& entry) { return entry.first == arguments[name].value; });
+                        if (known && runs_here == Runs::Yes) variables.emplace_back(arguments[name].value, value);
+                    }
+                    if (!named && effect != PsqlEffect::Includes) {
+                        singleline = either_runs(singleline, Runs::Yes);
+                    } else if (singleline_named) {
+                        if (effect == PsqlEffect::UnsetsVariable) {
+                            singleline = Runs::No;
+                        } else if (effect == PsqlEffect::ReadsVariable) {
+                            singleline = either_runs(singleline, Runs::Yes);
+                        } else {
+                            singleline = set_boolean(arguments, singleline).value_or(Runs::Maybe);
+                        }
+                    }
+                    if (runs_here == Runs::Maybe && singleline_named) singleline = either_runs(singleline, Runs::No);
+                }
+            }
+            if (singleline == Runs::Maybe) {
+                // psql may send each line as it ends, or not: brax cannot
+                // tell where the statements after this end.
+                not_followed = true;
+                pos = finish(n);
+                continue;
+            }
+
+            if (command.swallowed_separator && sql_after < line_end) {
+                // psql reads the rest of the line as SQL, into the buffer.
+                pos = sql_after;
+                if (sends || effect == PsqlEffect::Clears) held.code_begun = false;
+                continue;
+            }
+            if (pos < line_end) {
+                // Another command on the line.
+                if (!held.code_begun && held.blocks.depth == 0) command_line = true;
+                if (sends && runs_here != Runs::No) {
+                    // psql sent what it held; the commands after it stand in
+                    // a line of their own.
+                    auto [copies, maybe_copy] = held.code_begun ? query_copies(held.start, command.start)
+                                                                : std::pair{previous_copies, previous_maybe_copy};
+                    if (held.code_begun)
+                        sent(copies, maybe_copy, script.substr(held.start, command.start - held.start));
+                    if (effect != PsqlEffect::Describes) {
+                        line_copies += copies;
+                        line_maybe_copy = line_maybe_copy || maybe_copy;
+                    }
+                    held.code_begun = false;
+                    held.blocks = PsqlBlocks{};
+                    held.parens = 0;
+                    command_line = true;
+                }
+                continue;
+            }
+
+            // The command ends its line.
+            const bool buffer_open = held.code_begun || held.blocks.depth > 0;
+            std::size_t copies = 0;
+            bool maybe_copy = false;
+            if (sends && runs_here != Runs::No) {
+                if (held.code_begun) {
+                    std::tie(copies, maybe_copy) = query_copies(held.start, command.start);
+                    sent(copies, maybe_copy, script.substr(held.start, command.start - held.start));
+                } else {
+                    copies = previous_copies;
+                    maybe_copy = previous_maybe_copy;
+                }
+                if (effect == PsqlEffect::Describes) {
+                    copies = 0;
+                    maybe_copy = false;
+                }
+                if (effect == PsqlEffect::SendsAndRunsResults) {
+                    // The queries its result holds may read data too; where
+                    // its text cannot write a COPY, none does.
+                    const std::string_view query =
+                        held.code_begun ? script.substr(held.start, command.start - held.start) : previous_query;
+                    const bool may_copy = ascii_icontains(query, "copy");
+                    if (may_copy && !maybe_copy && copies == 0 &&
+                        script.find("\n\\.", line_end) == std::string_view::npos) {
+                        // Data running to the end of the script, or SQL.
+                        maybe_copy = true;
+                    }
+                }
+            } else if (effect == PsqlEffect::Copies && runs_here != Runs::No) {
+                const PsqlCopySource source = psql_copy_source(script.substr(command.start, line_end - command.start));
+                if (source == PsqlCopySource::Script) copies = 1;
+                // psql's standard input is the script only where psql reads
+                // the script from it.
+                if (source == PsqlCopySource::PsqlStdin) maybe_copy = true;
+            }
+            copies += line_copies;
+            maybe_copy = maybe_copy || line_maybe_copy;
+            if (runs_here == Runs::Maybe && (copies > 0 || maybe_copy)) maybe_copy = true;
+            if (!sends && effect != PsqlEffect::Clears && effect != PsqlEffect::Quits && copies == 0 && !maybe_copy &&
+                buffer_open) {
                 // psql keeps the statement it has begun across any other
                 // command, and goes on reading it on the next line with the
                 // blocks it counted: the command stands inside the
@@ -361,50 +842,100 @@ std::vector<std::string_view> split_psql_statements(std::string_view script, boo
                 pos = line_end;
                 continue;
             }
-            if (readers > 0) end = copy_data_end(script, end, readers);
+            std::size_t end = line_end;
+            if (maybe_copy) {
+                const std::size_t data_end = copy_data_end(script, line_end, std::max<std::size_t>(copies, 1));
+                pos = maybe_data(data_end, std::min(line_end + 1, n));
+                continue;
+            }
+            if (copies > 0) {
+                end = copy_data_end(script, end, copies);
+                edit(line_end, end, "", true);
+            }
+            const bool gexec = effect == PsqlEffect::SendsAndRunsResults && runs_here != Runs::No;
             const std::size_t count = statements.size();
             pos = finish(end);
             if (statements.size() > count) gexec_sent.back() = gexec;
             continue;
         }
+        if (!held.code_begun) code_runs = running();
+        held.code_begun = true;
+        command_line = false;
         if (const auto word = word_at(script, pos, runs)) {
             pos = word->end;
             // Past its first words, a statement that is no routine
             // definition counts no block: its words need no look.
+            PsqlBlocks& blocks = held.blocks;
             const bool counts =
                 blocks.words < blocks.head.size() || blocks.maybe_routine || psql_routine_head(blocks.head);
             if (after_variable_colon(script, word->start)) {
-                blocks.variable();
+                // psql reads the value as text of the statement: one that
+                // the script set, and that holds words and blanks only, is
+                // read as those words; any other may be anything.
+                const auto* value = variable_value(script.substr(word->start, word->end - word->start));
+                const bool words_only =
+                    value != nullptr && (!value->has_value() ||
+                                         std::all_of((*value)->begin(), (*value)->end(), [](char v) {
+                                             return is_ascii_space(v) || (v >= 'a' && v <= 'z') ||
+                                                    (v >= 'A' && v <= 'Z') || (v >= '0' && v <= '9') || v == '_' ||
+                                                    v == '.';
+                                         }));
+                if (!words_only) {
+                    blocks.variable(held.parens);
+                } else if (value->has_value()) {
+                    for (const std::string_view part : split_sql_words(**value)) {
+                        for (std::size_t dot = 0; dot <= part.size();) {
+                            const std::size_t next = std::min(part.find('.', dot), part.size());
+                            if (next > dot) blocks.word(part.substr(dot, next - dot), held.parens);
+                            dot = next + 1;
+                        }
+                    }
+                }
             } else if (counts) {
-                blocks.word(script.substr(word->start, word->end - word->start), parens);
+                blocks.word(script.substr(word->start, word->end - word->start), held.parens);
             }
             continue;
         }
         if (c == '(') {
-            ++parens;
+            ++held.parens;
         } else if (c == ')') {
-            if (parens > 0) --parens;
-        } else if (c == ';' && blocks.depth == 0) {
-            // The actions of CREATE RULE stand in parentheses, separated by ";".
-            const bool ends = parens == 0 || !rule_head(head.get(script.substr(start, pos + 1 - start)));
+            if (held.parens > 0) --held.parens;
+        } else if (c == ';' && held.blocks.depth == 0) {
+            // The actions of CREATE RULE stand in parentheses, separated by
+            // ";". In a branch that does not run, psql sends nothing, and a
+            // statement begun before the branch goes on.
+            const std::size_t start = held.start;
+            const bool ends = (held.parens == 0 || !rule_head(head.get(script.substr(start, pos + 1 - start)))) &&
+                              !(running() == Runs::No && !branches.empty() && branches.back().saved.code_begun);
             if (ends) {
                 std::size_t end = pos + 1;
-                if (is_copy_from_stdin(script.substr(start, end - start))) {
+                const auto [copies, maybe_copy] = query_copies(start, end);
+                sent(copies, maybe_copy, script.substr(start, end - start));
+                const Runs runs_here = running();
+                if ((copies > 0 || maybe_copy) && runs_here != Runs::No) {
                     // Commands after it on its line may read data too, when
                     // there is any.
                     const std::size_t line_feed = line_feed_after(end);
                     if (line_feed + 1 < n) {
                         const std::size_t semicolon_end = end;
-                        end = copy_data_end(script, end, 1 + copy_readers_on_line(script, end, line_feed));
+                        const std::size_t more = copy_readers_on_line(script, end, line_feed, copies);
+                        edit_commands(end, line_feed);
+                        end = copy_data_end(script, end, std::max<std::size_t>(copies + more, 1));
+                        edit(line_feed, end, "", true);
+                        if (maybe_copy || runs_here == Runs::Maybe) {
+                            pos = maybe_data(end, semicolon_end);
+                            continue;
+                        }
                         // A statement that the line begins and leaves open
                         // goes on after the data: the next statement, up to
                         // where psql ends it.
-                        const auto open =
+                        const auto left_open =
                             end + 1 < n ? psql_open_statement(script.substr(semicolon_end, line_feed - semicolon_end))
                                         : std::nullopt;
-                        if (open) {
+                        if (left_open) {
                             finish(end);
-                            pos = finish(continued_statement_end(script, semicolon_end + *open, line_feed, end + 1));
+                            pos =
+                                finish(continued_statement_end(script, semicolon_end + *left_open, line_feed, end + 1));
                             continue;
                         }
                     }
@@ -416,19 +947,26 @@ std::vector<std::string_view> split_psql_statements(std::string_view script, boo
         ++pos;
     }
     finish(n);
-    return statements;
+    return reading;
 }
 
 }  // namespace
 
+ScriptReading read_script(std::string_view script, const ReadOptions& options) {
+    return read_psql_script(script, options, nullptr, false);
+}
+
 std::vector<std::string_view> split_statements(std::string_view script, std::vector<StringReading>* readings,
                                                bool follow_setting) {
-    return split_psql_statements(script, nullptr, readings, follow_setting);
+    ScriptReading reading = read_psql_script(script, {.follow_setting = follow_setting}, nullptr, false);
+    if (readings != nullptr) *readings = std::move(reading.strings);
+    return std::move(reading.statements);
 }
 
 std::optional<std::size_t> psql_open_statement(std::string_view text) {
     bool blocks_open = false;
-    const std::vector<std::string_view> pieces = split_psql_statements(text, &blocks_open, nullptr, false);
+    const std::vector<std::string_view> pieces =
+        read_psql_script(text, {.follow_setting = false}, &blocks_open, true).statements;
     if (pieces.empty()) return std::nullopt;
     const std::string_view last = pieces.back();
     const auto start = static_cast<std::size_t>(last.data() - text.data());
@@ -463,7 +1001,7 @@ bool psql_cuts_apart(std::string_view written, std::string_view formatted) {
 PsqlCut psql_cut(std::string_view text) {
     PsqlCut cut;
     // Comments after a ";" are no statement of their own.
-    for (const std::string_view piece : split_psql_statements(text, &cut.open, nullptr, false)) {
+    for (const std::string_view piece : read_psql_script(text, {.follow_setting = false}, &cut.open, true).statements) {
         if (first_code_position(piece) < piece.size()) ++cut.statements;
     }
     return cut;

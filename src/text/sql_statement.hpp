@@ -14,21 +14,80 @@
 
 namespace braxwell {
 
-// Each statement is the exact slice from the previous statement's end to its
-// own end (its ";" included); blank slices are dropped. Strings are read as
-// psql reads them, with the setting at the start of their line after the
-// statements before (StringSetting): where that reading is unknown and a
-// statement reads otherwise under the two settings, the rest of the script
-// is one slice. A statement that psql reads under another setting than the
-// server (a SET before it on its line) and that reads otherwise under the
-// two is one slice with the statements before it on its line, its reading
-// unknown. readings, when given,
-// receives the reading in force at each statement. A routine's body, which
-// the server parses whole before a statement of it runs, is split without
-// following the setting (follow_setting false).
+// How psql reads a statement of the script: it sends it as brax reads it
+// (Sent); it reads it and sends nothing of it, in a branch of \if that does
+// not run or after \q (Unsent); maybe not, in a branch whose condition a
+// psql variable gives (MaybeSent); or it reads it otherwise than brax can
+// follow, or in one of two ways that brax cannot tell apart (NotFollowed:
+// SQL after a psql command on its line, a psql command it does not know,
+// text that is COPY data or SQL depending on psql's version or on how it
+// runs, a statement sent at the end of each line of single-line mode, ...),
+// and brax keeps it as written. A statement that holds a psql command that
+// psql does not know (psql refuses it and drops the rest of its line) is
+// kept as written too, and is sent as psql reads it (UnknownCommand).
+enum class PsqlPlace : std::uint8_t { Sent, Unsent, MaybeSent, NotFollowed, UnknownCommand };
+
+// Text that psql does not send as the script holds it: a psql command (its
+// name and arguments), which sends the query (";") or nothing, "\;" and
+// "\:", which put ";" and ":" into the query, COPY data, and text that a
+// branch of \if that does not run held in a statement begun before it.
+struct SentEdit {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    std::string_view replacement;
+    // COPY data, from the line feed that ends its command's line.
+    bool data = false;
+};
+
+// Whether the parser takes a query that holds a COPY ... FROM STDIN (with
+// plain strings read with backslash escapes, or not): psql before 17.11
+// reads the data of one only where the server runs it. The statement
+// splitting reads text and knows no parser: the caller that has one hands
+// it over.
+using CopyParses = bool (*)(std::string_view query, bool escape_strings);
+
+struct ReadOptions {
+    // Follow standard_conforming_strings through the script (a routine's
+    // body, which the server parses whole before a statement of it runs,
+    // is read without following it).
+    bool follow_setting = true;
+    // Plain strings take backslash escapes from the start.
+    bool escape_strings = false;
+    CopyParses copy_parses = nullptr;
+    // Gather the edits that give the text psql sends.
+    bool sent_text = false;
+};
+
+// The script cut into statements as psql reads it. Each statement is the
+// exact slice from the previous statement's end to its own end (its ";"
+// included); blank slices are dropped. Strings are read as psql reads them,
+// with the setting at the start of their line after the statements before
+// (StringSetting): where that reading is unknown and a statement reads
+// otherwise under the two settings, the rest of the script is one slice. A
+// statement that psql reads under another setting than the server (a SET
+// before it on its line) and that reads otherwise under the two is one
+// slice with the statements before it on its line, its reading unknown.
 // psql cuts them as its own lexer does: a ";" outside parentheses ends a
-// statement, unless a block of a routine definition is open (PsqlBlocks),
-// and a psql command ends one at the end of its line.
+// statement, unless a block of a routine definition is open (PsqlBlocks);
+// its commands are read as psql reads them (psql_commands.hpp): a command
+// that sends the query ends the statement, a line of commands is a
+// statement of its own, and any other command inside a statement stands in
+// it. Where psql may read the text in two ways (a COPY's data or SQL, a
+// branch of \if that may or may not run), the text from where the two part
+// to where they end a statement at the same place again is one slice,
+// NotFollowed.
+struct ScriptReading {
+    std::vector<std::string_view> statements;
+    // For each statement: the reading of plain strings in force, and how
+    // psql reads it.
+    std::vector<StringReading> strings;
+    std::vector<PsqlPlace> places;
+    // With sent_text: in the order of the script, edits that may overlap
+    // (a later one that covers earlier ones takes their place).
+    std::vector<SentEdit> edits;
+};
+ScriptReading read_script(std::string_view script, const ReadOptions& options = {});
+// The statements of read_script, and their readings of plain strings.
 std::vector<std::string_view> split_statements(std::string_view script, std::vector<StringReading>* readings = nullptr,
                                                bool follow_setting = true);
 // How psql cuts a text: into how many statements (comments after a ";"
@@ -59,7 +118,7 @@ std::optional<std::string_view> copy_line_left_open(std::string_view statement);
 // holds the ";" of its statements until its END, and so does a function
 // named begin until an END closes it, or the script ends.
 struct PsqlBlocks {
-    using Head = std::array<char, 4>;
+    using Head = std::array<char, 8>;
     Head head{};
     std::size_t words = 0;
     std::size_t depth = 0;
@@ -68,11 +127,19 @@ struct PsqlBlocks {
     // (which psql reads as words) may make the head a routine's: its blocks
     // are counted, as psql may count them.
     bool maybe_routine = false;
+    // A psql variable at the head of the statement or among a COPY's first
+    // words: its value may make it a COPY ... FROM STDIN.
+    bool maybe_copy = false;
 
-    // The next word of the statement, read at the bracket depth given.
+    // The next word of the statement, read at the bracket depth given (psql
+    // reads no word in brackets).
     void word(std::string_view text, std::size_t parens);
-    // A psql variable (:name) in the statement, outside brackets or not.
-    void variable();
+    // A psql variable (:name) in the statement, at the bracket depth given.
+    void variable(std::size_t parens);
+    // Whether psql reads the statement as COPY ... FROM STDIN (or FROM
+    // STDOUT, the same to the server): psql 17.11 and later then read its
+    // data off the script whether the server runs it or not.
+    bool copies_from_stdin() const;
 };
 // Whether psql may count the blocks of the statement: a routine definition,
 // or one whose first words hold a psql variable that may stand for its head

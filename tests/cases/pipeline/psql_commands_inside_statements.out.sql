@@ -1,5 +1,7 @@
 -- psql reads a statement on across a psql command between its lines, and
--- counts its blocks across it (past an \endif too).
+-- counts its blocks across it (past an \endif too); what a branch that does
+-- not run read, psql gives back when the branch ends, the blocks it counted
+-- too.
 create table		"t" (
 				"x"			text		null
 			);
@@ -20,9 +22,20 @@ end;
 
 create function g() returns int begin atomic
 \endif
-select 5;
+
+select			5;
+
 \echo mid
-select 6; end;
+
+select			6;
+
+end;
+
+create function k() returns int begin atomic
+\if false
+end;
+\endif
+select 7; end;
 
 \set c create
 

@@ -19,5 +19,7 @@ update t set  b = null;
 delete from  t where a = 1;
 \copy t to stdout
 select  a from t where b is null;
+-- psql reads the data of pstdin from its own standard input, which is the
+-- script where psql reads it from there: kept as written.
 \copy t from pstdin
 select  3;

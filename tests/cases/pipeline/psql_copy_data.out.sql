@@ -38,6 +38,7 @@ select			"a"
 	from		"t"
 	where		"b" is null;
 
+-- psql reads the data of pstdin from its own standard input, which is the
+-- script where psql reads it from there: kept as written.
 \copy t from pstdin
-
-select			3;
+select  3;
