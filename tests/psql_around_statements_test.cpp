@@ -156,7 +156,8 @@ TEST(PsqlAroundStatements, StatementsAcrossPsqlCommandsAreKeptAsWritten) {
          "\\if false\n\ncreate function f() returns int begin atomic\n\\endif\n\nselect\t\t\t\"t\".\"end\"\n\tfrom\t\t"
          "\"t\";\n\nend;\n\nselect\t\t\t2;\n"},
         {"a block carried past \\endif",
-         "create function f() returns int begin atomic\n\\if false\nend;\n\\endif\nselect t.end from t; end;\nselect 2;\n",
+         "create function f() returns int begin atomic\n\\if false\nend;\n\\endif\nselect t.end from t; end;\nselect "
+         "2;\n",
          "create function f() returns int begin atomic\n\\if false\nend;\n\\endif\nselect t.end from t;\n\nend;\n\n"
          "select\t\t\t2;\n"},
         {"a variable for the head",

@@ -286,7 +286,7 @@ std::string format_statements(std::string_view text, const ScriptReading& readin
         const StringReading strings = readings[i];
         escape_strings = strings != StringReading::Standard;
         const PsqlPlace place = reading.places[i];
-        if (place == PsqlPlace::NotFollowed || place == PsqlPlace::UnknownCommand) {
+        if (place == PsqlPlace::NotFollowed || place == PsqlPlace::KeptSent) {
             // psql reads it otherwise than brax follows, or refuses a
             // command of it: kept as written, byte for byte where it runs to
             // the end of the text (it may be COPY data there).
@@ -311,7 +311,7 @@ std::string format_statements(std::string_view text, const ScriptReading& readin
             plan(Step{Kept::Open, statement, statement});
             break;
         }
-        if (!last) {
+        if (!last && place == PsqlPlace::Sent) {
             if (const auto line_rest = copy_line_left_open(statement)) {
                 // psql reads the data, then the statement that the COPY's
                 // line left open on from the line after it: the two are
@@ -334,7 +334,7 @@ std::string format_statements(std::string_view text, const ScriptReading& readin
             plan(Step{Kept::CutShort, statement, statement});
             continue;
         }
-        if (!last && runs_on_after_copy(text, statement)) {
+        if (!last && place == PsqlPlace::Sent && runs_on_after_copy(text, statement)) {
             const std::string_view rest = text.substr(static_cast<std::size_t>(statement.data() - text.data()));
             const bool open = ends_in_open_segment(command_of(statements.back()));
             plan(Step{open ? Kept::Open : Kept::AsWritten, rest, rest});

@@ -333,8 +333,7 @@ SentScript sent_script(std::string_view text, const ScriptReading& reading) {
         const std::size_t end = start + statement.size();
         const PsqlPlace place = reading.places[i];
         while (next_edit < edits.size() && edits[next_edit].start < start) ++next_edit;
-        const bool sent =
-            place == PsqlPlace::Sent || place == PsqlPlace::UnknownCommand || place == PsqlPlace::MaybeSent;
+        const bool sent = place == PsqlPlace::Sent || place == PsqlPlace::KeptSent || place == PsqlPlace::MaybeSent;
         if (!sent) continue;
         // The statement with its edits made; an edit that covers earlier
         // ones (a branch of \if given back) takes their place.

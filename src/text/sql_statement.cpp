@@ -377,7 +377,7 @@ ScriptReading read_psql_script(std::string_view script, const ReadOptions& optio
     // brax can follow, or a command psql does not know: it is kept as
     // written.
     bool not_followed = false;
-    bool unknown_command = false;
+    bool kept_sent = false;
     // A line of psql commands with nothing in psql's buffer: it is a piece
     // of its own, which ends with its line.
     bool command_line = false;
@@ -456,9 +456,11 @@ ScriptReading read_psql_script(std::string_view script, const ReadOptions& optio
             if (follows_setting) setting.after(piece);
             // What psql runs of text brax does not follow may change the
             // setting.
-            if (follows_setting && (not_followed || unknown_command)) setting.reading = StringReading::Unknown;
+            if (follows_setting && (not_followed || kept_sent)) setting.reading = StringReading::Unknown;
             bool gexec = false;
-            bool kept = not_followed || singleline != Runs::No;
+            // In single-line mode psql sends what it holds at each line's
+            // end: a statement's layout over other lines would cut it.
+            bool kept = not_followed || (singleline != Runs::No && held.code_begun);
             if (read_otherwise) {
                 // psql cut it under one reading, the server reads it under
                 // the other: it is kept as written, where it stands on its
@@ -484,8 +486,8 @@ ScriptReading read_psql_script(std::string_view script, const ReadOptions& optio
             PsqlPlace place = PsqlPlace::Sent;
             if (kept) {
                 place = PsqlPlace::NotFollowed;
-            } else if (unknown_command) {
-                place = PsqlPlace::UnknownCommand;
+            } else if (kept_sent) {
+                place = PsqlPlace::KeptSent;
             } else if (code_runs == Runs::No) {
                 place = PsqlPlace::Unsent;
             } else if (code_runs == Runs::Maybe) {
@@ -500,7 +502,7 @@ ScriptReading read_psql_script(std::string_view script, const ReadOptions& optio
         held.start = end;
         head = HeadCache{};
         not_followed = false;
-        unknown_command = false;
+        kept_sent = false;
         command_line = false;
         line_copies = 0;
         line_maybe_copy = false;
@@ -524,12 +526,20 @@ ScriptReading read_psql_script(std::string_view script, const ReadOptions& optio
     // both readings end a statement at the same place, is kept as written.
     // data_end is where the data ends to the reading that reads some, and
     // line_end the end of the line the COPY is sent on.
-    // sql_from is where the reading as SQL goes on.
+    // sql_from is where the reading as SQL goes on: the statement up to
+    // there is sent either way, and it stays one piece with the text after
+    // it (a line break put between them would be a line of the data).
     const auto maybe_data = [&](std::size_t data_end, std::size_t sql_from) {
-        not_followed = true;
-        if (nested) return finish(data_end);
+        if (nested) {
+            not_followed = true;
+            return finish(data_end);
+        }
         const std::size_t meet =
             data_end >= n ? n : readings_meet(script, data_end, data_end, sql_from, runs.escape_strings);
+        if (not_followed) return finish(meet);
+        kept_sent = true;
+        edit(sql_from, meet, "");
+        // The piece may end where the data of one reading does.
         return finish(meet);
     };
 
@@ -640,7 +650,7 @@ ScriptReading read_psql_script(std::string_view script, const ReadOptions& optio
             while (sql_after < line_end && is_ascii_space(script[sql_after])) ++sql_after;
             if (script.substr(sql_after, 2) == "--") sql_after = line_end;
             if (command.swallowed_separator && sql_after < line_end) not_followed = true;
-            if (command.kind == nullptr) unknown_command = true;
+            if (command.kind == nullptr) kept_sent = true;
 
             const Runs runs_here = running();
             pos = command.end;
@@ -711,8 +721,7 @@ ScriptReading read_psql_script(std::string_view script, const ReadOptions& optio
                     restricted = true;
                 } else if (effect == PsqlEffect::Unrestricts) {
                     restricted = false;
-                } else if (effect == PsqlEffect::Includes ||
-                           (effect == PsqlEffect::Sends && command.name == "gset")) {
+                } else if (effect == PsqlEffect::Includes || (effect == PsqlEffect::Sends && command.name == "gset")) {
                     // The file, or the query's result, may set any.
                     variables.clear();
                 } else if (effect == PsqlEffect::Quits && runs_here == Runs::Yes) {
@@ -742,7 +751,8 @@ ScriptReading read_psql_script(std::string_view script, const ReadOptions& optio
                                 *value += arguments[k].value;
                             }
                         }
-                        std::erase_if(variables, [&](const auto& entry) { return entry.first == arguments[name].value; });
+                        std::erase_if(variables,
+                                      [&](const auto& entry) { return entry.first == arguments[name].value; });
                         if (known && runs_here == Runs::Yes) variables.emplace_back(arguments[name].value, value);
                     }
                     if (!named && effect != PsqlEffect::Includes) {
@@ -874,12 +884,11 @@ ScriptReading read_psql_script(std::string_view script, const ReadOptions& optio
                 // read as those words; any other may be anything.
                 const auto* value = variable_value(script.substr(word->start, word->end - word->start));
                 const bool words_only =
-                    value != nullptr && (!value->has_value() ||
-                                         std::all_of((*value)->begin(), (*value)->end(), [](char v) {
-                                             return is_ascii_space(v) || (v >= 'a' && v <= 'z') ||
-                                                    (v >= 'A' && v <= 'Z') || (v >= '0' && v <= '9') || v == '_' ||
-                                                    v == '.';
-                                         }));
+                    value != nullptr &&
+                    (!value->has_value() || std::all_of((*value)->begin(), (*value)->end(), [](char v) {
+                        return is_ascii_space(v) || (v >= 'a' && v <= 'z') || (v >= 'A' && v <= 'Z') ||
+                               (v >= '0' && v <= '9') || v == '_' || v == '.';
+                    }));
                 if (!words_only) {
                     blocks.variable(held.parens);
                 } else if (value->has_value()) {

@@ -22,10 +22,12 @@ namespace braxwell {
 // SQL after a psql command on its line, a psql command it does not know,
 // text that is COPY data or SQL depending on psql's version or on how it
 // runs, a statement sent at the end of each line of single-line mode, ...),
-// and brax keeps it as written. A statement that holds a psql command that
-// psql does not know (psql refuses it and drops the rest of its line) is
-// kept as written too, and is sent as psql reads it (UnknownCommand).
-enum class PsqlPlace : std::uint8_t { Sent, Unsent, MaybeSent, NotFollowed, UnknownCommand };
+// and brax keeps it as written. A statement that psql sends as brax reads
+// it, but that is kept as written all the same (KeptSent), holds a psql
+// command that psql does not know (psql refuses it and drops the rest of
+// its line), or is a COPY whose data psql reads or not depending on its
+// version (the text after it is NotFollowed).
+enum class PsqlPlace : std::uint8_t { Sent, Unsent, MaybeSent, NotFollowed, KeptSent };
 
 // Text that psql does not send as the script holds it: a psql command (its
 // name and arguments), which sends the query (";") or nothing, "\;" and
