@@ -126,10 +126,14 @@ TEST(StringSetting, SessionModelAssumesOnlyWhatIsSure) {
         // psql opens the transactions itself (on after the ROLLBACK).
         {"\\set AUTOCOMMIT off\nset standard_conforming_strings = off;\nrollback;\n", R::Unknown},
         {"\\set AUTOCOMMIT on\nset standard_conforming_strings = off;\n", R::Escape},
-        // psql's branches: which one runs the text does not tell (on after
-        // the first, off after the second).
-        {"\\if false\nset standard_conforming_strings = off;\n\\endif\n", R::Unknown},
+        // psql's branches: a condition written as a boolean tells which one
+        // runs; one that a variable gives does not (on after the third,
+        // off after the fourth).
+        {"\\if false\nset standard_conforming_strings = off;\n\\endif\n", R::Standard},
         {"set standard_conforming_strings = off;\n\\if true\n\\else\nset standard_conforming_strings = on;\n\\endif\n",
+         R::Escape},
+        {"\\if :v\nset standard_conforming_strings = off;\n\\endif\n", R::Unknown},
+        {"set standard_conforming_strings = off;\n\\if :v\n\\else\nset standard_conforming_strings = on;\n\\endif\n",
          R::Unknown},
         {"\\if false\nset standard_conforming_strings = on;\n\\endif\n", R::Standard},
         {"\\if false\n\\endif\nset standard_conforming_strings = off;\n", R::Escape},

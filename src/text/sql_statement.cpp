@@ -255,10 +255,6 @@ std::size_t readings_meet(std::string_view script, std::size_t from, std::size_t
     }
 }
 
-// psql's \if branches: whether the one being read runs, as far as the
-// script tells.
-enum class Runs : std::uint8_t { Yes, No, Maybe };
-
 Runs either_runs(Runs a, Runs b) { return a == b ? a : Runs::Maybe; }
 
 // What psql holds of the statement it is reading, which a branch of \if
@@ -453,7 +449,9 @@ ScriptReading read_psql_script(std::string_view script, const ReadOptions& optio
         }
         if (!is_sql_blank(piece)) {
             StringReading strings = setting.reading;
-            if (follows_setting) setting.after(piece);
+            // A line of psql commands is read whether its branch runs or
+            // not (the setting follows \if and \endif itself).
+            if (follows_setting) setting.after(piece, held.code_begun ? code_runs : Runs::Yes);
             // What psql runs of text brax does not follow may change the
             // setting.
             if (follows_setting && (not_followed || kept_sent)) setting.reading = StringReading::Unknown;

@@ -219,7 +219,19 @@ std::pair<std::string_view, std::string_view> first_argument(std::string_view ar
 
 }  // namespace
 
-void StringSetting::after(std::string_view piece) {
+void StringSetting::after(std::string_view piece, Runs piece_runs) {
+    // What psql does not run changes nothing; what it may run, maybe.
+    if (piece_runs == Runs::No) return;
+    if (piece_runs == Runs::Maybe) {
+        StringSetting ran = *this;
+        ran.after(piece);
+        reading = either_reading(reading, ran.reading);
+        if (block != ran.block) block = Block::Unknown;
+        defaults_changed = defaults_changed || ran.defaults_changed;
+        autocommit_may_be_off = autocommit_may_be_off || ran.autocommit_may_be_off;
+        branches = ran.branches;
+        return;
+    }
     // The SQL, and the psql commands that end its line.
     RunCache runs;
     runs.escape_strings = reading == StringReading::Escape;

@@ -14,6 +14,11 @@ namespace braxwell {
 // tells.
 enum class StringReading : std::uint8_t { Standard, Escape, Unknown };
 
+// Whether psql runs a piece of the script: surely, not (a branch of \if
+// that does not run), or maybe (a branch whose condition the script does
+// not tell).
+enum class Runs : std::uint8_t { Yes, No, Maybe };
+
 // The session that runs a script, as far as the script tells what the
 // setting is in it; the one place that reads the statements and psql
 // commands that change it. See string_setting.cpp for what is assumed.
@@ -36,8 +41,8 @@ struct StringSetting {
     bool autocommit_may_be_off = false;
 
     // The reading after a piece of the script (a statement, with the psql
-    // commands that end its line) has run.
-    void after(std::string_view piece);
+    // commands that end its line) has run, where psql runs it as runs says.
+    void after(std::string_view piece, Runs runs = Runs::Yes);
 
 private:
     // The reading after SQL that psql sends alone (no psql command on its
