@@ -488,6 +488,50 @@ std::size_t lex_dollar(Lexer& lx, std::size_t pos) {
     return pos + 1;
 }
 
+// The end of the name that begins at pos in the text of OPERATOR(...): a
+// quoted name (a dot in it is the name's own), U&"..." with its UESCAPE
+// clause, or a bare word; pos when none begins there.
+std::size_t operator_name_end(std::string_view inner, std::size_t pos) {
+    const std::size_t n = inner.size();
+    if (pos >= n) return pos;
+    const auto c = static_cast<unsigned char>(inner[pos]);
+    if (c == '"') return delimited_end(inner, pos);
+    if ((c == 'u' || c == 'U') && pos + 2 < n && inner[pos + 1] == '&' && inner[pos + 2] == '"') {
+        const std::size_t end = delimited_end(inner, pos + 2);
+        std::size_t word = end;
+        while (word < n && is_space(static_cast<unsigned char>(inner[word]))) ++word;
+        if (word_end(inner, word) != word + 7 || !ascii_iequals(inner.substr(word, 7), "uescape")) return end;
+        std::size_t quote = word + 7;
+        while (quote < n && is_space(static_cast<unsigned char>(inner[quote]))) ++quote;
+        return quote < n && inner[quote] == '\'' ? string_constant_end(inner, quote, false) : end;
+    }
+    return is_word_start(c) ? word_end(inner, pos) : pos;
+}
+
+// A name of OPERATOR(...) as the construct writes it: a bare word folded
+// and quoted, a quoted name quoted again. A U&"..." name means the text its
+// escapes stand for, which is written as it stands, its UESCAPE clause with
+// single blanks.
+void append_operator_name(std::string_view name, std::string& out) {
+    if (name.front() == 'u' || name.front() == 'U') {
+        if (name.size() > 1 && name[1] == '&') {
+            const std::size_t end = delimited_end(name, 2);
+            out.append(name.substr(0, end));
+            if (end < name.size()) {
+                out += " uescape ";
+                out.append(trim_sql_space(trim_sql_space(name.substr(end)).substr(7)));
+            }
+            return;
+        }
+    }
+    out += '"';
+    for (const char c : fold_identifier(name)) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
 // OPERATOR(schema.op): one Operator token with the schema quoted and the
 // white space inside taken out. A comment inside is white space to the
 // server: the token is read without it, and it follows the token as a
@@ -543,24 +587,24 @@ std::size_t lex_operator_construct(Lexer& lx, std::size_t pos) {
         inner = uncommented;
     }
     inner = trim_sql_space(inner);
-    // The operator is one token: white space in it (where a comment stood)
-    // makes it two, which the construct does not write.
-    const std::string_view op = inner.substr(inner.find('.') == std::string_view::npos ? 0 : inner.find('.') + 1);
-    if (sql_word_end(trim_sql_space(op), 0) != trim_sql_space(op).size()) return 0;
+    // The names before the operator, each written quoted as the server reads
+    // it, and the operator, which is one token: white space in it (where a
+    // comment stood) makes it two, which the construct does not write.
     std::string out = "operator(";
-    const std::size_t dot = inner.find('.');
-    if (dot == std::string_view::npos) {
-        out.append(inner);
-    } else {
-        const std::string schema = fold_identifier(trim_sql_space(inner.substr(0, dot)));
-        out += '"';
-        for (const char c : schema) {
-            if (c == '"') out += '"';
-            out += c;
-        }
-        out += "\".";
-        out.append(trim_sql_space(inner.substr(dot + 1)));
+    std::size_t at = 0;
+    while (true) {
+        const std::size_t end = operator_name_end(inner, at);
+        std::size_t dot = end;
+        while (dot < inner.size() && is_space(static_cast<unsigned char>(inner[dot]))) ++dot;
+        if (end == at || dot >= inner.size() || inner[dot] != '.') break;
+        append_operator_name(inner.substr(at, end - at), out);
+        out += '.';
+        at = dot + 1;
+        while (at < inner.size() && is_space(static_cast<unsigned char>(inner[at]))) ++at;
     }
+    const std::string_view op = inner.substr(at);
+    if (sql_word_end(op, 0) != op.size()) return 0;
+    out.append(op);
     out += ')';
     push(lx, TokenKind::Operator, pos, close + 1, std::move(out));
     for (const Range& r : comments) push_text(lx, TokenKind::Comment, r.start, r.end);
