@@ -392,6 +392,11 @@ bool ends_in_bare_psql_variable(TokenKind kind, std::string_view text) {
     return holds_psql_variable(kind, text) && is_variable_char(static_cast<unsigned char>(text.back()));
 }
 
+std::string bare_psql_variable_word(TokenKind kind, std::string_view text) {
+    if (!ends_in_bare_psql_variable(kind, text)) return {};
+    return ascii_lowered(text.substr(text.rfind(':') + 1));
+}
+
 bool continues_string(TokenKind before_kind, std::string_view before_text, TokenKind kind, std::string_view text) {
     // A variable ends the token that holds it; its value is a string when
     // the variable is written :'name', and may be one when written :name.
@@ -405,17 +410,39 @@ bool continues_string(TokenKind before_kind, std::string_view before_text, Token
 namespace {
 
 // A token that psql joins to the value of a psql variable right after it:
-// a name, a constant (NULL, TRUE and FALSE among them: c[NULL:1] is a slice
-// when psql leaves :1 unset), a parameter or another variable. Any other
-// keyword keeps its own token, so that the statement's grammar stays
-// readable; an operator or a bracket joins no name.
+// a name, a keyword that PostgreSQL lets stand as one (a type's last word
+// among them: c[1::int:2] is a slice when psql leaves :2 unset), a constant
+// (NULL, TRUE and FALSE among them: c[NULL:1]), a parameter or another
+// variable. A keyword that PostgreSQL reserves keeps its own token, so that
+// the statement's grammar stays readable; an operator or a bracket joins no
+// name.
 bool joins_variable(const Token& token) {
     if (token.kind == TokenKind::Keyword) {
-        return ascii_iequals(token.text, "null") || ascii_iequals(token.text, "true") ||
-               ascii_iequals(token.text, "false");
+        const KeywordCategory category = keyword_category(token.text);
+        return category == KeywordCategory::Unreserved || category == KeywordCategory::ColName ||
+               category == KeywordCategory::NotKeyword || ascii_iequals(token.text, "null") ||
+               ascii_iequals(token.text, "true") || ascii_iequals(token.text, "false");
     }
     return token.kind == TokenKind::Identifier || token.kind == TokenKind::QualifiedName ||
            token.kind == TokenKind::StringLiteral || token.kind == TokenKind::Number;
+}
+
+// Where the psql variable from pos to end ends with the string constant
+// that touches it: psql joins the value to it, and where psql leaves the
+// variable unset the server reads its name and the constant as one token
+// (:e'2' is E'2', :int'2' the typed constant int '2', :u&'2' the Unicode
+// string U&'2', :u&"n" the name U&"n"). The variable stays end when no
+// constant touches a name written bare.
+std::size_t touching_constant_end(std::string_view text, std::size_t pos, std::size_t end) {
+    const std::size_t n = text.size();
+    if (end >= n || !is_variable_char(static_cast<unsigned char>(text[pos + 1]))) return end;
+    const std::string_view name = text.substr(pos + 1, end - pos - 1);
+    if ((name == "u" || name == "U") && end + 1 < n && text[end] == '&' &&
+        (text[end + 1] == '\'' || text[end + 1] == '"')) {
+        return delimited_end(text, end + 1);
+    }
+    if (text[end] != '\'') return end;
+    return string_constant_end(text, end, name == "e" || name == "E");
 }
 
 // ":": the "::" of a cast, the ":=" of a named argument, the bound
@@ -424,7 +451,8 @@ bool joins_variable(const Token& token) {
 // one token exactly as written, so no formatter can take it apart or change
 // it. It stands where an operand stands, as a parameter such as $1 does. A
 // name, constant or parameter that touches it joins its value (a[1:n] is
-// a[12] to psql when n is 2, a slice when n is not set): the two are one
+// a[12] to psql when n is 2, a slice when n is not set), and so does a
+// string constant right after it (touching_constant_end): they are one
 // token, as written, which keeps them together whatever psql makes of them.
 // In a routine or DO body written as a string psql substitutes nothing: a
 // ":" there is the server's, an operator of its own.
@@ -435,7 +463,8 @@ std::size_t lex_colon(Lexer& lx, std::size_t pos) {
         push_text(lx, TokenKind::Operator, pos, pos + 2);
         return pos + 2;
     }
-    if (const std::size_t end = psql_reads_text() ? psql_variable_end(text, pos) : 0) {
+    if (std::size_t end = psql_reads_text() ? psql_variable_end(text, pos) : 0) {
+        end = touching_constant_end(text, pos, end);
         if (!lx.tokens.empty() && lx.tokens.back().end == pos && joins_variable(lx.tokens.back())) {
             Token& before = lx.tokens.back();
             before.kind = TokenKind::Number;
