@@ -46,7 +46,7 @@ TEST(ContinuedConstants, GoldenCasesReadTheSameWithoutValidation) {
     }
 }
 
-// Each shape with its constant cut in two ("@" stands for the cut), over
+// Each shape with its constants cut in two ("@" stands for each cut), over
 // each kind of white space that continues a constant: the pieces stay on
 // their lines whatever the writer of the shape.
 TEST(ContinuedConstants, EveryShapeOverEveryContinuation) {
@@ -73,12 +73,33 @@ TEST(ContinuedConstants, EveryShapeOverEveryContinuation) {
         "create function f() returns int language sql begin atomic select 'a@bc'; end;",
         "create rule r as on insert to t do instead select 'a@bc';",
         "do 'begin @null; end';",
+        // Every PL/pgSQL statement that holds an expression, in a routine
+        // and in DO; ASSERT with a constant cut in its condition and in its
+        // message, which follows the condition's last line.
+        "do $$begin assert 'a@b' = 'ab', 'm@n'; end$$;",
+        "do $$declare x text; begin assert x is null and 'a@b' = 'ab' and x = 'y', 'm@n' || x; end$$;",
+        "create function f() returns int language plpgsql as $$begin assert 'a@b' = 'ab', 'm@n'; return 1; end$$;",
+        "do $$begin raise notice 'a@b %', 'x@y' using hint = 'h@i'; end$$;",
+        "do $$begin raise exception using message = 'm@n', detail = 'd@e'; end$$;",
+        "create function f() returns text language plpgsql as $$begin return 'a@b' || 'c@d'; end$$;",
+        "create function f() returns setof text language plpgsql as $$begin return next 'a@b'; "
+        "return query select 'c@d'; end$$;",
+        "do $$declare x text := 'a@b'; begin x := 'c@d'; perform 'e@f'; end$$;",
+        "do $$declare x text; begin if 'a@b' = x then null; elsif 'c@d' = x then null; end if; end$$;",
+        "do $$declare x text; begin while 'a@b' = x loop exit when 'c@d' = x; continue when 'e@f' = x; "
+        "end loop; end$$;",
+        "do $$declare x text; begin case 'a@b' when 'c@d' then null; else null; end case; end$$;",
+        "do $$declare r record; begin for r in select 'a@b' as c loop null; end loop; end$$;",
+        "do $$declare x text; begin execute 'select @1' into x using 'a@b'; end$$;",
     };
     const std::string_view continuations[] = {"'\n'", "'\r\n'", "' -- c\n'", "'  \n\n\t-- c\n  -- d\n    '"};
     for (const std::string_view shape : shapes) {
         for (const std::string_view continuation : continuations) {
             std::string text(shape);
-            text.replace(text.find('@'), 1, continuation);
+            for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at)) {
+                text.replace(at, 1, continuation);
+                at += continuation.size();
+            }
             format_quietly(text, true);
             format_quietly(text, false);
         }

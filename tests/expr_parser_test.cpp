@@ -653,7 +653,7 @@ TEST(ExprParserTest, OperatorTables) {
         {"ilike", PRECEDENCE_PATTERN},
         {"||", PRECEDENCE_OPERATOR},
         {"@>", PRECEDENCE_OPERATOR},
-        {":", PRECEDENCE_OPERATOR},
+        {":", PRECEDENCE_BOUND_SEPARATOR},
         {"+", PRECEDENCE_ADDITIVE},
         {"%", PRECEDENCE_MULTIPLICATIVE},
         {"^", PRECEDENCE_EXPONENT},

@@ -135,6 +135,16 @@ bool begins_string_like(std::string_view text) {
     return text.starts_with('\'') || (text.size() > 1 && text[0] == ':' && (text[1] == '\'' || variable_char(text[1])));
 }
 
+// A word that names a psql variable (a lone ":" before it) or that one
+// touches (a ":" after it that begins one): psql keeps the name and joins
+// the value to what it touches, which are copied as written.
+bool touches_psql_variable(std::string_view piece, std::size_t start, std::size_t end) {
+    const bool named = start > 0 && piece[start - 1] == ':' && !(start > 1 && piece[start - 2] == ':');
+    const bool touched = end + 1 < piece.size() && piece[end] == ':' &&
+                         (variable_char(piece[end + 1]) || piece[end + 1] == '\'' || piece[end + 1] == '"');
+    return named || touched;
+}
+
 struct MessedUp {
     std::string text;
     bool after_kept_line = false;  // the last piece was a comment, a meta-command line or COPY data
@@ -169,7 +179,8 @@ struct MessedUp {
                 std::string spelled(piece.substr(word->start, word->end - word->start));
                 std::string lowered = spelled;
                 for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-                if (braxwell::keyword_category(lowered) != braxwell::KeywordCategory::NotKeyword) {
+                if (braxwell::keyword_category(lowered) != braxwell::KeywordCategory::NotKeyword &&
+                    !touches_psql_variable(piece, word->start, word->end)) {
                     for (char& c : spelled) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
                 }
                 verbatim(spelled, false);

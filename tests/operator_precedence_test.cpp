@@ -190,6 +190,69 @@ TEST(OperatorPrecedence, EveryPairOfFormsKeepsItsMeaning) {
     EXPECT_GT(checked, 1000u / brax_test::BULK_DIVISOR);
 }
 
+// The ":" between a slice's bounds and between a JSON key and its value is
+// no operator: a whole expression stands on either side of it. Each form on
+// either side, and on both, bare and bracketed, in a statement and in a
+// body, keeps its meaning.
+TEST(OperatorPrecedence, EveryFormBesideABoundSeparator) {
+    static constexpr std::string_view FORMS[] = {
+        "x = y",
+        "x || y",
+        "x + y",
+        "x -> y",
+        "x and y",
+        "x or y",
+        "not x",
+        "x is null",
+        "x between y and z",
+        "x like y",
+        "x in (y, z)",
+        "x = any (y)",
+        "x::text",
+        "-x",
+        "x collate \"C\"",
+        "x at time zone y",
+        "cast(x as text)",
+        "case when x then y else z end",
+        "(select x)",
+        "f(x, y) || g(y, x)",
+    };
+    static constexpr std::string_view SHAPES[] = {
+        "json_object({} : {})",
+        "json_object('k' : {} absent on null returning jsonb)",
+        "json_objectagg({} : {} with unique keys)",
+        "a[{} : {}]",
+        "a[{} : 1][2 : {}]",
+    };
+    static constexpr std::string_view STATEMENTS[] = {
+        "select {} from t;",
+        "do $$ begin perform {} from t; end $$;",
+    };
+    std::size_t checked = 0;
+    for (const std::string_view shape : SHAPES) {
+        for (const std::string_view form : FORMS) {
+            for (const bool bracketed : {false, true}) {
+                const std::string operand = bracketed ? "(" + std::string(form) + ")" : std::string(form);
+                std::string expression(shape);
+                for (std::size_t at = expression.find("{}"); at != std::string::npos;
+                     at = expression.find("{}", at + operand.size())) {
+                    expression.replace(at, 2, operand);
+                }
+                for (const std::string_view statement : STATEMENTS) {
+                    const std::string text = replaced(statement, expression);
+                    if (!brax_test::parses(text)) continue;
+                    ++checked;
+                    EXPECT_EQ(problems_of(text), "") << text;
+                    std::vector<Warning> warnings;
+                    brax_test::format_or_fail(text, FormatOptions{}, &warnings);
+                    EXPECT_TRUE(warnings.empty()) << text;
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 300u);
+}
+
 TEST(OperatorPrecedence, PrefixOperatorsReachTheirFinalFormInOneRun) {
     // A bracket around the operand goes when it adds nothing; what it held
     // is read the same way bare, whatever the operator.

@@ -259,6 +259,15 @@ TEST(PsqlVariables, SubscriptsReadAsPsqlReadsThem) {
         {"select (a)[2:n], a[1][:n] from arr;", "select\t\t\t(\"a\")[2:n],\n\t\t\t\"a\"[1][:n]\n\tfrom\t\t\"arr\";\n"},
         {"select json_object('a':'b'), json_object('a' : 'b');",
          "select\t\t\tjson_object ('a':'b'),\n\t\t\tjson_object ('a' : 'b');\n"},
+        // A keyword that ends a type touches :2 as written; a variable
+        // named after a word that begins special syntax keeps its name, and
+        // what follows it is laid out as the construct the word begins.
+        {"select a[1::int:2], a[1:cast(2 as int)], a[1:treat(2 as int)] from arr;",
+         "select\t\t\t\"a\"[1::int:2],\n\t\t\t\"a\"[1:cast (2 as int4)],\n\t\t\t\"a\"[1:treat (2 as int4)]\n"
+         "\tfrom\t\t\"arr\";\n"},
+        {"select a[1:collation for ('a')::text::int], a[1:e'2'], a[1:interval '1' day] from arr;",
+         "select\t\t\t\"a\"[1:collation for ('a')::text::int4],\n\t\t\t\"a\"[1:e'2'],\n\t\t\t\"a\"[1:interval '1' "
+         "day]\n\tfrom\t\t\"arr\";\n"},
     };
     const Values set = {{"n", "2"}, {"x", "1"}};
     const Values unset = {};
@@ -294,6 +303,31 @@ std::vector<std::string> psql_variables(const std::string& text) {
     return found;
 }
 
+// Where a slice stands: {} stands for it; whether psql reads the text
+// (and its variables) there.
+struct SlicePlace {
+    const char* text;
+    bool psql_reads;
+};
+
+// The statement formatted with validation, checked: without validation the
+// layout is the same; it comes with no warning, parses, means what the
+// input meant and formats to itself; where psql reads it, its variables
+// stay as they were, and it reads as the input does with them set.
+Outcome expect_slice_formatted(const std::string& input, bool psql_reads, const Values& set) {
+    const Outcome o = format_in_mode(input, true);
+    EXPECT_EQ(format_in_mode(input, false).output, o.output) << input;
+    EXPECT_TRUE(o.warnings.empty()) << input << "\n" << o.output;
+    EXPECT_TRUE(brax_test::parses(o.output)) << input << "\n" << o.output;
+    EXPECT_EQ(braxwell::meaning::meaning_difference(input, o.output), "") << input;
+    EXPECT_EQ(format_in_mode(o.output, true).output, o.output) << input;
+    if (psql_reads) {
+        EXPECT_EQ(psql_variables(o.output), psql_variables(input)) << input << "\n" << o.output;
+        EXPECT_EQ(psql_reading_difference(input, o.output, set), "") << input;
+    }
+    return o;
+}
+
 // A slice of every shape, in each place a statement may stand: where psql
 // reads the text (a plain statement, a BEGIN ATOMIC body) what touches a
 // variable stays touching it and the rest of each bound is laid out; in a
@@ -322,11 +356,7 @@ TEST(PsqlVariables, SlicesAreFormattedWhereverTheyStand) {
         "e[:n-1]",
         "e[i:j-1][:j]",
     };
-    struct Place {
-        const char* text;  // {} stands for the slice
-        bool psql_reads;
-    };
-    const Place places[] = {
+    const SlicePlace places[] = {
         {"select {} from t;", true},
         {"create function f(e int[], n int, i int, j int) returns int[] begin atomic select {}; end;", true},
         {"create function f(e int[], n int, i int, j int) returns int[] language sql as $$ select {} $$;", false},
@@ -337,27 +367,94 @@ TEST(PsqlVariables, SlicesAreFormattedWhereverTheyStand) {
         {"do $$ declare e int[]; n int; i int; j int; r int[]; begin r := {}; end $$;", false},
     };
     const Values set = {{"n", "2"}, {"j", "3"}, {"2", "7"}};
-    for (const Place& place : places) {
+    for (const SlicePlace& place : places) {
         for (const char* shape : shapes) {
             std::string input = place.text;
             input.replace(input.find("{}"), 2, shape);
             ASSERT_TRUE(brax_test::parses(input)) << input;
-            const Outcome o = format_in_mode(input, true);
-            // Without validation the layout is the same.
-            EXPECT_EQ(format_in_mode(input, false).output, o.output) << input;
-            EXPECT_TRUE(o.warnings.empty()) << input << "\n" << o.output;
+            const Outcome o = expect_slice_formatted(input, place.psql_reads, set);
             EXPECT_NE(o.output, input + "\n") << input;
-            ASSERT_TRUE(brax_test::parses(o.output)) << input << "\n" << o.output;
-            EXPECT_EQ(braxwell::meaning::meaning_difference(input, o.output), "") << input;
-            EXPECT_EQ(format_in_mode(o.output, true).output, o.output) << input;
-            if (place.psql_reads) {
-                EXPECT_EQ(psql_variables(o.output), psql_variables(input)) << input << "\n" << o.output;
-                EXPECT_EQ(psql_reading_difference(input, o.output, set), "") << input;
-            } else {
+            if (!place.psql_reads) {
                 // No ":" stays touching a name there: every name is quoted.
                 EXPECT_EQ(o.output.find(":n"), std::string::npos) << input << "\n" << o.output;
                 EXPECT_EQ(o.output.find(":j"), std::string::npos) << input << "\n" << o.output;
             }
+        }
+    }
+}
+
+// A slice bound that begins or ends with special syntax: a cast's type, a
+// call written with SQL syntax (CAST, TREAT, COLLATION FOR, EXTRACT,
+// SUBSTRING, POSITION, OVERLAY, TRIM, the XML and JSON calls), a typed or
+// prefixed constant, a negative number, a parameter. Where psql reads the
+// text, the word after a ":" is a variable's name, which the server reads
+// where psql leaves it unset: it stays as written, with what touches it,
+// and what follows is laid out as the construct the word begins. In a body
+// written as a string the ":" is the slice's. Each comes out formatted,
+// with no warning, meaning what it meant, and formats to itself.
+TEST(PsqlVariables, SpecialSyntaxAtASliceBound) {
+    const char* const shapes[] = {
+        "e[1::int:2]",
+        "e[1::double precision:2]",
+        "e[1::timestamp with time zone:2]",
+        "e[extract(year from d)::int:2]",
+        "e[1:cast(2 as int)]",
+        "e[1:cast(2 as double precision)::int]",
+        "e[1:treat(2 as int)]",
+        "e[1:collation for ('a')::text::int]",
+        "e[1 :collation for ('a')::text::int]",
+        "e[1: collation for ('a')::text::int]",
+        "e[1:extract(year from d)::int]",
+        "e[1:substring('12' from 1 for 1)::int]",
+        "e[1:position('b' in 'abc')]",
+        "e[1:overlay('abc' placing '1' from 1)::int]",
+        "e[1:trim(both 'x' from 'x1x')::int]",
+        "e[1:xmlexists('/a' passing '<a/>')::int]",
+        "e[1:xmlserialize(content '<a/>' as text)::int]",
+        "e[1:json_value('1', '$')::int]",
+        "e[1:n::int[]]",
+        "e[1:int '2']",
+        "e[1:int'2']",
+        "e[1:interval '1' day::text::int]",
+        "e[1:interval'1' day::text::int]",
+        "e[1:timestamp '2020-01-01'::date - date '2020-01-01']",
+        "e[1:double precision '2'::int]",
+        "e[1:e'2']",
+        "e[1:E'\\x'::int]",
+        "e[1:b'1'::int]",
+        "e[1:x'1'::int]",
+        "e[1:n'2']",
+        "e[1:U&'2']",
+        "e[1:-2]",
+        "e[-n:-2]",
+        "e[1:$1[1]]",
+        "e[$2:2]",
+    };
+    const SlicePlace places[] = {
+        {"select {} from t;", true},
+        {"create function f(e int[], n int, d date) returns int[] begin atomic select {}; end;", true},
+        {"create function f(e int[], n int, d date) returns int[] language sql as $$ select {} $$;", false},
+        {"create function f(e int[], n int, d date) returns int[] language sql as 'select {}';", false},
+        {"create function f(e int[], n int, d date) returns int[] language plpgsql as $$ begin return {}; end $$;",
+         false},
+        {"do $$ declare e int[]; n int; d date; r int[]; begin r := {}; end $$;", false},
+    };
+    const Values set = {{"2", "7"}, {"n", "3"}};
+    for (const SlicePlace& place : places) {
+        for (const char* shape : shapes) {
+            std::string slice = shape;
+            // A DO body has no parameters.
+            if (std::string_view(place.text).starts_with("do") && slice.find('$') != std::string::npos) continue;
+            // A body written as a plain string doubles its quotes.
+            if (std::string_view(place.text).find("'select") != std::string_view::npos) {
+                for (std::size_t at = slice.find('\''); at != std::string::npos; at = slice.find('\'', at + 2)) {
+                    slice.insert(at, 1, '\'');
+                }
+            }
+            std::string input = place.text;
+            input.replace(input.find("{}"), 2, slice);
+            ASSERT_TRUE(brax_test::parses(input)) << input;
+            expect_slice_formatted(input, place.psql_reads, set);
         }
     }
 }

@@ -412,6 +412,18 @@ TEST(Tokenize, OperatorConstruct) {
         {"a OPERATOR( PG_Catalog . + ) b", {"I:a", "O:operator(\"pg_catalog\".+)", "I:b"}},
         {"operator (\"My\"\"S\".===)", {"O:operator(\"My\"\"S\".===)"}},
         {"operator(+)", {"O:operator(+)"}},
+        // A quoted name is read whole, a dot in it the name's own; each
+        // name before the operator is written quoted.
+        {"operator(\"a.b\".+)", {"O:operator(\"a.b\".+)"}},
+        {"operator(\"x.y\" . \"a.b\".+)", {"O:operator(\"x.y\".\"a.b\".+)"}},
+        {"operator(\"a.\"\"b\".+)", {"O:operator(\"a.\"\"b\".+)"}},
+        {"operator(Db.S.+)", {"O:operator(\"db\".\"s\".+)"}},
+        // A U&"..." name means what its escapes stand for: it is written as
+        // it stands, its UESCAPE clause with single blanks.
+        {"operator(U&\"ab\".+)", {"O:operator(U&\"ab\".+)"}},
+        {"operator(u&\"a.\\0062\".+)", {"O:operator(u&\"a.\\0062\".+)"}},
+        {"operator(U&\"a!0062\"  UESCAPE\n'!' . +)", {"O:operator(U&\"a!0062\" uescape '!'.+)"}},
+        {"operator(U&\"a.b\" uescape '.'.+)", {"O:operator(U&\"a.b\" uescape '.'.+)"}},
         // Without a closed parenthesis the word is ordinary.
         {"operator", {"K:operator"}},
         {"operator x", {"K:operator", "I:x"}},
@@ -433,6 +445,8 @@ TEST(Tokenize, OperatorConstructOverComments) {
         {"operator(\n-- c\npg_catalog.+) 2", {"O:operator(\"pg_catalog\".+)", "C:-- c", "N:2"}},
         {"operator(s /* a. b */ . -- c\n + /* d */)", {"O:operator(\"s\".+)", "C:/* a. b */", "C:-- c", "C:/* d */"}},
         {"operator(s.+/* c */-)", {"K:operator", "P:(", "I:s", "P:.", "O:+", "C:/* c */", "O:-", "P:)"}},
+        {"operator(U&\"a!0062\" /* c */ uescape -- d\n '!'.+)",
+         {"O:operator(U&\"a!0062\" uescape '!'.+)", "C:/* c */", "C:-- d"}},
     };
     for (const auto& c : cases) EXPECT_EQ(code(c.input), c.expected) << "input: " << c.input;
 }

@@ -344,9 +344,13 @@ std::optional<std::string_view> operator_text(const TreeItem& item);
 
 // The binding powers of the operators, PostgreSQL's own table (higher binds
 // tighter). A left-associative operator reads its right operand one level
-// above its own; the three levels below the ordinary operators hold no
-// chains in valid SQL, and are read as left-associative.
-inline constexpr unsigned PRECEDENCE_NAMED_ARGUMENT = 2;  // => and :=
+// above its own; the four levels below the ordinary operators hold no
+// chains in valid SQL, and are read as left-associative. The ":" between a
+// slice's bounds and between a JSON key and its value is no operator to the
+// grammar: a whole expression stands on either side of it (a : b || c is
+// a : (b || c), a = b : c is (a = b) : c).
+inline constexpr unsigned PRECEDENCE_BOUND_SEPARATOR = 1;  // the ":" of a slice or a JSON key and value
+inline constexpr unsigned PRECEDENCE_NAMED_ARGUMENT = 2;   // => and :=
 inline constexpr unsigned PRECEDENCE_OR = 4;
 inline constexpr unsigned PRECEDENCE_AND = 6;
 inline constexpr unsigned PRECEDENCE_NOT = 7;         // the operand of prefix NOT

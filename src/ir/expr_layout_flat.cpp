@@ -180,9 +180,13 @@ void flat_into(const Expr& expr, std::string& out) {
             } else if constexpr (std::is_same_v<T, CallSuffixExpr>) {
                 out += render_call_suffix_flat(n.items, render_expression_flat(*n.call), n.keyword);
             } else if constexpr (std::is_same_v<T, TypedLiteralExpr>) {
-                if (n.type_words.size() == 1 && !is_atom(n.type_words.front(), AtomKind::Word) &&
-                    !is_type_name_word(ascii_lowered(n.type_words.front().atom.text))) {
-                    // A type of the user's: its name as any other name.
+                const TreeItem& first = n.type_words.front();
+                if ((n.type_words.size() == 1 && !is_atom(first, AtomKind::Word) &&
+                     !is_type_name_word(ascii_lowered(first.atom.text))) ||
+                    is_atom(first, AtomKind::Number)) {
+                    // A type of the user's: its name as any other name. A
+                    // psql variable that stands for the first word keeps
+                    // the words as written, which psql joins its value to.
                     append_items(n.type_words, out);
                 } else {
                     out += format_type_name(items_line(n.type_words));

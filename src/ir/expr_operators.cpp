@@ -44,6 +44,7 @@ std::optional<std::string_view> operator_text(const TreeItem& item) {
 
 std::optional<unsigned> binary_precedence(std::string_view op) {
     if (op == "not") return std::nullopt;
+    if (op == ":") return PRECEDENCE_BOUND_SEPARATOR;
     if (op == "=>" || op == ":=") return PRECEDENCE_NAMED_ARGUMENT;
     if (op == "or") return PRECEDENCE_OR;
     if (op == "and") return PRECEDENCE_AND;

@@ -105,14 +105,33 @@ constexpr std::array<std::string_view, 12> SYMBOL_PREFIX_OPERATORS = {
 
 // --- Primary expressions ------------------------------------------------------------
 
-// COLLATION FOR (expr): a call of its own name. No postfix forms follow.
+// The lower-case word an item stands for where an operand begins: a Word's
+// or Name's text, or the word of a psql variable that ends a Number
+// (psql_variable_word). Empty for any other item.
+std::string operand_word(const TreeItem* item) {
+    if (is_word_or_name(item)) return ascii_lowered(item->atom.text);
+    return psql_variable_word(item);
+}
+
+// COLLATION FOR (expr), COLLATION possibly the name of a psql variable
+// (psql_variable_word): a call of its own name. No postfix forms follow.
+bool starts_collation_for(const ExprCursor& cursor) {
+    const TreeItem* first = cursor.peek();
+    return (is_word(first, "collation") || psql_variable_word(first) == "collation") &&
+           is_word(cursor.peek(1), "for") && is_group(cursor.peek(2), '(');
+}
+
 [[gnu::noinline]] ExprPtr read_collation_for(ExprCursor& cursor) {
+    const TreeItem& first = *cursor.peek();
     const TreeItem& group = *cursor.peek(2);
     cursor.pos += 3;
     if (cursor.state->skimming) return skimmed();
     std::optional<std::vector<Expr>> args = group_elements(group, *cursor.state);
     if (!args) return nullptr;
-    return boxed(CallExpr{make_raw(make_word("collation for")), std::move(*args), {}});
+    // The variable's token is written as it stands, FOR after it.
+    TreeItem name = is_atom(first, AtomKind::Number) ? first : make_word("collation");
+    name.atom.text += " for";
+    return boxed(CallExpr{make_raw(std::move(name)), std::move(*args), {}});
 }
 
 // Where the literal of a typed literal stands, counted from the cursor:
@@ -127,9 +146,7 @@ bool is_named_type_literal(const TreeItem* first, const TreeItem* next) {
 }
 
 std::size_t builtin_typed_literal_length(const ExprCursor& cursor) {
-    const TreeItem* first = cursor.peek();
-    if (!is_word_or_name(first)) return 0;
-    const std::string word = ascii_lowered(first->atom.text);
+    const std::string word = operand_word(cursor.peek());
     if (!is_type_name_word(word)) return 0;
     std::size_t i = 1;
     if (word == "national" && (spells(cursor.peek(i), "char") || spells(cursor.peek(i), "character"))) {
@@ -153,8 +170,8 @@ std::size_t typed_literal_length(const ExprCursor& cursor) {
 // The typed literal whose literal stands `length` items after the cursor.
 // No postfix forms follow.
 [[gnu::noinline]] ExprPtr read_typed_literal(ExprCursor& cursor, std::size_t length) {
+    const bool interval = operand_word(cursor.peek()) == "interval";
     if (cursor.state->skimming) {
-        const bool interval = ascii_iequals(cursor.peek()->atom.text, "interval");
         cursor.pos += length + 1;
         if (interval) cursor.pos = interval_fields_end(cursor.items, cursor.pos);
         return skimmed();
@@ -163,7 +180,6 @@ std::size_t typed_literal_length(const ExprCursor& cursor) {
     const auto first = cursor.items.begin() + static_cast<std::ptrdiff_t>(cursor.pos);
     literal.type_words.assign(first, first + static_cast<std::ptrdiff_t>(length));
     literal.literal = *cursor.peek(length);
-    const bool interval = ascii_iequals(cursor.peek()->atom.text, "interval");
     cursor.pos += length + 1;
     if (interval) literal.trailing_items = parse_interval_fields(cursor);
     return boxed(std::move(literal));
@@ -350,8 +366,13 @@ std::size_t order_by_position(std::span<const TreeItem> children) {
         cur = skimmed();
         return true;
     }
-    const std::optional<std::string> name = unquoted_name(cur->as<RawExpr>()->item);
-    const bool special = name && is_special_syntax_function(*name);
+    // A call named by a psql variable is the call of its name where psql
+    // leaves it unset: CAST and TREAT there take AS and a type, which the
+    // text's rewrite of CAST never saw.
+    const TreeItem& callee = cur->as<RawExpr>()->item;
+    const std::string variable = psql_variable_word(&callee);
+    const std::optional<std::string> name = variable.empty() ? unquoted_name(callee) : variable;
+    const bool special = name && (is_special_syntax_function(*name) || variable == "cast");
     if (special || is_query_start(group.children)) {
         build_special_or_query_call(cur, group, special);
         return true;
@@ -536,9 +557,7 @@ ExprPtr read_plain_primary(ExprCursor& cursor) {
 ExprPtr parse_primary_in(ExprCursor& cursor) {
     if (cursor.state->declined || cursor.at_end()) return nullptr;
     const TreeItem& item = *cursor.peek();
-    if (is_word(item, "collation") && is_word(cursor.peek(1), "for") && is_group(cursor.peek(2), '(')) {
-        return read_collation_for(cursor);
-    }
+    if (starts_collation_for(cursor)) return read_collation_for(cursor);
     if (const std::size_t length = typed_literal_length(cursor)) return read_typed_literal(cursor, length);
     if (starts_not_exists(cursor)) return read_not_exists(cursor);
     if (const std::optional<unsigned> precedence = prefix_precedence(cursor)) return read_prefix(cursor, *precedence);

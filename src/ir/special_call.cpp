@@ -257,20 +257,24 @@ std::vector<TreeItem> mark_around_path(std::span<const TreeItem> items) {
 NormalizedSpecialCall normalize_special_call(const Expr& name, std::span<const TreeItem> items) {
     NormalizedSpecialCall call;
     const RawExpr* raw = name.as<RawExpr>();
+    // The call's kind: its name, or the name of the psql variable that
+    // stands for it (psql_variable_word), whose text is written as it stands.
+    std::string n;
     if (raw != nullptr && is_word_or_name(raw->item)) {
         call.name = ascii_lowered(raw->item.atom.text);
+        n = call.name;
     } else {
-        // The parser only makes special calls of plain names; any other name
-        // is written as its items.
+        // The parser only makes special calls of plain names and of psql
+        // variables; any other name is written as its items.
         call.name = render_plain_items(lower_to_items(name));
+        if (raw != nullptr) n = psql_variable_word(&raw->item);
     }
-    const std::string& n = call.name;
 
     std::vector<TreeItem> rewritten;
     if (is_json_call(n)) {
         rewritten = canonicalize_type_after_word(items, "returning", true);
         if (n == "json_table") rewritten = canonicalize_json_table_columns(rewritten);
-    } else if (n == "treat" || n == "xmlserialize") {
+    } else if (n == "treat" || n == "cast" || n == "xmlserialize") {
         rewritten = canonicalize_type_after_word(items, "as", false);
     } else if (n == "xmltable") {
         const auto columns = std::find_if(items.begin(), items.end(), [](const TreeItem& i) {
@@ -291,8 +295,8 @@ NormalizedSpecialCall normalize_special_call(const Expr& name, std::span<const T
     }
     rewritten = mark_nested_special_call_names(rewritten);
 
-    if (n == "treat") {
-        // TREAT has no clause words.
+    if (n == "treat" || n == "cast") {
+        // TREAT and CAST have no clause words.
     } else if (is_xml_call(n)) {
         rewritten = mark_xml_clause_words(rewritten);
     } else if (has_path_argument(n)) {

@@ -282,11 +282,17 @@ bool keyword_stands_as_name(std::span<const Token> tokens, std::size_t index, co
     }
 
     if (is_keyword_token(prev, "as")) {
-        // Inside XMLSERIALIZE(... AS type) and TREAT(... AS type) the word is a type.
+        // Inside XMLSERIALIZE(... AS type) and TREAT(... AS type) the word is a type,
+        // and so inside CAST(... AS type) named by a psql variable
+        // (bare_psql_variable_word), which the text's rewrite of CAST never saw.
         const std::size_t opener = enclosing[index - 1];
+        const std::string variable = opener != NONE && opener > 0
+                                         ? bare_psql_variable_word(tokens[opener - 1].kind, tokens[opener - 1].text)
+                                         : std::string();
         const bool names_type = opener != NONE && opener > 0 &&
                                 (is_keyword_token(keyword_at(opener - 1), "xmlserialize") ||
-                                 is_keyword_token(keyword_at(opener - 1), "treat"));
+                                 is_keyword_token(keyword_at(opener - 1), "treat") || variable == "xmlserialize" ||
+                                 variable == "treat" || variable == "cast");
         if (!names_type) return true;
     }
     return false;

@@ -114,6 +114,14 @@ inline bool spells(const TreeItem& item, std::string_view lower) {
 }
 inline bool spells(const TreeItem* item, std::string_view lower) { return item != nullptr && spells(*item, lower); }
 
+// The word that a Number atom ending in a psql variable written bare stands
+// for where psql leaves the variable unset (bare_psql_variable_word): what
+// follows the atom goes on from that word. Empty for any other item.
+inline std::string psql_variable_word(const TreeItem* item) {
+    return is_atom(item, AtomKind::Number) ? bare_psql_variable_word(TokenKind::Number, item->atom.text)
+                                           : std::string();
+}
+
 // A group opened by `open` ("(" or "[").
 inline bool is_group(const TreeItem& item, char open) { return item.kind == ItemKind::Group && item.open == open; }
 inline bool is_group(const TreeItem* item, char open) { return item != nullptr && is_group(*item, open); }

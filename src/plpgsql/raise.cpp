@@ -245,18 +245,13 @@ std::optional<std::string> format_assert_statement(std::span<const Token> tokens
     const std::string condition = format_keyword_condition_line("assert", pieces.front(), depth, "");
     if (pieces.size() == 1) return condition + ";";
 
-    // The message is everything after the first comma.
-    const std::size_t message_start = pieces.front().size() + 1;
-    const Tokens message = rest.subspan(message_start);
-    if (condition.find('\n') == std::string::npos) {
-        const std::string prefix = condition.substr(depth) + ", ";
-        const auto text = format_prefixed_expression(message, depth, prefix);
-        if (!text) return std::nullopt;
-        return *text + ";";
-    }
-    const auto text = format_single_line_expression(message);
+    // The message is everything after the first comma. It follows the
+    // condition's last line, its own further lines where the layout puts
+    // them (a string constant continued over lines, a CASE).
+    const Tokens message = rest.subspan(pieces.front().size() + 1);
+    const auto text = format_prefixed_expression(message, depth, "");
     if (!text) return std::nullopt;
-    return condition + ", " + *text + ";";
+    return condition + ", " + text->substr(depth) + ";";
 }
 
 std::optional<std::string> format_get_diagnostics(std::span<const Token> tokens, std::uint32_t depth) {

@@ -90,6 +90,31 @@ bool neighbour_is(const Token* t, std::string_view lower) {
     return has_neighbour_text(t) && ascii_iequals(t->text, lower);
 }
 
+// A token that ends in a psql variable of the name, written bare: the word
+// where psql leaves the variable unset (a[1:interval '1' day]).
+bool reads_as(const Token* t, std::string_view lower) {
+    return t != nullptr && bare_psql_variable_word(t->kind, t->text) == lower;
+}
+
+// A token that ends in a variable named interval with the string constant that
+// touches it (a[1:interval'1' day]): the typed constant INTERVAL '1' there.
+bool reads_interval_constant(const Token* t) {
+    if (t == nullptr || !holds_psql_variable(t->kind, t->text) || !t->text.ends_with('\'')) return false;
+    constexpr std::string_view VARIABLE = ":interval'";
+    for (std::size_t at = t->text.find(':'); at != std::string::npos; at = t->text.find(':', at + 1)) {
+        if (at + VARIABLE.size() > t->text.size() || !ascii_iequals(t->text.substr(at, VARIABLE.size()), VARIABLE)) {
+            continue;
+        }
+        // The constant runs to the token's end: a doubled quote is one of it.
+        std::size_t i = at + VARIABLE.size();
+        while (i < t->text.size() && !(t->text[i] == '\'' && (i + 1 == t->text.size() || t->text[i + 1] != '\''))) {
+            i += t->text[i] == '\'' ? 2 : 1;
+        }
+        return i + 1 == t->text.size();
+    }
+    return false;
+}
+
 bool is_string_token(const Token* t) { return t != nullptr && t->kind == TokenKind::StringLiteral; }
 
 bool is_field_word(const Token* t) {
@@ -155,8 +180,8 @@ bool promotes(ContextWord word, const Neighbours& n) {
         case ContextWord::None:
             return false;
         case ContextWord::Field:
-            return neighbour_is(n.prev1, "interval") ||
-                   (is_string_token(n.prev1) && neighbour_is(n.prev2, "interval")) ||
+            return neighbour_is(n.prev1, "interval") || reads_interval_constant(n.prev1) ||
+                   (is_string_token(n.prev1) && (neighbour_is(n.prev2, "interval") || reads_as(n.prev2, "interval"))) ||
                    (neighbour_is(n.prev1, "to") && is_field_word(n.prev2));
         case ContextWord::NormalForm: {
             if (neighbour_is(n.next1, "normalized") && has_neighbour_text(n.prev1) &&

@@ -392,6 +392,11 @@ bool ends_in_bare_psql_variable(TokenKind kind, std::string_view text) {
     return holds_psql_variable(kind, text) && is_variable_char(static_cast<unsigned char>(text.back()));
 }
 
+std::string bare_psql_variable_word(TokenKind kind, std::string_view text) {
+    if (!ends_in_bare_psql_variable(kind, text)) return {};
+    return ascii_lowered(text.substr(text.rfind(':') + 1));
+}
+
 bool continues_string(TokenKind before_kind, std::string_view before_text, TokenKind kind, std::string_view text) {
     // A variable ends the token that holds it; its value is a string when
     // the variable is written :'name', and may be one when written :name.
@@ -405,17 +410,39 @@ bool continues_string(TokenKind before_kind, std::string_view before_text, Token
 namespace {
 
 // A token that psql joins to the value of a psql variable right after it:
-// a name, a constant (NULL, TRUE and FALSE among them: c[NULL:1] is a slice
-// when psql leaves :1 unset), a parameter or another variable. Any other
-// keyword keeps its own token, so that the statement's grammar stays
-// readable; an operator or a bracket joins no name.
+// a name, a keyword that PostgreSQL lets stand as one (a type's last word
+// among them: c[1::int:2] is a slice when psql leaves :2 unset), a constant
+// (NULL, TRUE and FALSE among them: c[NULL:1]), a parameter or another
+// variable. A keyword that PostgreSQL reserves keeps its own token, so that
+// the statement's grammar stays readable; an operator or a bracket joins no
+// name.
 bool joins_variable(const Token& token) {
     if (token.kind == TokenKind::Keyword) {
-        return ascii_iequals(token.text, "null") || ascii_iequals(token.text, "true") ||
-               ascii_iequals(token.text, "false");
+        const KeywordCategory category = keyword_category(token.text);
+        return category == KeywordCategory::Unreserved || category == KeywordCategory::ColName ||
+               category == KeywordCategory::NotKeyword || ascii_iequals(token.text, "null") ||
+               ascii_iequals(token.text, "true") || ascii_iequals(token.text, "false");
     }
     return token.kind == TokenKind::Identifier || token.kind == TokenKind::QualifiedName ||
            token.kind == TokenKind::StringLiteral || token.kind == TokenKind::Number;
+}
+
+// Where the psql variable from pos to end ends with the string constant
+// that touches it: psql joins the value to it, and where psql leaves the
+// variable unset the server reads its name and the constant as one token
+// (:e'2' is E'2', :int'2' the typed constant int '2', :u&'2' the Unicode
+// string U&'2', :u&"n" the name U&"n"). The variable stays end when no
+// constant touches a name written bare.
+std::size_t touching_constant_end(std::string_view text, std::size_t pos, std::size_t end) {
+    const std::size_t n = text.size();
+    if (end >= n || !is_variable_char(static_cast<unsigned char>(text[pos + 1]))) return end;
+    const std::string_view name = text.substr(pos + 1, end - pos - 1);
+    if ((name == "u" || name == "U") && end + 1 < n && text[end] == '&' &&
+        (text[end + 1] == '\'' || text[end + 1] == '"')) {
+        return delimited_end(text, end + 1);
+    }
+    if (text[end] != '\'') return end;
+    return string_constant_end(text, end, name == "e" || name == "E");
 }
 
 // ":": the "::" of a cast, the ":=" of a named argument, the bound
@@ -424,7 +451,8 @@ bool joins_variable(const Token& token) {
 // one token exactly as written, so no formatter can take it apart or change
 // it. It stands where an operand stands, as a parameter such as $1 does. A
 // name, constant or parameter that touches it joins its value (a[1:n] is
-// a[12] to psql when n is 2, a slice when n is not set): the two are one
+// a[12] to psql when n is 2, a slice when n is not set), and so does a
+// string constant right after it (touching_constant_end): they are one
 // token, as written, which keeps them together whatever psql makes of them.
 // In a routine or DO body written as a string psql substitutes nothing: a
 // ":" there is the server's, an operator of its own.
@@ -435,7 +463,8 @@ std::size_t lex_colon(Lexer& lx, std::size_t pos) {
         push_text(lx, TokenKind::Operator, pos, pos + 2);
         return pos + 2;
     }
-    if (const std::size_t end = psql_reads_text() ? psql_variable_end(text, pos) : 0) {
+    if (std::size_t end = psql_reads_text() ? psql_variable_end(text, pos) : 0) {
+        end = touching_constant_end(text, pos, end);
         if (!lx.tokens.empty() && lx.tokens.back().end == pos && joins_variable(lx.tokens.back())) {
             Token& before = lx.tokens.back();
             before.kind = TokenKind::Number;
@@ -486,6 +515,50 @@ std::size_t lex_dollar(Lexer& lx, std::size_t pos) {
     }
     push_text(lx, TokenKind::Operator, pos, pos + 1);
     return pos + 1;
+}
+
+// The end of the name that begins at pos in the text of OPERATOR(...): a
+// quoted name (a dot in it is the name's own), U&"..." with its UESCAPE
+// clause, or a bare word; pos when none begins there.
+std::size_t operator_name_end(std::string_view inner, std::size_t pos) {
+    const std::size_t n = inner.size();
+    if (pos >= n) return pos;
+    const auto c = static_cast<unsigned char>(inner[pos]);
+    if (c == '"') return delimited_end(inner, pos);
+    if ((c == 'u' || c == 'U') && pos + 2 < n && inner[pos + 1] == '&' && inner[pos + 2] == '"') {
+        const std::size_t end = delimited_end(inner, pos + 2);
+        std::size_t word = end;
+        while (word < n && is_space(static_cast<unsigned char>(inner[word]))) ++word;
+        if (word_end(inner, word) != word + 7 || !ascii_iequals(inner.substr(word, 7), "uescape")) return end;
+        std::size_t quote = word + 7;
+        while (quote < n && is_space(static_cast<unsigned char>(inner[quote]))) ++quote;
+        return quote < n && inner[quote] == '\'' ? string_constant_end(inner, quote, false) : end;
+    }
+    return is_word_start(c) ? word_end(inner, pos) : pos;
+}
+
+// A name of OPERATOR(...) as the construct writes it: a bare word folded
+// and quoted, a quoted name quoted again. A U&"..." name means the text its
+// escapes stand for, which is written as it stands, its UESCAPE clause with
+// single blanks.
+void append_operator_name(std::string_view name, std::string& out) {
+    if (name.front() == 'u' || name.front() == 'U') {
+        if (name.size() > 1 && name[1] == '&') {
+            const std::size_t end = delimited_end(name, 2);
+            out.append(name.substr(0, end));
+            if (end < name.size()) {
+                out += " uescape ";
+                out.append(trim_sql_space(trim_sql_space(name.substr(end)).substr(7)));
+            }
+            return;
+        }
+    }
+    out += '"';
+    for (const char c : fold_identifier(name)) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
 }
 
 // OPERATOR(schema.op): one Operator token with the schema quoted and the
@@ -543,24 +616,24 @@ std::size_t lex_operator_construct(Lexer& lx, std::size_t pos) {
         inner = uncommented;
     }
     inner = trim_sql_space(inner);
-    // The operator is one token: white space in it (where a comment stood)
-    // makes it two, which the construct does not write.
-    const std::string_view op = inner.substr(inner.find('.') == std::string_view::npos ? 0 : inner.find('.') + 1);
-    if (sql_word_end(trim_sql_space(op), 0) != trim_sql_space(op).size()) return 0;
+    // The names before the operator, each written quoted as the server reads
+    // it, and the operator, which is one token: white space in it (where a
+    // comment stood) makes it two, which the construct does not write.
     std::string out = "operator(";
-    const std::size_t dot = inner.find('.');
-    if (dot == std::string_view::npos) {
-        out.append(inner);
-    } else {
-        const std::string schema = fold_identifier(trim_sql_space(inner.substr(0, dot)));
-        out += '"';
-        for (const char c : schema) {
-            if (c == '"') out += '"';
-            out += c;
-        }
-        out += "\".";
-        out.append(trim_sql_space(inner.substr(dot + 1)));
+    std::size_t at = 0;
+    while (true) {
+        const std::size_t end = operator_name_end(inner, at);
+        std::size_t dot = end;
+        while (dot < inner.size() && is_space(static_cast<unsigned char>(inner[dot]))) ++dot;
+        if (end == at || dot >= inner.size() || inner[dot] != '.') break;
+        append_operator_name(inner.substr(at, end - at), out);
+        out += '.';
+        at = dot + 1;
+        while (at < inner.size() && is_space(static_cast<unsigned char>(inner[at]))) ++at;
     }
+    const std::string_view op = inner.substr(at);
+    if (sql_word_end(op, 0) != op.size()) return 0;
+    out.append(op);
     out += ')';
     push(lx, TokenKind::Operator, pos, close + 1, std::move(out));
     for (const Range& r : comments) push_text(lx, TokenKind::Comment, r.start, r.end);

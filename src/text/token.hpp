@@ -58,6 +58,11 @@ bool holds_psql_variable(TokenKind kind, std::string_view text);
 // not :'name', :"name" or :{?name}): psql puts its value in as it stands,
 // so a bracket right after it may call the function the value names.
 bool ends_in_bare_psql_variable(TokenKind kind, std::string_view text);
+// The name of the variable that ends such a token, in ASCII lower case: the
+// word the server reads in its place where psql leaves the variable unset
+// (a[1:cast(2 as int)] is the slice 1 : CAST(2 AS int) then), which the
+// text after the token goes on from. Empty for any other token.
+std::string bare_psql_variable_word(TokenKind kind, std::string_view text);
 // Whether white space with a line break between the token before and the
 // token makes one string constant of them to PostgreSQL once psql has put
 // in the values of its variables: a string constant, or a psql variable
