@@ -458,7 +458,8 @@ ScriptReading read_psql_script(std::string_view script, const ReadOptions& optio
             bool gexec = false;
             // In single-line mode psql sends what it holds at each line's
             // end: a statement's layout over other lines would cut it.
-            bool kept = not_followed || (singleline != Runs::No && held.code_begun);
+            bool kept = not_followed || (singleline == Runs::Maybe && held.code_begun);
+            const bool one_line_sent = singleline == Runs::Yes && held.code_begun;
             if (read_otherwise) {
                 // psql cut it under one reading, the server reads it under
                 // the other: it is kept as written, where it stands on its
@@ -484,7 +485,7 @@ ScriptReading read_psql_script(std::string_view script, const ReadOptions& optio
             PsqlPlace place = PsqlPlace::Sent;
             if (kept) {
                 place = PsqlPlace::NotFollowed;
-            } else if (kept_sent) {
+            } else if (kept_sent || one_line_sent) {
                 place = PsqlPlace::KeptSent;
             } else if (code_runs == Runs::No) {
                 place = PsqlPlace::Unsent;
@@ -585,7 +586,6 @@ ScriptReading read_psql_script(std::string_view script, const ReadOptions& optio
                 // In single-line mode psql sends what it holds at the end of
                 // each line: the statement stays as written there.
                 if (singleline == Runs::Yes && held.code_begun && held.parens == 0 && held.blocks.depth == 0) {
-                    not_followed = true;
                     pos = finish(pos);
                     continue;
                 }
