@@ -659,6 +659,8 @@ ScriptReading read_psql_script(std::string_view script, const ReadOptions& optio
             }
             if (effect == PsqlEffect::If || effect == PsqlEffect::Elif || effect == PsqlEffect::Else ||
                 effect == PsqlEffect::Endif) {
+                // psql reads a line of branch commands in any branch.
+                if (!held.code_begun) code_runs = Runs::Yes;
                 if (effect == PsqlEffect::If) {
                     Branch branch;
                     branch.saved = held;

@@ -1,0 +1,343 @@
+// A script as psql 17 reads it: each psql command as psql reads its
+// arguments, what each does to the query buffer, the branches of \if, the
+// queries \g sends once more, and COPY data that psql reads or not. Every
+// script of these tables was run through psql 17.11 (and the server's log
+// of the queries it received read) before its reading was written down, and
+// its input and brax's output gave the same results and the same data.
+#include "test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pipeline/lib.hpp"
+#include "pipeline/validate.hpp"
+#include "text/psql_commands.hpp"
+#include "text/sql_statement.hpp"
+
+namespace {
+
+using braxwell::PsqlEffect;
+using braxwell::PsqlPlace;
+
+TEST(PsqlCommands, ArgumentsAsPsqlReadsThem) {
+    struct Case {
+        std::string_view line;
+        std::string_view name;
+        bool known;
+        std::string_view arguments;
+        // What psql reads after the command on its line.
+        std::string_view rest;
+        bool separator;
+    };
+    const std::vector<Case> cases = {
+        {"\\echo a \\\\ select 1;", "echo", true, " a ", " select 1;", true},
+        {"\\echo a \\copy t from stdin", "echo", true, " a ", "\\copy t from stdin", false},
+        {"\\echo 'a \\ b' \\g", "echo", true, " 'a \\ b' ", "\\g", false},
+        {"\\echo 'a\\' \\\\ b' x", "echo", true, " 'a\\' \\\\ b' x", "", false},
+        {"\\echo \"a \\\\ b\" \\\\ c", "echo", true, " \"a \\\\ b\" ", " c", true},
+        {"\\echo `echo \\\\` \\\\ c", "echo", true, " `echo \\\\` ", " c", true},
+        {"\\echo :'v' :\"w\" \\\\ c", "echo", true, " :'v' :\"w\" ", " c", true},
+        {"\\! echo \\endif", "!", true, " echo \\endif", "", false},
+        {"\\copy t from stdin \\\\ select 1", "copy", true, " t from stdin \\\\ select 1", "", false},
+        {"\\COPY t from stdin", "COPY", true, " t from stdin", "", false},
+        {"\\h select \\\\ x", "h", true, " select \\\\ x", "", false},
+        {"\\g | cat \\\\ x", "g", true, " | cat \\\\ x", "", false},
+        {"\\g out.txt \\\\ select 1;", "g", true, " out.txt ", " select 1;", true},
+        {"\\o | cat", "o", true, " | cat", "", false},
+        {"\\dt+ s.* \\\\ x", "dt+", true, " s.* ", " x", true},
+        {"\\lo_import f \\\\ x", "lo_import", true, " f ", " x", true},
+        // psql refuses the command and throws the rest of the line away.
+        {"\\foo bar \\\\ select 1;", "foo", false, " bar \\\\ select 1;", "", false},
+        {"\\\\ select 1;", "", false, "\\ select 1;", "", false},
+        {"\\. x", ".", false, " x", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.line));
+        const auto command = braxwell::read_psql_command(c.line, 0, c.line.size());
+        EXPECT_EQ(command.name, c.name);
+        EXPECT_EQ(command.kind != nullptr, c.known);
+        EXPECT_EQ(command.arguments, c.arguments);
+        EXPECT_EQ(c.line.substr(command.end), c.rest);
+        EXPECT_EQ(command.swallowed_separator, c.separator);
+    }
+    // While \restrict holds, psql refuses every command but \unrestrict.
+    EXPECT_EQ(braxwell::read_psql_command("\\echo x", 0, 7, true).kind, nullptr);
+    EXPECT_NE(braxwell::read_psql_command("\\unrestrict k", 0, 13, true).kind, nullptr);
+}
+
+TEST(PsqlCommands, EffectsOfTheCommandsThatChangeTheReading) {
+    const std::vector<std::pair<std::string_view, PsqlEffect>> cases = {
+        {"g", PsqlEffect::Sends},
+        {"gx", PsqlEffect::Sends},
+        {"gset", PsqlEffect::Sends},
+        {"crosstabview", PsqlEffect::Sends},
+        {"watch", PsqlEffect::Sends},
+        {"gdesc", PsqlEffect::Describes},
+        {"gexec", PsqlEffect::SendsAndRunsResults},
+        {"r", PsqlEffect::Clears},
+        {"reset", PsqlEffect::Clears},
+        {"if", PsqlEffect::If},
+        {"elif", PsqlEffect::Elif},
+        {"else", PsqlEffect::Else},
+        {"endif", PsqlEffect::Endif},
+        {"c", PsqlEffect::Connects},
+        {"connect", PsqlEffect::Connects},
+        {"i", PsqlEffect::Includes},
+        {"ir", PsqlEffect::Includes},
+        {"include_relative", PsqlEffect::Includes},
+        {"set", PsqlEffect::SetsVariable},
+        {"unset", PsqlEffect::UnsetsVariable},
+        {"getenv", PsqlEffect::ReadsVariable},
+        {"prompt", PsqlEffect::ReadsVariable},
+        {"setenv", PsqlEffect::SetsEnvironment},
+        {"copy", PsqlEffect::Copies},
+        {"e", PsqlEffect::Edits},
+        {"ef", PsqlEffect::Edits},
+        {"q", PsqlEffect::Quits},
+        {"restrict", PsqlEffect::Restricts},
+        {"unrestrict", PsqlEffect::Unrestricts},
+        {"echo", PsqlEffect::None},
+        {"d", PsqlEffect::None},
+        {"dx+", PsqlEffect::None},
+        {"bind", PsqlEffect::None},
+    };
+    for (const auto& [name, effect] : cases) {
+        SCOPED_TRACE(std::string(name));
+        const auto* kind = braxwell::psql_command_kind(name);
+        ASSERT_NE(kind, nullptr);
+        EXPECT_EQ(kind->effect, effect);
+    }
+    for (const std::string_view unknown : {"", ".", "G", "echo;", "gexecx", "startpipeline", "Copyx"}) {
+        EXPECT_EQ(braxwell::psql_command_kind(unknown), nullptr) << unknown;
+    }
+}
+
+TEST(PsqlCommands, BooleansAsPsqlReadsThem) {
+    const std::vector<std::pair<std::string_view, std::optional<bool>>> cases = {
+        {"true", true}, {"t", true},   {"TRU", true},    {"yes", true},    {"y", true},   {"on", true},
+        {"ON", true},   {"1", true},   {"false", false}, {"f", false},     {"no", false}, {"n", false},
+        {"off", false}, {"of", false}, {"0", false},     {"o", {}},        {"", {}},      {"truex", {}},
+        {"2", {}},      {"01", {}},    {"onn", {}},      {"\"true\"", {}},
+    };
+    for (const auto& [value, expected] : cases) EXPECT_EQ(braxwell::psql_boolean(value), expected) << value;
+}
+
+struct Piece {
+    std::string_view text;
+    PsqlPlace place;
+};
+
+void check_places(std::string_view script, const std::vector<Piece>& expected) {
+    SCOPED_TRACE(std::string(script));
+    const braxwell::ScriptReading reading = braxwell::read_script_for_validation(script);
+    std::vector<Piece> got;
+    for (std::size_t i = 0; i < reading.statements.size(); ++i) {
+        got.push_back({braxwell::trim_sql_space(reading.statements[i]), reading.places[i]});
+    }
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].text, expected[i].text) << i;
+        EXPECT_EQ(got[i].place, expected[i].place) << i;
+    }
+}
+
+constexpr PsqlPlace SENT = PsqlPlace::Sent;
+constexpr PsqlPlace UNSENT = PsqlPlace::Unsent;
+constexpr PsqlPlace MAYBE = PsqlPlace::MaybeSent;
+constexpr PsqlPlace NOT_FOLLOWED = PsqlPlace::NotFollowed;
+constexpr PsqlPlace KEPT_SENT = PsqlPlace::KeptSent;
+
+TEST(PsqlReading, SqlAfterACommandOnItsLine) {
+    // After "\\" psql reads the rest of the line into its query buffer: the
+    // statement it begins runs on as psql reads it.
+    check_places(
+        "\\echo a \\\\ select 'a\nselect 1; select ' as c -- ' as d;\n;\nselect 2;",
+        {{"\\echo a \\\\ select 'a\nselect 1; select ' as c -- ' as d;\n;", NOT_FOLLOWED}, {"select 2;", SENT}});
+    check_places("\\set v 1 \\\\ copy t from stdin;\nselect 1;\n\\.\nselect 2;",
+                 {{"\\set v 1 \\\\ copy t from stdin;\nselect 1;\n\\.", NOT_FOLLOWED}, {"select 2;", SENT}});
+    check_places("\\echo a \\\\ -- a comment\nselect 1;", {{"\\echo a \\\\ -- a comment", SENT}, {"select 1;", SENT}});
+    // A command psql does not know takes the rest of its line.
+    check_places("\\foo \\\\ select 1;\nselect 2;", {{"\\foo \\\\ select 1;", KEPT_SENT}, {"select 2;", SENT}});
+}
+
+TEST(PsqlReading, JoinedQueries) {
+    check_places("select 1 \\; select 'a\nselect 1;';\nselect 2;",
+                 {{"select 1 \\; select 'a\nselect 1;';", SENT}, {"select 2;", SENT}});
+    // Inside a block of a routine's body psql neither ends the statement nor
+    // forgets the routine's head at "\;".
+    check_places(
+        "create function f() returns int begin atomic select 1 \\; select 2; end;\nselect 3;",
+        {{"create function f() returns int begin atomic select 1 \\; select 2; end;", SENT}, {"select 3;", SENT}});
+    EXPECT_EQ(braxwell::psql_sent_text("select 1 \\; select\n2;"), "select 1 ; select\n2;");
+}
+
+TEST(PsqlReading, QueriesSentOnceMore) {
+    // With nothing in its buffer, \g and its kin send the last query once
+    // more: a COPY reads its data again.
+    check_places("copy t from stdin;\nx\n\\.\n\\g\nselect 1;\n\\.\nselect 2;",
+                 {{"copy t from stdin;\nx\n\\.", SENT}, {"\\g\nselect 1;\n\\.", SENT}, {"select 2;", SENT}});
+    check_places("copy t from stdin; \\g\nx\n\\.\nselect 1;\n\\.\nselect 2;",
+                 {{"copy t from stdin; \\g\nx\n\\.\nselect 1;\n\\.", SENT}, {"select 2;", SENT}});
+    check_places(
+        "copy t from stdin;\nx\n\\.\nselect 5\n\\r\n\\gx\ny\n\\.\nselect 2;",
+        {{"copy t from stdin;\nx\n\\.", SENT}, {"select 5\n\\r", SENT}, {"\\gx\ny\n\\.", SENT}, {"select 2;", SENT}});
+    // \gdesc runs nothing.
+    check_places("copy t from stdin \\gdesc\nselect 1;", {{"copy t from stdin \\gdesc", SENT}, {"select 1;", SENT}});
+}
+
+TEST(PsqlReading, CopyDataThatPsqlMayReadOrNot) {
+    // The variable's value is the script's own: a COPY.
+    check_places("\\set c 'copy t from stdin'\n:c;\nx;\n\\.\nselect 2;",
+                 {{"\\set c 'copy t from stdin'", SENT}, {":c;\nx;\n\\.", KEPT_SENT}, {"select 2;", SENT}});
+    // A variable the script does not set may hold one; so may a source. As
+    // SQL, the data would be a statement that the end of data ends too.
+    check_places(":c;\nx;\n\\.\nselect 2;", {{":c;\nx;\n\\.", KEPT_SENT}, {"select 2;", SENT}});
+    check_places("copy t from :s;\nx;\n\\.\nselect 2;", {{"copy t from :s;\nx;\n\\.", KEPT_SENT}, {"select 2;", SENT}});
+    // Read as SQL, "x" and the statement after the "\." are one: the two
+    // readings meet only at the end.
+    check_places(":c;\nx\n\\.\nselect 2;", {{":c;\nx\n\\.\nselect 2;", KEPT_SENT}});
+    check_places("\\set c create\n:c table u (a int);\nselect 2;",
+                 {{"\\set c create", SENT}, {":c table u (a int);", SENT}, {"select 2;", SENT}});
+    // A query that \gexec runs may be a COPY reading the rest of the script.
+    check_places("select 'copy t from stdin' \\gexec\nselect 1;",
+                 {{"select 'copy t from stdin' \\gexec\nselect 1;", KEPT_SENT}});
+    check_places("select 'drop table t' \\gexec\nselect 1;",
+                 {{"select 'drop table t' \\gexec", SENT}, {"select 1;", SENT}});
+    // psql reads its own standard input, which is the script where psql
+    // reads it from there.
+    check_places("\\copy t from pstdin\nselect 1;\n\\.\nselect 2;",
+                 {{"\\copy t from pstdin\nselect 1;\n\\.", KEPT_SENT}, {"select 2;", SENT}});
+    // COPY FROM STDOUT reads from the client as FROM STDIN does.
+    check_places("copy t from stdout;\nx\n\\.\nselect 2;",
+                 {{"copy t from stdout;\nx\n\\.", SENT}, {"select 2;", SENT}});
+}
+
+// psql 17.11 and later skip the data of a COPY ... FROM STDIN that the
+// server refuses; earlier versions read the lines after it as SQL: what
+// reads otherwise under the two is kept, up to where they meet again.
+TEST(PsqlReading, CopyThatTheServerRefuses) {
+    const std::string script =
+        "copy (select * from t) from stdin;\nselect 1;\ninsert into t values (1);\n"
+        "select 0\\; copy t from stdin\\; copy t from stdin\\; select 1;\n2\n\\.\n3\n\\.\nselect 4;";
+    const braxwell::CopyParses refused = [](std::string_view query, bool) {
+        return query.find("(select") == std::string_view::npos;
+    };
+    const braxwell::ScriptReading reading = braxwell::read_script(script, {.copy_parses = refused});
+    // After the data of the first COPY that psql 17.11 skips, "3" and the
+    // statement after the "\." are one: the readings meet at the end.
+    ASSERT_EQ(reading.statements.size(), 1u);
+    EXPECT_EQ(reading.places[0], KEPT_SENT);
+    const std::string shorter = "copy (select * from t) from stdin;\nselect 1;\n\\.\nselect 4;";
+    const braxwell::ScriptReading meets = braxwell::read_script(shorter, {.copy_parses = refused});
+    ASSERT_EQ(meets.statements.size(), 2u);
+    EXPECT_EQ(meets.places[0], KEPT_SENT);
+    EXPECT_EQ(meets.statements[0], "copy (select * from t) from stdin;\nselect 1;\n\\.");
+    EXPECT_EQ(braxwell::trim_sql_space(meets.statements[1]), "select 4;");
+    // Both send the COPY, which the parser refuses.
+    EXPECT_FALSE(brax_test::parses(script));
+    EXPECT_EQ(brax_test::format_or_fail(shorter, {.no_validate = true}),
+              shorter.substr(0, shorter.find("select 4;")) + "\nselect\t\t\t4;\n");
+}
+
+TEST(PsqlReading, BranchesOfIf) {
+    // A branch that does not run: its statements are not sent, and what it
+    // read psql gives back when it ends, the blocks it counted too.
+    check_places("\\if false\ncreate function f() returns int begin atomic\n\\elif true\nselect 1;\n\\endif\nselect 2;",
+                 {{"\\if false", SENT},
+                  {"create function f() returns int begin atomic\n\\elif true", UNSENT},
+                  {"select 1;", SENT},
+                  {"\\endif", SENT},
+                  {"select 2;", SENT}});
+    // A block begun before the branch goes on past it.
+    check_places("create function f() returns int begin atomic\n\\if false\nend;\n\\endif\nselect 2; end;\nselect 3;",
+                 {{"create function f() returns int begin atomic\n\\if false\nend;\n\\endif\nselect 2; end;", SENT},
+                  {"select 3;", SENT}});
+    // A COPY in a branch that does not run reads no data.
+    check_places(
+        "\\if false\ncopy t from stdin;\n\\endif\nselect 'a\n\\.\n';",
+        {{"\\if false", SENT}, {"copy t from stdin;", UNSENT}, {"\\endif", SENT}, {"select 'a\n\\.\n';", SENT}});
+    // A condition that a variable gives may hold either way.
+    check_places("\\if :x\nselect 1;\n\\else\nselect 2;\n\\endif",
+                 {{"\\if :x", SENT}, {"select 1;", MAYBE}, {"\\else", SENT}, {"select 2;", MAYBE}, {"\\endif", SENT}});
+    // The rest of a whole-line command is no command.
+    check_places("\\if false\n\\! echo \\endif\nselect 1;\n\\endif\nselect 2;", {{"\\if false", SENT},
+                                                                                 {"\\! echo \\endif", UNSENT},
+                                                                                 {"select 1;", UNSENT},
+                                                                                 {"\\endif", SENT},
+                                                                                 {"select 2;", SENT}});
+    // After \q psql reads nothing.
+    check_places("select 1;\n\\q\nselect 2;", {{"select 1;", SENT}, {"\\q", SENT}, {"select 2;", UNSENT}});
+}
+
+TEST(PsqlReading, SingleLineMode) {
+    check_places("\\set SINGLELINE on\nselect 1 as a, 2 as b\n;\n\\set SINGLELINE off\nselect 3\n;",
+                 {{"\\set SINGLELINE on", SENT},
+                  {"select 1 as a, 2 as b", KEPT_SENT},
+                  {";", KEPT_SENT},
+                  {"\\set SINGLELINE off", SENT},
+                  {"select 3\n;", SENT}});
+    check_places("\\unset SINGLELINE\nselect 1\n;", {{"\\unset SINGLELINE", SENT}, {"select 1\n;", SENT}});
+    check_places("\\set SINGLELINE\nselect 1\n;",
+                 {{"\\set SINGLELINE", SENT}, {"select 1", KEPT_SENT}, {";", KEPT_SENT}});
+    // psql does not tell what the environment holds.
+    check_places("\\getenv SINGLELINE S\nselect 1\n;", {{"\\getenv SINGLELINE S\nselect 1\n;", NOT_FOLLOWED}});
+}
+
+// What brax writes of each script reads to psql as the script did: what
+// psql reads otherwise than brax follows comes out byte for byte, and the
+// output formats to itself; validation refuses only what psql sends and the
+// server refuses.
+TEST(PsqlReading, FormattedScriptsKeepWhatPsqlReads) {
+    struct Case {
+        std::string_view script;
+        bool valid;
+    };
+    const std::vector<Case> cases = {
+        {"\\echo a \\\\ select 'a\nselect   1; select ' as c -- ' as d;\n;\n", true},
+        {"create table t(b text);\n\\set v 1 \\\\ copy t from stdin;\nselect   1;\n\\.\nselect count(*) from t;\n",
+         true},
+        {"\\echo a \\\\ select 1\n+ 2;\n", true},
+        {"select 1 \\; select 'a\nselect   1; select ' as c -- ' as d;\n;\n", true},
+        {"select 1 \\; select\n2;\n", true},
+        {"create function f() returns int begin atomic select 1 \\; select 2; end;\nselect f();\n", true},
+        {"create table t(b text);\ncopy t from stdin;\nx\n\\.\n\\g\nselect   1;\n\\.\nselect count(*) from t;\n", true},
+        {"create table t(b text);\ncopy t from stdin; \\g\nx\n\\.\nselect   1;\n\\.\nselect count(*) from t;\n", true},
+        {"create table t(b text);\nselect 'copy t from stdin' \\gexec\nselect   1;\n", true},
+        {"create table t(b text);\n\\if false\ncopy t from stdin;\n\\endif\nselect 'a\n\\.\nselect   1; select ' as c "
+         "-- ' as d;\n;\n",
+         true},
+        {"create table t(b text);\ncopy t from stdout;\nx\ny\n\\.\nselect count(*) from t;\n", true},
+        {"\\set SINGLELINE on\nselect 1 as a, 2 as b\n;\n", true},
+        {"\\if false\ncreate function f() returns int begin atomic\n\\elif true\nselect 1;\n\\endif\nselect 2;\n",
+         true},
+        {"\\if false\ncreate function f() returns int begin atomic\n\\else\nselect 1;\n\\endif\nselect 2;\n", true},
+        {"\\if false\nselect 'a'' from;\n\\endif\nselect 1;\n", true},
+        {"\\if :x\nselect 'a'' from;\n\\endif\nselect 1;\n", true},
+        {"\\if true\nselect 'a'' from;\n\\endif\nselect 1;\n", false},
+        {"select 1;\n\\q\nthis is no sql\n", true},
+        {"\\foo \\\\ select 1 from;\nselect 2;\n", true},
+        {"create table test1(a int);\ncopy (select * from test1) from stdin;\nselect   1;\n\\.\n", false},
+        {"create table t(a text);\n\\copy t from pstdin\nselect   1;\n\\.\nselect   count(*) from t;\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.script));
+        EXPECT_EQ(brax_test::parses(std::string(c.script)), c.valid);
+        for (const braxwell::FormatOptions options : {braxwell::FormatOptions{}, {.no_validate = true}}) {
+            if (!options.no_validate && !c.valid) continue;
+            const std::string out = brax_test::format_or_fail(std::string(c.script), options);
+            EXPECT_EQ(brax_test::format_or_fail(out, options), out);
+            const braxwell::ScriptReading in = braxwell::read_script(c.script);
+            for (std::size_t i = 0; i < in.statements.size(); ++i) {
+                if (in.places[i] != NOT_FOLLOWED && in.places[i] != KEPT_SENT) continue;
+                EXPECT_NE(out.find(braxwell::trim_sql_space(in.statements[i])), std::string::npos)
+                    << "kept as written: " << in.statements[i] << "\nout:\n"
+                    << out;
+            }
+        }
+    }
+}
+
+}  // namespace
