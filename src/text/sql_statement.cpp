@@ -53,24 +53,37 @@ PsqlBlocks::Head psql_block_head(PsqlBlocks::Head head, std::size_t word_count, 
     // psql notes a letter for each of the first eight words that is one of
     // CREATE, OR, REPLACE, FUNCTION and PROCEDURE (in lower case), or of
     // COPY, FROM, STDIN and STDOUT (in upper case), and nothing for any other
-    // word.
-    static constexpr std::array<std::pair<std::string_view, char>, 9> NOTED = {{
-        {"create", 'c'},
-        {"or", 'o'},
-        {"replace", 'r'},
-        {"function", 'f'},
-        {"procedure", 'p'},
-        {"copy", 'C'},
-        {"from", 'F'},
-        {"stdin", 'S'},
-        {"stdout", 'S'},
-    }};
-    if (word_count >= head.size() || word.size() < 2 || word.size() > 9) return head;
-    for (const auto& [noted, letter] : NOTED) {
-        if (word.size() == noted.size() && ascii_iequals(word, noted)) {
-            head[word_count] = letter;
+    // word. Their lengths pick the one or two to compare.
+    const auto noted = [&](std::string_view listed, char letter) {
+        if (ascii_iequals(word, listed)) head[word_count] = letter;
+    };
+    if (word_count >= head.size()) return head;
+    switch (word.size()) {
+        case 2:
+            noted("or", 'o');
             break;
-        }
+        case 4:
+            noted("copy", 'C');
+            noted("from", 'F');
+            break;
+        case 5:
+            noted("stdin", 'S');
+            break;
+        case 6:
+            noted("create", 'c');
+            noted("stdout", 'S');
+            break;
+        case 7:
+            noted("replace", 'r');
+            break;
+        case 8:
+            noted("function", 'f');
+            break;
+        case 9:
+            noted("procedure", 'p');
+            break;
+        default:
+            break;
     }
     return head;
 }
@@ -876,8 +889,11 @@ ScriptReading read_psql_script(std::string_view script, const ReadOptions& optio
             // Past its first words, a statement that is no routine
             // definition counts no block: its words need no look.
             PsqlBlocks& blocks = held.blocks;
-            const bool counts =
-                blocks.words < blocks.head.size() || blocks.maybe_routine || psql_routine_head(blocks.head);
+            // A statement counts blocks or reads COPY data only where its
+            // first word (or a variable's value) is CREATE or COPY.
+            const bool noted = blocks.head[0] == 'c' || blocks.head[0] == 'C';
+            const bool counts = blocks.words == 0 || blocks.maybe_routine || blocks.maybe_copy ||
+                                (noted && (blocks.words < blocks.head.size() || psql_routine_head(blocks.head)));
             if (after_variable_colon(script, word->start)) {
                 // psql reads the value as text of the statement: one that
                 // the script set, and that holds words and blanks only, is

@@ -2,11 +2,15 @@
 // dispatcher routes by.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/ascii.hpp"
+#include "text/scan.hpp"
 
 namespace braxwell {
 
@@ -17,11 +21,30 @@ std::string_view statement_body(std::string_view text);
 
 // Where the first code token begins: past white space and comments, read as
 // the tokenizer reads them (a comment that nothing closes ends the text).
-std::size_t first_code_position(std::string_view text);
+// This and the next are asked of every statement, several times: inline.
+inline std::size_t first_code_position(std::string_view text) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const char c = text[pos];
+        if (is_ascii_space(c)) {
+            ++pos;
+            continue;
+        }
+        const char next = pos + 1 < text.size() ? text[pos + 1] : '\0';
+        if (!((c == '-' && next == '-') || (c == '/' && next == '*'))) break;
+        const auto segment = scan_segment(text, pos);
+        pos = segment ? std::max(segment->end, pos + 2) : text.size();
+    }
+    return pos;
+}
+
 // Whether the first code token may be the word given (in lower case): only
 // a word that begins with it, or a quoted name, can spell it. Most
 // statements are told apart by their first bytes, without reading tokens.
-bool may_begin_with_word(std::string_view text, std::string_view word);
+inline bool may_begin_with_word(std::string_view text, std::string_view word) {
+    const std::size_t code = first_code_position(text);
+    return code < text.size() && (text[code] == '"' || ascii_iequals(text.substr(code, word.size()), word));
+}
 
 bool is_routine_definition(std::string_view text);
 
