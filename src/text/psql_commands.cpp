@@ -371,4 +371,27 @@ PsqlCopySource psql_copy_source(std::string_view command) {
 
 bool is_psql_copy_from_stdin(std::string_view command) { return psql_copy_source(command) == PsqlCopySource::Script; }
 
+std::optional<bool> psql_condition(std::string_view arguments) {
+    std::string joined;
+    for (const PsqlArgument& argument : psql_arguments(arguments)) {
+        if (argument.from_outside) return std::nullopt;
+        if (!joined.empty()) joined += ' ';
+        joined += argument.value;
+    }
+    // A value psql cannot read as a boolean is false.
+    return psql_boolean(joined).value_or(false);
+}
+
+std::optional<Runs> psql_boolean_variable(const std::vector<PsqlArgument>& arguments, Runs was) {
+    std::string value;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        if (arguments[i].from_outside) return std::nullopt;
+        value += arguments[i].value;
+    }
+    if (value.empty()) return Runs::Yes;
+    const auto on = psql_boolean(value);
+    if (!on) return was;
+    return *on ? Runs::Yes : Runs::No;
+}
+
 }  // namespace braxwell

@@ -12,6 +12,11 @@
 
 namespace braxwell {
 
+// Whether psql runs a piece of the script: surely, not (a branch of \if
+// that does not run), or maybe (a branch whose condition the script does
+// not tell).
+enum class Runs : std::uint8_t { Yes, No, Maybe };
+
 // How a command reads its arguments: up to the next backslash outside
 // quotes or the end of the line (Normal), the rest of the line (WholeLine),
 // or the rest of the line when the first argument begins with "|", and
@@ -114,6 +119,16 @@ std::vector<PsqlArgument> psql_arguments(std::string_view arguments);
 // and their unique prefixes, 1, 0, in any case), or nothing where psql
 // refuses it.
 std::optional<bool> psql_boolean(std::string_view value);
+
+// The value an \if or \elif expression has (its arguments), as psql reads
+// it: true, false (a value psql cannot read as a boolean too), or nothing
+// where a variable or a shell command gives it.
+std::optional<bool> psql_condition(std::string_view arguments);
+// The value \set NAME VALUE... gives a boolean variable of psql's own
+// (AUTOCOMMIT, SINGLELINE, ...): the arguments after the name joined, no
+// value being on; nothing where a variable or a shell command gives it. A
+// value psql refuses leaves it as it was.
+std::optional<Runs> psql_boolean_variable(const std::vector<PsqlArgument>& arguments, Runs was);
 
 // Where psql's \copy ... from reads its data: the lines of the script after
 // it (stdin or stdout), psql's own standard input (pstdin or pstdout: the

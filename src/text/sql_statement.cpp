@@ -49,156 +49,6 @@ struct HeadCache {
 
 namespace {
 
-PsqlBlocks::Head psql_block_head(PsqlBlocks::Head head, std::size_t word_count, std::string_view word) {
-    // psql notes a letter for each of the first eight words that is one of
-    // CREATE, OR, REPLACE, FUNCTION and PROCEDURE (in lower case), or of
-    // COPY, FROM, STDIN and STDOUT (in upper case), and nothing for any other
-    // word. Their lengths pick the one or two to compare.
-    const auto noted = [&](std::string_view listed, char letter) {
-        if (ascii_iequals(word, listed)) head[word_count] = letter;
-    };
-    if (word_count >= head.size()) return head;
-    switch (word.size()) {
-        case 2:
-            noted("or", 'o');
-            break;
-        case 4:
-            noted("copy", 'C');
-            noted("from", 'F');
-            break;
-        case 5:
-            noted("stdin", 'S');
-            break;
-        case 6:
-            noted("create", 'c');
-            noted("stdout", 'S');
-            break;
-        case 7:
-            noted("replace", 'r');
-            break;
-        case 8:
-            noted("function", 'f');
-            break;
-        case 9:
-            noted("procedure", 'p');
-            break;
-        default:
-            break;
-    }
-    return head;
-}
-
-bool psql_routine_head(const PsqlBlocks::Head& h) {
-    const auto kind = [](char c) { return c == 'f' || c == 'p'; };
-    return h[0] == 'c' && (kind(h[1]) || (h[1] == 'o' && h[2] == 'r' && kind(h[3])));
-}
-
-}  // namespace
-
-void PsqlBlocks::word(std::string_view text, std::size_t parens) {
-    // psql reads no word in brackets.
-    if (parens != 0) return;
-    if (words < head.size()) head = psql_block_head(head, words, text);
-    ++words;
-    if (!(maybe_routine || psql_routine_head(head))) return;
-    depth = psql_block_depth(depth, text);
-}
-
-void PsqlBlocks::variable(std::size_t parens) {
-    if (parens != 0 || words >= head.size()) return;
-    // Only where the words before it begin a routine's head: nothing, CREATE,
-    // CREATE OR, CREATE OR REPLACE.
-    const bool head_so_far =
-        words == 0 || (head[0] == 'c' && (words == 1 || (head[1] == 'o' && (words == 2 || head[2] == 'r'))));
-    if (words < 4 && head_so_far) maybe_routine = true;
-    // At the head of the statement, or in a COPY's first words, its value
-    // may make the statement a COPY ... FROM STDIN.
-    if (words == 0 || head[0] == 'C') maybe_copy = true;
-}
-
-bool PsqlBlocks::copies_from_stdin() const {
-    // COPY, then up to four words (BINARY schema.table) before FROM STDIN.
-    if (head[0] != 'C') return false;
-    for (std::size_t i = 1; i + 1 < head.size(); ++i) {
-        if (head[i] == 'F') return head[i + 1] == 'S';
-    }
-    return false;
-}
-
-bool psql_may_count_blocks(std::string_view text) {
-    if (is_routine_definition(text)) return true;
-    if (text.find(':') == std::string_view::npos) return false;
-    PsqlBlocks blocks;
-    constexpr std::size_t HEAD_TOKENS = 6;
-    for (const Token& token : leading_tokens(text, HEAD_TOKENS)) {
-        if (!token.is_code()) continue;
-        if (holds_psql_variable(token.kind, token.text)) {
-            blocks.variable(0);
-        } else if (is_word_token(token)) {
-            blocks.word(token.text, 0);
-        } else {
-            break;
-        }
-        if (blocks.maybe_routine) return true;
-        if (blocks.words >= blocks.head.size()) break;
-    }
-    return false;
-}
-
-std::size_t psql_block_depth(std::size_t depth, std::string_view word) {
-    // The three differ in length: most words are none of them by that alone.
-    switch (word.size()) {
-        case 5:
-            return ascii_iequals(word, "begin") ? depth + 1 : depth;
-        case 4:
-            return depth > 0 && ascii_iequals(word, "case") ? depth + 1 : depth;
-        case 3:
-            return depth > 0 && ascii_iequals(word, "end") ? depth - 1 : depth;
-        default:
-            return depth;
-    }
-}
-
-bool may_count_psql_block(std::string_view text) {
-    // Each of the three words holds an "e": the text is searched for one
-    // eight bytes at a time (most statements run through it whole), and
-    // the words around each are looked at.
-    const auto spells = [&](std::size_t at, std::string_view word) {
-        return text.size() - at >= word.size() && ascii_iequals(text.substr(at, word.size()), word);
-    };
-    const auto counts_at = [&](std::size_t i) {
-        // The bytes around the "e" tell most apart: "n" or "g" after it,
-        // or "s" before it.
-        const char after = i + 1 < text.size() ? ascii_lower(text[i + 1]) : '\0';
-        const char before = i >= 1 ? ascii_lower(text[i - 1]) : '\0';
-        if (after != 'n' && after != 'g' && before != 's') return false;
-        return spells(i, "end") || (i >= 1 && spells(i - 1, "begin")) || (i >= 3 && spells(i - 3, "case"));
-    };
-    constexpr std::uint64_t ONES = 0x0101010101010101U;
-    constexpr std::uint64_t HIGHS = 0x8080808080808080U;
-    std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        std::uint64_t chunk = 0;
-        std::memcpy(&chunk, text.data() + i, 8);
-        // A byte is zero here where "e" or "E" stood (the two differ in the
-        // 0x20 bit only); the mask marks each such byte, and may mark a byte
-        // after one too, which the look at the words passes over.
-        const std::uint64_t x = (chunk | (ONES * 0x20)) ^ (ONES * 'e');
-        std::uint64_t marks = (x - ONES) & ~x & HIGHS;
-        while (marks != 0) {
-            const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
-            if (ascii_lower(text[at]) == 'e' && counts_at(at)) return true;
-            marks &= marks - 1;
-        }
-    }
-    for (; i < text.size(); ++i) {
-        if (ascii_lower(text[i]) == 'e' && counts_at(i)) return true;
-    }
-    return false;
-}
-
-namespace {
-
 // Whether the word at pos follows the ":" that begins a psql variable
 // (:name): psql reads the two as the variable, not as a word. A "::" before
 // it is a cast, whose type is a word.
@@ -292,34 +142,6 @@ struct Branch {
     Held saved;
     std::size_t text_start = 0;
 };
-
-// The value an \if or \elif expression has, as psql reads it: true, false,
-// or nothing where a variable or a shell command gives it.
-std::optional<bool> condition_value(std::string_view arguments) {
-    std::string joined;
-    for (const PsqlArgument& argument : psql_arguments(arguments)) {
-        if (argument.from_outside) return std::nullopt;
-        if (!joined.empty()) joined += ' ';
-        joined += argument.value;
-    }
-    // A value psql cannot read as a boolean is false.
-    return psql_boolean(joined).value_or(false);
-}
-
-// The value a boolean variable of psql's own takes from \set NAME VALUE...
-// (the arguments after the name, joined; no value is on), or nothing where
-// the script does not tell. A value psql refuses leaves it as it was.
-std::optional<Runs> set_boolean(const std::vector<PsqlArgument>& arguments, Runs was) {
-    std::string value;
-    for (std::size_t i = 1; i < arguments.size(); ++i) {
-        if (arguments[i].from_outside) return std::nullopt;
-        value += arguments[i].value;
-    }
-    if (value.empty()) return Runs::Yes;
-    const auto on = psql_boolean(value);
-    if (!on) return was;
-    return *on ? Runs::Yes : Runs::No;
-}
 
 // The statements of a script as psql reads them; open, when given, is set
 // to whether the last one ends inside a block of a routine definition. A
@@ -682,7 +504,7 @@ ScriptReading read_psql_script(std::string_view script, const ReadOptions& optio
                         branch.runs = Runs::No;
                         branch.ran = Runs::Yes;
                     } else {
-                        const auto value = condition_value(command.arguments);
+                        const auto value = psql_condition(command.arguments);
                         branch.runs = !value ? Runs::Maybe : *value ? Runs::Yes : Runs::No;
                         if (runs_here == Runs::Maybe && branch.runs == Runs::Yes) branch.runs = Runs::Maybe;
                         branch.ran = branch.runs;
@@ -719,7 +541,7 @@ ScriptReading read_psql_script(std::string_view script, const ReadOptions& optio
                         branches.pop_back();
                     } else {
                         const auto value =
-                            effect == PsqlEffect::Else ? std::optional(true) : condition_value(command.arguments);
+                            effect == PsqlEffect::Else ? std::optional(true) : psql_condition(command.arguments);
                         Runs runs_next = !value ? Runs::Maybe : *value ? Runs::Yes : Runs::No;
                         if (branch.ran == Runs::Yes) runs_next = Runs::No;
                         if (branch.ran == Runs::Maybe && runs_next == Runs::Yes) runs_next = Runs::Maybe;
@@ -776,7 +598,7 @@ ScriptReading read_psql_script(std::string_view script, const ReadOptions& optio
                         } else if (effect == PsqlEffect::ReadsVariable) {
                             singleline = either_runs(singleline, Runs::Yes);
                         } else {
-                            singleline = set_boolean(arguments, singleline).value_or(Runs::Maybe);
+                            singleline = psql_boolean_variable(arguments, singleline).value_or(Runs::Maybe);
                         }
                     }
                     if (runs_here == Runs::Maybe && singleline_named) singleline = either_runs(singleline, Runs::No);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "text/psql_commands.hpp"
+
 namespace braxwell {
 
 // How the server reads a plain string constant ('...') where a statement
@@ -13,11 +15,6 @@ namespace braxwell {
 // backslash escapes as in E'...' (off), or either, as far as the script
 // tells.
 enum class StringReading : std::uint8_t { Standard, Escape, Unknown };
-
-// Whether psql runs a piece of the script: surely, not (a branch of \if
-// that does not run), or maybe (a branch whose condition the script does
-// not tell).
-enum class Runs : std::uint8_t { Yes, No, Maybe };
 
 // The session that runs a script, as far as the script tells what the
 // setting is in it; the one place that reads the statements and psql

@@ -1,0 +1,58 @@
+// psql's count of the blocks of a routine definition, and the first words
+// of a statement that psql notes to tell a routine's head and a COPY ...
+// FROM STDIN.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace braxwell {
+
+// psql's count of the blocks open in a statement, which decides whether a
+// ";" ends it. In a statement whose first words are CREATE [OR REPLACE]
+// FUNCTION or PROCEDURE, every word (psql's lexer knows no keywords: a
+// name, a field after ".", a column label too) spelled BEGIN at bracket
+// depth 0 opens a block, CASE opens one inside a block, and END closes one;
+// a quoted name, a string or a psql variable is no word. So BEGIN ATOMIC
+// holds the ";" of its statements until its END, and so does a function
+// named begin until an END closes it, or the script ends.
+struct PsqlBlocks {
+    using Head = std::array<char, 8>;
+    Head head{};
+    std::size_t words = 0;
+    std::size_t depth = 0;
+
+    // A psql variable among the first words, where the words of its value
+    // (which psql reads as words) may make the head a routine's: its blocks
+    // are counted, as psql may count them.
+    bool maybe_routine = false;
+    // A psql variable at the head of the statement or among a COPY's first
+    // words: its value may make it a COPY ... FROM STDIN.
+    bool maybe_copy = false;
+
+    // The next word of the statement, read at the bracket depth given (psql
+    // reads no word in brackets).
+    void word(std::string_view text, std::size_t parens);
+    // A psql variable (:name) in the statement, at the bracket depth given.
+    void variable(std::size_t parens);
+    // Whether psql reads the statement as COPY ... FROM STDIN (or FROM
+    // STDOUT, the same to the server): psql 17.11 and later then read its
+    // data off the script whether the server runs it or not.
+    bool copies_from_stdin() const;
+};
+// Whether psql may count the blocks of the statement: a routine definition,
+// or one whose first words hold a psql variable that may stand for its head
+// (:c function ..., create :f ...).
+bool psql_may_count_blocks(std::string_view text);
+// The depth after a word read in a block of a routine definition.
+std::size_t psql_block_depth(std::size_t depth, std::string_view word);
+// Whether the text spells BEGIN, CASE or END anywhere (in any case): only
+// then can psql count a block in it. A routine definition without one is
+// cut by psql where its ";" stand, as any other statement is.
+bool may_count_psql_block(std::string_view text);
+// Whether the noted first words are CREATE [OR REPLACE] FUNCTION or
+// PROCEDURE.
+bool psql_routine_head(const PsqlBlocks::Head& head);
+
+}  // namespace braxwell
