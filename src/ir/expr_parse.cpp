@@ -116,9 +116,10 @@ std::string operand_word(const TreeItem* item) {
 // COLLATION FOR (expr), COLLATION possibly the name of a psql variable
 // (psql_variable_word): a call of its own name. No postfix forms follow.
 bool starts_collation_for(const ExprCursor& cursor) {
+    // FOR and its bracket first: most operands are followed by neither.
+    if (!is_word(cursor.peek(1), "for") || !is_group(cursor.peek(2), '(')) return false;
     const TreeItem* first = cursor.peek();
-    return (is_word(first, "collation") || psql_variable_word(first) == "collation") &&
-           is_word(cursor.peek(1), "for") && is_group(cursor.peek(2), '(');
+    return is_word(first, "collation") || psql_variable_word(first) == "collation";
 }
 
 [[gnu::noinline]] ExprPtr read_collation_for(ExprCursor& cursor) {
@@ -147,7 +148,7 @@ bool is_named_type_literal(const TreeItem* first, const TreeItem* next) {
 
 std::size_t builtin_typed_literal_length(const ExprCursor& cursor) {
     const std::string word = operand_word(cursor.peek());
-    if (!is_type_name_word(word)) return 0;
+    if (word.empty() || !is_type_name_word(word)) return 0;
     std::size_t i = 1;
     if (word == "national" && (spells(cursor.peek(i), "char") || spells(cursor.peek(i), "character"))) {
         ++i;

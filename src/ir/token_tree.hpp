@@ -118,8 +118,10 @@ inline bool spells(const TreeItem* item, std::string_view lower) { return item !
 // for where psql leaves the variable unset (bare_psql_variable_word): what
 // follows the atom goes on from that word. Empty for any other item.
 inline std::string psql_variable_word(const TreeItem* item) {
-    return is_atom(item, AtomKind::Number) ? bare_psql_variable_word(TokenKind::Number, item->atom.text)
-                                           : std::string();
+    // Only a number that holds a ":" can end in a variable.
+    return is_atom(item, AtomKind::Number) && item->atom.text.find(':') != std::string::npos
+               ? bare_psql_variable_word(TokenKind::Number, item->atom.text)
+               : std::string();
 }
 
 // A group opened by `open` ("(" or "[").
