@@ -64,22 +64,32 @@ std::size_t copy_readers_on_line(std::string_view script, std::size_t from, std:
             joined = 0;
             query = pos + 1;
         } else if (c == '\\') {
-            if (pos + 1 < line_end && script[pos + 1] == ';') {
-                joined += query_reads(pos);
-                query = pos + 2;
+            if (pos + 1 < line_end && (script[pos + 1] == ';' || script[pos + 1] == ':')) {
+                if (script[pos + 1] == ';') {
+                    joined += query_reads(pos);
+                    query = pos + 2;
+                }
                 pos += 2;
                 continue;
             }
-            const std::string_view name = psql_command_name(script, pos);
-            if (name == "g" || name == "gx" || name == "gset" || name == "crosstabview") {
-                // With nothing in the buffer, psql sends the last query once
-                // more.
+            // Each command on the line, as psql reads it; one that sends the
+            // query sends the last one once more when the buffer is empty.
+            const PsqlCommandRead command = read_psql_command(script, pos, line_end);
+            const PsqlEffect effect = command.kind != nullptr ? command.kind->effect : PsqlEffect::None;
+            if (effect == PsqlEffect::Sends || effect == PsqlEffect::SendsAndRunsResults ||
+                effect == PsqlEffect::Describes || effect == PsqlEffect::Clears) {
                 const bool empty = joined == 0 && is_sql_blank(script.substr(query, pos - query));
-                readers += empty ? previous : joined + query_reads(pos);
-            } else if (is_psql_copy_from_stdin(script.substr(pos, line_end - pos))) {
+                const std::size_t sent = empty ? previous : joined + query_reads(pos);
+                if (effect != PsqlEffect::Clears) previous = sent;
+                if (effect == PsqlEffect::Sends || effect == PsqlEffect::SendsAndRunsResults) readers += sent;
+                joined = 0;
+                parens = 0;
+                query = command.end;
+            } else if (effect == PsqlEffect::Copies && is_psql_copy_from_stdin(script.substr(pos, line_end - pos))) {
                 ++readers;
             }
-            break;
+            pos = command.end;
+            continue;
         }
         ++pos;
     }
@@ -179,7 +189,9 @@ std::optional<std::size_t> psql_copy_line_end(std::string_view statement) {
             // that its query wrote (see split_statements).
             const std::size_t line_feed = statement.find('\n', pos);
             const std::size_t line_end = line_feed == std::string_view::npos ? statement.size() : line_feed;
-            const bool gexec_data = line_end < statement.size() && psql_command_name(statement, pos) == "gexec";
+            const PsqlCommandKind* kind = psql_command_kind(psql_command_name(statement, pos));
+            const bool gexec_data =
+                line_end < statement.size() && kind != nullptr && kind->effect == PsqlEffect::SendsAndRunsResults;
             if (!gexec_data && copy_readers_on_line(statement, 0, line_end) == 0) return std::nullopt;
             return line_end;
         }
