@@ -120,6 +120,12 @@ std::size_t readings_meet(std::string_view script, std::size_t from, std::size_t
 
 Runs either_runs(Runs a, Runs b) { return a == b ? a : Runs::Maybe; }
 
+// Whether text runs that runs where both a and b hold.
+Runs both_run(Runs a, Runs b) {
+    if (a == Runs::No || b == Runs::No) return Runs::No;
+    return a == Runs::Maybe || b == Runs::Maybe ? Runs::Maybe : Runs::Yes;
+}
+
 // What psql holds of the statement it is reading, which a branch of \if
 // that does not run gives back as it found it when it ends: where the
 // statement's piece begins, whether a query has begun, the lexer's count
@@ -135,6 +141,10 @@ struct Held {
 };
 
 struct Branch {
+    // Whether the text around the \if runs, whether the branch's own
+    // condition holds, and so whether the branch runs.
+    Runs outer = Runs::Yes;
+    Runs own = Runs::Yes;
     Runs runs = Runs::Yes;
     // Whether a branch of the same \if before this one ran.
     Runs ran = Runs::No;
@@ -169,19 +179,24 @@ ScriptReading read_psql_script(std::string_view script, const ReadOptions& optio
     // For each statement: whether it ends with psql's \gexec, whose query
     // may write a COPY ... FROM STDIN that reads the lines after it.
     std::vector<bool> gexec_sent;
+    // Where the last line that ends COPY data stands (0 when none does).
+    const std::size_t last_end_of_data = [&] {
+        for (std::size_t at = script.rfind("\n\\."); at != std::string_view::npos;
+             at = at == 0 ? std::string_view::npos : script.rfind("\n\\.", at - 1)) {
+            if (is_end_of_data_line(script, at + 1)) return at;
+        }
+        return std::size_t{0};
+    }();
 
     // psql's \if branches around the text being read.
     std::vector<Branch> branches;
     // After \q psql reads nothing more.
     bool quit = false;
+    // Each branch holds what its \if's surroundings run: the innermost
+    // tells.
     const auto running = [&] {
         if (quit) return Runs::No;
-        Runs runs_now = Runs::Yes;
-        for (const Branch& branch : branches) {
-            if (branch.runs == Runs::No) return Runs::No;
-            if (branch.runs == Runs::Maybe) runs_now = Runs::Maybe;
-        }
-        return runs_now;
+        return branches.empty() ? Runs::Yes : branches.back().runs;
     };
     // Whether the branches around the statement's code ran when it began.
     Runs code_runs = Runs::Yes;
@@ -500,15 +515,18 @@ ScriptReading read_psql_script(std::string_view script, const ReadOptions& optio
                     Branch branch;
                     branch.saved = held;
                     branch.text_start = line_end;
+                    branch.outer = runs_here;
                     if (runs_here == Runs::No) {
-                        branch.runs = Runs::No;
+                        // psql reads no condition there: the whole \if is
+                        // passed over.
+                        branch.own = Runs::No;
                         branch.ran = Runs::Yes;
                     } else {
                         const auto value = psql_condition(command.arguments);
-                        branch.runs = !value ? Runs::Maybe : *value ? Runs::Yes : Runs::No;
-                        if (runs_here == Runs::Maybe && branch.runs == Runs::Yes) branch.runs = Runs::Maybe;
-                        branch.ran = branch.runs;
+                        branch.own = !value ? Runs::Maybe : *value ? Runs::Yes : Runs::No;
+                        branch.ran = branch.own;
                     }
+                    branch.runs = both_run(branch.outer, branch.own);
                     branches.push_back(branch);
                 } else if (!branches.empty()) {
                     Branch& branch = branches.back();
@@ -545,7 +563,8 @@ ScriptReading read_psql_script(std::string_view script, const ReadOptions& optio
                         Runs runs_next = !value ? Runs::Maybe : *value ? Runs::Yes : Runs::No;
                         if (branch.ran == Runs::Yes) runs_next = Runs::No;
                         if (branch.ran == Runs::Maybe && runs_next == Runs::Yes) runs_next = Runs::Maybe;
-                        branch.runs = runs_next;
+                        branch.own = runs_next;
+                        branch.runs = both_run(branch.outer, branch.own);
                         branch.ran = branch.ran == Runs::Yes || runs_next == Runs::Yes ? Runs::Yes
                                      : branch.ran == Runs::No && runs_next == Runs::No ? Runs::No
                                                                                        : Runs::Maybe;
@@ -662,8 +681,7 @@ ScriptReading read_psql_script(std::string_view script, const ReadOptions& optio
                     const std::string_view query =
                         held.code_begun ? script.substr(held.start, command.start - held.start) : previous_query;
                     const bool may_copy = ascii_icontains(query, "copy");
-                    if (may_copy && !maybe_copy && copies == 0 &&
-                        script.find("\n\\.", line_end) == std::string_view::npos) {
+                    if (may_copy && !maybe_copy && copies == 0 && last_end_of_data < line_end) {
                         // Data running to the end of the script, or SQL.
                         maybe_copy = true;
                     }
