@@ -335,21 +335,16 @@ SentScript sent_script(std::string_view text, const ScriptReading& reading) {
         while (next_edit < edits.size() && edits[next_edit].start < start) ++next_edit;
         const bool sent = place == PsqlPlace::Sent || place == PsqlPlace::KeptSent || place == PsqlPlace::MaybeSent;
         if (!sent) continue;
-        // The statement with its edits made; an edit that covers earlier
-        // ones (a branch of \if given back) takes their place.
+        // The statement with its edits made; an edit that covers others (a
+        // branch of \if given back) comes first and takes their place.
         std::string piece;
         std::size_t at = start;
         for (std::size_t k = next_edit; k < edits.size() && edits[k].start < end; ++k) {
             const SentEdit& e = edits[k];
-            std::size_t cover = k;
-            for (std::size_t j = k + 1; j < edits.size() && edits[j].start < end; ++j) {
-                if (edits[j].start <= e.start && edits[j].end >= e.end) cover = j;
-            }
-            const SentEdit& taken = edits[cover];
-            if (taken.start < at) continue;
-            piece.append(text.substr(at, taken.start - at));
-            piece.append(taken.replacement);
-            at = std::min(taken.end, end);
+            if (e.start < at) continue;
+            piece.append(text.substr(at, e.start - at));
+            piece.append(e.replacement);
+            at = std::min(e.end, end);
         }
         if (at < end) piece.append(text.substr(at, end - at));
         if (reading.strings[i] == StringReading::Unknown && !reads_alike_either_way(statement) &&

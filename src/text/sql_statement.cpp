@@ -812,6 +812,10 @@ ScriptReading read_psql_script(std::string_view script, const ReadOptions& optio
         ++pos;
     }
     finish(n);
+    // In the order of the script, an edit that covers others before them.
+    std::stable_sort(reading.edits.begin(), reading.edits.end(), [](const SentEdit& a, const SentEdit& b) {
+        return a.start != b.start ? a.start < b.start : a.end > b.end;
+    });
     return reading;
 }
 

@@ -85,8 +85,8 @@ struct ScriptReading {
     // psql reads it.
     std::vector<StringReading> strings;
     std::vector<PsqlPlace> places;
-    // With sent_text: in the order of the script, edits that may overlap
-    // (a later one that covers earlier ones takes their place).
+    // With sent_text: in the order of the script, edits that may overlap (one
+    // that covers others comes before them and takes their place).
     std::vector<SentEdit> edits;
 };
 ScriptReading read_script(std::string_view script, const ReadOptions& options = {});
