@@ -321,6 +321,11 @@ TEST(PsqlReading, FormattedScriptsKeepWhatPsqlReads) {
         {"\\foo \\\\ select 1 from;\nselect 2;\n", true},
         {"create table test1(a int);\ncopy (select * from test1) from stdin;\nselect   1;\n\\.\n", false},
         {"create table t(a text);\n\\copy t from pstdin\nselect   1;\n\\.\nselect   count(*) from t;\n", true},
+        // psql throws the query away at \r, and sends what a branch that does
+        // not run held back of a statement begun before it.
+        {"insert into t\n\\r\ninsert into t values ('z');\n", true},
+        {"select 1\n\\if false\n+ 2 from;\n\\endif\n+ 3;\n", true},
+        {"select 1\n\\if true\n+ 2 from;\n\\endif\n+ 3;\n", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.script));
