@@ -29,6 +29,7 @@
 #include <unistd.h>
 
 #include "pipeline/meaning.hpp"
+#include "pipeline/validate.hpp"
 #include "routines/function.hpp"
 #include "test_support.hpp"
 #include "text/copy_data.hpp"
@@ -220,8 +221,9 @@ bool body_kept_as_written(std::string_view statement, const braxwell::FormatOpti
 std::string mess_up(std::string_view script, const braxwell::FormatOptions& options) {
     MessedUp out;
     std::size_t done = 0;
-    std::vector<braxwell::StringReading> readings;
-    const std::vector<std::string_view> statements = braxwell::split_statements(script, &readings);
+    const braxwell::ScriptReading reading = braxwell::read_script_for_validation(script);
+    const std::vector<std::string_view>& statements = reading.statements;
+    const std::vector<braxwell::StringReading>& readings = reading.strings;
     // A routine definition that psql ends before the parser does is kept by
     // the statements after it, which it does not have on its own.
     std::vector<std::string> cut_short;
@@ -249,7 +251,8 @@ std::string mess_up(std::string_view script, const braxwell::FormatOptions& opti
             const std::string_view next = statements[++i];
             done = static_cast<std::size_t>(next.data() - script.data()) + next.size();
             out.verbatim(script.substr(start, done - start), false);
-        } else if (read_otherwise || psql_cut_short || kept_as_written(statement, options) ||
+        } else if (read_otherwise || psql_cut_short || reading.places[i] == braxwell::PsqlPlace::NotFollowed ||
+                   reading.places[i] == braxwell::PsqlPlace::KeptSent || kept_as_written(statement, options) ||
                    body_kept_as_written(statement, options)) {
             // COPY data ends with its line break, and so does a psql command
             // (its arguments run to the end of its line).

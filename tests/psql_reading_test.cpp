@@ -191,7 +191,7 @@ TEST(PsqlReading, QueriesSentOnceMore) {
 TEST(PsqlReading, CopyDataThatPsqlMayReadOrNot) {
     // The variable's value is the script's own: a COPY.
     check_places("\\set c 'copy t from stdin'\n:c;\nx;\n\\.\nselect 2;",
-                 {{"\\set c 'copy t from stdin'", SENT}, {":c;\nx;\n\\.", KEPT_SENT}, {"select 2;", SENT}});
+                 {{"\\set c 'copy t from stdin'", SENT}, {":c;\nx;\n\\.", SENT}, {"select 2;", SENT}});
     // A variable the script does not set may hold one; so may a source. As
     // SQL, the data would be a statement that the end of data ends too.
     check_places(":c;\nx;\n\\.\nselect 2;", {{":c;\nx;\n\\.", KEPT_SENT}, {"select 2;", SENT}});

@@ -392,6 +392,38 @@ ScriptReading read_psql_script(std::string_view script, const ReadOptions& optio
         return finish(meet);
     };
 
+    // The text with each plain variable (:name) the script set replaced by
+    // its value, as psql sends it.
+    const auto with_values = [&](std::string_view text) {
+        std::string out;
+        if (variables.empty() || text.find(':') == std::string_view::npos) return std::string(text);
+        RunCache text_runs;
+        text_runs.escape_strings = runs.escape_strings;
+        std::size_t done = 0;
+        std::size_t at = 0;
+        while (at < text.size()) {
+            if (const auto segment = scan_segment(text, at, text_runs)) {
+                at = segment->end;
+                continue;
+            }
+            if (text[at] == ':' && after_variable_colon(text, at + 1)) {
+                if (const auto word = word_at(text, at + 1, text_runs); word && word->start == at + 1) {
+                    const auto* value = variable_value(text.substr(word->start, word->end - word->start));
+                    if (value != nullptr && value->has_value()) {
+                        out.append(text.substr(done, at - done));
+                        out.append(**value);
+                        done = word->end;
+                    }
+                    at = word->end;
+                    continue;
+                }
+            }
+            ++at;
+        }
+        out.append(text.substr(done));
+        return out;
+    };
+
     // The COPY ... FROM STDIN commands that the query held, ending at end,
     // sends: psql reads the data of each, one after the other, from the line
     // after line_end.
@@ -400,8 +432,10 @@ ScriptReading read_psql_script(std::string_view script, const ReadOptions& optio
         bool maybe = held.joined_maybe_copy || (held.blocks.maybe_copy && !held.blocks.copies_from_stdin());
         if (copies > 0 && options.copy_parses != nullptr && !maybe) {
             // A COPY the server refuses reads no data to psql before 17.11.
-            const std::string_view query = script.substr(query_start, end - query_start);
-            if (query.find('\\') == std::string_view::npos && !options.copy_parses(query, runs.escape_strings)) {
+            // The values of the variables the script set are the server's
+            // text.
+            const std::string query = with_values(script.substr(query_start, end - query_start));
+            if (query.find('\\') == std::string::npos && !options.copy_parses(query, runs.escape_strings)) {
                 maybe = true;
             }
         }
