@@ -47,7 +47,7 @@ FormatResult format_sql(std::string_view text, const FormatOptions& options) {
         if (const auto sql = unmasked_sql(text, reading)) {
             error = validate_statements(*sql, reading.statements, reading.strings, validated);
         } else {
-            sent = sent_script(text, reading);
+            sent_script(text, reading, sent);
             error = validate_statements(sent.text, sent.statements, sent.readings, validated);
         }
         if (error) return std::move(*error);

@@ -321,8 +321,10 @@ bool parses_either_way(std::string_view text, StringReading reading) { return pa
 
 }  // namespace
 
-SentScript sent_script(std::string_view text, const ScriptReading& reading) {
-    SentScript out;
+void sent_script(std::string_view text, const ScriptReading& reading, SentScript& out) {
+    out.text.clear();
+    out.statements.clear();
+    out.readings.clear();
     out.text.reserve(text.size());
     std::vector<std::pair<std::size_t, std::size_t>> spans;
     std::size_t next_edit = 0;
@@ -353,7 +355,9 @@ SentScript sent_script(std::string_view text, const ScriptReading& reading) {
             // the one under which the statement parses, if either.
             const ScriptReading escaped =
                 read_script(statement, {.follow_setting = false, .escape_strings = true, .sent_text = true});
-            std::string other = sent_script(statement, escaped).text;
+            SentScript other_script;
+            sent_script(statement, escaped, other_script);
+            std::string other = std::move(other_script.text);
             if (pg::parse(other, {.escape_strings = true}).parses) piece = std::move(other);
         }
         if (is_sql_blank(piece)) continue;
@@ -367,7 +371,6 @@ SentScript sent_script(std::string_view text, const ScriptReading& reading) {
     }
     for (const auto& [from, to] : spans)
         out.statements.emplace_back(std::string_view(out.text).substr(from, to - from));
-    return out;
 }
 
 std::optional<ValidationError> validate_sql(std::string_view text) {
@@ -376,11 +379,16 @@ std::optional<ValidationError> validate_sql(std::string_view text) {
     if (const auto sql = unmasked_sql(text, reading)) {
         return validate_statements(*sql, reading.statements, reading.strings, ignored);
     }
-    const SentScript sent = sent_script(text, reading);
+    SentScript sent;
+    sent_script(text, reading, sent);
     return validate_statements(sent.text, sent.statements, sent.readings, ignored);
 }
 
-std::string psql_sent_text(std::string_view text) { return sent_script(text, read_script_for_validation(text)).text; }
+std::string psql_sent_text(std::string_view text) {
+    SentScript sent;
+    sent_script(text, read_script_for_validation(text), sent);
+    return std::move(sent.text);
+}
 
 std::string strip_copy_data(std::string_view text) {
     const ScriptReading reading = read_script(text, {.sent_text = true});

@@ -59,12 +59,18 @@ ScriptReading read_script_for_validation(std::string_view text);
 // that psql sends, or may send and that then parses, with its psql
 // commands, COPY data and the text of branches of \if that do not run taken
 // out; a statement psql reads otherwise than brax follows is not judged.
+// The statements are views into the text: a SentScript is filled where it
+// stands, and never copied or moved.
 struct SentScript {
     std::string text;
     std::vector<std::string_view> statements;
     std::vector<StringReading> readings;
+
+    SentScript() = default;
+    SentScript(const SentScript&) = delete;
+    SentScript& operator=(const SentScript&) = delete;
 };
-SentScript sent_script(std::string_view text, const ScriptReading& reading);
+void sent_script(std::string_view text, const ScriptReading& reading, SentScript& out);
 // The statement of a list cut in runs with only the items of run k.
 std::string list_run(const ListRuns& runs, std::size_t k);
 // The parser's verdict on text, whose statements are given with the reading
