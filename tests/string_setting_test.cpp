@@ -76,8 +76,9 @@ TEST(StringSetting, StatementsThatSetItAndThoseThatLeaveItUnknown) {
         {"select pg_catalog.set_config('search_path', '', false);", R::Escape, R::Escape},
         {"select set_config('search_path', '', false), set_config($$x$$, 'off', false);", R::Escape, R::Unknown},
         {"do $$ begin set standard_conforming_strings = off; end $$;", R::Standard, R::Unknown},
+        // A routine's own SET clause changes nothing outside it.
         {"create function f() returns int language sql set standard_conforming_strings = off return 1;", R::Escape,
-         R::Unknown},
+         R::Escape},
         {"alter database d set standard_conforming_strings = off;", R::Standard, R::Unknown},
     };
     for (const SettingCase& c : cases) {
@@ -91,15 +92,23 @@ TEST(StringSetting, StatementsThatSetItAndThoseThatLeaveItUnknown) {
 struct SessionCase {
     std::string_view prefix;
     R probe;
+    // The prefix runs SQL that a psql variable holds: formatted without
+    // validation, which reads no psql variable.
+    bool variables = false;
 };
 
 // Ways a script changes, undoes, skips and resets the setting, each run
-// through psql on a server before the probe with SHOW: where brax assumes a
-// reading the server showed it; where brax takes either, the server shows
-// the one a naive reading gets wrong in the cases marked so. The probe's
-// string reads otherwise under the two readings: it is formatted only where
-// the setting is surely on, and kept byte for byte elsewhere; a statement
-// valid only with escapes is refused only where the setting is surely on.
+// through psql 17 on a server (a throwaway database, the file inc.sql that
+// \i reads setting it off, environment variable ACVAR unset) before the
+// probe with SHOW: where brax assumes a reading the server showed it; where
+// brax takes either, the server shows the one a naive reading gets wrong in
+// the cases marked so. The probe's string reads otherwise under the two
+// readings: it is formatted only where the setting is surely on, and kept
+// byte for byte elsewhere; a statement valid only with escapes is refused
+// only where the setting is surely on. Each row that brax took wrong before
+// was also run with two probes that read otherwise under the two settings
+// (select 'p\' as a --' LF , 1 as b; and select 'a\', '; select  1; -- ';)
+// formatted by brax: the output runs through psql as the input does.
 TEST(StringSetting, SessionModelAssumesOnlyWhatIsSure) {
     const std::vector<SessionCase> cases = {
         {"", R::Standard},
@@ -143,7 +152,7 @@ TEST(StringSetting, SessionModelAssumesOnlyWhatIsSure) {
         {"set standard_conforming_strings = off;\nset standard_conforming_strings to default;\n", R::Standard},
         {"set standard_conforming_strings = off;\ndiscard all;\n", R::Standard},
         {"set standard_conforming_strings = off;\n\\c\n", R::Standard},
-        {"set standard_conforming_strings = off;\n\\if false\n\\c\n\\endif\n", R::Unknown},
+        {"set standard_conforming_strings = off;\n\\if false\n\\c\n\\endif\n", R::Escape},
         {"alter database d set standard_conforming_strings = off;\nset standard_conforming_strings = on;\n\\c\n",
          R::Unknown},
         {"alter database d set standard_conforming_strings = off;\nset standard_conforming_strings = on;\nreset all;\n",
@@ -151,6 +160,131 @@ TEST(StringSetting, SessionModelAssumesOnlyWhatIsSure) {
         // psql reads the probe's line with the setting on, the server with
         // it off.
         {"set standard_conforming_strings = off; ", R::Unknown},
+        // What the script defines that holds text setting it runs wherever a
+        // later statement calls it: no SET after makes the reading sure (the
+        // server shows off after each).
+        {"create function so() returns void language sql as 'set standard_conforming_strings = off';\n"
+         "set standard_conforming_strings = on;\nselect so();\n",
+         R::Unknown},
+        {"create procedure sp() language sql as 'set standard_conforming_strings = off';\n"
+         "set standard_conforming_strings = on;\ncall sp();\n",
+         R::Unknown},
+        {"prepare ps as select set_config('standard_conforming_strings', 'off', false);\n"
+         "set standard_conforming_strings = on;\nexecute ps;\n",
+         R::Unknown},
+        {"create view vs as select set_config('standard_conforming_strings', 'off', false);\n"
+         "set standard_conforming_strings = on;\nselect * from vs;\n",
+         R::Unknown},
+        {"create table tr (a int);\ncreate rule r as on insert to tr do also "
+         "select set_config('standard_conforming_strings', 'off', false);\n"
+         "set standard_conforming_strings = on;\ninsert into tr values (1);\n",
+         R::Unknown},
+        {"create table tt (a int);\ncreate function tf() returns trigger language plpgsql as "
+         "$$begin perform set_config('standard_conforming_strings', 'off', false); return new; end$$;\n"
+         "create trigger t before insert on tt for each row execute function tf();\n"
+         "set standard_conforming_strings = on;\ninsert into tt values (1);\n",
+         R::Unknown},
+        {"create function run(q text) returns void language plpgsql as $$begin execute q; end$$;\n"
+         "set standard_conforming_strings = on;\nselect run('set standard_conforming_strings = off');\n",
+         R::Unknown},
+        {"\\set sc 'set_config(''standard_conforming_strings'', ''off'', false)'\n"
+         "set standard_conforming_strings = on;\nselect :sc;\n",
+         R::Unknown, true},
+        {"\\set so 'set standard_conforming_strings = off'\nset standard_conforming_strings = on;\n:so;\n", R::Unknown,
+         true},
+        {"select 'set standard_conforming_strings = off' as q \\gset\nset standard_conforming_strings = on;\n:q;\n",
+         R::Unknown, true},
+        // A routine's own SET clause changes nothing outside the call (on
+        // after the first, off after the second).
+        {"create function fc() returns int language sql set standard_conforming_strings = off as $$select 1$$;\n"
+         "select fc();\n",
+         R::Standard},
+        {"set standard_conforming_strings = off;\n"
+         "create function fc() returns int language sql set standard_conforming_strings = on as $$select 1$$;\n"
+         "select fc();\n",
+         R::Escape},
+        // A name brax cannot read may be the setting (off after each).
+        {"set U&\"standard\\005fconforming_strings\" = off;\n", R::Unknown},
+        {"\\set a standard_conforming\n\\set b _strings\nset :a:b = off;\n", R::Unknown, true},
+        {"\\set a standard_conforming\n\\set b _strings\nalter database :DBNAME set :a:b = off;\n"
+         "set standard_conforming_strings = on;\n\\c\n",
+         R::Unknown, true},
+        // psql's commands: a file \i runs, PGOPTIONS for the sessions \c
+        // opens (off after each), connection options that a bare \c keeps
+        // (on); a \c psql refuses, the session going on (off), one it may
+        // refuse (a psql variable: on); SQL held across \c, the last query
+        // sent once more, \gdesc then \g (off).
+        {"set standard_conforming_strings = on;\n\\i inc.sql\n", R::Unknown},
+        {"set standard_conforming_strings = on;\n\\ir inc.sql\n", R::Unknown},
+        {"\\setenv PGOPTIONS '-c standard_conforming_strings=off'\nset standard_conforming_strings = on;\n\\c\n",
+         R::Unknown},
+        {"set standard_conforming_strings = off;\n\\c \"options='-c standard_conforming_strings=on'\"\n"
+         "set standard_conforming_strings = off;\n\\c\n",
+         R::Unknown},
+        {"set standard_conforming_strings = off;\n\\c -reuse-previous=bogus\n", R::Escape},
+        {"set standard_conforming_strings = off;\n\\c dbname=postgres postgres\n", R::Escape},
+        {"set standard_conforming_strings = off;\n\\c :DBNAME\n", R::Unknown},
+        {"set standard_conforming_strings = off\n\\c\n;\n", R::Escape},
+        {"set standard_conforming_strings = off;\n\\c\n\\g\n", R::Escape},
+        {"set standard_conforming_strings = on;\n\\c\nset standard_conforming_strings = off \\gdesc\n\\g\n", R::Escape},
+        // Transaction ends brax does not see: after \; (off after the first,
+        // on after the second), after \\ (off), from \gexec (off, on); a
+        // BEGIN that may fail (off); one described, not run (off), and a
+        // COMMIT (on).
+        {"begin;\nselect 1 \\; commit;\nset standard_conforming_strings = off;\nrollback;\n", R::Unknown},
+        {"select 1 \\; begin;\nset standard_conforming_strings = off;\nrollback;\n", R::Unknown},
+        {"begin;\n\\echo x \\\\ commit;\nset standard_conforming_strings = off;\nrollback;\n", R::Unknown},
+        {"begin;\nselect 'commit' \\gexec\nset standard_conforming_strings = off;\nrollback;\n", R::Unknown},
+        {"select 'begin' \\gexec\nset standard_conforming_strings = off;\nrollback;\n", R::Unknown},
+        {"set standard_conforming_strings = off;\nbegin isolation level serializable;\n"
+         "set standard_conforming_strings = on;\nrollback;\n",
+         R::Unknown},
+        {"begin \\gdesc\nset standard_conforming_strings = off;\nrollback;\n", R::Escape},
+        {"begin;\ncommit \\gdesc\nset standard_conforming_strings = off;\nrollback;\n", R::Standard},
+        // AUTOCOMMIT: \unset makes it off (on after the ROLLBACK), a value
+        // the script does not hold may be off (off: the variable is unset,
+        // the input empty), \set with no value is on (off), a value psql
+        // refuses leaves it (on), and on again it follows a COMMIT (on).
+        {"\\unset AUTOCOMMIT\nset standard_conforming_strings = off;\nrollback;\n", R::Unknown},
+        {"\\getenv AUTOCOMMIT ACVAR\nset standard_conforming_strings = off;\nrollback;\n", R::Unknown},
+        {"\\prompt 'autocommit? ' AUTOCOMMIT\nset standard_conforming_strings = off;\nrollback;\n", R::Unknown},
+        {"\\set AUTOCOMMIT\nset standard_conforming_strings = off;\nrollback;\n", R::Escape},
+        {"\\set AUTOCOMMIT off\n\\set AUTOCOMMIT bogus\nset standard_conforming_strings = off;\nrollback;\n",
+         R::Unknown},
+        {"set standard_conforming_strings = off;\n\\set AUTOCOMMIT off\n\\set AUTOCOMMIT on\ncommit;\n"
+         "set standard_conforming_strings = on;\nrollback;\n",
+         R::Standard},
+        // Where psql reads no command (a whole-line command holding \endif:
+        // off, the \c not run) and sends nothing (a ";" in a branch that does
+        // not run, inside a statement: on, then off).
+        {"set standard_conforming_strings = off;\n\\if :v\n\\! echo \\endif\n\\c\n\\endif\n", R::Unknown},
+        {"select 1\n\\if false\n; set standard_conforming_strings = off;\n\\endif\n;\n", R::Standard},
+        {"set standard_conforming_strings = off\n\\if false\n;\n\\endif\n;\n", R::Escape},
+        // Reading the setting changes nothing (off after each); a SET LOCAL
+        // in a DO inside a block, and an UPDATE of pg_settings, do (on).
+        {"set standard_conforming_strings = off;\nselect current_setting('standard_conforming_strings');\n", R::Escape},
+        {"set standard_conforming_strings = off;\nselect name, setting from pg_settings "
+         "where name = 'standard_conforming_strings';\n",
+         R::Escape},
+        {"set standard_conforming_strings = off;\ncomment on schema public is 'see standard_conforming_strings';\n",
+         R::Escape},
+        {"set standard_conforming_strings = off;\n\\echo standard_conforming_strings set_config\n", R::Escape},
+        {"set standard_conforming_strings = off;\n"
+         "select current_setting('standard_conforming_strings') as old \\gset\n",
+         R::Escape},
+        {"set standard_conforming_strings = off;\nset standard_conforming_strings from current;\n", R::Escape},
+        {"set standard_conforming_strings = off;\nselect set_config from (select 1 as set_config) s;\n", R::Escape},
+        {"set standard_conforming_strings = off;\ndo $$ begin set local standard_conforming_strings = on; end $$;\n",
+         R::Escape},
+        {"set standard_conforming_strings = off;\ncreate function fq() returns text language sql as "
+         "$$select current_setting('standard_conforming_strings')$$;\nselect fq();\n",
+         R::Escape},
+        {"set standard_conforming_strings = off;\nbegin;\n"
+         "do $$ begin set local standard_conforming_strings = on; end $$;\n",
+         R::Unknown},
+        {"set standard_conforming_strings = off;\nupdate pg_settings set setting = 'on' "
+         "where name = 'standard_conforming_strings';\n",
+         R::Unknown},
     };
     const std::string probe = "select 'a\\b' as v;\n";
     const std::string escaped_only = "SELECT 1 AS x WHERE 'a\\'b' = E'a\\'b';\n";
@@ -161,7 +295,9 @@ TEST(StringSetting, SessionModelAssumesOnlyWhatIsSure) {
         const auto statements = split_statements(script, &readings);
         ASSERT_FALSE(readings.empty());
         EXPECT_EQ(readings.back(), c.probe);
-        const auto result = format_sql(script, FormatOptions{});
+        FormatOptions options;
+        options.no_validate = c.variables;
+        const auto result = format_sql(script, options);
         const auto* output = std::get_if<FormatOutput>(&result);
         ASSERT_NE(output, nullptr);
         const bool kept = output->text.find(probe) != std::string::npos;
@@ -171,6 +307,7 @@ TEST(StringSetting, SessionModelAssumesOnlyWhatIsSure) {
         if (!c.prefix.empty() && !c.prefix.ends_with('\n')) {
             EXPECT_NE(output->text.find(std::string(c.prefix) + probe), std::string::npos);
         }
+        if (c.variables) continue;
         const auto checked = format_sql(std::string(c.prefix) + escaped_only, FormatOptions{});
         EXPECT_EQ(std::holds_alternative<FormatOutput>(checked), c.probe != R::Standard);
     }

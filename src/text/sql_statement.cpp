@@ -236,6 +236,9 @@ ScriptReading read_psql_script(std::string_view script, const ReadOptions& optio
     const bool follows_setting = options.follow_setting && mentions_string_setting(script);
     StringSetting setting;
     if (options.escape_strings) setting.reading = StringReading::Escape;
+    // The psql commands read in the piece being read, with where psql runs
+    // each and the text after it.
+    std::vector<PieceCommand> piece_commands;
     // psql reads a line with the setting it had when the line began (lexed),
     // the server a statement with the setting after those before it. Of the
     // statement being read: where the last segment that psql read under
@@ -299,12 +302,11 @@ ScriptReading read_psql_script(std::string_view script, const ReadOptions& optio
         }
         if (!is_sql_blank(piece)) {
             StringReading strings = setting.reading;
-            // A line of psql commands is read whether its branch runs or
-            // not (the setting follows \if and \endif itself).
-            if (follows_setting) setting.after(piece, held.code_begun ? code_runs : Runs::Yes);
+            if (follows_setting) setting.after(piece, code_runs, piece_commands);
             // What psql runs of text brax does not follow may change the
             // setting.
-            if (follows_setting && (not_followed || kept_sent)) setting.reading = StringReading::Unknown;
+            if (follows_setting && not_followed) setting.not_followed(piece);
+            if (follows_setting && kept_sent) setting.reading = StringReading::Unknown;
             bool gexec = false;
             // In single-line mode psql sends what it holds at each line's
             // end: a statement's layout over other lines would cut it.
@@ -346,6 +348,7 @@ ScriptReading read_psql_script(std::string_view script, const ReadOptions& optio
         }
         lexed_otherwise_end = 0;
         lexed_unknown = false;
+        piece_commands.clear();
         if (open != nullptr) *open = held.blocks.depth > 0;
         held = Held{};
         held.start = end;
@@ -656,6 +659,10 @@ ScriptReading read_psql_script(std::string_view script, const ReadOptions& optio
                     }
                     if (runs_here == Runs::Maybe && singleline_named) singleline = either_runs(singleline, Runs::No);
                 }
+            }
+            if (follows_setting) {
+                piece_commands.push_back(PieceCommand{script.substr(command.start, command.end - command.start),
+                                                      command.kind, command.arguments, runs_here, running()});
             }
             if (singleline == Runs::Maybe) {
                 // psql may send each line as it ends, or not: brax cannot

@@ -2,30 +2,62 @@
 // plain string constant '...' where each statement runs, and how psql reads
 // it where it cuts the script.
 //
-// The session model. brax assumes a reading only where it is sure:
+// The session model. brax assumes a reading only while nothing but what it
+// follows can have changed it:
 // - At the start of a script, and of each session psql opens (\c or
 //   \connect), the setting is on: the server's default, unless the script
-//   changed a default (ALTER DATABASE, ROLE or SYSTEM ... SET or RESET of it,
-//   or any statement that names the setting and is not followed here); from
-//   then on a new session's reading is unknown.
+//   may have changed a default (ALTER DATABASE, ROLE or SYSTEM ... SET or
+//   RESET of it, a \c whose connection options name it, which a bare \c
+//   keeps, PGOPTIONS set with \setenv, a shell command that names it, or any
+//   statement that names it and is not followed here); from then on a new
+//   session's reading is unknown. A \c that psql may refuse and go on with
+//   the session it has (an argument that a psql variable gives) leaves
+//   either reading; one it surely refuses (a -reuse-previous that is no
+//   boolean, a connection string with more arguments) changes nothing.
 // - A SET (SESSION) of the setting to a value read here (or TO DEFAULT,
 //   RESET, RESET ALL, DISCARD ALL: the session's default, as above) sets the
-//   reading only where it surely runs: outside psql's \if branches (which
-//   branch runs the text does not tell), outside any transaction block
-//   (where it fails with its transaction, and a ROLLBACK undoes it), while
-//   psql's AUTOCOMMIT is on (off, psql opens transactions itself), and sent
-//   alone (no psql command on its line). Anywhere else the reading after it
-//   is either one: the same where both agree, else unknown, until a SET that
-//   surely runs.
-// - A full ROLLBACK of a block brax saw begin returns to the reading at its
-//   BEGIN; SET LOCAL outside a block changes nothing.
-// - Anything else that names the setting, and a set_config call whose first
-//   argument is no string constant naming another setting, makes the
-//   reading unknown.
+//   reading only where it surely runs: where psql surely runs it (no branch
+//   of \if that may not run), outside any transaction block (where it fails
+//   with its transaction, and a ROLLBACK undoes it), while psql's
+//   AUTOCOMMIT is on (off, psql opens transactions itself; \unset makes it
+//   off, \set with no value on, \getenv and \prompt whatever the
+//   environment or the input holds), and sent alone (statements joined by
+//   \; run as one transaction, which any of them may fail). Anywhere else
+//   the reading after it is either one: the same where both agree, else
+//   unknown, until a SET that surely runs.
+// - psql runs its commands as it reads them, and sends its buffer at a ";"
+//   or a command that sends it: SQL held across a \c runs in the new
+//   session. \g and its kin send the last query once more where the buffer
+//   is empty; \gdesc runs nothing. Text in a branch of \if that does not run
+//   is not sent, whatever it holds (the statement splitting tells which
+//   command and which text runs).
+// - A full ROLLBACK of a block that a plain BEGIN sent alone surely opened
+//   returns to the reading at its BEGIN (a BEGIN with options may fail, one
+//   joined by \; may not run: the block is unknown); SET LOCAL outside a
+//   block changes nothing, in a DO body too. A transaction statement brax
+//   does not see (in text it does not follow, in the values a query gives
+//   \gexec, in a file \i runs) leaves the block unknown.
+// - A routine's own SET clause of the setting changes nothing outside it.
+// - What only reads the setting changes nothing: SHOW, SET ... FROM
+//   CURRENT, current_setting(), the name as a string constant in a COMMENT
+//   or in a query that calls no function but current_setting (and
+//   set_config naming another setting), a column named set_config, a psql
+//   command that prints it.
+// - Anything else that names the setting (or set_config, but for a call
+//   whose first argument is a string constant naming another setting, or a
+//   name that brax cannot read: U&"", a psql variable) makes the reading
+//   unknown. What keeps text that names it to run later (a routine, view,
+//   rule, trigger or prepared statement, a psql variable set to it, what a
+//   file that \i runs may define) may change it wherever the script goes
+//   on: from then on the reading is unknown, whatever SET follows.
 // psql reads a whole input line with the setting it had when the line
 // began: a SET changes how psql cuts the script from the next line on, how
 // the server reads strings from the next statement on (sql_statement.cpp's
 // split follows both).
+//
+// The ways a script changes, undoes, skips and resets the setting, each
+// checked against psql 17 on a server, are the rows of
+// tests/string_setting_test.cpp.
 #include "text/string_setting.hpp"
 #include "base/ascii.hpp"
 #include "base/sql_space.hpp"
@@ -47,6 +79,10 @@ namespace {
 
 constexpr std::string_view STRING_SETTING = "standard_conforming_strings";
 constexpr std::string_view SET_CONFIG = "set_config";
+constexpr std::string_view CURRENT_SETTING = "current_setting";
+// How deep string constants inside string constants (a body that executes
+// a string) are read as SQL; deeper ones count as naming the setting.
+constexpr int STRING_DEPTH = 3;
 
 // A boolean setting's value as the server reads one: true, false, yes, no
 // and any of their prefixes, on, off and "of", 1 and 0, in any case.
@@ -102,6 +138,199 @@ bool word_is(const std::vector<Token>& tokens, std::size_t i, std::string_view w
     return i < tokens.size() && is_word_token(tokens[i]) && ascii_iequals(tokens[i].text, word);
 }
 
+std::string_view written_of(std::string_view text, const Token& token) {
+    return text.substr(token.start, token.end - token.start);
+}
+
+// A U&"..." name, which brax does not read.
+bool is_unicode_name(std::string_view written) {
+    return written.size() > 2 && ascii_iequals(written.substr(0, 3), "u&\"");
+}
+
+// Whether written text names the setting or set_config, or holds a name
+// that may be either.
+bool names_setting(std::string_view written) {
+    return ascii_icontains(written, STRING_SETTING) || ascii_icontains(written, SET_CONFIG) ||
+           ascii_icontains(written, "u&\"");
+}
+
+// Whether the token at i is where SET or RESET (SESSION or LOCAL) names a
+// setting.
+bool setting_name_at(const std::vector<Token>& tokens, std::size_t i) {
+    if (i == 0) return false;
+    std::size_t k = i - 1;
+    if ((word_is(tokens, k, "session") || word_is(tokens, k, "local")) && k > 0) --k;
+    return word_is(tokens, k, "set") || word_is(tokens, k, "reset");
+}
+
+// A setting's name that brax cannot read there: a psql variable (its value
+// is psql's) or a U&"" name.
+bool unreadable_name_at(std::string_view text, const std::vector<Token>& tokens, std::size_t i) {
+    const Token& token = tokens[i];
+    if (is_unicode_name(written_of(text, token))) return true;
+    return token.kind == TokenKind::Number && token.text.starts_with(':') && setting_name_at(tokens, i);
+}
+
+// Whether the token at i is a call of the function named so (any schema).
+bool calls(const std::vector<Token>& tokens, std::size_t i, std::string_view name) {
+    if (i + 1 >= tokens.size() || !tokens[i + 1].is(TokenKind::Punct, "(")) return false;
+    const Token& token = tokens[i];
+    if (token.kind == TokenKind::QualifiedName) return !token.parts.empty() && ascii_iequals(token.parts.back(), name);
+    return token.kind == TokenKind::Identifier && ascii_iequals(token.text, name);
+}
+
+// Whether the token at i calls a function (a name before a bracket).
+bool is_call(std::string_view text, const std::vector<Token>& tokens, std::size_t i) {
+    if (i + 1 >= tokens.size() || !tokens[i + 1].is(TokenKind::Punct, "(")) return false;
+    const Token& token = tokens[i];
+    return token.kind == TokenKind::Identifier || token.kind == TokenKind::QualifiedName ||
+           is_unicode_name(written_of(text, token));
+}
+
+// A set_config call at i whose first argument is a plain string constant
+// naming another setting: it cannot change this one.
+bool sets_another(std::string_view text, const std::vector<Token>& tokens, std::size_t i) {
+    if (!calls(tokens, i, SET_CONFIG) || i + 3 >= tokens.size() || !tokens[i + 3].is(TokenKind::Punct, ",") ||
+        tokens[i + 2].kind != TokenKind::StringLiteral) {
+        return false;
+    }
+    const std::string_view name = written_of(text, tokens[i + 2]);
+    return name.size() >= 2 && name.front() == '\'' && name.find('\\') == std::string_view::npos &&
+           !names_setting(name.substr(1));
+}
+
+// The text of a string constant, as SQL that may run (a body): dollar
+// quoted, or a plain string without backslashes (its doubled quotes made
+// one); nothing for any other.
+std::optional<std::string> string_text(std::string_view written, const Token& token) {
+    if (token.kind == TokenKind::DollarQuoted && token.parts.size() == 1) return token.parts.front();
+    if (written.size() < 2 || written.front() != '\'' || written.back() != '\'' ||
+        written.find('\\') != std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::string out;
+    const std::string_view inner = written.substr(1, written.size() - 2);
+    for (std::size_t i = 0; i < inner.size(); ++i) {
+        out += inner[i];
+        if (inner[i] == '\'' && i + 1 < inner.size() && inner[i + 1] == '\'') ++i;
+    }
+    return out;
+}
+
+// What SQL text may do to the setting where it runs: nothing, SET LOCAL it
+// (it lasts to the end of the transaction), or change it.
+enum class Touch : std::uint8_t { None, Local, Changes };
+
+// How the text, with its code tokens, touches the setting: a name of it,
+// or of set_config, or a name that brax cannot read, changes it, but where
+// it only reads it (current_setting's argument, a column named set_config,
+// a set_config call naming another setting), where it is a SET LOCAL
+// (Local), and where skip says so (a routine's SET clause). A string
+// constant is read as SQL that may run (a body, or a string an EXECUTE
+// runs) where strings_run, to a depth; elsewhere it is a value.
+Touch touches(std::string_view text, const std::vector<Token>& tokens, bool strings_run, int depth,
+              const std::vector<bool>* skip = nullptr) {
+    Touch out = Touch::None;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (skip != nullptr && (*skip)[i]) continue;
+        const Token& token = tokens[i];
+        const std::string_view written = written_of(text, token);
+        const bool variable_name = token.kind == TokenKind::Number && unreadable_name_at(text, tokens, i);
+        if (!variable_name && !names_setting(written)) continue;
+        if (sets_another(text, tokens, i)) {
+            i += 2;
+            continue;
+        }
+        const bool string = !is_unicode_name(written) &&
+                            (token.kind == TokenKind::StringLiteral || token.kind == TokenKind::DollarQuoted);
+        if (string) {
+            // The setting's name that current_setting reads.
+            if (i >= 2 && tokens[i - 1].is(TokenKind::Punct, "(") && calls(tokens, i - 2, CURRENT_SETTING)) continue;
+            if (!strings_run) continue;
+            const std::optional<std::string> body = string_text(written, token);
+            if (!body || depth == 0) return Touch::Changes;
+            const Touch inner = touches(*body, tokenize_code(*body), true, depth - 1);
+            if (inner == Touch::Changes) return Touch::Changes;
+            if (inner == Touch::Local) out = Touch::Local;
+            continue;
+        }
+        // A column named set_config.
+        if ((word_is(tokens, i, SET_CONFIG) || token.kind == TokenKind::QualifiedName) && !is_call(text, tokens, i) &&
+            !ascii_icontains(written, STRING_SETTING) && !is_unicode_name(written)) {
+            continue;
+        }
+        if (word_is(tokens, i, STRING_SETTING) && i >= 2 && word_is(tokens, i - 1, "local") &&
+            word_is(tokens, i - 2, "set")) {
+            out = Touch::Local;
+            continue;
+        }
+        return Touch::Changes;
+    }
+    return out;
+}
+
+// Whether what a query gives may be text that names the setting: it names
+// it otherwise than as what SHOW or current_setting read.
+bool may_give_setting_text(std::string_view query, StringReading reading) {
+    if (!mentions_string_setting(query)) return false;
+    if (reading != StringReading::Standard && !reads_alike_either_way(query)) return true;
+    const std::vector<Token> tokens = tokenize_code(query);
+    return !word_is(tokens, 0, "show") && touches(query, tokens, true, STRING_DEPTH) != Touch::None;
+}
+
+// The tokens of a CREATE FUNCTION or PROCEDURE up to its body written in
+// SQL (RETURN or BEGIN ATOMIC), which the statement reads itself: the rest
+// are its options, among them AS and its body as a string.
+std::size_t routine_options_end(const std::vector<Token>& tokens) {
+    std::size_t depth = 0;
+    bool parameters = false;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].is(TokenKind::Punct, "(")) {
+            ++depth;
+        } else if (tokens[i].is(TokenKind::Punct, ")")) {
+            if (depth > 0) --depth;
+            if (depth == 0) parameters = true;
+        } else if (depth == 0 && parameters &&
+                   (word_is(tokens, i, "return") ||
+                    (word_is(tokens, i, "begin") && word_is(tokens, i + 1, "atomic")))) {
+            return i;
+        }
+    }
+    return tokens.size();
+}
+
+// The tokens of a routine definition's or ALTER's SET clauses of a setting
+// brax may not read as another (SET name ..., among its options).
+std::vector<bool> routine_clause_names(std::string_view text, const std::vector<Token>& tokens) {
+    std::vector<bool> clause(tokens.size(), false);
+    const std::size_t end = routine_options_end(tokens);
+    std::size_t depth = 0;
+    for (std::size_t i = 0; i + 1 < end; ++i) {
+        if (tokens[i].is(TokenKind::Punct, "(")) ++depth;
+        if (tokens[i].is(TokenKind::Punct, ")") && depth > 0) --depth;
+        if (depth != 0 || !word_is(tokens, i, "set")) continue;
+        if (word_is(tokens, i + 1, STRING_SETTING) || unreadable_name_at(text, tokens, i + 1)) clause[i + 1] = true;
+    }
+    return clause;
+}
+
+// Statements that run what they hold at once and keep none of it: naming
+// the setting, they may change it now (or a default), not later.
+bool runs_at_once(std::string_view first, std::string_view second) {
+    constexpr std::string_view WORDS[] = {
+        "select",  "values",  "table",   "with",     "insert",  "update",  "delete",  "merge", "call",
+        "do",      "execute", "explain", "copy",     "set",     "reset",   "show",    "fetch", "move",
+        "comment", "notify",  "lock",    "truncate", "discard", "analyze", "analyse",
+    };
+    if (std::find(std::begin(WORDS), std::end(WORDS), first) != std::end(WORDS)) return true;
+    return first == "alter" &&
+           (second == "database" || second == "role" || second == "user" || second == "system" || second == "group");
+}
+
+bool is_routine_alter(std::string_view first, std::string_view second) {
+    return first == "alter" && (second == "function" || second == "procedure" || second == "routine");
+}
+
 }  // namespace
 
 bool cuts_alike_either_way(std::string_view text) {
@@ -136,6 +365,23 @@ bool mentions_string_setting(std::string_view script) {
     for (std::size_t i = script.find('_'); i != std::string_view::npos; i = script.find('_', i + 1)) {
         if (names_at(i, STRING_SETTING) || names_at(i, SET_CONFIG)) return true;
     }
+    // A U&"" name.
+    for (std::size_t i = script.find("&\""); i != std::string_view::npos; i = script.find("&\"", i + 1)) {
+        if (i > 0 && ascii_lower(script[i - 1]) == 'u') return true;
+    }
+    // A psql variable where SET or RESET names a setting.
+    for (std::size_t i = script.find(':'); i != std::string_view::npos; i = script.find(':', i + 1)) {
+        std::size_t end = i;
+        while (end > 0 && is_ascii_space(script[end - 1])) --end;
+        std::size_t start = end;
+        while (start > 0 && ((script[start - 1] | 0x20) >= 'a' && (script[start - 1] | 0x20) <= 'z')) --start;
+        if (start > 0 && is_variable_char(static_cast<unsigned char>(script[start - 1]))) continue;
+        const std::string_view word = script.substr(start, end - start);
+        if (ascii_iequals(word, "set") || ascii_iequals(word, "reset") || ascii_iequals(word, "session") ||
+            ascii_iequals(word, "local")) {
+            return true;
+        }
+    }
     return false;
 }
 
@@ -146,159 +392,312 @@ bool reads_alike_either_way(std::string_view statement) {
     return reads_alike_with_escapes(statement, runs_body);
 }
 
-namespace {
-
-// Whether the statement's tokens end in AND CHAIN (AND NO CHAIN ends none).
-bool ends_in_chain(const std::vector<Token>& tokens) {
-    const std::size_t n = tokens.size();
-    return n >= 2 && word_is(tokens, n - 1, "chain") && word_is(tokens, n - 2, "and");
-}
-
-// Whether every set_config call of the statement names another setting
-// with a plain string constant: none of them can change this one.
-bool set_config_names_another(std::string_view statement, const std::vector<Token>& tokens) {
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        const Token& token = tokens[i];
-        const std::string_view written = statement.substr(token.start, token.end - token.start);
-        if (!ascii_icontains(written, SET_CONFIG)) continue;
-        if (token.kind == TokenKind::StringLiteral || token.kind == TokenKind::DollarQuoted) continue;
-        const bool call = word_is(tokens, i, SET_CONFIG) ||
-                          (token.kind == TokenKind::QualifiedName && ascii_iequals(token.parts.back(), SET_CONFIG));
-        if (!call) return false;
-        if (i + 3 >= tokens.size() || !tokens[i + 1].is(TokenKind::Punct, "(") ||
-            !tokens[i + 3].is(TokenKind::Punct, ",") || tokens[i + 2].kind != TokenKind::StringLiteral) {
-            return false;
-        }
-        const std::string_view name = tokens[i + 2].text;
-        if (name.size() < 2 || name.front() != '\'' || name.find('\\') != std::string_view::npos ||
-            ascii_icontains(name, STRING_SETTING)) {
-            return false;
-        }
+void StringSetting::merge(const StringSetting& ran) {
+    reading = either_reading(reading, ran.reading);
+    if (block != ran.block) {
+        block = Block::Unknown;
+    } else if (block == Block::Open) {
+        at_block_start = either_reading(at_block_start, ran.at_block_start);
     }
-    return true;
+    defaults_changed = defaults_changed || ran.defaults_changed;
+    autocommit_may_be_off = autocommit_may_be_off || ran.autocommit_may_be_off;
+    changes_unseen = changes_unseen || ran.changes_unseen;
+    if (!ran.last_query_known || last_query != ran.last_query) last_query_known = false;
 }
 
-// The psql commands at the end of a piece, as psql reads them: each begins
-// with a backslash outside the quotes of an argument.
-template <typename Each>
-void each_psql_command(std::string_view commands, Each each) {
+void StringSetting::runs_unseen(bool defines) {
+    reading = StringReading::Unknown;
+    block = Block::Unknown;
+    defaults_changed = true;
+    if (defines) changes_unseen = true;
+}
+
+void StringSetting::not_followed(std::string_view piece) {
+    reading = StringReading::Unknown;
+    block = Block::Unknown;
+    last_query_known = false;
+    if (mentions_string_setting(piece)) defaults_changed = true;
+}
+
+void StringSetting::after(std::string_view piece, Runs piece_runs, std::span<const PieceCommand> commands) {
+    // psql's query buffer: the text of the piece that psql reads into it
+    // where it runs, one run of the piece or several joined.
+    std::string_view single;
+    std::string joined;
+    bool several = false;
+    Runs buffer_runs = Runs::Yes;
+    const auto buffer = [&] { return several ? std::string_view(joined) : single; };
+    const auto clear = [&] {
+        single = {};
+        joined.clear();
+        several = false;
+        buffer_runs = Runs::Yes;
+    };
     std::size_t pos = 0;
-    while (pos < commands.size()) {
-        const char c = commands[pos];
-        if (c == '\'' || c == '"' || c == '`') {
-            std::size_t end = pos + 1;
-            while (end < commands.size() && commands[end] != c) end += (c == '\'' && commands[end] == '\\') ? 2 : 1;
-            pos = end + 1;
+    Runs text_runs = piece_runs;
+    const auto take_text = [&](std::size_t to) {
+        if (text_runs == Runs::No || to <= pos) return;
+        const std::string_view text = piece.substr(pos, to - pos);
+        if (text_runs == Runs::Maybe) buffer_runs = Runs::Maybe;
+        if (!several && single.empty()) {
+            single = text;
+            return;
+        }
+        if (!several) joined.assign(single);
+        several = true;
+        joined.append(text);
+    };
+    bool quit = false;
+    for (const PieceCommand& command : commands) {
+        // The commands of the piece, in its order.
+        if (command.text.data() < piece.data() + pos ||
+            command.text.data() + command.text.size() > piece.data() + piece.size()) {
             continue;
         }
-        if (c != '\\') {
-            ++pos;
+        take_text(static_cast<std::size_t>(command.text.data() - piece.data()));
+        pos = static_cast<std::size_t>(command.text.data() - piece.data()) + command.text.size();
+        text_runs = command.then;
+        if (command.runs == Runs::No) continue;
+        const PsqlEffect effect = command.kind != nullptr ? command.kind->effect : PsqlEffect::None;
+        if (effect == PsqlEffect::Quits) {
+            if (command.runs == Runs::Yes) {
+                quit = true;
+                break;
+            }
             continue;
         }
-        std::size_t end = pos + 1;
-        while (end < commands.size() && !is_ascii_space(commands[end]) && commands[end] != '\\') ++end;
-        // Its arguments: up to the next command.
-        std::size_t next = end;
-        while (next < commands.size() && commands[next] != '\\' && commands[next] != '\'' && commands[next] != '"' &&
-               commands[next] != '`') {
-            ++next;
+        if (effect == PsqlEffect::Clears) {
+            // Where psql may not empty it, what it holds may run later.
+            if (command.runs == Runs::Maybe) send(buffer(), Runs::Maybe);
+            clear();
+            continue;
         }
-        each(commands.substr(pos + 1, end - pos - 1), commands.substr(end, next - end));
-        pos = end;
+        if (effect != PsqlEffect::Sends && effect != PsqlEffect::Describes &&
+            effect != PsqlEffect::SendsAndRunsResults) {
+            if (command.runs == Runs::Maybe) {
+                StringSetting ran = *this;
+                ran.command(command);
+                merge(ran);
+            } else {
+                this->command(command);
+            }
+            continue;
+        }
+        // psql sends its buffer, or, where it is empty, the query it sent
+        // last.
+        const Runs runs = command.runs == Runs::Maybe ? Runs::Maybe : buffer_runs;
+        std::string query(is_sql_blank(buffer()) ? std::string_view(last_query) : buffer());
+        if (is_sql_blank(buffer()) && !last_query_known) {
+            // Which query that is, the script does not tell.
+            StringSetting ran = *this;
+            ran.reading = StringReading::Unknown;
+            ran.block = Block::Unknown;
+            merge(ran);
+        } else if (effect == PsqlEffect::Describes) {
+            // It is described, and run by none; \g sends it next.
+            if (runs == Runs::Yes) {
+                last_query = std::move(query);
+                last_query_known = true;
+            } else if (last_query != query) {
+                last_query_known = false;
+            }
+        } else {
+            send(query, runs);
+        }
+        // \gset sets psql variables to what the query gives, which a later
+        // statement may run; \gexec runs it, which may define more.
+        const bool gives = effect == PsqlEffect::SendsAndRunsResults || command.kind->name == "gset";
+        if (gives && may_give_setting_text(query, reading)) changes_unseen = true;
+        if (effect == PsqlEffect::SendsAndRunsResults) {
+            StringSetting ran = *this;
+            ran.runs_unseen(false);
+            if (runs == Runs::Maybe) {
+                merge(ran);
+            } else {
+                *this = std::move(ran);
+            }
+        }
+        clear();
     }
+    if (!quit) {
+        take_text(piece.size());
+        send(buffer(), buffer_runs);
+    }
+    if (changes_unseen) reading = StringReading::Unknown;
 }
 
-// The first word of a psql command's arguments, and the rest.
-std::pair<std::string_view, std::string_view> first_argument(std::string_view arguments) {
-    std::size_t start = 0;
-    while (start < arguments.size() && is_ascii_space(arguments[start])) ++start;
-    std::size_t end = start;
-    while (end < arguments.size() && !is_ascii_space(arguments[end])) ++end;
-    return {arguments.substr(start, end - start), arguments.substr(end)};
-}
-
-}  // namespace
-
-void StringSetting::after(std::string_view piece, Runs piece_runs) {
-    // What psql does not run changes nothing; what it may run, maybe.
-    if (piece_runs == Runs::No) return;
-    if (piece_runs == Runs::Maybe) {
+void StringSetting::send(std::string_view query, Runs runs) {
+    if (runs == Runs::No || is_sql_blank(query)) return;
+    if (runs == Runs::Maybe) {
         StringSetting ran = *this;
-        ran.after(piece);
-        reading = either_reading(reading, ran.reading);
-        if (block != ran.block) block = Block::Unknown;
-        defaults_changed = defaults_changed || ran.defaults_changed;
-        autocommit_may_be_off = autocommit_may_be_off || ran.autocommit_may_be_off;
-        branches = ran.branches;
+        ran.send(query, Runs::Yes);
+        merge(ran);
         return;
     }
-    // The SQL, and the psql commands that end its line.
-    RunCache runs;
-    runs.escape_strings = reading == StringReading::Escape;
-    // Without a backslash there is no psql command.
-    std::size_t command = piece.find('\\') == std::string_view::npos ? piece.size() : 0;
-    while (command < piece.size()) {
-        if (const auto segment = scan_segment(piece, command, runs)) {
-            command = segment->end;
-        } else if (piece[command] == '\\') {
-            break;
+    last_query.assign(query);
+    last_query_known = true;
+    // Statements joined by \; go as one query, which runs them in one
+    // transaction.
+    std::size_t join = query.find("\\;");
+    if (join == std::string_view::npos) {
+        statement(query, false);
+        return;
+    }
+    RunCache runs_cache;
+    runs_cache.escape_strings = reading == StringReading::Escape;
+    std::size_t start = 0;
+    std::size_t pos = 0;
+    while (pos < query.size()) {
+        if (const auto segment = scan_segment(query, pos, runs_cache)) {
+            pos = segment->end;
+        } else if (query[pos] == '\\' && pos + 1 < query.size() && query[pos + 1] == ';') {
+            statement(query.substr(start, pos - start), true);
+            pos += 2;
+            start = pos;
         } else {
-            ++command;
+            ++pos;
         }
     }
-    // SQL that a psql command on its line follows may be held back, sent
-    // with other SQL (\;) or run otherwise: what it changes is not sure.
-    statement(piece.substr(0, command), command == piece.size());
-    if (command == piece.size()) return;
-    const std::string_view commands = piece.substr(command);
-    // A command may send SQL that changes the setting (\; or \gexec).
-    if (mentions_string_setting(commands)) reading = StringReading::Unknown;
-    each_psql_command(commands, [&](std::string_view name, std::string_view arguments) {
-        if (name == "if") {
-            ++branches;
-        } else if (name == "endif") {
-            if (branches > 0) --branches;
-        } else if (name == "c" || name == "connect") {
-            // A new session, with the default setting and no transaction.
-            const StringReading fresh = defaults_changed ? StringReading::Unknown : StringReading::Standard;
-            if (branches == 0) {
-                reading = fresh;
-                if (!autocommit_may_be_off) block = Block::None;
-            } else {
-                reading = either_reading(reading, fresh);
-                if (block == Block::Open) block = Block::Unknown;
-            }
-        } else if (name == "set") {
-            const auto [variable, rest] = first_argument(arguments);
-            if (variable != "AUTOCOMMIT") return;
-            const std::string value = ascii_lowered(first_argument(rest).first);
-            if (value != "on" && value != "true" && value != "yes" && value != "1") {
-                autocommit_may_be_off = true;
-                block = Block::Unknown;
-            }
-        }
-    });
+    statement(query.substr(start), true);
 }
 
-void StringSetting::statement(std::string_view sql, bool alone) {
+void StringSetting::command(const PieceCommand& command) {
+    const PsqlEffect effect = command.kind != nullptr ? command.kind->effect : PsqlEffect::None;
+    const bool names = mentions_string_setting(command.arguments);
+    switch (effect) {
+        case PsqlEffect::Connects: {
+            const std::vector<PsqlArgument> arguments = psql_arguments(command.arguments);
+            // Where psql may refuse it, the session goes on as it was.
+            bool may_refuse = std::any_of(arguments.begin(), arguments.end(),
+                                          [](const PsqlArgument& argument) { return argument.from_outside; });
+            std::size_t first = 0;
+            constexpr std::string_view REUSE = "-reuse-previous=";
+            if (!arguments.empty() && arguments[0].value.starts_with(REUSE)) {
+                if (!arguments[0].from_outside &&
+                    !psql_boolean(std::string_view(arguments[0].value).substr(REUSE.size())))
+                    return;
+                first = 1;
+            }
+            if (first < arguments.size() && !may_refuse) {
+                std::string_view database = arguments[first].value;
+                if (database.starts_with('"')) database.remove_prefix(1);
+                const bool connection_string = database.find('=') != std::string_view::npos ||
+                                               database.starts_with("postgresql://") ||
+                                               database.starts_with("postgres://");
+                // psql reads three arguments more: "-" or an empty one is none.
+                const auto more = std::any_of(
+                    arguments.begin() + static_cast<std::ptrdiff_t>(first) + 1,
+                    arguments.begin() + static_cast<std::ptrdiff_t>(std::min(arguments.size(), first + 4)),
+                    [](const PsqlArgument& argument) { return !argument.value.empty() && argument.value != "-"; });
+                if (connection_string && more) return;
+            }
+            // Connection options that name the setting last into the sessions
+            // a bare \c opens after.
+            if (names) defaults_changed = true;
+            const StringReading fresh = defaults_changed ? StringReading::Unknown : StringReading::Standard;
+            if (may_refuse) {
+                reading = either_reading(reading, fresh);
+                if (block == Block::Open) block = Block::Unknown;
+            } else {
+                reading = fresh;
+                if (!autocommit_may_be_off) block = Block::None;
+            }
+            break;
+        }
+        case PsqlEffect::Includes:
+            // A file that brax does not read: it may do anything psql does.
+            runs_unseen(true);
+            autocommit_may_be_off = true;
+            break;
+        case PsqlEffect::SetsVariable:
+        case PsqlEffect::UnsetsVariable:
+        case PsqlEffect::ReadsVariable: {
+            const std::vector<PsqlArgument> arguments = psql_arguments(command.arguments);
+            if (arguments.empty()) break;
+            // A variable that holds text naming the setting may run it.
+            if (effect == PsqlEffect::SetsVariable && names) changes_unseen = true;
+            const std::size_t name = command.kind->name == "prompt" ? arguments.size() - 1 : 0;
+            if (!arguments[name].from_outside && arguments[name].value != "AUTOCOMMIT") break;
+            // AUTOCOMMIT: \unset makes it off, \set with no value on, a value
+            // psql refuses leaves it as it was.
+            std::optional<bool> on;
+            if (effect == PsqlEffect::SetsVariable && !arguments[name].from_outside) {
+                std::string value;
+                bool known = true;
+                for (std::size_t i = 1; i < arguments.size(); ++i) {
+                    known = known && !arguments[i].from_outside;
+                    value += arguments[i].value;
+                }
+                if (known) {
+                    on = value.empty() ? std::optional(true) : psql_boolean(value);
+                    if (!on) break;
+                }
+            } else if (effect == PsqlEffect::UnsetsVariable && !arguments[name].from_outside) {
+                on = false;
+            }
+            if (on == true) {
+                autocommit_may_be_off = false;
+            } else {
+                autocommit_may_be_off = true;
+                if (block == Block::None) block = Block::Unknown;
+            }
+            break;
+        }
+        case PsqlEffect::SetsEnvironment: {
+            // The environment the sessions \c opens read their options from.
+            const std::vector<PsqlArgument> arguments = psql_arguments(command.arguments);
+            const bool options = !arguments.empty() &&
+                                 (arguments[0].from_outside || arguments[0].value == "PGOPTIONS") &&
+                                 std::any_of(arguments.begin() + 1, arguments.end(),
+                                             [](const PsqlArgument& argument) { return argument.from_outside; });
+            if (names || options) defaults_changed = true;
+            break;
+        }
+        case PsqlEffect::Copies:
+            // \copy (query) runs its query.
+            if (names) {
+                reading = StringReading::Unknown;
+                defaults_changed = true;
+            }
+            break;
+        default:
+            // A shell command may change a default.
+            if (names && command.kind != nullptr && command.kind->name == "!") defaults_changed = true;
+            break;
+    }
+}
+
+void StringSetting::statement(std::string_view sql, bool joined) {
     if (is_sql_blank(sql)) return;
     // A change that surely runs, outside any transaction block, sets the
     // reading; any other may run or not, or be undone.
-    const bool sure = alone && branches == 0 && block == Block::None;
+    const bool sure = !joined && block == Block::None;
     const StringReading fresh = defaults_changed ? StringReading::Unknown : StringReading::Standard;
     const auto change = [&](StringReading value) { reading = sure ? value : either_reading(reading, value); };
-    // psql's transactions: branches == 0 and AUTOCOMMIT on tell where a
-    // block begins and ends.
-    const bool followed = branches == 0 && !autocommit_may_be_off;
+    // Where a block begins and ends: AUTOCOMMIT on tells, and a statement
+    // sent alone (one joined by \; may not run).
+    const bool followed = !autocommit_may_be_off && !joined;
 
     const auto words = leading_words(sql, 3);
     const auto word = [&](std::size_t i) -> std::string_view {
         return i < words.size() ? std::string_view(words[i].word) : std::string_view();
     };
     const std::string_view first = word(0);
+    const auto code_tokens = [&] {
+        std::vector<Token> tokens = tokenize_code(sql);
+        if (!tokens.empty() && tokens.back().is(TokenKind::Punct, ";")) tokens.pop_back();
+        return tokens;
+    };
     if (first == "begin" || (first == "start" && word(1) == "transaction")) {
         if (block == Block::None) {
-            block = followed ? Block::Open : Block::Unknown;
+            // A BEGIN with options may fail (a mode the server refuses),
+            // and so leave no block to roll back.
+            const std::vector<Token> tokens = code_tokens();
+            const std::size_t words_before = first == "start" ? 2 : 1;
+            const bool plain =
+                tokens.size() == words_before ||
+                (tokens.size() == 2 && (word_is(tokens, 1, "work") || word_is(tokens, 1, "transaction")));
+            block = followed && plain ? Block::Open : Block::Unknown;
             at_block_start = reading;
         }
         return;
@@ -310,9 +709,9 @@ void StringSetting::statement(std::string_view sql, bool alone) {
         // with its transaction), so what a ROLLBACK undoes is already
         // either reading, but for the one the block began with.
         const bool rollback = first == "rollback" || first == "abort";
-        std::vector<Token> tokens = tokenize_code(sql);
-        if (!tokens.empty() && tokens.back().is(TokenKind::Punct, ";")) tokens.pop_back();
-        const bool chain = ends_in_chain(tokens);
+        const std::vector<Token> tokens = code_tokens();
+        const std::size_t n = tokens.size();
+        const bool chain = n >= 2 && word_is(tokens, n - 1, "chain") && word_is(tokens, n - 2, "and");
         if (!followed) {
             if (rollback && block == Block::Open) reading = either_reading(reading, at_block_start);
             if (block == Block::Open) block = Block::Unknown;
@@ -336,50 +735,101 @@ void StringSetting::statement(std::string_view sql, bool alone) {
         return;
     }
     if (!mentions_string_setting(sql)) return;
-    std::vector<Token> tokens = tokenize_code(sql);
-    if (!tokens.empty() && tokens.back().kind == TokenKind::Punct && tokens.back().text == ";") tokens.pop_back();
-    // Named in a comment only, it changes nothing.
-    const auto names = [&](std::string_view name) {
-        return std::any_of(tokens.begin(), tokens.end(), [&](const Token& token) {
-            return ascii_icontains(sql.substr(token.start, token.end - token.start), name);
-        });
-    };
-    const bool named = names(STRING_SETTING);
+    const std::vector<Token> tokens = code_tokens();
     const auto named_at = [&](std::size_t i) { return word_is(tokens, i, STRING_SETTING); };
-    if (!named) {
-        if (names(SET_CONFIG) && !set_config_names_another(sql, tokens)) reading = StringReading::Unknown;
-        return;
-    }
-    if (word_is(tokens, 0, "show") && named_at(1) && tokens.size() == 2) return;
-    if (word_is(tokens, 0, "reset") && named_at(1) && tokens.size() == 2) {
-        change(fresh);
-        return;
-    }
-    // Where strings read as written, a SET reads so too (a U&'' value).
-    if (word_is(tokens, 0, "set") && (reading == StringReading::Standard || reads_alike_either_way(sql))) {
-        std::size_t i = 1;
-        const bool local = word_is(tokens, i, "local");
-        if (local || word_is(tokens, i, "session")) ++i;
-        const bool assigns =
-            named_at(i) && i + 3 == tokens.size() &&
-            (word_is(tokens, i + 1, "to") || (tokens[i + 1].kind == TokenKind::Operator && tokens[i + 1].text == "="));
-        if (assigns) {
-            const StringReading value = set_value_reading(sql, tokens[i + 2], fresh).value_or(StringReading::Unknown);
+    // Where strings may read otherwise than the tokens do, the statement
+    // reads as nothing followed here.
+    const bool read_as_written = reading == StringReading::Standard || reads_alike_either_way(sql);
+    if (read_as_written) {
+        if (word_is(tokens, 0, "show")) return;
+        if (word_is(tokens, 0, "reset") && tokens.size() == 2) {
+            if (named_at(1)) {
+                change(fresh);
+                return;
+            }
+            if (unreadable_name_at(sql, tokens, 1)) {
+                change(StringReading::Unknown);
+                return;
+            }
+        }
+        if (word_is(tokens, 0, "set")) {
+            std::size_t i = 1;
+            const bool local = word_is(tokens, i, "local");
+            if (local || word_is(tokens, i, "session")) ++i;
             // SET LOCAL lasts to the end of the transaction block; outside
             // one it changes nothing.
-            if (local) {
-                if (!sure) reading = either_reading(reading, value);
-            } else {
-                change(value);
+            const auto set = [&](StringReading value) {
+                if (!local) {
+                    change(value);
+                } else if (!sure) {
+                    reading = either_reading(reading, value);
+                }
+            };
+            if (i < tokens.size() && unreadable_name_at(sql, tokens, i)) {
+                set(StringReading::Unknown);
+                return;
             }
+            if (named_at(i) && i + 3 == tokens.size() && word_is(tokens, i + 1, "from") &&
+                word_is(tokens, i + 2, "current")) {
+                return;
+            }
+            const bool assigns = named_at(i) && i + 3 == tokens.size() &&
+                                 (word_is(tokens, i + 1, "to") || tokens[i + 1].is(TokenKind::Operator, "="));
+            if (assigns) {
+                set(set_value_reading(sql, tokens[i + 2], fresh).value_or(StringReading::Unknown));
+                return;
+            }
+        }
+        if (is_routine_definition(sql)) {
+            // Its own SET clause changes nothing outside it; any other
+            // mention is text that runs when the routine does (a SET LOCAL
+            // in it lasts to the end of the caller's transaction).
+            const std::vector<bool> clause = routine_clause_names(sql, tokens);
+            if (touches(sql, tokens, true, STRING_DEPTH, &clause) == Touch::None) return;
+            reading = StringReading::Unknown;
+            defaults_changed = true;
+            changes_unseen = true;
             return;
+        }
+        // ALTER FUNCTION ... SET changes how a routine runs, not the session.
+        if (is_routine_alter(first, word(1))) return;
+        if (first == "do") {
+            const Touch touch = touches(sql, tokens, true, STRING_DEPTH);
+            if (touch == Touch::None) return;
+            if (touch == Touch::Local) {
+                // It lasts to the end of the DO's own transaction, or of the
+                // block it runs in.
+                if (!sure) reading = StringReading::Unknown;
+                return;
+            }
+        } else {
+            // A string constant names the setting only as a value where
+            // nothing runs it: a COMMENT, or a query that calls no function
+            // but current_setting and set_config (and holds no psql
+            // variable, which may hold a call).
+            bool strings_run = true;
+            if (first == "comment") {
+                strings_run = false;
+            } else if (first == "select" || first == "values" || first == "table") {
+                strings_run = false;
+                for (std::size_t i = 0; i < tokens.size(); ++i) {
+                    const bool variable = tokens[i].kind == TokenKind::Number && tokens[i].text.starts_with(':');
+                    if (variable || (is_call(sql, tokens, i) && !calls(tokens, i, CURRENT_SETTING) &&
+                                     !sets_another(sql, tokens, i))) {
+                        strings_run = true;
+                    }
+                }
+            }
+            if (touches(sql, tokens, strings_run, STRING_DEPTH) == Touch::None) return;
         }
     }
     // Any other statement that names the setting (a set_config call, an
-    // ALTER DATABASE, ROLE or SYSTEM, a routine or DO body) may change it,
-    // now or in the sessions after.
+    // ALTER DATABASE, ROLE or SYSTEM, a DO body) may change it, now or in
+    // the sessions after; one that keeps what it holds (a routine, view,
+    // rule, trigger, prepared statement, ...) wherever it runs later.
     reading = StringReading::Unknown;
     defaults_changed = true;
+    if (!runs_at_once(first, word(1))) changes_unseen = true;
 }
 
 }  // namespace braxwell

@@ -4,7 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "text/psql_commands.hpp"
 
@@ -15,6 +18,19 @@ namespace braxwell {
 // backslash escapes as in E'...' (off), or either, as far as the script
 // tells.
 enum class StringReading : std::uint8_t { Standard, Escape, Unknown };
+
+// A psql command that psql read in a piece of the script, as the statement
+// splitting read it: its text (a view into the piece, its backslash to
+// where psql goes on reading), its kind (nothing for one psql refuses), its
+// arguments, whether psql runs it, and whether psql runs the text after it
+// (a branch of \if that it opens or ends).
+struct PieceCommand {
+    std::string_view text;
+    const PsqlCommandKind* kind = nullptr;
+    std::string_view arguments;
+    Runs runs = Runs::Yes;
+    Runs then = Runs::Yes;
+};
 
 // The session that runs a script, as far as the script tells what the
 // setting is in it; the one place that reads the statements and psql
@@ -27,31 +43,51 @@ struct StringSetting {
     Block block = Block::None;
     // The reading when the open block began: a ROLLBACK returns to it.
     StringReading at_block_start = StringReading::Standard;
-    // psql's \if blocks open around the statement: which branch runs the
-    // text does not tell.
-    std::size_t branches = 0;
     // The script may have changed the default a new session starts with
     // (ALTER DATABASE, ROLE or SYSTEM, or a statement not followed).
     bool defaults_changed = false;
     // psql's AUTOCOMMIT may be off: psql opens transactions itself, which a
     // ROLLBACK or an error undoes.
     bool autocommit_may_be_off = false;
+    // The script defined something whose text may change the setting
+    // wherever it runs (a routine, a view, a prepared statement, a psql
+    // variable, ...), or ran a file that brax does not read: from then on
+    // no reading is sure.
+    bool changes_unseen = false;
+    // The query psql sent last, which \g and its kin send once more when
+    // psql's buffer is empty, and whether the script tells which it is.
+    std::string last_query;
+    bool last_query_known = true;
 
     // The reading after a piece of the script (a statement, with the psql
-    // commands that end its line) has run, where psql runs it as runs says.
-    void after(std::string_view piece, Runs runs = Runs::Yes);
+    // commands that stand in it and end its line) has run: its SQL where
+    // psql runs it as runs says, its commands (in the order of the piece)
+    // each where psql runs it as the command says.
+    void after(std::string_view piece, Runs runs = Runs::Yes, std::span<const PieceCommand> commands = {});
+    // psql ran text of the script that brax does not follow: what it sent
+    // may have changed the setting or ended a transaction.
+    void not_followed(std::string_view piece);
 
 private:
-    // The reading after SQL that psql sends alone (no psql command on its
-    // line) or not.
-    void statement(std::string_view sql, bool alone);
+    // psql sends a query: its statements joined by \; run as one.
+    void send(std::string_view query, Runs runs);
+    void statement(std::string_view sql, bool joined);
+    void command(const PieceCommand& command);
+    // Text that psql runs and brax does not see (a file, the values a
+    // query gives \gexec): defines says whether it may define something
+    // that changes the setting later.
+    void runs_unseen(bool defines);
+    // Either this session or the one given, as psql may run what made it.
+    void merge(const StringSetting& ran);
 };
 
 // Either of two readings: the one, where both are the same.
 StringReading either_reading(StringReading a, StringReading b);
 
-// Whether a script names standard_conforming_strings or set_config
-// anywhere: only then can the reading change in it.
+// Whether a text may name standard_conforming_strings or set_config: it
+// names either, in any case, or a name that brax cannot read (a U&""
+// name, or a psql variable after SET or RESET) may be either. Only a
+// script that may name the setting can change how its strings read.
 bool mentions_string_setting(std::string_view script);
 
 // Whether the statement reads the same under either setting: nothing in it
