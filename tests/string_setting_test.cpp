@@ -313,6 +313,51 @@ TEST(StringSetting, SessionModelAssumesOnlyWhatIsSure) {
     }
 }
 
+struct BodyCase {
+    // The routine's options and body, and what the script does after it.
+    std::string_view definition;
+    std::string_view after;
+    bool kept;
+};
+
+// A routine's body written as a string is read each time the routine runs:
+// under its own SET clause of the setting, or else under the session's,
+// which may be any reading the script has from the definition on. Each run
+// through psql 17 on a server: the routine gives p' || q where its body
+// reads with escapes, p\ -- q where it reads as written, and brax's output
+// gives what the input gives.
+TEST(StringSetting, RoutineBodyReadsAsItRuns) {
+    const std::string_view body = " as $$select 'p\\' || ' -- '\n|| 'q'$$;\n";
+    const std::vector<BodyCase> cases = {
+        {"", "show standard_conforming_strings;\nselect fb();\n", false},
+        {"", "set standard_conforming_strings = off;\nselect fb();\n", true},
+        {"", "alter function fb() set standard_conforming_strings = off;\nselect fb();\n", true},
+        {" set standard_conforming_strings = off", "select fb();\n", true},
+        {" set standard_conforming_strings = on", "set standard_conforming_strings = off;\nselect fb();\n", false},
+        {" set standard_conforming_strings from current", "set standard_conforming_strings = off;\nselect fb();\n",
+         false},
+    };
+    for (const BodyCase& c : cases) {
+        const std::string routine =
+            "create function fb() returns text language sql" + std::string(c.definition) + std::string(body);
+        const std::string script = routine + std::string(c.after);
+        SCOPED_TRACE(script);
+        const auto result = format_sql(script, FormatOptions{});
+        const auto* output = std::get_if<FormatOutput>(&result);
+        ASSERT_NE(output, nullptr);
+        EXPECT_EQ(output->text.starts_with(routine), c.kept) << output->text;
+    }
+    // A body written in SQL is read with the definition, whatever its
+    // clause says (the server gives p\ -- ).
+    const std::string sql_body =
+        "create function fr() returns text language sql "
+        "set standard_conforming_strings = off return 'p\\' || ' -- ';\n";
+    const auto result = format_sql(sql_body + "select fr();\n", FormatOptions{});
+    const auto* output = std::get_if<FormatOutput>(&result);
+    ASSERT_NE(output, nullptr);
+    EXPECT_FALSE(output->text.starts_with(sql_body)) << output->text;
+}
+
 // Where the reading is unknown a statement is refused only where both
 // readings refuse it, whether psql commands stand around it or not.
 TEST(StringSetting, UnknownReadingRefusesOnlyWhatBothReadingsRefuse) {

@@ -857,6 +857,7 @@ ScriptReading read_psql_script(std::string_view script, const ReadOptions& optio
     std::stable_sort(reading.edits.begin(), reading.edits.end(), [](const SentEdit& a, const SentEdit& b) {
         return a.start != b.start ? a.start < b.start : a.end > b.end;
     });
+    if (follows_setting) read_routine_bodies_as_run(reading.statements, reading.strings, setting);
     return reading;
 }
 

@@ -37,7 +37,9 @@
 //   block changes nothing, in a DO body too. A transaction statement brax
 //   does not see (in text it does not follow, in the values a query gives
 //   \gexec, in a file \i runs) leaves the block unknown.
-// - A routine's own SET clause of the setting changes nothing outside it.
+// - A routine's own SET clause of the setting is the reading its body runs
+//   under and changes nothing outside it; a body written as a string is read
+//   whenever the routine runs (read_routine_bodies_as_run).
 // - What only reads the setting changes nothing: SHOW, SET ... FROM
 //   CURRENT, current_setting(), the name as a string constant in a COMMENT
 //   or in a query that calls no function but current_setting (and
@@ -314,6 +316,31 @@ std::vector<bool> routine_clause_names(std::string_view text, const std::vector<
     return clause;
 }
 
+// The reading that a routine definition's own SET clause of the setting
+// gives its body, where it has one (the last, as the server keeps it);
+// FROM CURRENT takes the reading where it is defined, TO DEFAULT is none.
+std::optional<StringReading> routine_clause_reading(std::string_view text, const std::vector<Token>& tokens,
+                                                    StringReading defined_under) {
+    const std::vector<bool> clause = routine_clause_names(text, tokens);
+    std::optional<StringReading> out;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (!clause[i]) continue;
+        if (!word_is(tokens, i, STRING_SETTING)) {
+            out = StringReading::Unknown;
+        } else if (word_is(tokens, i + 1, "from") && word_is(tokens, i + 2, "current")) {
+            out = defined_under;
+        } else if (word_is(tokens, i + 2, "default")) {
+            out.reset();
+        } else if (i + 2 < tokens.size() &&
+                   (word_is(tokens, i + 1, "to") || tokens[i + 1].is(TokenKind::Operator, "="))) {
+            out = set_value_reading(text, tokens[i + 2], StringReading::Unknown).value_or(StringReading::Unknown);
+        } else {
+            out = StringReading::Unknown;
+        }
+    }
+    return out;
+}
+
 // Statements that run what they hold at once and keep none of it: naming
 // the setting, they may change it now (or a default), not later.
 bool runs_at_once(std::string_view first, std::string_view second) {
@@ -390,6 +417,43 @@ bool reads_alike_either_way(std::string_view statement) {
     const auto words = leading_words(statement, 1);
     const bool runs_body = is_routine_definition(statement) || (!words.empty() && words[0].word == "do");
     return reads_alike_with_escapes(statement, runs_body);
+}
+
+void read_routine_bodies_as_run(std::span<const std::string_view> statements, std::span<StringReading> strings,
+                                const StringSetting& at_end) {
+    // Every reading the session has after each statement, and in the
+    // sessions after the script.
+    StringReading later =
+        either_reading(at_end.reading, at_end.defaults_changed ? StringReading::Unknown : StringReading::Standard);
+    // An ALTER of a routine after it may give it a clause, or take it away.
+    bool altered_later = false;
+    for (std::size_t i = statements.size(); i-- > 0;) {
+        const std::string_view statement = statements[i];
+        const StringReading defined_under = strings[i];
+        if (is_routine_definition(statement)) {
+            // Where the definition reads with escapes (or either way), every
+            // string of it that reads otherwise is kept already, and the
+            // definition is read (and refused) as the server reads it now;
+            // one whose strings read alike reads alike wherever it runs.
+            const bool may_run_otherwise = later != StringReading::Standard || mentions_string_setting(statement);
+            if (defined_under == StringReading::Standard && may_run_otherwise && !reads_alike_either_way(statement)) {
+                // A body written in SQL is read with the definition; one
+                // written as a string each time the routine runs.
+                const std::vector<Token> tokens = tokenize_code(statement);
+                if (routine_options_end(tokens) == tokens.size()) {
+                    const auto clause = routine_clause_reading(statement, tokens, defined_under);
+                    StringReading body = clause ? *clause : later;
+                    if (clause && altered_later) body = StringReading::Unknown;
+                    strings[i] = either_reading(defined_under, body);
+                }
+            }
+        } else if (mentions_string_setting(statement)) {
+            const auto words = leading_words(statement, 2);
+            if (words.size() == 2 && is_routine_alter(words[0].word, words[1].word)) altered_later = true;
+        }
+        later = either_reading(later, defined_under);
+        if (altered_later) later = StringReading::Unknown;
+    }
 }
 
 void StringSetting::merge(const StringSetting& ran) {

@@ -90,6 +90,15 @@ StringReading either_reading(StringReading a, StringReading b);
 // script that may name the setting can change how its strings read.
 bool mentions_string_setting(std::string_view script);
 
+// The body of a routine runs wherever the routine is called, read each
+// time with the setting it runs under: its own SET clause of the setting,
+// or else the session's, which may be any reading that the script has from
+// the definition on. Each routine definition with a body written as a
+// string takes that reading (either of them and its own, in which its
+// header's strings read); at_end is the session after the script.
+void read_routine_bodies_as_run(std::span<const std::string_view> statements, std::span<StringReading> strings,
+                                const StringSetting& at_end);
+
 // Whether the statement reads the same under either setting: nothing in it
 // that the server would read otherwise (scan.hpp's reads_alike_with_escapes,
 // every string counted in a routine definition or DO, whose body is read

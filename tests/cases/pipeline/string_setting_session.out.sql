@@ -20,20 +20,13 @@ commit;
 
 create function g() returns text language sql as 'select ''a\\b''::text';
 
--- A new session starts with the default.
+-- A new session starts with the default (a routine's body runs wherever it
+-- is called: after the set_config below, maybe with escapes).
 \c
 
-create function		"h" ()
-	returns		text
-	language	sql
-	volatile
-	not leakproof
-	called		on null input
-	security	invoker
-	parallel	unsafe
-as $function$
-select			text 'a\\b'
-$function$;
+create function h() returns text language sql as 'select ''a\\b''::text';
+
+select			'a\\b' "v";
 
 -- A set_config call whose name is not read: valid under one reading.
 select			"set_config" (
