@@ -684,22 +684,14 @@ void StringSetting::command(const PieceCommand& command) {
             if (!arguments[name].from_outside && arguments[name].value != "AUTOCOMMIT") break;
             // AUTOCOMMIT: \unset makes it off, \set with no value on, a value
             // psql refuses leaves it as it was.
-            std::optional<bool> on;
-            if (effect == PsqlEffect::SetsVariable && !arguments[name].from_outside) {
-                std::string value;
-                bool known = true;
-                for (std::size_t i = 1; i < arguments.size(); ++i) {
-                    known = known && !arguments[i].from_outside;
-                    value += arguments[i].value;
-                }
-                if (known) {
-                    on = value.empty() ? std::optional(true) : psql_boolean(value);
-                    if (!on) break;
-                }
-            } else if (effect == PsqlEffect::UnsetsVariable && !arguments[name].from_outside) {
-                on = false;
+            const Runs was = autocommit_may_be_off ? Runs::Maybe : Runs::Yes;
+            Runs on = Runs::Maybe;
+            if (!arguments[name].from_outside && effect == PsqlEffect::SetsVariable) {
+                on = psql_boolean_variable(arguments, was).value_or(Runs::Maybe);
+            } else if (!arguments[name].from_outside && effect == PsqlEffect::UnsetsVariable) {
+                on = Runs::No;
             }
-            if (on == true) {
+            if (on == Runs::Yes) {
                 autocommit_may_be_off = false;
             } else {
                 autocommit_may_be_off = true;
