@@ -45,13 +45,14 @@
 //   or in a query that calls no function but current_setting (and
 //   set_config naming another setting), a column named set_config, a psql
 //   command that prints it.
-// - Anything else that names the setting (or set_config, but for a call
-//   whose first argument is a string constant naming another setting, or a
-//   name that brax cannot read: U&"", a psql variable) makes the reading
-//   unknown. What keeps text that names it to run later (a routine, view,
-//   rule, trigger or prepared statement, a psql variable set to it, what a
-//   file that \i runs may define) may change it wherever the script goes
-//   on: from then on the reading is unknown, whatever SET follows.
+// - Anything else that names the setting, or set_config (but for a call
+//   whose first argument is a string constant naming another setting), or a
+//   name that brax cannot read (U&"", a psql variable), makes the reading
+//   unknown. What keeps such text to run later (a routine, view, rule,
+//   trigger or prepared statement, a psql variable set to it with \set or
+//   \gset, what \gexec runs or a file that \i runs may define) may change
+//   it wherever the script goes on: from then on the reading is unknown,
+//   whatever SET follows.
 // psql reads a whole input line with the setting it had when the line
 // began: a SET changes how psql cuts the script from the next line on, how
 // the server reads strings from the next statement on (sql_statement.cpp's
