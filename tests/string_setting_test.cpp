@@ -279,6 +279,13 @@ TEST(StringSetting, SessionModelAssumesOnlyWhatIsSure) {
         {"set standard_conforming_strings = off;\ncreate function fq() returns text language sql as "
          "$$select current_setting('standard_conforming_strings')$$;\nselect fq();\n",
          R::Escape},
+        // A routine that sets another setting through set_config (as
+        // extension scripts do with search_path) would have to build this
+        // one's name as it runs.
+        {"create function fp() returns void language plpgsql as $$begin execute format("
+         "'select set_config(%L, %L, false)', 'search_path', 'public'); end$$;\n"
+         "set standard_conforming_strings = off;\nselect fp();\n",
+         R::Escape},
         {"set standard_conforming_strings = off;\nbegin;\n"
          "do $$ begin set local standard_conforming_strings = on; end $$;\n",
          R::Unknown},

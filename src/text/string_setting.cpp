@@ -52,7 +52,9 @@
 //   trigger or prepared statement, a psql variable set to it with \set or
 //   \gset, what \gexec runs or a file that \i runs may define) may change
 //   it wherever the script goes on: from then on the reading is unknown,
-//   whatever SET follows.
+//   whatever SET follows. A definition that calls set_config but names
+//   neither the setting nor a name brax cannot read changes nothing: it
+//   would have to build the name as it runs.
 // psql reads a whole input line with the setting it had when the line
 // began: a SET changes how psql cuts the script from the next line on, how
 // the server reads strings from the next statement on (sql_statement.cpp's
@@ -155,6 +157,13 @@ bool is_unicode_name(std::string_view written) {
 bool names_setting(std::string_view written) {
     return ascii_icontains(written, STRING_SETTING) || ascii_icontains(written, SET_CONFIG) ||
            ascii_icontains(written, "u&\"");
+}
+
+// Whether text names the setting itself, or a name brax cannot read, which
+// a definition that calls set_config must to change it: one that does not
+// would have to build the name as it runs.
+bool names_setting_itself(std::string_view text) {
+    return ascii_icontains(text, STRING_SETTING) || ascii_icontains(text, "u&\"");
 }
 
 // Whether the token at i is where SET or RESET (SESSION or LOCAL) names a
@@ -843,6 +852,7 @@ void StringSetting::statement(std::string_view sql, bool joined) {
             // in it lasts to the end of the caller's transaction).
             const std::vector<bool> clause = routine_clause_names(sql, tokens);
             if (touches(sql, tokens, true, STRING_DEPTH, &clause) == Touch::None) return;
+            if (!names_setting_itself(sql)) return;
             reading = StringReading::Unknown;
             defaults_changed = true;
             changes_unseen = true;
@@ -884,9 +894,14 @@ void StringSetting::statement(std::string_view sql, bool joined) {
     // ALTER DATABASE, ROLE or SYSTEM, a DO body) may change it, now or in
     // the sessions after; one that keeps what it holds (a routine, view,
     // rule, trigger, prepared statement, ...) wherever it runs later.
+    if (!runs_at_once(first, word(1))) {
+        // A definition runs nothing now; what it keeps may change the
+        // setting wherever it runs later.
+        if (!names_setting_itself(sql)) return;
+        changes_unseen = true;
+    }
     reading = StringReading::Unknown;
     defaults_changed = true;
-    if (!runs_at_once(first, word(1))) changes_unseen = true;
 }
 
 }  // namespace braxwell
