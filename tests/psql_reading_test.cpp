@@ -324,6 +324,11 @@ TEST(PsqlReading, FormattedScriptsKeepWhatPsqlReads) {
         // psql throws the query away at \r, and sends what a branch that does
         // not run held back of a statement begun before it.
         {"insert into t\n\\r\ninsert into t values ('z');\n", true},
+        // A COPY kept for a command psql does not know reads its data from
+        // the lines after its own, as any COPY does: what follows it on its
+        // line stays there.
+        {"copy t from stdin\n\\foo\n; select 1;", true},
+        {"copy t from stdin\n\\foo\n; select 1;\nx\n\\.\nselect   2;\n", true},
         {"select 1\n\\if false\n+ 2 from;\n\\endif\n+ 3;\n", true},
         {"select 1\n\\if true\n+ 2 from;\n\\endif\n+ 3;\n", false},
     };

@@ -286,6 +286,33 @@ std::string format_statements(std::string_view text, const ScriptReading& readin
         const StringReading strings = readings[i];
         escape_strings = strings != StringReading::Standard;
         const PsqlPlace place = reading.places[i];
+        // A COPY that psql sends (or may) reads its data from the lines
+        // after its own; what its line holds after it runs after the data.
+        const bool copy_runs = place != PsqlPlace::Unsent;
+        if (!last && copy_runs) {
+            if (const auto line_rest = copy_line_left_open(statement)) {
+                // psql reads the data, then the statement that the COPY's
+                // line left open on from the line after it: the two are
+                // kept together as written, byte for byte where that
+                // statement runs open to the end of the text.
+                const std::string_view next = statements[i + 1];
+                const auto start = static_cast<std::size_t>(statement.data() - text.data());
+                const std::size_t end = static_cast<std::size_t>(next.data() - text.data()) + next.size();
+                const std::string_view both = text.substr(start, end - start);
+                const bool open = i + 2 == statements.size() && end == text.size() &&
+                                  ends_in_open_segment(std::string(*line_rest) + std::string(next));
+                plan(Step{open ? Kept::Open : Kept::AsWritten, both, both});
+                if (open) break;
+                ++i;
+                continue;
+            }
+        }
+        if (!last && copy_runs && runs_on_after_copy(text, statement)) {
+            const std::string_view rest = text.substr(static_cast<std::size_t>(statement.data() - text.data()));
+            const bool open = ends_in_open_segment(command_of(statements.back()));
+            plan(Step{open ? Kept::Open : Kept::AsWritten, rest, rest});
+            break;
+        }
         if (place == PsqlPlace::NotFollowed || place == PsqlPlace::KeptSent) {
             // psql reads it otherwise than brax follows, or refuses a
             // command of it: kept as written, byte for byte where it runs to
@@ -311,34 +338,10 @@ std::string format_statements(std::string_view text, const ScriptReading& readin
             plan(Step{Kept::Open, statement, statement});
             break;
         }
-        if (!last && place == PsqlPlace::Sent) {
-            if (const auto line_rest = copy_line_left_open(statement)) {
-                // psql reads the data, then the statement that the COPY's
-                // line left open on from the line after it: the two are
-                // kept together as written, byte for byte where that
-                // statement runs open to the end of the text.
-                const std::string_view next = statements[i + 1];
-                const auto start = static_cast<std::size_t>(statement.data() - text.data());
-                const std::size_t end = static_cast<std::size_t>(next.data() - text.data()) + next.size();
-                const std::string_view both = text.substr(start, end - start);
-                const bool open = i + 2 == statements.size() && end == text.size() &&
-                                  ends_in_open_segment(std::string(*line_rest) + std::string(next));
-                plan(Step{open ? Kept::Open : Kept::AsWritten, both, both});
-                if (open) break;
-                ++i;
-                continue;
-            }
-        }
         if (place == PsqlPlace::Sent &&
             psql_ends_before_parser(text, statements, i, strings == StringReading::Escape)) {
             plan(Step{Kept::CutShort, statement, statement});
             continue;
-        }
-        if (!last && place == PsqlPlace::Sent && runs_on_after_copy(text, statement)) {
-            const std::string_view rest = text.substr(static_cast<std::size_t>(statement.data() - text.data()));
-            const bool open = ends_in_open_segment(command_of(statements.back()));
-            plan(Step{open ? Kept::Open : Kept::AsWritten, rest, rest});
-            break;
         }
         // A statement formatted in runs may be turned down with a warning
         // there: the statements before it are taken first, so that the

@@ -55,11 +55,6 @@ PsqlBlocks::Head psql_block_head(PsqlBlocks::Head head, std::size_t word_count, 
 
 }  // namespace
 
-bool psql_routine_head(const PsqlBlocks::Head& h) {
-    const auto kind = [](char c) { return c == 'f' || c == 'p'; };
-    return h[0] == 'c' && (kind(h[1]) || (h[1] == 'o' && h[2] == 'r' && kind(h[3])));
-}
-
 void PsqlBlocks::word(std::string_view text, std::size_t parens) {
     // psql reads no word in brackets.
     if (parens != 0) return;
@@ -79,15 +74,6 @@ void PsqlBlocks::variable(std::size_t parens) {
     // At the head of the statement, or in a COPY's first words, its value
     // may make the statement a COPY ... FROM STDIN.
     if (words == 0 || head[0] == 'C') maybe_copy = true;
-}
-
-bool PsqlBlocks::copies_from_stdin() const {
-    // COPY, then up to four words (BINARY schema.table) before FROM STDIN.
-    if (head[0] != 'C') return false;
-    for (std::size_t i = 1; i + 1 < head.size(); ++i) {
-        if (head[i] == 'F') return head[i + 1] == 'S';
-    }
-    return false;
 }
 
 bool psql_may_count_blocks(std::string_view text) {

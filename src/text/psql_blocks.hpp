@@ -39,7 +39,14 @@ struct PsqlBlocks {
     // Whether psql reads the statement as COPY ... FROM STDIN (or FROM
     // STDOUT, the same to the server): psql 17.11 and later then read its
     // data off the script whether the server runs it or not.
-    bool copies_from_stdin() const;
+    bool copies_from_stdin() const {
+        // COPY, then up to four words (BINARY schema.table) before FROM STDIN.
+        if (head[0] != 'C') return false;
+        for (std::size_t i = 1; i + 1 < head.size(); ++i) {
+            if (head[i] == 'F') return head[i + 1] == 'S';
+        }
+        return false;
+    }
 };
 // Whether psql may count the blocks of the statement: a routine definition,
 // or one whose first words hold a psql variable that may stand for its head
@@ -53,6 +60,9 @@ std::size_t psql_block_depth(std::size_t depth, std::string_view word);
 bool may_count_psql_block(std::string_view text);
 // Whether the noted first words are CREATE [OR REPLACE] FUNCTION or
 // PROCEDURE.
-bool psql_routine_head(const PsqlBlocks::Head& head);
+inline bool psql_routine_head(const PsqlBlocks::Head& head) {
+    const auto kind = [](char c) { return c == 'f' || c == 'p'; };
+    return head[0] == 'c' && (kind(head[1]) || (head[1] == 'o' && head[2] == 'r' && kind(head[3])));
+}
 
 }  // namespace braxwell

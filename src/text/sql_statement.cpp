@@ -179,14 +179,22 @@ ScriptReading read_psql_script(std::string_view script, const ReadOptions& optio
     // For each statement: whether it ends with psql's \gexec, whose query
     // may write a COPY ... FROM STDIN that reads the lines after it.
     std::vector<bool> gexec_sent;
-    // Where the last line that ends COPY data stands (0 when none does).
-    const std::size_t last_end_of_data = [&] {
-        for (std::size_t at = script.rfind("\n\\."); at != std::string_view::npos;
-             at = at == 0 ? std::string_view::npos : script.rfind("\n\\.", at - 1)) {
-            if (is_end_of_data_line(script, at + 1)) return at;
+    // Where the last line that ends COPY data stands (0 when none does),
+    // found once, where a query that \gexec runs may write a COPY.
+    std::optional<std::size_t> last_end_of_data;
+    const auto find_last_end_of_data = [&] {
+        if (!last_end_of_data) {
+            last_end_of_data = 0;
+            for (std::size_t at = script.rfind("\n\\."); at != std::string_view::npos;
+                 at = at == 0 ? std::string_view::npos : script.rfind("\n\\.", at - 1)) {
+                if (is_end_of_data_line(script, at + 1)) {
+                    last_end_of_data = at;
+                    break;
+                }
+            }
         }
-        return std::size_t{0};
-    }();
+        return *last_end_of_data;
+    };
 
     // psql's \if branches around the text being read.
     std::vector<Branch> branches;
@@ -722,7 +730,7 @@ ScriptReading read_psql_script(std::string_view script, const ReadOptions& optio
                     const std::string_view query =
                         held.code_begun ? script.substr(held.start, command.start - held.start) : previous_query;
                     const bool may_copy = ascii_icontains(query, "copy");
-                    if (may_copy && !maybe_copy && copies == 0 && last_end_of_data < line_end) {
+                    if (may_copy && !maybe_copy && copies == 0 && find_last_end_of_data() < line_end) {
                         // Data running to the end of the script, or SQL.
                         maybe_copy = true;
                     }
