@@ -123,7 +123,7 @@ std::string join_pieces(const std::vector<std::string>& pieces, bool open_end) {
 // follows on its line. Laid out on lines of their own, those statements
 // would become its data, so the rest of the text stays as written.
 bool runs_on_after_copy(std::string_view text, std::string_view statement) {
-    if (!is_copy_from_stdin(statement) || split_copy_data(statement)) return false;
+    if (split_copy_data(statement)) return false;
     const std::size_t end = static_cast<std::size_t>(statement.data() - text.data()) + statement.size();
     const std::string_view after = text.substr(end);
     return leading_comments(after) < after.size();
@@ -288,8 +288,8 @@ std::string format_statements(std::string_view text, const ScriptReading& readin
         const PsqlPlace place = reading.places[i];
         // A COPY that psql sends (or may) reads its data from the lines
         // after its own; what its line holds after it runs after the data.
-        const bool copy_runs = place != PsqlPlace::Unsent;
-        if (!last && copy_runs) {
+        const bool copy_runs = !last && place != PsqlPlace::Unsent && is_copy_from_stdin(statement);
+        if (copy_runs) {
             if (const auto line_rest = copy_line_left_open(statement)) {
                 // psql reads the data, then the statement that the COPY's
                 // line left open on from the line after it: the two are
@@ -307,7 +307,7 @@ std::string format_statements(std::string_view text, const ScriptReading& readin
                 continue;
             }
         }
-        if (!last && copy_runs && runs_on_after_copy(text, statement)) {
+        if (copy_runs && runs_on_after_copy(text, statement)) {
             const std::string_view rest = text.substr(static_cast<std::size_t>(statement.data() - text.data()));
             const bool open = ends_in_open_segment(command_of(statements.back()));
             plan(Step{open ? Kept::Open : Kept::AsWritten, rest, rest});

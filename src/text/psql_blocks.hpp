@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "base/ascii.hpp"
+
 namespace braxwell {
 
 // psql's count of the blocks open in a statement, which decides whether a
@@ -53,7 +55,19 @@ struct PsqlBlocks {
 // (:c function ..., create :f ...).
 bool psql_may_count_blocks(std::string_view text);
 // The depth after a word read in a block of a routine definition.
-std::size_t psql_block_depth(std::size_t depth, std::string_view word);
+inline std::size_t psql_block_depth(std::size_t depth, std::string_view word) {
+    // The three differ in length: most words are none of them by that alone.
+    switch (word.size()) {
+        case 5:
+            return ascii_iequals(word, "begin") ? depth + 1 : depth;
+        case 4:
+            return depth > 0 && ascii_iequals(word, "case") ? depth + 1 : depth;
+        case 3:
+            return depth > 0 && ascii_iequals(word, "end") ? depth - 1 : depth;
+        default:
+            return depth;
+    }
+}
 // Whether the text spells BEGIN, CASE or END anywhere (in any case): only
 // then can psql count a block in it. A routine definition without one is
 // cut by psql where its ";" stand, as any other statement is.
@@ -63,6 +77,55 @@ bool may_count_psql_block(std::string_view text);
 inline bool psql_routine_head(const PsqlBlocks::Head& head) {
     const auto kind = [](char c) { return c == 'f' || c == 'p'; };
     return head[0] == 'c' && (kind(head[1]) || (head[1] == 'o' && head[2] == 'r' && kind(head[3])));
+}
+
+// The letter psql notes for the word at word_count among the first ones.
+inline PsqlBlocks::Head psql_block_head(PsqlBlocks::Head head, std::size_t word_count, std::string_view word) {
+    // psql notes a letter for each of the first eight words that is one of
+    // CREATE, OR, REPLACE, FUNCTION and PROCEDURE (in lower case), or of
+    // COPY, FROM, STDIN and STDOUT (in upper case), and nothing for any other
+    // word. Their lengths pick the one or two to compare.
+    const auto noted = [&](std::string_view listed, char letter) {
+        if (ascii_iequals(word, listed)) head[word_count] = letter;
+    };
+    if (word_count >= head.size()) return head;
+    switch (word.size()) {
+        case 2:
+            noted("or", 'o');
+            break;
+        case 4:
+            noted("copy", 'C');
+            noted("from", 'F');
+            break;
+        case 5:
+            noted("stdin", 'S');
+            break;
+        case 6:
+            noted("create", 'c');
+            noted("stdout", 'S');
+            break;
+        case 7:
+            noted("replace", 'r');
+            break;
+        case 8:
+            noted("function", 'f');
+            break;
+        case 9:
+            noted("procedure", 'p');
+            break;
+        default:
+            break;
+    }
+    return head;
+}
+
+inline void PsqlBlocks::word(std::string_view text, std::size_t parens) {
+    // psql reads no word in brackets.
+    if (parens != 0) return;
+    if (words < head.size()) head = psql_block_head(head, words, text);
+    ++words;
+    if (!(maybe_routine || psql_routine_head(head))) return;
+    depth = psql_block_depth(depth, text);
 }
 
 }  // namespace braxwell

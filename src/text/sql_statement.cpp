@@ -53,6 +53,7 @@ namespace {
 // (:name): psql reads the two as the variable, not as a word. A "::" before
 // it is a cast, whose type is a word.
 bool after_variable_colon(std::string_view text, std::size_t pos) {
+    if (pos == 0 || text[pos - 1] != ':') return false;
     std::size_t colons = 0;
     while (colons < pos && text[pos - colons - 1] == ':') ++colons;
     return colons % 2 == 1;
@@ -235,6 +236,13 @@ ScriptReading read_psql_script(std::string_view script, const ReadOptions& optio
     // A line of psql commands with nothing in psql's buffer: it is a piece
     // of its own, which ends with its line.
     bool command_line = false;
+    // psql's buffer holds code from here on.
+    const auto begin_code = [&] {
+        if (held.code_begun) return;
+        code_runs = running();
+        held.code_begun = true;
+        command_line = false;
+    };
     // The COPY ... FROM STDIN commands that the commands before on the line
     // sent, which read their data after it.
     std::size_t line_copies = 0;
@@ -462,9 +470,7 @@ ScriptReading read_psql_script(std::string_view script, const ReadOptions& optio
                 if (script.substr(pos, segment->end - pos).find('\n') != std::string_view::npos) line_begins();
             }
             if (segment->kind != SegmentKind::LineComment && segment->kind != SegmentKind::BlockComment) {
-                if (!held.code_begun) code_runs = running();
-                held.code_begun = true;
-                command_line = false;
+                begin_code();
             }
             pos = segment->end;
             continue;
@@ -491,9 +497,7 @@ ScriptReading read_psql_script(std::string_view script, const ReadOptions& optio
         if (c == '\\' && pos + 1 < n && (script[pos + 1] == ';' || script[pos + 1] == ':')) {
             // psql puts a ";" or ":" into its buffer and reads on: \; joins
             // queries into one that psql sends whole.
-            if (!held.code_begun) code_runs = running();
-            held.code_begun = true;
-            command_line = false;
+            begin_code();
             edit(pos, pos + 2, script[pos + 1] == ';' ? ";" : ":");
             if (script[pos + 1] == ';' && held.parens == 0 && held.blocks.depth == 0) {
                 if (held.blocks.copies_from_stdin()) ++held.joined_copies;
@@ -770,9 +774,7 @@ ScriptReading read_psql_script(std::string_view script, const ReadOptions& optio
             if (statements.size() > count) gexec_sent.back() = gexec;
             continue;
         }
-        if (!held.code_begun) code_runs = running();
-        held.code_begun = true;
-        command_line = false;
+        begin_code();
         if (const auto word = word_at(script, pos, runs)) {
             pos = word->end;
             // Past its first words, a statement that is no routine

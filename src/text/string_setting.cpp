@@ -84,6 +84,16 @@ namespace {
 
 constexpr std::string_view STRING_SETTING = "standard_conforming_strings";
 constexpr std::string_view SET_CONFIG = "set_config";
+
+// Whether the text spells the name (in any case) where its first
+// underscore stands at the position given. Both names hold "_c" or "_s"
+// there: most underscores of a script are told apart by the byte after.
+bool names_at_underscore(std::string_view text, std::size_t underscore, std::string_view name) {
+    const std::size_t at = name.find('_');
+    if (underscore + 1 >= text.size() || ascii_lower(text[underscore + 1]) != name[at + 1]) return false;
+    return underscore >= at && text.size() - (underscore - at) >= name.size() &&
+           ascii_iequals(text.substr(underscore - at, name.size()), name);
+}
 constexpr std::string_view CURRENT_SETTING = "current_setting";
 // How deep string constants inside string constants (a body that executes
 // a string) are read as SQL; deeper ones count as naming the setting.
@@ -163,7 +173,10 @@ bool names_setting(std::string_view written) {
 // a definition that calls set_config must to change it: one that does not
 // would have to build the name as it runs.
 bool names_setting_itself(std::string_view text) {
-    return ascii_icontains(text, STRING_SETTING) || ascii_icontains(text, "u&\"");
+    for (std::size_t i = text.find('_'); i != std::string_view::npos; i = text.find('_', i + 1)) {
+        if (names_at_underscore(text, i, STRING_SETTING)) return true;
+    }
+    return ascii_icontains(text, "u&\"");
 }
 
 // Whether the token at i is where SET or RESET (SESSION or LOCAL) names a
@@ -394,13 +407,8 @@ StringReading either_reading(StringReading a, StringReading b) { return a == b ?
 bool mentions_string_setting(std::string_view script) {
     // Both names hold "_con" after their first word: one search for the
     // underscore, rarer than any letter, finds either.
-    const auto names_at = [&](std::size_t underscore, std::string_view name) {
-        const std::size_t at = name.find('_');
-        return underscore >= at && script.size() - (underscore - at) >= name.size() &&
-               ascii_iequals(script.substr(underscore - at, name.size()), name);
-    };
     for (std::size_t i = script.find('_'); i != std::string_view::npos; i = script.find('_', i + 1)) {
-        if (names_at(i, STRING_SETTING) || names_at(i, SET_CONFIG)) return true;
+        if (names_at_underscore(script, i, STRING_SETTING) || names_at_underscore(script, i, SET_CONFIG)) return true;
     }
     // A U&"" name.
     for (std::size_t i = script.find("&\""); i != std::string_view::npos; i = script.find("&\"", i + 1)) {
@@ -408,6 +416,11 @@ bool mentions_string_setting(std::string_view script) {
     }
     // A psql variable where SET or RESET names a setting.
     for (std::size_t i = script.find(':'); i != std::string_view::npos; i = script.find(':', i + 1)) {
+        // A cast (::), or a colon before no name, is no variable.
+        if (i + 1 >= script.size() || script[i + 1] == ':' || (i > 0 && script[i - 1] == ':')) {
+            ++i;
+            continue;
+        }
         std::size_t end = i;
         while (end > 0 && is_ascii_space(script[end - 1])) --end;
         std::size_t start = end;
@@ -801,6 +814,11 @@ void StringSetting::statement(std::string_view sql, bool joined) {
         return;
     }
     if (!mentions_string_setting(sql)) return;
+    // A definition runs nothing now: one that names neither the setting nor
+    // a name brax cannot read changes nothing (names_setting_itself), and
+    // needs no closer look (extension scripts call set_config for
+    // search_path in many a large body).
+    if (!runs_at_once(first, word(1)) && !names_setting_itself(sql)) return;
     const std::vector<Token> tokens = code_tokens();
     const auto named_at = [&](std::size_t i) { return word_is(tokens, i, STRING_SETTING); };
     // Where strings may read otherwise than the tokens do, the statement
