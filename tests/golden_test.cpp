@@ -34,6 +34,7 @@
 #include "test_support.hpp"
 #include "text/copy_data.hpp"
 #include "text/scan.hpp"
+#include "text/psql_cut.hpp"
 #include "text/sql_statement.hpp"
 #include "text/token.hpp"
 

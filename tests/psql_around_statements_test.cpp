@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "text/psql_cut.hpp"
 #include "text/sql_statement.hpp"
 
 namespace {

@@ -22,6 +22,7 @@
 #include "text/list_runs.hpp"
 #include "text/routine_text.hpp"
 #include "text/scan.hpp"
+#include "text/psql_cut.hpp"
 #include "text/sql_statement.hpp"
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"

@@ -19,6 +19,7 @@
 #include "text/routine_text.hpp"
 #include "text/scan.hpp"
 #include "text/secrets.hpp"
+#include "text/psql_cut.hpp"
 #include "text/sql_statement.hpp"
 #include "text/statement_head.hpp"
 

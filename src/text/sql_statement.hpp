@@ -59,6 +59,10 @@ struct ReadOptions {
     CopyParses copy_parses = nullptr;
     // Gather the edits that give the text psql sends.
     bool sent_text = false;
+    // Read text that psql may read as COPY data or as SQL one way only, as
+    // data (a second reading of a part of the script, which reads no
+    // further one).
+    bool one_reading = false;
 };
 
 // The script cut into statements as psql reads it. Each statement is the
@@ -88,33 +92,13 @@ struct ScriptReading {
     // With sent_text: in the order of the script, edits that may overlap (one
     // that covers others comes before them and takes their place).
     std::vector<SentEdit> edits;
+    // Whether the last statement ends inside a block of a routine
+    // definition, which would take in the statements that follow.
+    bool ends_in_block = false;
 };
 ScriptReading read_script(std::string_view script, const ReadOptions& options = {});
 // The statements of read_script, and their readings of plain strings.
 std::vector<std::string_view> split_statements(std::string_view script, std::vector<StringReading>* readings = nullptr,
                                                bool follow_setting = true);
-// How psql cuts a text: into how many statements (comments after a ";"
-// make none), and whether a block of a routine definition stays open after
-// the last, which would take in the statements that follow.
-struct PsqlCut {
-    std::size_t statements = 0;
-    bool open = false;
-    bool operator==(const PsqlCut&) const = default;
-};
-PsqlCut psql_cut(std::string_view text);
-// Where the statement begins that psql, at the end of the text, is inside
-// of: code after the last ";", a block of a routine definition still open,
-// or a string, quoted name, dollar quote or comment that nothing closes.
-std::optional<std::size_t> psql_open_statement(std::string_view text);
-// The statement that a COPY ... FROM STDIN statement's line leaves open
-// after the COPY's ";" (psql_open_statement), up to that line's end: psql
-// reads the data first and then that statement on, from the line after
-// the data, which split_statements gives as the next statement.
-std::optional<std::string_view> copy_line_left_open(std::string_view statement);
-
-// Whether psql cuts a routine definition's other layout (formatted) apart
-// from the one written, or runs it into what follows, by its count of
-// blocks: a word that opens or closes one quoted, or written bare.
-bool psql_cuts_apart(std::string_view written, std::string_view formatted);
 
 }  // namespace braxwell

@@ -1,0 +1,124 @@
+// What SQL text does to standard_conforming_strings, as the session model
+// of string_setting.cpp reads it: the setting's names, the values a SET
+// gives it, where text names it or only reads it, what a routine
+// definition's own SET clause gives its body.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/string_setting.hpp"
+#include "text/token.hpp"
+
+namespace braxwell::setting_text {
+
+inline constexpr std::string_view STRING_SETTING = "standard_conforming_strings";
+
+inline constexpr std::string_view SET_CONFIG = "set_config";
+
+// Whether the text spells the name (in any case) where its first
+// underscore stands at the position given. Both names hold "_c" or "_s"
+// there: most underscores of a script are told apart by the byte after.
+bool names_at_underscore(std::string_view text, std::size_t underscore, std::string_view name);
+
+inline constexpr std::string_view CURRENT_SETTING = "current_setting";
+
+// How deep string constants inside string constants (a body that executes
+// a string) are read as SQL; deeper ones count as naming the setting.
+inline constexpr int STRING_DEPTH = 3;
+
+// A boolean setting's value as the server reads one: true, false, yes, no
+// and any of their prefixes, on, off and "of", 1 and 0, in any case.
+std::optional<bool> boolean_value(std::string_view value);
+
+// The reading a SET of the setting gives, from its value token: a word, a
+// quoted name, a string constant without escapes (plain, E'', U&'', or
+// dollar quoted) or an unsigned integer that is a boolean, or DEFAULT (the
+// session's default); nothing for any other value (a string with a
+// backslash, a psql variable, ...), which the script does not tell.
+std::optional<StringReading> set_value_reading(std::string_view statement, const Token& value,
+                                               StringReading session_default);
+
+bool word_is(const std::vector<Token>& tokens, std::size_t i, std::string_view word);
+
+std::string_view written_of(std::string_view text, const Token& token);
+
+// A U&"..." name, which brax does not read.
+bool is_unicode_name(std::string_view written);
+
+// Whether written text names the setting or set_config, or holds a name
+// that may be either.
+bool names_setting(std::string_view written);
+
+// Whether text names the setting itself, or a name brax cannot read, which
+// a definition that calls set_config must to change it: one that does not
+// would have to build the name as it runs.
+bool names_setting_itself(std::string_view text);
+
+// Whether the token at i is where SET or RESET (SESSION or LOCAL) names a
+// setting.
+bool setting_name_at(const std::vector<Token>& tokens, std::size_t i);
+
+// A setting's name that brax cannot read there: a psql variable (its value
+// is psql's) or a U&"" name.
+bool unreadable_name_at(std::string_view text, const std::vector<Token>& tokens, std::size_t i);
+
+// Whether the token at i is a call of the function named so (any schema).
+bool calls(const std::vector<Token>& tokens, std::size_t i, std::string_view name);
+
+// Whether the token at i calls a function (a name before a bracket).
+bool is_call(std::string_view text, const std::vector<Token>& tokens, std::size_t i);
+
+// A set_config call at i whose first argument is a plain string constant
+// naming another setting: it cannot change this one.
+bool sets_another(std::string_view text, const std::vector<Token>& tokens, std::size_t i);
+
+// The text of a string constant, as SQL that may run (a body): dollar
+// quoted, or a plain string without backslashes (its doubled quotes made
+// one); nothing for any other.
+std::optional<std::string> string_text(std::string_view written, const Token& token);
+
+// What SQL text may do to the setting where it runs: nothing, SET LOCAL it
+// (it lasts to the end of the transaction), or change it.
+enum class Touch : std::uint8_t { None, Local, Changes };
+
+// How the text, with its code tokens, touches the setting: a name of it,
+// or of set_config, or a name that brax cannot read, changes it, but where
+// it only reads it (current_setting's argument, a column named set_config,
+// a set_config call naming another setting), where it is a SET LOCAL
+// (Local), and where skip says so (a routine's SET clause). A string
+// constant is read as SQL that may run (a body, or a string an EXECUTE
+// runs) where strings_run, to a depth; elsewhere it is a value.
+Touch touches(std::string_view text, const std::vector<Token>& tokens, bool strings_run, int depth,
+              const std::vector<bool>* skip = nullptr);
+
+// Whether what a query gives may be text that names the setting: it names
+// it otherwise than as what SHOW or current_setting read.
+bool may_give_setting_text(std::string_view query, StringReading reading);
+
+// The tokens of a CREATE FUNCTION or PROCEDURE up to its body written in
+// SQL (RETURN or BEGIN ATOMIC), which the statement reads itself: the rest
+// are its options, among them AS and its body as a string.
+std::size_t routine_options_end(const std::vector<Token>& tokens);
+
+// The tokens of a routine definition's or ALTER's SET clauses of a setting
+// brax may not read as another (SET name ..., among its options).
+std::vector<bool> routine_clause_names(std::string_view text, const std::vector<Token>& tokens);
+
+// The reading that a routine definition's own SET clause of the setting
+// gives its body, where it has one (the last, as the server keeps it);
+// FROM CURRENT takes the reading where it is defined, TO DEFAULT is none.
+std::optional<StringReading> routine_clause_reading(std::string_view text, const std::vector<Token>& tokens,
+                                                    StringReading defined_under);
+
+// Statements that run what they hold at once and keep none of it: naming
+// the setting, they may change it now (or a default), not later.
+bool runs_at_once(std::string_view first, std::string_view second);
+
+bool is_routine_alter(std::string_view first, std::string_view second);
+
+}  // namespace braxwell::setting_text
