@@ -11,13 +11,6 @@
 
 namespace braxwell::setting_text {
 
-bool names_at_underscore(std::string_view text, std::size_t underscore, std::string_view name) {
-    const std::size_t at = name.find('_');
-    if (underscore + 1 >= text.size() || ascii_lower(text[underscore + 1]) != name[at + 1]) return false;
-    return underscore >= at && text.size() - (underscore - at) >= name.size() &&
-           ascii_iequals(text.substr(underscore - at, name.size()), name);
-}
-
 std::optional<bool> boolean_value(std::string_view value) {
     const std::string v = ascii_lowered(value);
     if (v.empty()) return std::nullopt;
@@ -59,18 +52,6 @@ std::optional<StringReading> set_value_reading(std::string_view statement, const
     }
     if (!on) return std::nullopt;
     return *on ? StringReading::Standard : StringReading::Escape;
-}
-
-bool word_is(const std::vector<Token>& tokens, std::size_t i, std::string_view word) {
-    return i < tokens.size() && is_word_token(tokens[i]) && ascii_iequals(tokens[i].text, word);
-}
-
-std::string_view written_of(std::string_view text, const Token& token) {
-    return text.substr(token.start, token.end - token.start);
-}
-
-bool is_unicode_name(std::string_view written) {
-    return written.size() > 2 && ascii_iequals(written.substr(0, 3), "u&\"");
 }
 
 bool names_setting(std::string_view written) {

@@ -11,8 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ascii.hpp"
 #include "text/string_setting.hpp"
 #include "text/token.hpp"
+#include "text/token_predicates.hpp"
 
 namespace braxwell::setting_text {
 
@@ -23,7 +25,12 @@ inline constexpr std::string_view SET_CONFIG = "set_config";
 // Whether the text spells the name (in any case) where its first
 // underscore stands at the position given. Both names hold "_c" or "_s"
 // there: most underscores of a script are told apart by the byte after.
-bool names_at_underscore(std::string_view text, std::size_t underscore, std::string_view name);
+inline bool names_at_underscore(std::string_view text, std::size_t underscore, std::string_view name) {
+    const std::size_t at = name.find('_');
+    if (underscore + 1 >= text.size() || ascii_lower(text[underscore + 1]) != name[at + 1]) return false;
+    return underscore >= at && text.size() - (underscore - at) >= name.size() &&
+           ascii_iequals(text.substr(underscore - at, name.size()), name);
+}
 
 inline constexpr std::string_view CURRENT_SETTING = "current_setting";
 
@@ -43,12 +50,18 @@ std::optional<bool> boolean_value(std::string_view value);
 std::optional<StringReading> set_value_reading(std::string_view statement, const Token& value,
                                                StringReading session_default);
 
-bool word_is(const std::vector<Token>& tokens, std::size_t i, std::string_view word);
+inline bool word_is(const std::vector<Token>& tokens, std::size_t i, std::string_view word) {
+    return i < tokens.size() && is_word_token(tokens[i]) && ascii_iequals(tokens[i].text, word);
+}
 
-std::string_view written_of(std::string_view text, const Token& token);
+inline std::string_view written_of(std::string_view text, const Token& token) {
+    return text.substr(token.start, token.end - token.start);
+}
 
 // A U&"..." name, which brax does not read.
-bool is_unicode_name(std::string_view written);
+inline bool is_unicode_name(std::string_view written) {
+    return written.size() > 2 && ascii_iequals(written.substr(0, 3), "u&\"");
+}
 
 // Whether written text names the setting or set_config, or holds a name
 // that may be either.
