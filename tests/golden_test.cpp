@@ -33,8 +33,8 @@
 #include "routines/function.hpp"
 #include "test_support.hpp"
 #include "text/copy_data.hpp"
-#include "text/scan.hpp"
 #include "text/psql_cut.hpp"
+#include "text/scan.hpp"
 #include "text/sql_statement.hpp"
 #include "text/token.hpp"
 

@@ -16,10 +16,10 @@
 #include "pipeline/validate.hpp"
 #include "text/copy_data.hpp"
 #include "text/list_runs.hpp"
+#include "text/psql_cut.hpp"
 #include "text/routine_text.hpp"
 #include "text/scan.hpp"
 #include "text/secrets.hpp"
-#include "text/psql_cut.hpp"
 #include "text/sql_statement.hpp"
 #include "text/statement_head.hpp"
 
