@@ -78,6 +78,10 @@ std::string unquote_domain_value(std::string_view text) {
     return out;
 }
 
+std::string format_domain_expression(std::string_view text) {
+    return unquote_domain_value(ir::format_expression_at_depth(unquote_domain_value(text), 3));
+}
+
 std::optional<std::string> format_alter_domain(std::string_view text, const FormatOptions& /*options*/) {
     std::string_view prepared = trim_sql_space(text);
     while (prepared.ends_with(';')) prepared.remove_suffix(1);
@@ -92,13 +96,20 @@ std::optional<std::string> format_alter_domain(std::string_view text, const Form
     if (action.size() >= 2 && token_is_word(*action[0], "set") && token_is_word(*action[1], "default")) {
         if (action.size() == 2) return std::nullopt;
         const std::string_view expression = trim_sql_space(prepared.substr(action[2]->start));
-        line = keyword_line("set default", 1) + unquote_domain_value(ir::format_expression_at_depth(expression, 3));
+        line = keyword_line("set default", 1) + format_domain_expression(expression);
     } else if (auto fixed = fixed_action(action)) {
         line = std::move(*fixed);
-    } else if (const auto rendered = format_alter_table_action(action, prepared)) {
-        line = unquote_domain_value(*rendered);
     } else {
-        return std::nullopt;
+        // The action read with the placeholder bare, as format_domain_expression
+        // reads it; a name unquoted is one token still, so the action starts
+        // where it did.
+        const std::string bare = unquote_domain_value(prepared);
+        const std::vector<Token> bare_tokens = tokenize_without_whitespace(bare);
+        const std::vector<const Token*> bare_refs = non_whitespace_token_refs(bare_tokens);
+        if (bare_refs.size() != refs.size()) return std::nullopt;
+        const auto rendered = format_alter_table_action(std::span(bare_refs).subspan(3), bare);
+        if (!rendered) return std::nullopt;
+        line = unquote_domain_value(*rendered);
     }
     return keyword_cell("alter domain") + *name + "\n" + line + ";";
 }

@@ -19,4 +19,11 @@ std::optional<std::string> format_alter_domain(std::string_view text, const Form
 // a U& prefix, which the bare word would run into.
 std::string unquote_domain_value(std::string_view text);
 
+// An expression laid out at the value column with the placeholder bare. It
+// is read bare as well, so that "value" and value, which the server reads
+// alike, give one layout: the quoted name is longer and parses as a name
+// where the bare word is a keyword, and either could otherwise lay the
+// expression out otherwise than its own output does.
+std::string format_domain_expression(std::string_view text);
+
 }  // namespace braxwell::sql_ddl

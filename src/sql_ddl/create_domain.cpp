@@ -9,7 +9,6 @@
 #include "base/report.hpp"
 #include "base/sql_space.hpp"
 #include "definitions/fragment.hpp"
-#include "ir/expr_layout.hpp"
 #include "layout/layout.hpp"
 #include "sql_ddl/alter_domain.hpp"
 #include "sql_ddl/table_columns.hpp"
@@ -50,7 +49,7 @@ std::size_t find_top_level_word_of(Refs refs, std::size_t from, std::span<const 
 
 // An expression laid out at the value column, the placeholder VALUE bare.
 std::string domain_expression(std::string_view text) {
-    return unquote_domain_value(trim_sql_space(ir::format_expression_at_depth(text, 3)));
+    return std::string(trim_sql_space(format_domain_expression(text)));
 }
 
 struct Constraint {
