@@ -15,11 +15,14 @@
 
 namespace braxwell {
 
-inline std::string_view trim_sql_space_start(std::string_view text) {
-    std::size_t pos = 0;
+// The end of the run of SQL white space from pos on (pos itself when none
+// stands there).
+inline std::size_t sql_space_end(std::string_view text, std::size_t pos) {
     while (pos < text.size() && is_ascii_space(text[pos])) ++pos;
-    return text.substr(pos);
+    return pos;
 }
+
+inline std::string_view trim_sql_space_start(std::string_view text) { return text.substr(sql_space_end(text, 0)); }
 
 inline std::string_view trim_sql_space_end(std::string_view text) {
     std::size_t end = text.size();
@@ -42,9 +45,8 @@ inline std::size_t sql_word_end(std::string_view text, std::size_t pos) {
 // The non-empty pieces between runs of SQL white space, one at a time: the
 // next one from pos on (empty when none is left), pos moved past it.
 inline std::string_view next_sql_word(std::string_view text, std::size_t& pos) {
-    while (pos < text.size() && is_ascii_space(text[pos])) ++pos;
-    const std::size_t start = pos;
-    pos = sql_word_end(text, pos);
+    const std::size_t start = sql_space_end(text, pos);
+    pos = sql_word_end(text, start);
     return text.substr(start, pos - start);
 }
 

@@ -11,6 +11,7 @@
 
 #include "base/ascii.hpp"
 #include "text/keywords.hpp"
+#include "text/scan.hpp"
 
 namespace braxwell {
 
@@ -106,11 +107,8 @@ bool reads_interval_constant(const Token* t) {
             continue;
         }
         // The constant runs to the token's end: a doubled quote is one of it.
-        std::size_t i = at + VARIABLE.size();
-        while (i < t->text.size() && !(t->text[i] == '\'' && (i + 1 == t->text.size() || t->text[i + 1] != '\''))) {
-            i += t->text[i] == '\'' ? 2 : 1;
-        }
-        return i + 1 == t->text.size();
+        const auto [end, closed] = scan_string_body(t->text, at + VARIABLE.size(), false);
+        return closed && end == t->text.size();
     }
     return false;
 }

@@ -117,7 +117,7 @@ std::vector<PsqlArgument> psql_arguments(std::string_view arguments);
 
 // The value psql gives a boolean written so (true, false, yes, no, on, off
 // and their unique prefixes, 1, 0, in any case), or nothing where psql
-// refuses it.
+// refuses it. The server reads a boolean setting's value the same way.
 std::optional<bool> psql_boolean(std::string_view value);
 
 // The value an \if or \elif expression has (its arguments), as psql reads

@@ -2,6 +2,7 @@
 #include "base/ascii.hpp"
 #include "base/sql_space.hpp"
 
+#include "text/psql_commands.hpp"
 #include "text/scan.hpp"
 #include "text/statement_head.hpp"
 #include "text/token_predicates.hpp"
@@ -11,30 +12,17 @@
 
 namespace braxwell::setting_text {
 
-std::optional<bool> boolean_value(std::string_view value) {
-    const std::string v = ascii_lowered(value);
-    if (v.empty()) return std::nullopt;
-    const auto prefix_of = [&](std::string_view word) { return word.starts_with(v); };
-    if (v == "1") return true;
-    if (v == "0") return false;
-    if (v[0] == 't') return prefix_of("true") ? std::optional(true) : std::nullopt;
-    if (v[0] == 'f') return prefix_of("false") ? std::optional(false) : std::nullopt;
-    if (v[0] == 'y') return prefix_of("yes") ? std::optional(true) : std::nullopt;
-    if (v[0] == 'n') return prefix_of("no") ? std::optional(false) : std::nullopt;
-    if (v == "on") return true;
-    if (v == "of" || v == "off") return false;
-    return std::nullopt;
-}
-
 std::optional<StringReading> set_value_reading(std::string_view statement, const Token& value,
                                                StringReading session_default) {
     std::string_view written = statement.substr(value.start, value.end - value.start);
+    // The server reads a boolean setting's value as psql reads its own
+    // booleans (parse_bool and ParseVariableBool take the same words).
     std::optional<bool> on;
     if (value.kind == TokenKind::Keyword && value.text == "default") return session_default;
     if (value.kind == TokenKind::Keyword || value.kind == TokenKind::Identifier) {
-        on = boolean_value(value.text);
+        on = psql_boolean(value.text);
     } else if (value.kind == TokenKind::DollarQuoted && value.parts.size() == 1) {
-        on = boolean_value(value.parts.front());
+        on = psql_boolean(value.parts.front());
     } else if (value.kind == TokenKind::StringLiteral) {
         if (written.starts_with("E'") || written.starts_with("e'")) {
             written.remove_prefix(1);
@@ -43,7 +31,7 @@ std::optional<StringReading> set_value_reading(std::string_view statement, const
         }
         const bool plain = written.size() >= 2 && written.front() == '\'' && written.back() == '\'';
         const std::string_view body = plain ? written.substr(1, written.size() - 2) : std::string_view("'");
-        if (body.find_first_of("'\\") == std::string_view::npos) on = boolean_value(body);
+        if (body.find_first_of("'\\") == std::string_view::npos) on = psql_boolean(body);
     } else if (value.kind == TokenKind::Number && !written.empty() &&
                std::all_of(written.begin(), written.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         const std::size_t digit = written.find_first_not_of('0');

@@ -38,10 +38,6 @@ inline constexpr std::string_view CURRENT_SETTING = "current_setting";
 // a string) are read as SQL; deeper ones count as naming the setting.
 inline constexpr int STRING_DEPTH = 3;
 
-// A boolean setting's value as the server reads one: true, false, yes, no
-// and any of their prefixes, on, off and "of", 1 and 0, in any case.
-std::optional<bool> boolean_value(std::string_view value);
-
 // The reading a SET of the setting gives, from its value token: a word, a
 // quoted name, a string constant without escapes (plain, E'', U&'', or
 // dollar quoted) or an unsigned integer that is a boolean, or DEFAULT (the

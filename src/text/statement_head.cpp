@@ -42,8 +42,6 @@ std::vector<LeadingWord> leading_words(std::string_view text, std::size_t n) {
     return words;
 }
 
-// Where the first code token begins: past white space and comments, read as
-// the tokenizer reads them (a comment that nothing closes ends the text).
 bool is_routine_definition(std::string_view text) {
     return may_begin_with_word(text, "create") && routine_head(leading_words(text, 4));
 }

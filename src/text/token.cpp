@@ -147,7 +147,7 @@ std::size_t delimited_end(std::string_view text, std::size_t quote_pos) {
 // A "." that no part follows is left for the next token.
 std::size_t next_name_part(std::string_view text, std::size_t end) {
     const auto skip_blanks = [&](std::size_t pos) {
-        while (pos < text.size() && is_space(static_cast<unsigned char>(text[pos]))) ++pos;
+        pos = sql_space_end(text, pos);
         return pos;
     };
     const std::size_t dot = skip_blanks(end);
@@ -527,11 +527,9 @@ std::size_t operator_name_end(std::string_view inner, std::size_t pos) {
     if (c == '"') return delimited_end(inner, pos);
     if ((c == 'u' || c == 'U') && pos + 2 < n && inner[pos + 1] == '&' && inner[pos + 2] == '"') {
         const std::size_t end = delimited_end(inner, pos + 2);
-        std::size_t word = end;
-        while (word < n && is_space(static_cast<unsigned char>(inner[word]))) ++word;
+        const std::size_t word = sql_space_end(inner, end);
         if (word_end(inner, word) != word + 7 || !ascii_iequals(inner.substr(word, 7), "uescape")) return end;
-        std::size_t quote = word + 7;
-        while (quote < n && is_space(static_cast<unsigned char>(inner[quote]))) ++quote;
+        const std::size_t quote = sql_space_end(inner, word + 7);
         return quote < n && inner[quote] == '\'' ? string_constant_end(inner, quote, false) : end;
     }
     return is_word_start(c) ? word_end(inner, pos) : pos;
@@ -573,8 +571,7 @@ std::size_t lex_operator_construct(Lexer& lx, std::size_t pos) {
         is_word_char(static_cast<unsigned char>(text[pos + 8]))) {
         return 0;
     }
-    std::size_t open = pos + 8;
-    while (open < n && is_space(static_cast<unsigned char>(text[open]))) ++open;
+    const std::size_t open = sql_space_end(text, pos + 8);
     if (open >= n || text[open] != '(') return 0;
 
     // Literals and comments inside are skipped whole.
@@ -623,13 +620,11 @@ std::size_t lex_operator_construct(Lexer& lx, std::size_t pos) {
     std::size_t at = 0;
     while (true) {
         const std::size_t end = operator_name_end(inner, at);
-        std::size_t dot = end;
-        while (dot < inner.size() && is_space(static_cast<unsigned char>(inner[dot]))) ++dot;
+        const std::size_t dot = sql_space_end(inner, end);
         if (end == at || dot >= inner.size() || inner[dot] != '.') break;
         append_operator_name(inner.substr(at, end - at), out);
         out += '.';
-        at = dot + 1;
-        while (at < inner.size() && is_space(static_cast<unsigned char>(inner[at]))) ++at;
+        at = sql_space_end(inner, dot + 1);
     }
     const std::string_view op = inner.substr(at);
     if (sql_word_end(op, 0) != op.size()) return 0;
@@ -656,8 +651,7 @@ std::size_t lex_extract_construct(Lexer& lx, std::size_t pos) {
         is_word_char(static_cast<unsigned char>(text[pos + 7]))) {
         return 0;
     }
-    std::size_t open = pos + 7;
-    while (open < n && is_space(static_cast<unsigned char>(text[open]))) ++open;
+    const std::size_t open = sql_space_end(text, pos + 7);
     if (open >= n || text[open] != '(') return 0;
 
     std::vector<Range> comments;
@@ -799,7 +793,7 @@ std::vector<Token> tokenize_until(std::string_view text, std::size_t max_code, b
 
         if (is_space(c)) {
             std::size_t end = pos + 1;
-            while (end < n && is_space(static_cast<unsigned char>(text[end]))) ++end;
+            end = sql_space_end(text, end);
             if (lx.whitespace) push_text(lx, TokenKind::Whitespace, pos, end);
             pos = end;
         } else if (c == '"') {
