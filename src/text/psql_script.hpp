@@ -1,0 +1,233 @@
+// psql's reading of a script, as a reader whose state is psql's own: the
+// query buffer and the lexer's counts, the \if branches, the query sent
+// last, the variables the script set, and the string setting. Its steps
+// are the read of a line's text (sql_statement.cpp) and of a command with
+// its effect (psql_script_commands.cpp). Only those two files include it.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "text/psql_blocks.hpp"
+#include "text/psql_commands.hpp"
+#include "text/scan.hpp"
+#include "text/sql_statement.hpp"
+#include "text/statement_head.hpp"
+#include "text/string_setting.hpp"
+
+namespace braxwell::psql_script {
+
+// The leading words of the statement being split, asked for at growing
+// prefixes of it. Once a prefix holds a few tokens more than the four that
+// are looked at, longer prefixes cannot change those four, so the answer is
+// kept: re-tokenizing at every ";" of a long CREATE RULE would be quadratic.
+struct HeadCache {
+    std::vector<LeadingWord> words;
+    bool settled = false;
+
+    const std::vector<LeadingWord>& get(std::string_view prefix) {
+        if (settled) return words;
+        constexpr std::size_t enough = 6;
+        words = leading_words(prefix, enough);
+        settled = words.size() == enough;
+        return words;
+    }
+};
+
+// What psql holds of the statement it is reading, which a branch of \if
+// that does not run gives back as it found it when it ends: where the
+// statement's piece begins, whether a query has begun, the lexer's count
+// of brackets and blocks, and the COPY ... FROM STDIN commands joined into
+// the query by \;.
+struct Held {
+    std::size_t start = 0;
+    bool code_begun = false;
+    std::size_t parens = 0;
+    PsqlBlocks blocks;
+    std::size_t joined_copies = 0;
+    bool joined_maybe_copy = false;
+};
+
+struct Branch {
+    // Whether the text around the \if runs, whether the branch's own
+    // condition holds, and so whether the branch runs.
+    Runs outer = Runs::Yes;
+    Runs own = Runs::Yes;
+    Runs runs = Runs::Yes;
+    // Whether a branch of the same \if before this one ran.
+    Runs ran = Runs::No;
+    // psql's state where the branch began (after its command's line).
+    Held saved;
+    std::size_t text_start = 0;
+};
+
+// The COPY ... FROM STDIN commands a query runs, each reading its data
+// from the lines after the one it is sent on, and whether it may run one
+// that its text does not tell (maybe_copy).
+struct Copies {
+    std::size_t count = 0;
+    bool maybe = false;
+};
+
+// The query psql sent last, which \g and its kin send once more when the
+// buffer is empty.
+struct LastQuery {
+    Copies copies;
+    std::string_view text;
+};
+
+// The psql variables the script set with \set to a value it holds (a
+// variable it unset has none); any other may hold anything.
+struct Variables {
+    std::vector<std::pair<std::string, std::optional<std::string>>> known;
+
+    const std::optional<std::string>* value(std::string_view name) const {
+        for (const auto& [name_known, value] : known) {
+            if (name_known == name) return &value;
+        }
+        return nullptr;
+    }
+    // The text with each plain variable (:name) the script set replaced by
+    // its value, as psql sends it (plain strings read with escapes or not).
+    std::string with_values(std::string_view text, bool escape_strings) const;
+};
+
+struct Reader {
+    Reader(std::string_view script, const ReadOptions& options);
+
+    ScriptReading read();
+
+    const std::string_view script;
+    const ReadOptions& options;
+    const std::size_t n;
+    ScriptReading reading;
+    std::size_t pos = 0;
+
+    // The statement being read.
+    Held held;
+    HeadCache head;
+    RunCache runs;
+    // Whether the branches around the statement's code ran when it began.
+    Runs code_runs = Runs::Yes;
+    // It holds text that psql reads otherwise than brax can follow, or a
+    // command psql does not know: it is kept as written.
+    bool not_followed = false;
+    bool kept_sent = false;
+    // A line of psql commands with nothing in psql's buffer: it is a piece
+    // of its own, which ends with its line.
+    bool command_line = false;
+    // The COPY ... FROM STDIN commands that the commands before on the line
+    // sent, which read their data after it.
+    Copies line_copies;
+
+    // For each statement: whether it ends with psql's \gexec, whose query
+    // may write a COPY ... FROM STDIN that reads the lines after it.
+    std::vector<bool> gexec_sent;
+    // Where the last line that ends COPY data stands (0 when none does),
+    // found once, where a query that \gexec runs may write a COPY.
+    std::optional<std::size_t> last_end_of_data;
+    // The first line feed after a position (n when there is none), found
+    // once for all the COPY commands on a long line.
+    std::size_t next_line_feed = 0;
+
+    // psql's \if branches around the text being read.
+    std::vector<Branch> branches;
+    // After \q psql reads nothing more.
+    bool quit = false;
+    LastQuery previous;
+    // \set SINGLELINE on: psql sends a statement at the end of each line.
+    Runs singleline = Runs::No;
+    // \restrict: psql refuses every command but \unrestrict.
+    bool restricted = false;
+    Variables variables;
+
+    // The string setting, followed only through a script that names it.
+    const bool follows_setting;
+    StringSetting setting;
+    // The psql commands read in the piece being read, with where psql runs
+    // each and the text after it.
+    std::vector<PieceCommand> piece_commands;
+    // psql reads a line with the setting it had when the line began (lexed),
+    // the server a statement with the setting after those before it. Of the
+    // statement being read: where the last segment that psql read under
+    // another reading than the server's ends (the text up to there is what
+    // they may read otherwise), and whether psql read one under a reading
+    // unknown.
+    StringReading lexed = StringReading::Standard;
+    std::size_t lexed_otherwise_end = 0;
+    bool lexed_unknown = false;
+
+    // Each branch holds what its \if's surroundings run: the innermost
+    // tells.
+    Runs running() const {
+        if (quit) return Runs::No;
+        return branches.empty() ? Runs::Yes : branches.back().runs;
+    }
+    std::size_t line_feed_after(std::size_t from);
+    std::size_t find_last_end_of_data();
+    void edit(std::size_t from, std::size_t to, std::string_view replacement, bool data = false);
+
+    // The steps of the text of a line (sql_statement.cpp).
+    void read_segment(const Segment& segment);
+    void read_white_space(char c);
+    void read_joiner();
+    void read_word(const Range& word);
+    void read_punctuation(char c);
+    void read_semicolon();
+    // psql's buffer holds code from here on.
+    void begin_code();
+    void line_begins();
+    // Ends the statement at end (or, where the strings of one may read
+    // either way, at the end of the script), and gives where it ended.
+    std::size_t finish(std::size_t end);
+    void record_piece(std::size_t start, std::size_t end, bool read_otherwise);
+    // The statements before on the line of start that a statement read
+    // otherwise joins; gives where the joined piece begins.
+    std::size_t take_back_line(std::size_t start, bool& gexec, bool& kept);
+    void reset_piece(std::size_t end);
+
+    // The query psql sends at a ";" or a command: what \g sends once more.
+    void sent(Copies copies, std::string_view query);
+    // The COPY ... FROM STDIN commands that the query held, from query_start
+    // to end, sends.
+    Copies query_copies(std::size_t query_start, std::size_t end);
+    // Text that is COPY data to one reading and SQL to another.
+    std::size_t maybe_data(std::size_t data_end, std::size_t sql_from);
+    // The edits of the psql commands between from and to.
+    void edit_commands(std::size_t from, std::size_t to);
+
+    // The steps of a psql command (psql_script_commands.cpp).
+    void read_command();
+    bool take_gexec_data(std::size_t line_end);
+    // Reads a branch command (\if, \elif, \else, \endif); false where the
+    // rest of the script is one piece.
+    bool read_branch_command(const PsqlCommandRead& command, PsqlEffect effect, Runs runs_here, std::size_t line_end);
+    void open_branch(const PsqlCommandRead& command, Runs runs_here, std::size_t line_end);
+    void apply_effect(const PsqlCommandRead& command, PsqlEffect effect, Runs runs_here);
+    void apply_variable_command(const PsqlCommandRead& command, PsqlEffect effect, Runs runs_here);
+    void command_before_line_end(const PsqlCommandRead& command, PsqlEffect effect, bool sends, Runs runs_here);
+    void command_ends_line(const PsqlCommandRead& command, PsqlEffect effect, bool sends, Runs runs_here,
+                           std::size_t line_end);
+    Copies copies_at_line_end(const PsqlCommandRead& command, PsqlEffect effect, bool sends, Runs runs_here,
+                              std::size_t line_end);
+};
+
+// Whether the word at pos follows the ":" that begins a psql variable
+// (:name): psql reads the two as the variable, not as a word. A "::" before
+// it is a cast, whose type is a word.
+inline bool after_variable_colon(std::string_view text, std::size_t pos) {
+    if (pos == 0 || text[pos - 1] != ':') return false;
+    std::size_t colons = 0;
+    while (colons < pos && text[pos - colons - 1] == ':') ++colons;
+    return colons % 2 == 1;
+}
+
+inline bool sends_query(PsqlEffect effect) {
+    return effect == PsqlEffect::Sends || effect == PsqlEffect::Describes || effect == PsqlEffect::SendsAndRunsResults;
+}
+
+}  // namespace braxwell::psql_script

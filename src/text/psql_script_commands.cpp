@@ -1,0 +1,319 @@
+// The psql commands of a script as psql reads them: each command read off
+// its line, its effect on psql's buffer, branches, variables and COPY data,
+// and where psql goes on reading after it.
+#include "base/ascii.hpp"
+
+#include "text/copy_data.hpp"
+#include "text/psql_commands.hpp"
+#include "text/psql_script.hpp"
+
+#include <algorithm>
+
+namespace braxwell::psql_script {
+
+namespace {
+
+Runs either_runs(Runs a, Runs b) { return a == b ? a : Runs::Maybe; }
+
+// Whether text runs that runs where both a and b hold.
+Runs both_run(Runs a, Runs b) {
+    if (a == Runs::No || b == Runs::No) return Runs::No;
+    return a == Runs::Maybe || b == Runs::Maybe ? Runs::Maybe : Runs::Yes;
+}
+
+Runs condition_runs(std::optional<bool> value) {
+    if (!value) return Runs::Maybe;
+    return *value ? Runs::Yes : Runs::No;
+}
+
+bool is_branch_effect(PsqlEffect effect) {
+    return effect == PsqlEffect::If || effect == PsqlEffect::Elif || effect == PsqlEffect::Else ||
+           effect == PsqlEffect::Endif;
+}
+
+}  // namespace
+
+void Reader::read_command() {
+    const std::size_t line_feed = script.find('\n', pos);
+    const std::size_t line_end = line_feed == std::string_view::npos ? n : line_feed;
+    if (is_end_of_data_line(script, pos) && take_gexec_data(line_end)) return;
+    const PsqlCommandRead command = read_psql_command(script, pos, line_end, restricted);
+    const PsqlEffect effect = command.kind != nullptr ? command.kind->effect : PsqlEffect::None;
+    const bool sends = sends_query(effect);
+    edit(command.start, command.end, sends ? ";" : "");
+    // SQL after the command on its line ("\\"), a command psql does not
+    // know, and one that leaves the query buffer to an editor are read
+    // otherwise than brax follows.
+    std::size_t sql_after = command.end;
+    while (sql_after < line_end && is_ascii_space(script[sql_after])) ++sql_after;
+    if (script.substr(sql_after, 2) == "--") sql_after = line_end;
+    const bool sql_follows = command.swallowed_separator && sql_after < line_end;
+    if (sql_follows) not_followed = true;
+    if (command.kind == nullptr) kept_sent = true;
+
+    const Runs runs_here = running();
+    pos = command.end;
+    if (effect == PsqlEffect::Edits && runs_here != Runs::No) {
+        not_followed = true;
+        pos = finish(n);
+        return;
+    }
+    if (is_branch_effect(effect)) {
+        if (!read_branch_command(command, effect, runs_here, line_end)) return;
+    } else if (runs_here != Runs::No) {
+        apply_effect(command, effect, runs_here);
+    }
+    if (follows_setting) {
+        piece_commands.push_back(PieceCommand{script.substr(command.start, command.end - command.start), command.kind,
+                                              command.arguments, runs_here, running()});
+    }
+    if (singleline == Runs::Maybe) {
+        // psql may send each line as it ends, or not: brax cannot tell where
+        // the statements after this end.
+        not_followed = true;
+        pos = finish(n);
+        return;
+    }
+    if (sql_follows) {
+        // psql reads the rest of the line as SQL, into the buffer.
+        pos = sql_after;
+        if (sends || effect == PsqlEffect::Clears) held.code_begun = false;
+        return;
+    }
+    if (pos < line_end) {
+        command_before_line_end(command, effect, sends, runs_here);
+        return;
+    }
+    command_ends_line(command, effect, sends, runs_here, line_end);
+}
+
+bool Reader::take_gexec_data(std::size_t line_end) {
+    // An end-of-data line outside any data: it ends the data of a COPY that
+    // a query run by \gexec wrote, which begins on the line after the
+    // \gexec. Which \gexec that was, and so where the data begins, the text
+    // does not tell (data may hold a line "\gexec" too): from the first
+    // \gexec on, the text is one statement with data, kept as it stands.
+    const auto sender = std::find(gexec_sent.begin(), gexec_sent.end(), true);
+    if (sender == gexec_sent.end()) return false;
+    std::vector<std::string_view>& statements = reading.statements;
+    const auto kept = static_cast<std::size_t>(sender - gexec_sent.begin());
+    held.start = static_cast<std::size_t>(statements[kept].data() - script.data());
+    edit(held.start + statements[kept].size(), line_end, "", true);
+    const StringReading kept_reading = reading.strings[kept];
+    const PsqlPlace kept_place = reading.places[kept];
+    statements.resize(kept);
+    gexec_sent.resize(kept);
+    reading.strings.resize(kept);
+    reading.places.resize(kept);
+    pos = finish(line_end);
+    gexec_sent.back() = true;
+    reading.strings.back() = kept_reading;
+    reading.places.back() = kept_place;
+    return true;
+}
+
+bool Reader::read_branch_command(const PsqlCommandRead& command, PsqlEffect effect, Runs runs_here,
+                                 std::size_t line_end) {
+    // psql reads a line of branch commands in any branch.
+    if (!held.code_begun) code_runs = Runs::Yes;
+    if (effect == PsqlEffect::If) {
+        open_branch(command, runs_here, line_end);
+        return true;
+    }
+    if (branches.empty()) return true;
+    Branch& branch = branches.back();
+    // The branch that ends: what it read stays with psql where it ran, and
+    // is given back where it did not.
+    const bool same = held.code_begun == branch.saved.code_begun && held.parens == branch.saved.parens &&
+                      held.blocks.depth == branch.saved.blocks.depth;
+    if (branch.runs == Runs::Maybe && !same) {
+        // The two readings go on from two states.
+        not_followed = true;
+        pos = finish(n);
+        return false;
+    }
+    if (branch.runs == Runs::No) {
+        if (branch.saved.code_begun) {
+            edit(branch.text_start, line_end, "");
+        } else if (held.code_begun) {
+            // A statement begun in the branch: psql drops it.
+            finish(line_end);
+        }
+        const std::size_t start = held.start;
+        held = branch.saved;
+        held.start = start;
+    } else {
+        branch.saved = held;
+    }
+    branch.text_start = line_end;
+    if (effect == PsqlEffect::Endif) {
+        branches.pop_back();
+        return true;
+    }
+    Runs runs_next =
+        condition_runs(effect == PsqlEffect::Else ? std::optional(true) : psql_condition(command.arguments));
+    if (branch.ran == Runs::Yes) runs_next = Runs::No;
+    if (branch.ran == Runs::Maybe && runs_next == Runs::Yes) runs_next = Runs::Maybe;
+    branch.own = runs_next;
+    branch.runs = both_run(branch.outer, branch.own);
+    branch.ran = branch.ran == Runs::Yes || runs_next == Runs::Yes ? Runs::Yes
+                 : branch.ran == Runs::No && runs_next == Runs::No ? Runs::No
+                                                                   : Runs::Maybe;
+    return true;
+}
+
+void Reader::open_branch(const PsqlCommandRead& command, Runs runs_here, std::size_t line_end) {
+    Branch branch;
+    branch.saved = held;
+    branch.text_start = line_end;
+    branch.outer = runs_here;
+    if (runs_here == Runs::No) {
+        // psql reads no condition there: the whole \if is passed over.
+        branch.own = Runs::No;
+        branch.ran = Runs::Yes;
+    } else {
+        branch.own = condition_runs(psql_condition(command.arguments));
+        branch.ran = branch.own;
+    }
+    branch.runs = both_run(branch.outer, branch.own);
+    branches.push_back(branch);
+}
+
+void Reader::apply_effect(const PsqlCommandRead& command, PsqlEffect effect, Runs runs_here) {
+    if (effect == PsqlEffect::Restricts) {
+        restricted = true;
+    } else if (effect == PsqlEffect::Unrestricts) {
+        restricted = false;
+    } else if (effect == PsqlEffect::Includes || (effect == PsqlEffect::Sends && command.name == "gset")) {
+        // The file, or the query's result, may set any.
+        variables.known.clear();
+    } else if (effect == PsqlEffect::Quits && runs_here == Runs::Yes) {
+        quit = true;
+    } else if (effect == PsqlEffect::Clears) {
+        edit(held.start, command.start, "");
+    } else if (effect == PsqlEffect::SetsVariable || effect == PsqlEffect::UnsetsVariable ||
+               effect == PsqlEffect::ReadsVariable) {
+        apply_variable_command(command, effect, runs_here);
+    }
+}
+
+void Reader::apply_variable_command(const PsqlCommandRead& command, PsqlEffect effect, Runs runs_here) {
+    const std::vector<PsqlArgument> arguments = psql_arguments(command.arguments);
+    const bool named = !arguments.empty() && !arguments[0].from_outside;
+    const std::size_t name = effect == PsqlEffect::ReadsVariable && command.name == "prompt" && arguments.size() > 1
+                                 ? arguments.size() - 1
+                                 : 0;
+    const bool singleline_named = named && arguments[name].value == "SINGLELINE";
+    // What the script's variables hold.
+    if (!named) {
+        variables.known.clear();
+    } else {
+        std::optional<std::string> value;
+        bool known = effect == PsqlEffect::UnsetsVariable;
+        if (effect == PsqlEffect::SetsVariable) {
+            known = true;
+            value.emplace();
+            for (std::size_t k = 1; k < arguments.size(); ++k) {
+                known = known && !arguments[k].from_outside;
+                *value += arguments[k].value;
+            }
+        }
+        std::erase_if(variables.known, [&](const auto& entry) { return entry.first == arguments[name].value; });
+        if (known && runs_here == Runs::Yes) variables.known.emplace_back(arguments[name].value, value);
+    }
+    if (!named) {
+        singleline = either_runs(singleline, Runs::Yes);
+    } else if (singleline_named) {
+        if (effect == PsqlEffect::UnsetsVariable) {
+            singleline = Runs::No;
+        } else if (effect == PsqlEffect::ReadsVariable) {
+            singleline = either_runs(singleline, Runs::Yes);
+        } else {
+            singleline = psql_boolean_variable(arguments, singleline).value_or(Runs::Maybe);
+        }
+    }
+    if (runs_here == Runs::Maybe && singleline_named) singleline = either_runs(singleline, Runs::No);
+}
+
+void Reader::command_before_line_end(const PsqlCommandRead& command, PsqlEffect effect, bool sends, Runs runs_here) {
+    // Another command on the line.
+    if (!held.code_begun && held.blocks.depth == 0) command_line = true;
+    if (!sends || runs_here == Runs::No) return;
+    // psql sent what it held; the commands after it stand in a line of
+    // their own.
+    const Copies copies = held.code_begun ? query_copies(held.start, command.start) : previous.copies;
+    if (held.code_begun) sent(copies, script.substr(held.start, command.start - held.start));
+    if (effect != PsqlEffect::Describes) {
+        line_copies.count += copies.count;
+        line_copies.maybe = line_copies.maybe || copies.maybe;
+    }
+    held.code_begun = false;
+    held.blocks = PsqlBlocks{};
+    held.parens = 0;
+    command_line = true;
+}
+
+Copies Reader::copies_at_line_end(const PsqlCommandRead& command, PsqlEffect effect, bool sends, Runs runs_here,
+                                  std::size_t line_end) {
+    Copies copies;
+    if (sends && runs_here != Runs::No) {
+        if (held.code_begun) {
+            copies = query_copies(held.start, command.start);
+            sent(copies, script.substr(held.start, command.start - held.start));
+        } else {
+            copies = previous.copies;
+        }
+        if (effect == PsqlEffect::Describes) copies = Copies{};
+        if (effect == PsqlEffect::SendsAndRunsResults) {
+            // The queries its result holds may read data too; where its text
+            // cannot write a COPY, none does.
+            const std::string_view query =
+                held.code_begun ? script.substr(held.start, command.start - held.start) : previous.text;
+            const bool may_copy = ascii_icontains(query, "copy");
+            if (may_copy && !copies.maybe && copies.count == 0 && find_last_end_of_data() < line_end) {
+                // Data running to the end of the script, or SQL.
+                copies.maybe = true;
+            }
+        }
+    } else if (effect == PsqlEffect::Copies && runs_here != Runs::No) {
+        const PsqlCopySource source = psql_copy_source(script.substr(command.start, line_end - command.start));
+        if (source == PsqlCopySource::Script) copies.count = 1;
+        // psql's standard input is the script only where psql reads the
+        // script from it.
+        if (source == PsqlCopySource::PsqlStdin) copies.maybe = true;
+    }
+    copies.count += line_copies.count;
+    copies.maybe = copies.maybe || line_copies.maybe;
+    if (runs_here == Runs::Maybe && (copies.count > 0 || copies.maybe)) copies.maybe = true;
+    return copies;
+}
+
+void Reader::command_ends_line(const PsqlCommandRead& command, PsqlEffect effect, bool sends, Runs runs_here,
+                               std::size_t line_end) {
+    const bool buffer_open = held.code_begun || held.blocks.depth > 0;
+    const Copies copies = copies_at_line_end(command, effect, sends, runs_here, line_end);
+    if (!sends && effect != PsqlEffect::Clears && effect != PsqlEffect::Quits && copies.count == 0 && !copies.maybe &&
+        buffer_open) {
+        // psql keeps the statement it has begun across any other command,
+        // and goes on reading it on the next line with the blocks it
+        // counted: the command stands inside the statement.
+        pos = line_end;
+        return;
+    }
+    std::size_t end = line_end;
+    if (copies.maybe) {
+        const std::size_t data_end = copy_data_end(script, line_end, std::max<std::size_t>(copies.count, 1));
+        pos = maybe_data(data_end, std::min(line_end + 1, n));
+        return;
+    }
+    if (copies.count > 0) {
+        end = copy_data_end(script, end, copies.count);
+        edit(line_end, end, "", true);
+    }
+    const bool gexec = effect == PsqlEffect::SendsAndRunsResults && runs_here != Runs::No;
+    const std::size_t count = reading.statements.size();
+    pos = finish(end);
+    if (reading.statements.size() > count) gexec_sent.back() = gexec;
+}
+
+}  // namespace braxwell::psql_script
