@@ -874,6 +874,43 @@ TEST(Warnings, Display) {
               "statement not modeled by the engine, passed through unchanged: a b c d e f g");
 }
 
+// A statement kept because of standard_conforming_strings says so, and
+// where the script changed it: a line of its own, or the statement that
+// made the reading unknown.
+TEST(Warnings, StatementKeptForTheStringSettingNamesItAndItsLine) {
+    struct Case {
+        std::string_view script;
+        WarningKind kind;
+        std::size_t line;
+        std::string_view shown;
+    };
+    const std::vector<Case> cases = {
+        {"-- an old dump\nSET standard_conforming_strings = off;\nselect 1;\nselect 'it\\'s';\n",
+         WarningKind::StringsEscaped, 2,
+         "standard_conforming_strings is off here (set at line 2), where this statement reads otherwise than with it "
+         "on; passed through unchanged: select 'it\\'s';"},
+        {"select 1;\n\ndo $$begin perform set_config('standard_conforming_strings', 'off', false); end$$;\n"
+         "select 'p\\' as a --'\n, 1 as b;\n",
+         WarningKind::StringsMaybeEscaped, 3,
+         "standard_conforming_strings may be off here (it may have changed at line 3), where this statement reads "
+         "otherwise than with it on; passed through unchanged: select 'p\\' as a --' , 1 as b;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.script));
+        const auto result = braxwell::format_sql(c.script, FormatOptions{});
+        const auto* output = std::get_if<braxwell::FormatOutput>(&result);
+        ASSERT_NE(output, nullptr);
+        ASSERT_EQ(output->warnings.size(), 1U);
+        EXPECT_EQ(output->warnings[0].kind, c.kind);
+        EXPECT_EQ(output->warnings[0].line, c.line);
+        EXPECT_EQ(braxwell::display_warning(output->warnings[0]), c.shown);
+    }
+    // Where the script does not tell the line, none is named.
+    EXPECT_EQ(braxwell::display_warning({"select 'a\\'", WarningKind::StringsMaybeEscaped}),
+              "standard_conforming_strings may be off here, where this statement reads otherwise than with it on; "
+              "passed through unchanged: select 'a\\'");
+}
+
 // A warning shows at most 200 characters of its construct (counted after
 // the white space is collapsed), then "..." and the construct's size.
 TEST(Warnings, DisplayCutsLongConstructs) {

@@ -507,6 +507,49 @@ TEST(ScanEndsInOpenSegment, FindsWhatNothingCloses) {
     }
 }
 
+struct AlikeCase {
+    std::string_view written;
+    std::string_view formatted;
+    bool every_string;
+    bool alike;
+};
+
+// A formatted text reads as its written text where plain strings take
+// escapes too only where both cut alike and keep each string whose value
+// the setting changes, in order, byte for byte; a dollar-quoted body laid
+// out anew is compared by the strings it holds.
+TEST(ScanWritesAlikeWithEscapes, KeepsEachStringTheSettingChanges) {
+    const std::vector<AlikeCase> cases = {
+        {"select '^\\d+$' as x", "select\t\t\t'^\\d+$' \"x\"", false, true},
+        {"select 'a\\\\b'", "select\t\t\t'a\\\\b'", false, true},
+        // The end of a string moves: no layout reads alike.
+        {"select 'p\\' as a --'\n, 1 as b", "select 'p\\' as a --'\n, 1 as b", false, false},
+        {"select 'a\\b', 'c\\d'", "select 'c\\d', 'a\\b'", false, false},
+        {"select 1", "select '\\x'", false, false},
+        {"select E'a\\\\b'", "select\t\t\tE'a\\\\b'", false, true},
+        {"select E'a\\\\b'", "select 'a\\b'", false, false},
+        {"select U&'d\\0061t'", "select\t\t\tU&'d\\0061t'", false, true},
+        {"select '\\x', $$\\y$$", "select '\\x',\n\t$$\\y$$", false, true},
+        // A body quoted anew is read otherwise; one laid out anew is read by
+        // the strings it holds, which must stand as written and cut alike.
+        {"create function f() returns text language sql as 'select ''\\d'''",
+         "create function f() returns text language sql as $function$select '\\d'$function$", true, false},
+        {"do $$begin raise notice '%', 'a\\b'; end$$", "do $$\nbegin\n\traise notice '%',\n\t\t'a\\b';\nend\n$$", true,
+         true},
+        {"do $$begin raise notice '%', 'a\\b'; end$$", "do $$\nbegin\n\traise notice '%', 'a\\\\b';\nend\n$$", true,
+         false},
+        {"do $$begin raise notice '%', E'a\\b'; end$$", "do $$\nbegin\n\traise notice '%', 'a\\b';\nend\n$$", true,
+         false},
+        {"do $$begin perform 'p\\' || '--'; end$$", "do $$\nbegin\n\tperform 'p\\' || '--';\nend\n$$", true, false},
+        {"do $a$begin execute $b$select '\\d'$b$; end$a$", "do $a$\nbegin\n\texecute $b$ select '\\d' $b$;\nend\n$a$",
+         true, true},
+    };
+    for (const AlikeCase& c : cases) {
+        SCOPED_TRACE(std::string(c.written) + " / " + std::string(c.formatted));
+        EXPECT_EQ(writes_alike_with_escapes(c.written, c.formatted, c.every_string), c.alike);
+    }
+}
+
 TEST(ScanRobustness, HostileInputsStayInBounds) {
     const std::vector<std::string> inputs = {
         "a\0b'\0'"s,

@@ -4,6 +4,7 @@
 // string stands while the setting is off.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -13,7 +14,9 @@
 #include "braxwell/braxwell.hpp"
 #include "pg/pg_parser.hpp"
 #include "pipeline/meaning.hpp"
+#include "text/scan.hpp"
 #include "text/sql_statement.hpp"
+#include "text/string_setting.hpp"
 
 namespace braxwell {
 namespace {
@@ -293,7 +296,12 @@ TEST(StringSetting, SessionModelAssumesOnlyWhatIsSure) {
          "where name = 'standard_conforming_strings';\n",
          R::Unknown},
     };
-    const std::string probe = "select 'a\\b' as v;\n";
+    // A string whose end moves where plain strings take escapes (psql reads
+    // one row of two columns either way, the first otherwise): kept as
+    // written wherever they may. One that ends at the same place either way,
+    // and that brax writes as it stands, reads alike and is formatted.
+    const std::string probe = "select 'p\\' as a --'\n, 1 as b;\n";
+    const std::string alike = "select 'a\\b' as v;\n";
     const std::string escaped_only = "SELECT 1 AS x WHERE 'a\\'b' = E'a\\'b';\n";
     for (const SessionCase& c : cases) {
         SCOPED_TRACE(std::string(c.prefix));
@@ -309,12 +317,17 @@ TEST(StringSetting, SessionModelAssumesOnlyWhatIsSure) {
         ASSERT_NE(output, nullptr);
         const bool kept = output->text.find(probe) != std::string::npos;
         EXPECT_EQ(kept, c.probe != R::Standard) << output->text;
+        if (c.variables) continue;
+        const auto alike_result = format_sql(std::string(c.prefix) + alike, options);
+        const auto* alike_output = std::get_if<FormatOutput>(&alike_result);
+        ASSERT_NE(alike_output, nullptr);
+        EXPECT_EQ(alike_output->text.find(alike), std::string::npos) << alike_output->text;
+        EXPECT_NE(alike_output->text.find("'a\\b' \"v\""), std::string::npos) << alike_output->text;
         // Where the probe stood on a line after another statement, it stands
         // there still.
         if (!c.prefix.empty() && !c.prefix.ends_with('\n')) {
             EXPECT_NE(output->text.find(std::string(c.prefix) + probe), std::string::npos);
         }
-        if (c.variables) continue;
         const auto checked = format_sql(std::string(c.prefix) + escaped_only, FormatOptions{});
         EXPECT_EQ(std::holds_alternative<FormatOutput>(checked), c.probe != R::Standard);
     }
@@ -372,6 +385,10 @@ TEST(StringSetting, UnknownReadingRefusesOnlyWhatBothReadingsRefuse) {
     const std::vector<std::pair<std::string_view, bool>> cases = {
         {"SELECT 1 AS x WHERE 'a\\'b' = E'a\\'b';\n", true},
         {"select 'a\\'b';\n\\echo x\nselect 2;\n", true},
+        // Only the reading as written parses, and the two cut the script
+        // otherwise: what each reads as a psql command is its own.
+        {"select 'a\\' as x;\n\\echo done\n", true},
+        {"select 'a\\' as x;\n\\echo done\nselect 2;\n", true},
         {"select 'a\\\\' || 'b\\';\n", true},
         {"select 'a\\'b' +;\n", false},
         {"select 'a\\b' +;\n", false},
@@ -445,11 +462,47 @@ std::string placed(const Place& place, std::string_view string) {
     return text;
 }
 
+// The text as the server reads it with plain strings taking escapes, written
+// for a server that reads them as written: each plain string constant that
+// holds a backslash made an E'' one, in the dollar-quoted bodies too (read
+// when they run). Only for text that cuts alike either way.
+std::string escapes_made_explicit(std::string_view text) {
+    std::string out;
+    RunCache runs;
+    std::size_t pos = 0;
+    std::size_t copied = 0;
+    while (pos < text.size()) {
+        const auto segment = scan_segment(text, pos, runs);
+        if (!segment) {
+            ++pos;
+            continue;
+        }
+        const std::string_view inside = text.substr(pos, segment->end - pos);
+        const bool plain = pos == 0 || !(std::isalnum(static_cast<unsigned char>(text[pos - 1])) ||
+                                         text[pos - 1] == '&' || text[pos - 1] == '_');
+        if (segment->kind == SegmentKind::StringLiteral && plain && inside.find('\\') != std::string_view::npos) {
+            out.append(text.substr(copied, pos - copied));
+            out += 'E';
+            copied = pos;
+        } else if (segment->kind == SegmentKind::DollarQuoted) {
+            const std::size_t tag = inside.find('$', 1) + 1;
+            out.append(text.substr(copied, pos + tag - copied));
+            out += escapes_made_explicit(inside.substr(tag, inside.size() - 2 * tag));
+            copied = segment->end - tag;
+        }
+        pos = segment->end;
+    }
+    out.append(text.substr(copied));
+    return out;
+}
+
 // Every kind of string in every place one stands, after the setting turned
 // off, formatted with and without validation and with --preserve-body:
-// the output parses as the server reads it whenever the input did, a
-// statement that reads otherwise under the two settings is kept byte for
-// byte, and one formatted reads alike and means what the input meant.
+// the output parses as the server reads it whenever the input did; a
+// statement whose strings end elsewhere under the two settings is kept
+// byte for byte, and so is one that brax would write otherwise (a body
+// quoted anew); one formatted cuts alike and means what the input meant
+// under either setting.
 TEST(StringSetting, EachStringInEachPlaceReadsAsTheServerReadsIt) {
     const std::vector<std::string_view> strings = {
         "'plain'",   "'a\\b'",  "'it\\'s'", "'a\\\\b'",    "'end\\\\'",    "E'a\\\\b'",
@@ -491,15 +544,22 @@ TEST(StringSetting, EachStringInEachPlaceReadsAsTheServerReadsIt) {
                 for (std::size_t i = 1; i < in_statements.size(); ++i) {
                     const std::string_view written = trim_sql_space(in_statements[i]);
                     const std::string_view formatted = trim_sql_space(out_statements[i]);
-                    if (!reads_alike_either_way(written)) {
+                    if (!cuts_alike_either_way(written)) {
                         EXPECT_EQ(formatted, written) << "kept byte for byte";
                         EXPECT_FALSE(output->warnings.empty());
                         continue;
                     }
-                    EXPECT_TRUE(reads_alike_either_way(formatted)) << formatted;
+                    // Kept (what brax would write of it reads otherwise), or
+                    // written as it stands.
+                    if (formatted == written) continue;
+                    EXPECT_TRUE(cuts_alike_either_way(formatted)) << formatted;
                     if (!valid) continue;
                     EXPECT_TRUE(pg::parse(formatted, {.escape_strings = true}).parses) << formatted;
                     EXPECT_EQ(meaning::meaning_difference(written, formatted), "") << formatted;
+                    EXPECT_EQ(
+                        meaning::meaning_difference(escapes_made_explicit(written), escapes_made_explicit(formatted)),
+                        "")
+                        << formatted;
                 }
             }
         }

@@ -1,6 +1,7 @@
 // braxwell: a deterministic, idempotent formatter for PostgreSQL 17 SQL.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,6 +35,13 @@ enum class WarningKind : std::uint8_t {
     // in the body, such as the field of t.end, closes its BEGIN block): psql
     // sends the text up to that ";", which the server refuses.
     PsqlCut = 7,
+    // A statement that reads otherwise where standard_conforming_strings is
+    // off (a string of it ends elsewhere, or brax would write one of its
+    // string constants otherwise), as it is where the statement stands
+    // (StringsEscaped) or may be (StringsMaybeEscaped): the warning's line
+    // tells where the setting last changed.
+    StringsEscaped = 8,
+    StringsMaybeEscaped = 9,
 };
 
 // A construct that was passed through unchanged, and why.
@@ -42,6 +50,10 @@ struct Warning {
     // and OPTIONS value named password in it shown as '***'.
     std::string message;
     WarningKind kind;
+    // The line of the script (from 1) that the warning points to, where it
+    // points to one: for StringsEscaped and StringsMaybeEscaped, where
+    // standard_conforming_strings last changed; 0 otherwise.
+    std::size_t line = 0;
 };
 
 struct FormatOutput {

@@ -41,15 +41,15 @@ std::vector<Warning> take_scope_warnings() {
     return std::exchange(scopes.back(), {});
 }
 
-void record_warning(WarningKind kind, std::string_view text) {
+void record_warning(WarningKind kind, std::string_view text, std::size_t line) {
     auto& scopes = THREAD_REPORT.warning_scopes;
     if (scopes.empty()) return;
-    scopes.back().push_back(Warning{std::string(text), kind});
+    scopes.back().push_back(Warning{std::string(text), kind, line});
 }
 
-std::string keep_with_warning(WarningKind kind, std::string_view text) {
+std::string keep_with_warning(WarningKind kind, std::string_view text, std::size_t line) {
     std::string written = written_text(text);
-    record_warning(kind, written);
+    record_warning(kind, written, line);
     return written;
 }
 
@@ -113,6 +113,18 @@ std::string display_warning(const Warning& warning) {
             return "formatting this statement could not be checked to keep its meaning (a brax limit); kept as "
                    "written: " +
                    message;
+        case WarningKind::StringsEscaped:
+        case WarningKind::StringsMaybeEscaped: {
+            const bool sure = warning.kind == WarningKind::StringsEscaped;
+            std::string said =
+                sure ? "standard_conforming_strings is off here" : "standard_conforming_strings may be off here";
+            if (warning.line > 0) {
+                said += sure ? " (set at line " : " (it may have changed at line ";
+                said += std::to_string(warning.line) + ")";
+            }
+            return said +
+                   ", where this statement reads otherwise than with it on; passed through unchanged: " + message;
+        }
         case WarningKind::PsqlCut:
             return "psql ends this statement at its last \";\" (a word END in the body closes the BEGIN block before "
                    "the body's own END), so the server refuses what psql sends; passed through unchanged: " +

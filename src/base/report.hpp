@@ -3,6 +3,7 @@
 // decides what to do with it.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,11 +19,11 @@ void pop_warning_scope();
 // Takes the warnings out of the innermost scope (empty when none is open).
 std::vector<Warning> take_scope_warnings();
 
-void record_warning(WarningKind kind, std::string_view text);
+void record_warning(WarningKind kind, std::string_view text, std::size_t line = 0);
 // record_warning, then the text itself: how a formatter keeps a statement
 // or a piece of one as written. The text is the one the script wrote, not
 // the rewrites the formatter read (written_text, base/written_text.hpp).
-std::string keep_with_warning(WarningKind kind, std::string_view text);
+std::string keep_with_warning(WarningKind kind, std::string_view text, std::size_t line = 0);
 // What a formatter gives for a statement its route gave it that it cannot
 // write, and that nothing after the route would write well: the statement,
 // trimmed, with a Statement warning. A statement of a form that a later

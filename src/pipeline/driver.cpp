@@ -24,6 +24,7 @@
 #include "text/routine_text.hpp"
 #include "text/scan.hpp"
 #include "text/sql_statement.hpp"
+#include "text/statement_head.hpp"
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"
 #include "vocab/type_names.hpp"
@@ -270,6 +271,19 @@ void append_trailing_comment(std::string& piece, std::string_view comment) {
 
 }  // namespace
 
+std::string keep_for_setting(std::string_view text, const EscapedStrings& escaped) {
+    const WarningKind kind =
+        escaped.reading == StringReading::Escape ? WarningKind::StringsEscaped : WarningKind::StringsMaybeEscaped;
+    return std::string(trim_sql_space(keep_with_warning(kind, text, escaped.changed_at_line)));
+}
+
+bool formatted_reads_alike(std::string_view written, std::string_view formatted) {
+    if (reads_alike_either_way(written) && reads_alike_either_way(formatted)) return true;
+    const auto words = leading_words(written, 1);
+    const bool runs_body = is_routine_definition(written) || (!words.empty() && words[0].word == "do");
+    return writes_alike_with_escapes(written, formatted, runs_body);
+}
+
 std::string_view command_of(std::string_view code) {
     const auto parts = split_copy_data(code);
     return parts ? parts->first : code;
@@ -320,7 +334,7 @@ CommandParts command_parts(std::string_view code, std::string_view s, std::strin
 
 void Driver::add_statement(std::size_t index, std::string_view s, std::string_view written, Kept kept,
                            const pg::RoutineBodies* written_bodies, std::optional<std::string> formatted,
-                           PendingCommand* pending, bool escape_strings) {
+                           PendingCommand* pending, const EscapedStrings& escaped) {
     // 1. Leading comments.
     std::vector<LeadingComment> comments;
     std::size_t code_newlines = 0;
@@ -366,28 +380,46 @@ void Driver::add_statement(std::size_t index, std::string_view s, std::string_vi
         // A string, quoted name, dollar quote or comment that nothing closes
         // runs to the end of the text: the statement cannot be read, so it
         // is kept byte for byte, and nothing follows it (see join_pieces).
-        record_warning(WarningKind::Statement, code);
+        // Open only where plain strings take escapes: the setting's doing.
+        if (escaped.may_escape() && !ends_in_open_segment(code)) {
+            record_warning(escaped.reading == StringReading::Escape ? WarningKind::StringsEscaped
+                                                                    : WarningKind::StringsMaybeEscaped,
+                           code, escaped.changed_at_line);
+        } else {
+            record_warning(WarningKind::Statement, code);
+        }
         statement_text = code;
         open_end = true;
     } else if (kept == Kept::AsWritten) {
         statement_text = keep_statement(code);
     } else if (kept == Kept::CutShort) {
         statement_text = trim_sql_space(keep_with_warning(WarningKind::PsqlCut, code));
-    } else if (formatted) {
-        statement_text = std::move(*formatted);
+    } else if (kept == Kept::ForSetting) {
+        statement_text = keep_for_setting(code, escaped);
     } else {
-        if (pending != nullptr) {
+        // The command as written and as formatted, and its data.
+        std::string_view command_written = code;
+        std::string_view data;
+        if (formatted) {
+            statement_text = std::move(*formatted);
+        } else if (pending != nullptr) {
             statement_text = finish_command(*pending);
-            statement_text.append(pending->data);
+            command_written = pending->written;
+            data = pending->data;
         } else {
             const CommandParts parts = command_parts(code, s, written);
             statement_text = format_command(parts.command, parts.written_command, parts.data, written_bodies);
-            statement_text.append(parts.data);
+            command_written = parts.written_command;
+            data = parts.data;
         }
-        // A string the formatter wrote (a body quoted anew, a regclass
-        // literal) that the server would read otherwise with escapes: the
-        // statement stays as written.
-        if (escape_strings && !reads_alike_either_way(statement_text)) statement_text = keep_statement(code);
+        // A string the formatter wrote otherwise (a body quoted anew, a
+        // regclass literal) that the server would read otherwise with
+        // escapes: the statement stays as written.
+        if (escaped.may_escape() && !formatted_reads_alike(command_written, statement_text)) {
+            statement_text = keep_for_setting(code, escaped);
+        } else {
+            statement_text.append(data);
+        }
     }
 
     // 6. The piece.

@@ -53,8 +53,30 @@ std::string_view command_of(std::string_view code);
 // How a statement reaches the output: formatted, or kept as written
 // (trimmed), or kept byte for byte as the open end of the text. CutShort:
 // kept as written, a routine definition that psql ends before the parser
-// does (WarningKind::PsqlCut).
-enum class Kept { No, AsWritten, Open, CutShort };
+// does (WarningKind::PsqlCut). ForSetting: kept as written, a string of it
+// ending elsewhere where plain strings take escapes (WarningKind::
+// StringsEscaped and StringsMaybeEscaped).
+enum class Kept { No, AsWritten, Open, CutShort, ForSetting };
+
+// Where plain strings may take escapes (standard_conforming_strings off),
+// as far as the script tells: not, surely, or maybe; and the line where
+// the setting last changed (0 where the script does not tell).
+struct EscapedStrings {
+    StringReading reading = StringReading::Standard;
+    std::size_t changed_at_line = 0;
+
+    bool may_escape() const { return reading != StringReading::Standard; }
+};
+
+// The statement, or a formatted text of it, as kept for the setting: with
+// the warning that says so.
+std::string keep_for_setting(std::string_view text, const EscapedStrings& escaped);
+
+// Whether the server reads the formatted text as the text written (which
+// mean the same with plain strings as written) where plain strings take
+// escapes too: see writes_alike_with_escapes; a routine's or DO block's
+// body is read again when it runs.
+bool formatted_reads_alike(std::string_view written, std::string_view formatted);
 
 // A command on its way through format_command: formatted ahead, so that
 // the parses that judge a run of commands are made one after the other
@@ -119,13 +141,13 @@ struct Driver {
     // formatted: the statement's code already formatted (format_in_runs).
     // pending: its command and data, the command formatted ahead
     // (start_command).
-    // escape_strings: a plain string may take escapes where the statement
-    // stands, and the formatted statement is taken only where it reads
-    // alike either way.
+    // escaped: whether a plain string may take escapes where the statement
+    // stands; the formatted statement is then taken only where it reads as
+    // the one written either way (formatted_reads_alike).
     void add_statement(std::size_t index, std::string_view s, std::string_view written, Kept kept,
                        const pg::RoutineBodies* written_bodies = nullptr,
                        std::optional<std::string> formatted = std::nullopt, PendingCommand* pending = nullptr,
-                       bool escape_strings = false);
+                       const EscapedStrings& escaped = {});
     // data: the COPY data that follows the command, if any; prepared: the
     // rewrites that made command from written.
     std::string format_command(std::string_view command, std::string_view written, std::string_view data,

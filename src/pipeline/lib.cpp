@@ -177,6 +177,28 @@ bool psql_ends_before_parser(std::string_view text, const std::vector<std::strin
     return false;
 }
 
+// The line of a place in the text (from 1), counted on from the place asked
+// for before: the places the string setting changed at come in the order
+// of the text.
+struct LineCounter {
+    std::string_view text;
+    std::size_t counted_to = 0;
+    std::size_t line = 1;
+
+    // 0 for no place (npos).
+    std::size_t at(std::size_t offset) {
+        if (offset > text.size()) return 0;
+        if (offset < counted_to) {
+            counted_to = 0;
+            line = 1;
+        }
+        line += static_cast<std::size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(counted_to),
+                                                    text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+        counted_to = offset;
+        return line;
+    }
+};
+
 // A statement as the driver is to take it (the arguments of add_statement).
 struct Step {
     Kept kept = Kept::No;
@@ -190,9 +212,9 @@ struct Step {
     std::string_view tree_text{};
     // The rewrites that made s from written, when they changed it.
     WrittenLayer prepared{};
-    // A plain string may take escapes where the statement stands: it is
-    // formatted only into text that reads alike either way.
-    bool escape_strings = false;
+    // Whether a plain string may take escapes where the statement stands:
+    // it is then formatted only into text that reads alike either way.
+    EscapedStrings escaped{};
 };
 
 // The statements are planned, formatted and checked in windows of this
@@ -263,7 +285,7 @@ std::string format_statements(std::string_view text, const ScriptReading& readin
             Step& step = steps[k];
             PendingCommand* pending = formatted_here(step) ? &commands[k] : nullptr;
             driver.add_statement(index++, step.s, step.written, step.kept, step.bodies, std::move(step.formatted),
-                                 pending, step.escape_strings);
+                                 pending, step.escaped);
         }
         steps.clear();
         texts.clear();
@@ -272,9 +294,10 @@ std::string format_statements(std::string_view text, const ScriptReading& readin
         window_bytes = 0;
     };
     // Whether plain strings may take escapes at the statement being planned.
-    bool escape_strings = false;
+    EscapedStrings escaped;
+    LineCounter lines{text};
     const auto plan = [&](Step step) {
-        step.escape_strings = escape_strings;
+        step.escaped = escaped;
         window_bytes += step.s.size();
         steps.push_back(std::move(step));
         if (steps.size() >= WINDOW_STATEMENTS || window_bytes >= WINDOW_BYTES) run_window();
@@ -285,7 +308,8 @@ std::string format_statements(std::string_view text, const ScriptReading& readin
         // Only the last statement can run open: what opens runs to the end.
         const bool last = i + 1 == statements.size();
         const StringReading strings = readings[i];
-        escape_strings = strings != StringReading::Standard;
+        escaped =
+            EscapedStrings{strings, strings == StringReading::Standard ? 0 : lines.at(reading.setting_changes[i])};
         const PsqlPlace place = reading.places[i];
         // A COPY that psql sends (or may) reads its data from the lines
         // after its own; what its line holds after it runs after the data.
@@ -324,14 +348,18 @@ std::string format_statements(std::string_view text, const ScriptReading& readin
             if (open) break;
             continue;
         }
-        if (escape_strings && !reads_alike_either_way(statement)) {
-            // The server reads a string of it otherwise than brax's layout
-            // would: the statement stays as written, byte for byte where it
-            // runs open to the end of the text.
+        // A string of it that holds a backslash (or a U&'' one) reads
+        // otherwise where plain strings take escapes.
+        const bool escape_dependent = escaped.may_escape() && !reads_alike_either_way(statement);
+        if (escape_dependent && !cuts_alike_either_way(command_of(statement))) {
+            // A string of it ends elsewhere where plain strings take
+            // escapes: the statement stays as written, byte for byte where
+            // it runs open to the end of the text. Any other is formatted,
+            // and taken where its strings stand as written (the driver).
             const std::string_view command = command_of(statement);
             const bool open = last && (ends_in_open_segment(command, true) ||
                                        (strings == StringReading::Unknown && ends_in_open_segment(command)));
-            plan(Step{open ? Kept::Open : Kept::AsWritten, statement, statement});
+            plan(Step{open ? Kept::Open : Kept::ForSetting, statement, statement});
             if (open) break;
             continue;
         }
@@ -359,8 +387,11 @@ std::string format_statements(std::string_view text, const ScriptReading& readin
                 }
             }
         }
-        // Validation may have parsed the statement as it stands.
-        const std::size_t validated_at = source == statement ? validated_index(statement) : UNKNOWN;
+        // Validation may have parsed the statement as it stands. One whose
+        // strings it read with escapes has other trees than the text that
+        // brax formats as written: the driver reads them again.
+        std::size_t validated_at = source == statement ? validated_index(statement) : UNKNOWN;
+        if (escape_dependent) validated_at = UNKNOWN;
         const bool parsed = validated_at != UNKNOWN;
         // Names that validation could not read (a statement parsed in runs
         // of its list) are read by the keyword-name pass.

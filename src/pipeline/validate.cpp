@@ -351,14 +351,20 @@ void sent_script(std::string_view text, const ScriptReading& reading, SentScript
         if (at < end) piece.append(text.substr(at, end - at));
         if (reading.strings[i] == StringReading::Unknown && !reads_alike_either_way(statement) &&
             !parses_either_way(piece, StringReading::Unknown)) {
-            // What is code, and so a psql command, depends on the reading:
-            // the one under which the statement parses, if either.
-            const ScriptReading escaped =
-                read_script(statement, {.follow_setting = false, .escape_strings = true, .sent_text = true});
-            SentScript other_script;
-            sent_script(statement, escaped, other_script);
-            std::string other = std::move(other_script.text);
-            if (pg::parse(other, {.escape_strings = true}).parses) piece = std::move(other);
+            // What is code, and so a psql command, depends on the reading
+            // (a statement kept to the end of the script, where the two cut
+            // it otherwise, holds the commands of both): the one under which
+            // the statement parses, if either.
+            for (const bool escape_strings : {true, false}) {
+                const ScriptReading one = read_script(
+                    statement, {.follow_setting = false, .escape_strings = escape_strings, .sent_text = true});
+                SentScript one_script;
+                sent_script(statement, one, one_script);
+                if (pg::parse(one_script.text, {.escape_strings = escape_strings}).parses) {
+                    piece = std::move(one_script.text);
+                    break;
+                }
+            }
         }
         if (is_sql_blank(piece)) continue;
         // A statement in a branch of \if that may not run is refused only

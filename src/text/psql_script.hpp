@@ -158,6 +158,9 @@ struct Reader {
     // they may read otherwise), and whether psql read one under a reading
     // unknown.
     StringReading lexed = StringReading::Standard;
+    // Where the reading of plain strings last changed (npos where the
+    // script has not changed it).
+    std::size_t setting_changed_at = std::string_view::npos;
     std::size_t lexed_otherwise_end = 0;
     bool lexed_unknown = false;
 

@@ -690,4 +690,80 @@ bool reads_alike_with_escapes(std::string_view text, bool every_string) {
     return true;
 }
 
+namespace {
+
+// A string constant whose value standard_conforming_strings changes, as
+// written (with the letters before its quote), and whether it is a dollar
+// quote, which both settings read as it stands and which holds a body.
+struct EscapeString {
+    std::string_view text;
+    StringPrefix prefix = StringPrefix::Plain;
+    bool dollar = false;
+};
+
+// The string constants of the text whose value the setting changes, in
+// order; nothing where the text cuts otherwise under the two settings.
+std::optional<std::vector<EscapeString>> escape_strings_of(std::string_view text, bool every_string) {
+    std::vector<EscapeString> out;
+    if (text.find('\\') == std::string_view::npos && text.find('&') == std::string_view::npos) return out;
+    RunCache standard;
+    RunCache escaped;
+    escaped.escape_strings = true;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const auto segment = scan_at(text, pos, standard);
+        const auto other = scan_at(text, pos, escaped);
+        if (segment.has_value() != other.has_value() || (segment && segment->end != other->end)) return std::nullopt;
+        if (!segment) {
+            ++pos;
+            continue;
+        }
+        const std::string_view inside = text.substr(pos, segment->end - pos);
+        const bool backslash = inside.find('\\') != std::string_view::npos;
+        if (segment->kind == SegmentKind::StringLiteral) {
+            const StringPrefix prefix = string_prefix(text, pos, standard);
+            if (prefix == StringPrefix::Unicode || (backslash && (every_string || prefix == StringPrefix::Plain))) {
+                out.push_back(EscapeString{inside, prefix, false});
+            }
+        } else if (segment->kind == SegmentKind::DollarQuoted && backslash && every_string) {
+            out.push_back(EscapeString{inside, StringPrefix::Plain, true});
+        }
+        pos = segment->end;
+    }
+    return out;
+}
+
+// What a dollar quote holds between its tags.
+std::string_view dollar_quoted_body(std::string_view quoted) {
+    const std::size_t tag = quoted.find('$', 1);
+    if (tag == std::string_view::npos || quoted.size() < 2 * (tag + 1)) return {};
+    return quoted.substr(tag + 1, quoted.size() - 2 * (tag + 1));
+}
+
+// How many levels of dollar quotes in dollar quotes are compared by what
+// they hold; deeper ones must stand byte for byte.
+constexpr int ESCAPE_STRING_DEPTH = 4;
+
+bool escape_strings_alike(std::string_view written, std::string_view formatted, bool every_string, int depth) {
+    const auto before = escape_strings_of(written, every_string);
+    const auto after = escape_strings_of(formatted, every_string);
+    if (!before || !after || before->size() != after->size()) return false;
+    for (std::size_t i = 0; i < before->size(); ++i) {
+        const EscapeString& a = (*before)[i];
+        const EscapeString& b = (*after)[i];
+        if (a.text == b.text && a.prefix == b.prefix) continue;
+        if (!a.dollar || !b.dollar || depth == 0 ||
+            !escape_strings_alike(dollar_quoted_body(a.text), dollar_quoted_body(b.text), true, depth - 1)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool writes_alike_with_escapes(std::string_view written, std::string_view formatted, bool every_string) {
+    return escape_strings_alike(written, formatted, every_string, ESCAPE_STRING_DEPTH);
+}
+
 }  // namespace braxwell

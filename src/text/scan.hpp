@@ -208,4 +208,15 @@ bool ends_in_open_segment(std::string_view text, bool escape_strings = false);
 // block's body is read again when it runs, under the setting of that time.
 bool reads_alike_with_escapes(std::string_view text, bool every_string);
 
+// Whether the server reads a formatted text as it reads the text it was
+// written from under either setting of standard_conforming_strings, given
+// that the two mean the same with the setting on: each cuts alike either
+// way (every string constant, quoted name, dollar quote and comment ends at
+// the same place), and the string constants whose value the setting
+// changes (those reads_alike_with_escapes counts) stand in both in the same
+// order, byte for byte, so that the setting changes the two alike. A dollar
+// quote that a routine's or DO block's body re-laid out (every_string) is
+// compared by the SQL it holds, to a few levels of quotes in quotes.
+bool writes_alike_with_escapes(std::string_view written, std::string_view formatted, bool every_string);
+
 }  // namespace braxwell

@@ -140,19 +140,19 @@ void Reader::edit(std::size_t from, std::size_t to, std::string_view replacement
     if (options.sent_text) reading.edits.push_back(SentEdit{from, to, replacement, data});
 }
 
-void Reader::begin_code() {
+[[gnu::always_inline]] inline void Reader::begin_code() {
     if (held.code_begun) return;
     code_runs = running();
     held.code_begun = true;
     command_line = false;
 }
 
-void Reader::line_begins() {
+[[gnu::always_inline]] inline void Reader::line_begins() {
     lexed = setting.reading;
     runs.escape_strings = lexed == StringReading::Escape;
 }
 
-void Reader::read_segment(const Segment& segment) {
+[[gnu::always_inline]] inline void Reader::read_segment(const Segment& segment) {
     if (follows_setting) {
         if (lexed != setting.reading) lexed_otherwise_end = segment.end;
         lexed_unknown = lexed_unknown || lexed == StringReading::Unknown;
@@ -163,7 +163,7 @@ void Reader::read_segment(const Segment& segment) {
     pos = segment.end;
 }
 
-void Reader::read_white_space(char c) {
+[[gnu::always_inline]] inline void Reader::read_white_space(char c) {
     if (c == '\n') {
         if (follows_setting) line_begins();
         if (command_line && !held.code_begun) {
@@ -193,7 +193,7 @@ void Reader::read_joiner() {
     pos += 2;
 }
 
-void Reader::read_word(const Range& word) {
+[[gnu::always_inline]] inline void Reader::read_word(const Range& word) {
     pos = word.end;
     // Past its first words, a statement that is no routine definition
     // counts no block: its words need no look.
@@ -224,7 +224,7 @@ void Reader::read_word(const Range& word) {
     }
 }
 
-void Reader::read_punctuation(char c) {
+[[gnu::always_inline]] inline void Reader::read_punctuation(char c) {
     if (c == '(') {
         ++held.parens;
     } else if (c == ')') {
@@ -281,8 +281,12 @@ void Reader::read_semicolon() {
 
 std::size_t Reader::finish(std::size_t end) {
     const std::size_t start = held.start;
-    const bool read_otherwise = lexed_otherwise_end > start && !reads_alike_either_way(script.substr(
-                                                                   start, std::min(lexed_otherwise_end, end) - start));
+    // Text that psql cut under one reading and the server reads under the
+    // other, where the two cut the statement otherwise.
+    const bool read_otherwise =
+        lexed_otherwise_end > start &&
+        !reads_alike_either_way(script.substr(start, std::min(lexed_otherwise_end, end) - start)) &&
+        !cuts_alike_either_way(script.substr(start, end - start));
     if (lexed_unknown && !reads_alike_either_way(script.substr(start, end - start)) &&
         !cuts_alike_either_way(script.substr(start, end - start))) {
         end = n;
@@ -292,15 +296,18 @@ std::size_t Reader::finish(std::size_t end) {
     return end;
 }
 
-void Reader::record_piece(std::size_t start, std::size_t end, bool read_otherwise) {
+[[gnu::always_inline]] inline void Reader::record_piece(std::size_t start, std::size_t end, bool read_otherwise) {
     StringReading strings = setting.reading;
+    const std::size_t strings_changed_at = setting_changed_at;
     if (follows_setting) {
         const std::string_view piece = script.substr(start, end - start);
+        const StringReading before = setting.reading;
         setting.after(piece, code_runs, piece_commands);
         // What psql runs of text brax does not follow may change the
         // setting.
         if (not_followed) setting.not_followed(piece);
         if (kept_sent) setting.reading = StringReading::Unknown;
+        if (setting.reading != before) setting_changed_at = start + first_code_position(piece);
     }
     bool gexec = false;
     // In single-line mode psql sends what it holds at each line's end: a
@@ -318,6 +325,7 @@ void Reader::record_piece(std::size_t start, std::size_t end, bool read_otherwis
     reading.statements.push_back(script.substr(start, end - start));
     gexec_sent.push_back(gexec);
     reading.strings.push_back(strings);
+    reading.setting_changes.push_back(strings == StringReading::Standard ? std::string_view::npos : strings_changed_at);
     PsqlPlace place = PsqlPlace::Sent;
     if (kept) {
         place = PsqlPlace::NotFollowed;
@@ -340,13 +348,14 @@ std::size_t Reader::take_back_line(std::size_t start, bool& gexec, bool& kept) {
         gexec = gexec || gexec_sent.back();
         gexec_sent.pop_back();
         reading.strings.pop_back();
+        reading.setting_changes.pop_back();
         kept = kept || reading.places.back() == PsqlPlace::NotFollowed;
         reading.places.pop_back();
     }
     return start;
 }
 
-void Reader::reset_piece(std::size_t end) {
+[[gnu::always_inline]] inline void Reader::reset_piece(std::size_t end) {
     lexed_otherwise_end = 0;
     lexed_unknown = false;
     piece_commands.clear();

@@ -89,6 +89,10 @@ struct ScriptReading {
     // psql reads it.
     std::vector<StringReading> strings;
     std::vector<PsqlPlace> places;
+    // For each statement whose reading of plain strings is not Standard:
+    // where the script last changed it (an offset into the script; npos
+    // where the script does not tell, and for the other statements).
+    std::vector<std::size_t> setting_changes;
     // With sent_text: in the order of the script, edits that may overlap (one
     // that covers others comes before them and takes their place).
     std::vector<SentEdit> edits;

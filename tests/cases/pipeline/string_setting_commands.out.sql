@@ -30,7 +30,7 @@ set			"standard_conforming_strings" to off;
 
 rollback;
 
-select 'a\\b' as v;
+select			'a\\b' "v";
 
 -- A routine that holds text setting it may run wherever the script goes on.
 set			"standard_conforming_strings" to on;

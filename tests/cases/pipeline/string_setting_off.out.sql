@@ -13,7 +13,12 @@ select 'a\'; select 1 as b --';
 
 insert into t values ('it\'s');
 
-do $$ begin raise notice '%', 'p\q'; end $$;
+do $$
+begin
+	raise notice		'%',
+				'p\q';
+end
+$$;
 
 -- Strings without a backslash read the same either way.
 select			"a",
@@ -40,7 +45,7 @@ select			'a\';
 
 set			"standard_conforming_strings" to 'off';
 
-SELECT '\\';
+select			'\\';
 
 reset			"standard_conforming_strings";
 

@@ -12,4 +12,12 @@ create function		"h" ()
 	parallel	unsafe
 as $function$select 'no backslash'::text$function$;
 
-create function k() returns text language plpgsql as $$begin return 'p\q'; end$$;
+create function		"k" ()
+	returns		text
+	language	plpgsql
+	volatile
+	not leakproof
+	called		on null input
+	security	invoker
+	parallel	unsafe
+as $function$begin return 'p\q'; end$function$;
