@@ -106,6 +106,36 @@ TEST(FromClauseTest, JoinConditionPutsTheJoinedTableFirst) {
               "\tfrom\t\t\"a\"\n\tjoin\t\t\"t2\" \"b\"\n\t\ton\t\"b\".\"id\" = \"a\".\"id\"");
 }
 
+// xid = int4 exists and int4 = xid does not, so an equality with a side
+// that may be a system column of type xid (xmin, xmax, however the server
+// reads the name) keeps its order; cid and the other system columns' types
+// have "=" only with themselves, and turn.
+TEST(FromClauseTest, JoinConditionKeepsAnXidSideWhereItStands) {
+    const std::vector<std::string> table = {"b"};
+    const struct {
+        std::string_view condition;
+        std::string_view expected;
+    } cases[] = {
+        {"a.xmin = b.n", "\"a\".\"xmin\" = \"b\".\"n\""},
+        {"a.\"xmin\" = b.n", "\"a\".\"xmin\" = \"b\".\"n\""},
+        {"a.XMIN = b.n", "\"a\".\"xmin\" = \"b\".\"n\""},
+        {"s.a.xmax = b.n", "\"s\".\"a\".\"xmax\" = \"b\".\"n\""},
+        {"a.n = b.xmax", "\"a\".\"n\" = \"b\".\"xmax\""},
+        // Either may be a view's column of any type named xmin.
+        {"a.xmin = b.xmin", "\"a\".\"xmin\" = \"b\".\"xmin\""},
+        {"a.x = b.n and (a.xmin = b.n or a.y = b.y)",
+         "\"b\".\"n\" = \"a\".\"x\" and (\"a\".\"xmin\" = \"b\".\"n\" or \"b\".\"y\" = \"a\".\"y\")"},
+        // "XMIN" is another name; cmin is of type cid.
+        {"a.\"XMIN\" = b.n", "\"b\".\"n\" = \"a\".\"XMIN\""},
+        {"a.cmin = b.cmin", "\"b\".\"cmin\" = \"a\".\"cmin\""},
+        {"a.xmin_at = b.n", "\"b\".\"n\" = \"a\".\"xmin_at\""},
+    };
+    for (const auto& c : cases) {
+        const std::vector<TreeItem> items = clause_items("on", c.condition);
+        EXPECT_EQ(render_items(normalize_join_condition(items, table)), c.expected) << c.condition;
+    }
+}
+
 TEST(FromClauseTest, LeftAndRightCallsAreNoJoins) {
     EXPECT_EQ(
         from_clause("a join b on a.x = left(b.y, 1)"),

@@ -315,6 +315,11 @@ TEST(Fingerprint, UndoesTheRewritesAndNothingMore) {
         {"select 1 from a join b on a.x < b.y;", "select 1 from a join b on b.y < a.x;", false},
         {"select 1 from a join b on x = b.y;", "select 1 from a join b on b.y = x;", false},
         {"select 1 from a join b on f(a.x = b.y);", "select 1 from a join b on f(b.y = a.x);", false},
+        // Not where a side may be of type xid: int4 = xid does not exist.
+        {"select 1 from a join b on a.xmin = b.y;", "select 1 from a join b on b.y = a.xmin;", false},
+        {"select 1 from a join b on a.x = b.y or a.\"xmax\" = b.y;",
+         "select 1 from a join b on b.y = a.x or b.y = a.xmax;", false},
+        {"select 1 from a join b on a.cmin = b.y;", "select 1 from a join b on b.y = a.cmin;", true},
         {"select (1 + 2) * 3;", "select 1 + 2 * 3;", false},
         {"select 1; select 2;", "select 1 ; select 2;", true},
         // Routine attributes with their defaults written out, in one order;

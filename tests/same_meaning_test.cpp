@@ -25,6 +25,8 @@ const Pair SAME[] = {
     {"select \xC3\x84RGER, '\xC3\x84RGER.x'::regclass", "select \"\xC3\x84rger\", '\"\xC3\x84rger\".\"x\"'::regclass"},
     {"select * from a join b on a.x = b.x and (a.y = b.y or a.z = b.z)",
      "select * from a join b on b.x = a.x and (b.y = a.y or b.z = a.z)"},
+    {"select * from a join b on a.cmin = b.cmin", "select * from a join b on b.cmin = a.cmin"},
+    {"select * from a join b on a.\"XMIN\" = b.n", "select * from a join b on b.n = a.\"XMIN\""},
     {"explain (analyze, costs off, format json) select 1", "explain (costs off, analyze, format json) select 1"},
     {"vacuum (verbose, analyze) t", "vacuum (analyze, verbose) t"},
     {"reindex (verbose, concurrently) table t", "reindex (concurrently, verbose) table t"},
@@ -137,6 +139,13 @@ const Pair DIFFERENT[] = {
     // Only equalities between columns, and only in ON, are turned.
     {"select * from a join b on a.x < b.x", "select * from a join b on b.x < a.x"},
     {"select * from a, b where a.x = b.x", "select * from a, b where b.x = a.x"},
+    // Nor one with a side that may be of type xid: int4 = xid does not
+    // exist.
+    {"select * from a join b on a.xmin = b.n", "select * from a join b on b.n = a.xmin"},
+    {"select * from a join b on a.\"xmin\" = b.n", "select * from a join b on b.n = a.xmin"},
+    {"select * from a join b on a.x = b.y and not a.xmax = b.n",
+     "select * from a join b on b.y = a.x and not b.n = a.xmax"},
+    {"select * from a join b on a.xmin = b.xmin", "select * from a join b on b.xmin = a.xmin"},
     // Option lists are multisets: values and repeats count.
     {"explain (analyze, costs off) select 1", "explain (analyze, costs on) select 1"},
     {"explain (analyze) select 1", "explain (analyze, analyze) select 1"},

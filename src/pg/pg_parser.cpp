@@ -487,6 +487,8 @@ bool is_declared_type_name(std::string_view text) {
 
 bool is_builtin_type_name(std::string_view name) { return brax_pg_builtin_type(name.data(), name.size()) != 0; }
 
+bool is_xid_system_column(std::string_view name) { return brax_pg_xid_system_column(name.data(), name.size()) != 0; }
+
 std::int32_t keyword_kind(std::string_view word) {
     word = trim_sql_space(word);
     if (word.empty()) return 0;

@@ -196,6 +196,12 @@ std::vector<std::string_view> keywords();
 // whose length or constraints a cast applies otherwise than an assignment.
 bool is_builtin_type_name(std::string_view name);
 
+// True for xmin and xmax as a parse tree holds them: the system columns of
+// type xid, which has xid = int4 but no int4 = xid, so that an equality
+// with one on either side reads otherwise turned around
+// (brax_pg_xid_system_column).
+bool is_xid_system_column(std::string_view name);
+
 struct ScanToken {
     std::int32_t start = 0;
     std::int32_t end = 0;

@@ -280,6 +280,15 @@ const char* brax_pg_keyword_at(int index);
  * one and not the other. Constant tables only, so any thread may call it. */
 int brax_pg_builtin_type(const char* name, unsigned long length);
 
+/* 1 when the name (length bytes, no NUL needed) is that of a system column
+ * of type xid, xmin or xmax, compared byte for byte with the name as a parse
+ * tree holds it. Among the built-in "=" operators only xid = int4 has no
+ * commutator: int4 = xid does not exist, so an equality with such a column
+ * on one side may not be turned around. Any column so named may be one (a
+ * view's or a subquery's column named xmin is no system column, and may be
+ * of any type), so both sides count. Constant, so any thread may call it. */
+int brax_pg_xid_system_column(const char* name, unsigned long length);
+
 /* 1 when the program is linked with the wrap of libpg_query's scanner and
  * raw parser (pg_scanner_wrap.c) in effect: its calls of core_yylex and
  * raw_parser are the wrappers'. Constant, so any thread may call it. */

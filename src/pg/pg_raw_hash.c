@@ -454,14 +454,23 @@ static int qualified_column(const Node* node) {
     return node != NULL && IsA(node, ColumnRef) && list_length(((const ColumnRef*)node)->fields) >= 2;
 }
 
+/* A column reference that may name a system column of type xid. */
+static int xid_column(const Node* node) {
+    const Node* last = llast(((const ColumnRef*)node)->fields);
+    return last != NULL && IsA(last, String) && brax_pg_xid_system_column(strVal(last), strlen(strVal(last)));
+}
+
 /* "a.x = b.y" between two qualified column references in a join's ON
  * condition: the formatter turns it so that the joined table's column
  * comes first ("=" taken to commute), so its sides go in one order, that
- * of their fingerprints. */
+ * of their fingerprints. Not where a side may be of type xid, whose "="
+ * does not commute with int4's: the formatter keeps that order, and a
+ * turned one reads otherwise. */
 static int turned_equality(Hashing* h, const A_Expr* expression, Change* change, int depth) {
     if (expression->kind != AEXPR_OP || list_length(expression->name) != 1 ||
         !IsA(linitial(expression->name), String) || strcmp(strVal(linitial(expression->name)), "=") != 0 ||
-        !qualified_column(expression->lexpr) || !qualified_column(expression->rexpr)) {
+        !qualified_column(expression->lexpr) || !qualified_column(expression->rexpr) || xid_column(expression->lexpr) ||
+        xid_column(expression->rexpr)) {
         return 1;
     }
     uint64_t left_a = 0;

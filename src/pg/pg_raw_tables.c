@@ -296,3 +296,7 @@ int brax_pg_builtin_type(const char* name, unsigned long length) {
     }
     return 0;
 }
+
+int brax_pg_xid_system_column(const char* name, unsigned long length) {
+    return length == 4 && (memcmp(name, "xmin", 4) == 0 || memcmp(name, "xmax", 4) == 0);
+}

@@ -204,7 +204,9 @@ void canonical_regclass_literal(Value& cast, Allocator& allocator) {
 
 // "a.x = b.y" with two qualified column references: the formatter turns it
 // so that the joined table's column comes first. "=" is taken to commute,
-// as the formatter takes it.
+// as the formatter takes it, except where a side may be a system column of
+// type xid, whose "=" with int4 has no commutator: the formatter keeps that
+// order, and a turned one is a change.
 void order_equality(Value& expression) {
     Value* fields = node_fields(expression, "A_Expr");
     if (fields == nullptr) return;
@@ -217,9 +219,16 @@ void order_equality(Value& expression) {
     const auto qualified_column = [](Value* side) {
         const Value* ref = side ? node_fields(*side, "ColumnRef") : nullptr;
         const Value* parts = ref ? member(*ref, "fields") : nullptr;
-        return parts != nullptr && parts->IsArray() && parts->Size() >= 2;
+        return parts != nullptr && parts->IsArray() && parts->Size() >= 2 ? parts : nullptr;
     };
-    if (!qualified_column(left) || !qualified_column(right)) return;
+    const Value* left_parts = qualified_column(left);
+    const Value* right_parts = qualified_column(right);
+    if (left_parts == nullptr || right_parts == nullptr) return;
+    const auto xid_column = [](const Value& parts) {
+        const std::optional<std::string_view> last = string_node(parts[parts.Size() - 1]);
+        return last && pg::is_xid_system_column(*last);
+    };
+    if (xid_column(*left_parts) || xid_column(*right_parts)) return;
     if (to_json(*right) < to_json(*left)) left->Swap(*right);
 }
 

@@ -18,6 +18,7 @@
 #include "ir/items.hpp"
 #include "ir/stmt/internal.hpp"
 #include "layout/layout.hpp"
+#include "pg/pg_parser.hpp"
 #include "vocab/names.hpp"
 #include "vocab/type_names.hpp"
 
@@ -153,6 +154,10 @@ void turn_equality(std::vector<TreeItem>& term, std::span<const std::string> tab
     const std::span<const std::string> right_leading(right_parts.data(), right_parts.size() - 1);
     const std::span<const std::string> left_leading(left_parts.data(), left_parts.size() - 1);
     if (!names_joined_table(right_leading, table_parts) || names_joined_table(left_leading, table_parts)) return;
+    // Not where either side may be a system column of type xid (xmin or
+    // xmax): xid = int4 exists and int4 = xid does not. The parts are the
+    // names the server reads, so "xmin" counts and "XMIN" does not.
+    if (pg::is_xid_system_column(left_parts.back()) || pg::is_xid_system_column(right_parts.back())) return;
     std::swap(term[0], term[2]);
 }
 
