@@ -63,6 +63,8 @@ struct Branch {
     // psql's state where the branch began (after its command's line).
     Held saved;
     std::size_t text_start = 0;
+    // An \else of the same \if came before: psql refuses \elif and \else.
+    bool after_else = false;
 };
 
 // The COPY ... FROM STDIN commands a query runs, each reading its data
@@ -203,8 +205,34 @@ struct Reader {
     // The edits of the psql commands between from and to.
     void edit_commands(std::size_t from, std::size_t to);
 
+    // A reader that follows one of two readings to where they meet, and that
+    // stops where the reading parts again.
+    bool forked = false;
+    bool stopped = false;
+    // One step of the reading: a segment, a run of white space, a command,
+    // a word or a byte.
+    void step();
+    // Whether no statement is begun at pos, just after one ended.
+    bool between_statements() const;
+    // Whether psql reads on alike from here in the two.
+    bool reads_on_alike(const Reader& other) const;
+    // Goes on from where two readings met, in the state both are in (what
+    // the two know alike of psql's variables and last query).
+    void go_on_as(const Reader& a, const Reader& b);
+
     // The steps of a psql command (psql_script_commands.cpp).
     void read_command();
+    // Whether psql runs the command it read, in the branch it stands in.
+    Runs command_succeeds(const PsqlCommandRead& command) const;
+    // psql refuses the command: it throws the rest of its line away.
+    void refuse_command(const PsqlCommandRead& command, std::size_t line_end);
+    // psql runs the command (surely, or maybe where nothing it does
+    // depends on whether it succeeds).
+    void run_command(const PsqlCommandRead& command, std::size_t line_end, Runs succeeds);
+    // Whether psql reads on otherwise where the command fails than where it
+    // runs.
+    bool readings_part_at(const PsqlCommandRead& command, std::size_t line_end) const;
+    void part_at_command(const PsqlCommandRead& command, std::size_t line_end);
     bool take_gexec_data(std::size_t line_end);
     // Reads a branch command (\if, \elif, \else, \endif); false where the
     // rest of the script is one piece.
@@ -228,6 +256,11 @@ inline bool after_variable_colon(std::string_view text, std::size_t pos) {
     while (colons < pos && text[pos - colons - 1] == ':') ++colons;
     return colons % 2 == 1;
 }
+
+// The first place at or after both readers' places where both end a
+// statement and read on alike, reading each on from where it stands;
+// nothing where they do not meet before the end of the text.
+std::optional<std::size_t> meeting(Reader& a, Reader& b);
 
 inline bool sends_query(PsqlEffect effect) {
     return effect == PsqlEffect::Sends || effect == PsqlEffect::Describes || effect == PsqlEffect::SendsAndRunsResults;

@@ -26,6 +26,27 @@ Runs condition_runs(std::optional<bool> value) {
     return *value ? Runs::Yes : Runs::No;
 }
 
+// Until the table says: whether a command psql runs succeeds, judged by
+// the command alone.
+Runs psql_command_succeeds(const PsqlCommandRead& command) {
+    const PsqlEffect effect = command.kind->effect;
+    if (sends_query(effect) || effect == PsqlEffect::Clears || effect == PsqlEffect::Quits ||
+        effect == PsqlEffect::If) {
+        return Runs::Yes;
+    }
+    const std::string_view name = command.kind->name;
+    if (name == "echo" || name == "qecho" || name == "warn" || name == "p" || name == "print") return Runs::Yes;
+    if (effect == PsqlEffect::SetsVariable || effect == PsqlEffect::UnsetsVariable) {
+        const std::vector<PsqlArgument> arguments = psql_arguments(command.arguments);
+        if (arguments.empty() || arguments[0].from_outside) return Runs::Maybe;
+        const bool valid = std::all_of(arguments[0].value.begin(), arguments[0].value.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        });
+        return valid ? Runs::Yes : Runs::Maybe;
+    }
+    return Runs::Maybe;
+}
+
 bool is_branch_effect(PsqlEffect effect) {
     return effect == PsqlEffect::If || effect == PsqlEffect::Elif || effect == PsqlEffect::Else ||
            effect == PsqlEffect::Endif;
@@ -38,6 +59,100 @@ void Reader::read_command() {
     const std::size_t line_end = line_feed == std::string_view::npos ? n : line_feed;
     if (is_end_of_data_line(script, pos) && take_gexec_data(line_end)) return;
     const PsqlCommandRead command = read_psql_command(script, pos, line_end, restricted);
+    // psql throws away the rest of the line after a command that fails.
+    const Runs succeeds = command_succeeds(command);
+    if (succeeds == Runs::No) {
+        refuse_command(command, line_end);
+    } else if (succeeds == Runs::Maybe && readings_part_at(command, line_end)) {
+        part_at_command(command, line_end);
+    } else {
+        run_command(command, line_end, succeeds);
+    }
+}
+
+Runs Reader::command_succeeds(const PsqlCommandRead& command) const {
+    // A command psql does not know, or refuses while \restrict holds, fails
+    // in any branch; one it knows runs nothing in a branch that does not
+    // run, and cannot fail there.
+    if (command.kind == nullptr) return Runs::No;
+    const PsqlEffect effect = command.kind->effect;
+    if (effect == PsqlEffect::Elif || effect == PsqlEffect::Else || effect == PsqlEffect::Endif) {
+        // psql refuses \elif, \else and \endif without an \if, and \elif or
+        // \else after an \else, in any branch.
+        if (branches.empty()) return Runs::No;
+        if (effect != PsqlEffect::Endif && branches.back().after_else) return Runs::No;
+        return Runs::Yes;
+    }
+    const Runs here = running();
+    if (here == Runs::No || effect == PsqlEffect::If) return Runs::Yes;
+    const Runs active = psql_command_succeeds(command);
+    return here == Runs::Yes || active == Runs::Yes ? active : Runs::Maybe;
+}
+
+void Reader::refuse_command(const PsqlCommandRead& command, std::size_t line_end) {
+    // psql reads the command and the rest of its line, and does nothing: it
+    // stays as written where it stands.
+    edit(command.start, line_end, "");
+    kept_sent = true;
+    if (follows_setting) {
+        piece_commands.push_back(PieceCommand{script.substr(command.start, line_end - command.start), command.kind,
+                                              command.arguments, Runs::No, running()});
+    }
+    pos = line_end;
+    command_ends_line(command, PsqlEffect::None, false, Runs::No, line_end);
+}
+
+bool Reader::readings_part_at(const PsqlCommandRead& command, std::size_t line_end) const {
+    // What follows the command on its line runs only where it succeeds.
+    std::size_t after = command.end;
+    if (command.swallowed_separator) {
+        while (after < line_end && is_ascii_space(script[after])) ++after;
+        if (script.substr(after, 2) == "--") after = line_end;
+    }
+    if (after < line_end) return true;
+    // A query sent or kept, a command refused or not, data read or not.
+    switch (command.kind->effect) {
+        case PsqlEffect::Sends:
+        case PsqlEffect::Describes:
+        case PsqlEffect::SendsAndRunsResults:
+        case PsqlEffect::Clears:
+        case PsqlEffect::Restricts:
+        case PsqlEffect::Unrestricts:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void Reader::part_at_command(const PsqlCommandRead& command, std::size_t line_end) {
+    // Two readings part: in one the command runs and psql reads the rest of
+    // its line, in the other psql throws that away and reads on at the
+    // next line. The text from the statement the command stands in to
+    // where both end a statement at the same place, with psql in the same
+    // state, is one piece, kept as written; where they do not meet, the
+    // rest of the script is. A reading that parts again is not followed.
+    if (forked) {
+        stopped = true;
+        pos = n;
+        return;
+    }
+    ScriptReading out = std::move(reading);
+    std::vector<bool> gexec_out = std::move(gexec_sent);
+    Reader succeeded(*this);
+    Reader refused(*this);
+    reading = std::move(out);
+    gexec_sent = std::move(gexec_out);
+    succeeded.forked = true;
+    refused.forked = true;
+    succeeded.run_command(command, line_end, Runs::Yes);
+    refused.refuse_command(command, line_end);
+    const std::optional<std::size_t> meet = meeting(succeeded, refused);
+    not_followed = true;
+    pos = finish(meet.value_or(n));
+    if (meet) go_on_as(succeeded, refused);
+}
+
+void Reader::run_command(const PsqlCommandRead& command, std::size_t line_end, Runs succeeds) {
     const PsqlEffect effect = command.kind != nullptr ? command.kind->effect : PsqlEffect::None;
     const bool sends = sends_query(effect);
     edit(command.start, command.end, sends ? ";" : "");
@@ -49,9 +164,10 @@ void Reader::read_command() {
     if (script.substr(sql_after, 2) == "--") sql_after = line_end;
     const bool sql_follows = command.swallowed_separator && sql_after < line_end;
     if (sql_follows) not_followed = true;
-    if (command.kind == nullptr) kept_sent = true;
 
-    const Runs runs_here = running();
+    // Where psql may refuse it, it runs maybe; psql reads the data of a
+    // \copy from the script whether the server runs it or not.
+    const Runs runs_here = effect == PsqlEffect::Copies ? running() : both_run(running(), succeeds);
     pos = command.end;
     if (effect == PsqlEffect::Edits && runs_here != Runs::No) {
         not_followed = true;
@@ -153,6 +269,7 @@ bool Reader::read_branch_command(const PsqlCommandRead& command, PsqlEffect effe
         branches.pop_back();
         return true;
     }
+    if (effect == PsqlEffect::Else) branch.after_else = true;
     Runs runs_next =
         condition_runs(effect == PsqlEffect::Else ? std::optional(true) : psql_condition(command.arguments));
     if (branch.ran == Runs::Yes) runs_next = Runs::No;

@@ -82,32 +82,7 @@ Reader::Reader(std::string_view script_, const ReadOptions& options_)
 }
 
 ScriptReading Reader::read() {
-    while (pos < n) {
-        if (const auto segment = scan_segment(script, pos, runs)) {
-            read_segment(*segment);
-            continue;
-        }
-        const char c = script[pos];
-        // White space begins nothing here.
-        if (is_ascii_space(c)) {
-            read_white_space(c);
-            continue;
-        }
-        if (c == '\\' && pos + 1 < n && (script[pos + 1] == ';' || script[pos + 1] == ':')) {
-            read_joiner();
-            continue;
-        }
-        if (c == '\\') {
-            read_command();
-            continue;
-        }
-        begin_code();
-        if (const auto word = word_at(script, pos, runs)) {
-            read_word(*word);
-            continue;
-        }
-        read_punctuation(c);
-    }
+    while (pos < n) step();
     finish(n);
     // In the order of the script, an edit that covers others before them.
     std::stable_sort(reading.edits.begin(), reading.edits.end(), [](const SentEdit& a, const SentEdit& b) {
@@ -115,6 +90,91 @@ ScriptReading Reader::read() {
     });
     if (follows_setting) read_routine_bodies_as_run(reading.statements, reading.strings, setting);
     return std::move(reading);
+}
+
+namespace {
+
+bool same_held(const Held& a, const Held& b) {
+    return a.start == b.start && a.code_begun == b.code_begun && a.parens == b.parens &&
+           a.blocks.head == b.blocks.head && a.blocks.words == b.blocks.words && a.blocks.depth == b.blocks.depth &&
+           a.blocks.maybe_routine == b.blocks.maybe_routine && a.blocks.maybe_copy == b.blocks.maybe_copy &&
+           a.joined_copies == b.joined_copies && a.joined_maybe_copy == b.joined_maybe_copy;
+}
+
+bool same_branch(const Branch& a, const Branch& b) {
+    return a.outer == b.outer && a.own == b.own && a.runs == b.runs && a.ran == b.ran && same_held(a.saved, b.saved) &&
+           a.text_start == b.text_start && a.after_else == b.after_else;
+}
+
+}  // namespace
+
+bool Reader::between_statements() const {
+    return held.start == pos && !held.code_begun && held.parens == 0 && held.blocks.words == 0 &&
+           held.blocks.depth == 0 && held.joined_copies == 0 && !held.joined_maybe_copy && !command_line &&
+           !not_followed && !kept_sent && line_copies.count == 0 && !line_copies.maybe;
+}
+
+bool Reader::reads_on_alike(const Reader& other) const {
+    return quit == other.quit && singleline == other.singleline && restricted == other.restricted &&
+           lexed == other.lexed && runs.escape_strings == other.runs.escape_strings &&
+           std::equal(branches.begin(), branches.end(), other.branches.begin(), other.branches.end(), same_branch);
+}
+
+void Reader::go_on_as(const Reader& a, const Reader& b) {
+    branches = a.branches;
+    quit = a.quit;
+    singleline = a.singleline;
+    restricted = a.restricted;
+    runs = a.runs;
+    lexed = a.lexed;
+    std::erase_if(variables.known, [](const auto&) { return true; });
+    for (const auto& [name, value] : a.variables.known) {
+        const auto* other = b.variables.value(name);
+        if (other != nullptr && *other == value) variables.known.emplace_back(name, value);
+    }
+    previous = a.previous;
+    if (a.previous.text != b.previous.text || a.previous.copies.count != b.previous.copies.count ||
+        a.previous.copies.maybe != b.previous.copies.maybe) {
+        previous.copies = Copies{std::max(a.previous.copies.count, b.previous.copies.count), true};
+    }
+}
+
+std::optional<std::size_t> meeting(Reader& a, Reader& b) {
+    while (!a.stopped && !b.stopped) {
+        const bool a_between = a.between_statements();
+        if (a.pos == b.pos && a_between && b.between_statements() && a.reads_on_alike(b)) return a.pos;
+        Reader& behind = a.pos < b.pos || (a.pos == b.pos && !a_between) ? a : b;
+        if (behind.pos >= behind.n) return std::nullopt;
+        behind.step();
+    }
+    return std::nullopt;
+}
+
+[[gnu::always_inline]] inline void Reader::step() {
+    if (const auto segment = scan_segment(script, pos, runs)) {
+        read_segment(*segment);
+        return;
+    }
+    const char c = script[pos];
+    // White space begins nothing here.
+    if (is_ascii_space(c)) {
+        read_white_space(c);
+        return;
+    }
+    if (c == '\\' && pos + 1 < n && (script[pos + 1] == ';' || script[pos + 1] == ':')) {
+        read_joiner();
+        return;
+    }
+    if (c == '\\') {
+        read_command();
+        return;
+    }
+    begin_code();
+    if (const auto word = word_at(script, pos, runs)) {
+        read_word(*word);
+        return;
+    }
+    read_punctuation(c);
 }
 
 std::size_t Reader::line_feed_after(std::size_t from) {
