@@ -475,12 +475,20 @@ TEST(SplitStatements, PathologicalScriptsStayFast) {
     branches += "select 1;\n";
     std::string maybe_data;
     for (int i = 0; i < 2000; ++i) maybe_data += ":c;\nx;\n\\.\nselect 'copy' \\gexec\n";
+    // Commands psql may refuse, whose readings part and meet at each line,
+    // or part and never meet.
+    std::string parting;
+    for (int i = 0; i < 20000; ++i) parting += "\\o /maybe\\\\ select 1;\n";
+    std::string apart;
+    for (int i = 0; i < 20000; ++i) apart += "\\o /maybe\\\\ select '\n";
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(split_statements(rule).size(), 1u);
     EXPECT_EQ(split_statements(atomic).size(), 1u);
     EXPECT_EQ(split_statements(runs).size(), 1u);
     EXPECT_EQ(split_statements(branches).size(), 10001u);
     EXPECT_EQ(split_statements(maybe_data).size(), 4000u);
+    EXPECT_EQ(split_statements(parting).size(), 20000u);
+    EXPECT_EQ(split_statements(apart).size(), 1u);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
 }
 
