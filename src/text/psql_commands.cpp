@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <string>
 
 namespace braxwell {
 
@@ -15,82 +16,82 @@ namespace {
 // objects; "copy" is read in any letter case.
 // clang-format off
 constexpr PsqlCommandKind COMMANDS[] = {
-    {"!",                PsqlArguments::WholeLine, PsqlEffect::None},
-    {"?",                PsqlArguments::Normal,    PsqlEffect::None},
-    {"C",                PsqlArguments::Normal,    PsqlEffect::None},
-    {"H",                PsqlArguments::Normal,    PsqlEffect::None},
-    {"T",                PsqlArguments::Normal,    PsqlEffect::None},
-    {"a",                PsqlArguments::Normal,    PsqlEffect::None},
-    {"bind",             PsqlArguments::Normal,    PsqlEffect::None},
-    {"c",                PsqlArguments::Normal,    PsqlEffect::Connects},
-    {"cd",               PsqlArguments::Normal,    PsqlEffect::None},
-    {"connect",          PsqlArguments::Normal,    PsqlEffect::Connects},
-    {"conninfo",         PsqlArguments::Normal,    PsqlEffect::None},
-    {"copy",             PsqlArguments::WholeLine, PsqlEffect::Copies},
-    {"copyright",        PsqlArguments::Normal,    PsqlEffect::None},
-    {"crosstabview",     PsqlArguments::Normal,    PsqlEffect::Sends},
-    {"d",                PsqlArguments::Normal,    PsqlEffect::None},
-    {"e",                PsqlArguments::Normal,    PsqlEffect::Edits},
-    {"echo",             PsqlArguments::Normal,    PsqlEffect::None},
-    {"edit",             PsqlArguments::Normal,    PsqlEffect::Edits},
-    {"ef",               PsqlArguments::WholeLine, PsqlEffect::Edits},
-    {"elif",             PsqlArguments::Normal,    PsqlEffect::Elif},
-    {"else",             PsqlArguments::Normal,    PsqlEffect::Else},
-    {"encoding",         PsqlArguments::Normal,    PsqlEffect::None},
-    {"endif",            PsqlArguments::Normal,    PsqlEffect::Endif},
-    {"errverbose",       PsqlArguments::Normal,    PsqlEffect::None},
-    {"ev",               PsqlArguments::WholeLine, PsqlEffect::Edits},
-    {"f",                PsqlArguments::Normal,    PsqlEffect::None},
-    {"g",                PsqlArguments::FilePipe,  PsqlEffect::Sends},
-    {"gdesc",            PsqlArguments::Normal,    PsqlEffect::Describes},
-    {"getenv",           PsqlArguments::Normal,    PsqlEffect::ReadsVariable},
-    {"gexec",            PsqlArguments::Normal,    PsqlEffect::SendsAndRunsResults},
-    {"gset",             PsqlArguments::Normal,    PsqlEffect::Sends},
-    {"gx",               PsqlArguments::FilePipe,  PsqlEffect::Sends},
-    {"h",                PsqlArguments::WholeLine, PsqlEffect::None},
-    {"help",             PsqlArguments::WholeLine, PsqlEffect::None},
-    {"html",             PsqlArguments::Normal,    PsqlEffect::None},
-    {"i",                PsqlArguments::Normal,    PsqlEffect::Includes},
-    {"if",               PsqlArguments::Normal,    PsqlEffect::If},
-    {"include",          PsqlArguments::Normal,    PsqlEffect::Includes},
-    {"include_relative", PsqlArguments::Normal,    PsqlEffect::Includes},
-    {"ir",               PsqlArguments::Normal,    PsqlEffect::Includes},
-    {"l",                PsqlArguments::Normal,    PsqlEffect::None},
-    {"l+",               PsqlArguments::Normal,    PsqlEffect::None},
-    {"list",             PsqlArguments::Normal,    PsqlEffect::None},
-    {"list+",            PsqlArguments::Normal,    PsqlEffect::None},
-    {"lo_",              PsqlArguments::Normal,    PsqlEffect::None},
-    {"o",                PsqlArguments::FilePipe,  PsqlEffect::None},
-    {"out",              PsqlArguments::FilePipe,  PsqlEffect::None},
-    {"p",                PsqlArguments::Normal,    PsqlEffect::None},
-    {"password",         PsqlArguments::Normal,    PsqlEffect::None},
-    {"print",            PsqlArguments::Normal,    PsqlEffect::None},
-    {"prompt",           PsqlArguments::Normal,    PsqlEffect::ReadsVariable},
-    {"pset",             PsqlArguments::Normal,    PsqlEffect::None},
-    {"q",                PsqlArguments::Normal,    PsqlEffect::Quits},
-    {"qecho",            PsqlArguments::Normal,    PsqlEffect::None},
-    {"quit",             PsqlArguments::Normal,    PsqlEffect::Quits},
-    {"r",                PsqlArguments::Normal,    PsqlEffect::Clears},
-    {"reset",            PsqlArguments::Normal,    PsqlEffect::Clears},
-    {"restrict",         PsqlArguments::Normal,    PsqlEffect::Restricts},
-    {"s",                PsqlArguments::Normal,    PsqlEffect::None},
-    {"set",              PsqlArguments::Normal,    PsqlEffect::SetsVariable},
-    {"setenv",           PsqlArguments::Normal,    PsqlEffect::SetsEnvironment},
-    {"sf",               PsqlArguments::WholeLine, PsqlEffect::None},
-    {"sf+",              PsqlArguments::WholeLine, PsqlEffect::None},
-    {"sv",               PsqlArguments::WholeLine, PsqlEffect::None},
-    {"sv+",              PsqlArguments::WholeLine, PsqlEffect::None},
-    {"t",                PsqlArguments::Normal,    PsqlEffect::None},
-    {"timing",           PsqlArguments::Normal,    PsqlEffect::None},
-    {"unrestrict",       PsqlArguments::Normal,    PsqlEffect::Unrestricts},
-    {"unset",            PsqlArguments::Normal,    PsqlEffect::UnsetsVariable},
-    {"w",                PsqlArguments::FilePipe,  PsqlEffect::None},
-    {"warn",             PsqlArguments::Normal,    PsqlEffect::None},
-    {"watch",            PsqlArguments::Normal,    PsqlEffect::Sends},
-    {"write",            PsqlArguments::FilePipe,  PsqlEffect::None},
-    {"x",                PsqlArguments::Normal,    PsqlEffect::None},
-    {"z",                PsqlArguments::Normal,    PsqlEffect::None},
-    {"zS",               PsqlArguments::Normal,    PsqlEffect::None},
+    {"!",                PsqlArguments::WholeLine,       PsqlEffect::None},
+    {"?",                PsqlArguments::Normal,          PsqlEffect::None},
+    {"C",                PsqlArguments::Normal,          PsqlEffect::None},
+    {"H",                PsqlArguments::Normal,          PsqlEffect::None},
+    {"T",                PsqlArguments::Normal,          PsqlEffect::None},
+    {"a",                PsqlArguments::Normal,          PsqlEffect::None},
+    {"bind",             PsqlArguments::Normal,          PsqlEffect::None},
+    {"c",                PsqlArguments::Normal,          PsqlEffect::Connects},
+    {"cd",               PsqlArguments::Normal,          PsqlEffect::None},
+    {"connect",          PsqlArguments::Normal,          PsqlEffect::Connects},
+    {"conninfo",         PsqlArguments::Normal,          PsqlEffect::None},
+    {"copy",             PsqlArguments::WholeLine,       PsqlEffect::Copies},
+    {"copyright",        PsqlArguments::Normal,          PsqlEffect::None},
+    {"crosstabview",     PsqlArguments::Normal,          PsqlEffect::Sends},
+    {"d",                PsqlArguments::Normal,          PsqlEffect::None},
+    {"e",                PsqlArguments::Normal,          PsqlEffect::Edits},
+    {"echo",             PsqlArguments::Normal,          PsqlEffect::None},
+    {"edit",             PsqlArguments::Normal,          PsqlEffect::Edits},
+    {"ef",               PsqlArguments::WholeLine,       PsqlEffect::Edits},
+    {"elif",             PsqlArguments::Normal,          PsqlEffect::Elif},
+    {"else",             PsqlArguments::Normal,          PsqlEffect::Else},
+    {"encoding",         PsqlArguments::Normal,          PsqlEffect::None},
+    {"endif",            PsqlArguments::Normal,          PsqlEffect::Endif},
+    {"errverbose",       PsqlArguments::Normal,          PsqlEffect::None},
+    {"ev",               PsqlArguments::WholeLine,       PsqlEffect::Edits},
+    {"f",                PsqlArguments::Normal,          PsqlEffect::None},
+    {"g",                PsqlArguments::OptionsFilePipe, PsqlEffect::Sends},
+    {"gdesc",            PsqlArguments::Normal,          PsqlEffect::Describes},
+    {"getenv",           PsqlArguments::Normal,          PsqlEffect::ReadsVariable},
+    {"gexec",            PsqlArguments::Normal,          PsqlEffect::SendsAndRunsResults},
+    {"gset",             PsqlArguments::Normal,          PsqlEffect::Sends},
+    {"gx",               PsqlArguments::OptionsFilePipe, PsqlEffect::Sends},
+    {"h",                PsqlArguments::WholeLine,       PsqlEffect::None},
+    {"help",             PsqlArguments::WholeLine,       PsqlEffect::None},
+    {"html",             PsqlArguments::Normal,          PsqlEffect::None},
+    {"i",                PsqlArguments::Normal,          PsqlEffect::Includes},
+    {"if",               PsqlArguments::Normal,          PsqlEffect::If},
+    {"include",          PsqlArguments::Normal,          PsqlEffect::Includes},
+    {"include_relative", PsqlArguments::Normal,          PsqlEffect::Includes},
+    {"ir",               PsqlArguments::Normal,          PsqlEffect::Includes},
+    {"l",                PsqlArguments::Normal,          PsqlEffect::None},
+    {"l+",               PsqlArguments::Normal,          PsqlEffect::None},
+    {"list",             PsqlArguments::Normal,          PsqlEffect::None},
+    {"list+",            PsqlArguments::Normal,          PsqlEffect::None},
+    {"lo_",              PsqlArguments::Normal,          PsqlEffect::None},
+    {"o",                PsqlArguments::FilePipe,        PsqlEffect::None},
+    {"out",              PsqlArguments::FilePipe,        PsqlEffect::None},
+    {"p",                PsqlArguments::Normal,          PsqlEffect::None},
+    {"password",         PsqlArguments::Normal,          PsqlEffect::None},
+    {"print",            PsqlArguments::Normal,          PsqlEffect::None},
+    {"prompt",           PsqlArguments::Normal,          PsqlEffect::ReadsVariable},
+    {"pset",             PsqlArguments::Normal,          PsqlEffect::None},
+    {"q",                PsqlArguments::Normal,          PsqlEffect::Quits},
+    {"qecho",            PsqlArguments::Normal,          PsqlEffect::None},
+    {"quit",             PsqlArguments::Normal,          PsqlEffect::Quits},
+    {"r",                PsqlArguments::Normal,          PsqlEffect::Clears},
+    {"reset",            PsqlArguments::Normal,          PsqlEffect::Clears},
+    {"restrict",         PsqlArguments::Normal,          PsqlEffect::Restricts},
+    {"s",                PsqlArguments::Normal,          PsqlEffect::None},
+    {"set",              PsqlArguments::Normal,          PsqlEffect::SetsVariable},
+    {"setenv",           PsqlArguments::Normal,          PsqlEffect::SetsEnvironment},
+    {"sf",               PsqlArguments::WholeLine,       PsqlEffect::None},
+    {"sf+",              PsqlArguments::WholeLine,       PsqlEffect::None},
+    {"sv",               PsqlArguments::WholeLine,       PsqlEffect::None},
+    {"sv+",              PsqlArguments::WholeLine,       PsqlEffect::None},
+    {"t",                PsqlArguments::Normal,          PsqlEffect::None},
+    {"timing",           PsqlArguments::Normal,          PsqlEffect::None},
+    {"unrestrict",       PsqlArguments::WholeLine,       PsqlEffect::Unrestricts},
+    {"unset",            PsqlArguments::Normal,          PsqlEffect::UnsetsVariable},
+    {"w",                PsqlArguments::FilePipe,        PsqlEffect::None},
+    {"warn",             PsqlArguments::Normal,          PsqlEffect::None},
+    {"watch",            PsqlArguments::Normal,          PsqlEffect::Sends},
+    {"write",            PsqlArguments::FilePipe,        PsqlEffect::None},
+    {"x",                PsqlArguments::Normal,          PsqlEffect::None},
+    {"z",                PsqlArguments::Normal,          PsqlEffect::None},
+    {"zS",               PsqlArguments::Normal,          PsqlEffect::None},
 };
 // clang-format on
 
@@ -108,7 +109,8 @@ bool variable_byte(char c) {
 }
 
 // The length of the variable written at pos (":name", ":'name'", ":\"name\""
-// or ":{?name}"), or 0 where no variable stands there.
+// or ":{?name}"), or 0 where no variable stands there (psql then takes the
+// colon as it is, and reads on after it).
 std::size_t variable_length(std::string_view text, std::size_t pos) {
     if (pos + 1 >= text.size() || text[pos] != ':') return 0;
     std::size_t i = pos + 1;
@@ -130,41 +132,188 @@ std::size_t variable_length(std::string_view text, std::size_t pos) {
     return i + 1 - pos;
 }
 
-// Where the quoted run of an argument that begins at pos (a quote or a
-// backquote) ends: past its closing quote, or at the end of the line.
-std::size_t quoted_end(std::string_view text, std::size_t pos, std::size_t line_end) {
-    const char quote = text[pos++];
-    while (pos < line_end) {
-        const char c = text[pos++];
-        if (quote == '\'' && c == '\\') {
-            if (pos < line_end) ++pos;
-        } else if (c == quote) {
-            if (quote == '\'' && pos < line_end && text[pos] == '\'') {
-                ++pos;
-            } else {
-                break;
-            }
-        }
-    }
-    return pos;
+bool octal_digit(char c) { return c >= '0' && c <= '7'; }
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
 }
 
-// Where arguments read in Normal mode end: at a backslash outside quotes,
-// or at the end of the line.
-std::size_t normal_arguments_end(std::string_view text, std::size_t pos, std::size_t line_end) {
-    while (pos < line_end) {
+// Reads the escape at pos (a backslash with a byte after it) in a quoted
+// argument as psql does, appends its byte to out, and gives where it ends.
+std::size_t read_escape(std::string_view text, std::size_t pos, std::size_t end, std::string& out) {
+    const char e = text[pos + 1];
+    std::size_t i = pos + 2;
+    if (octal_digit(e)) {
+        int value = e - '0';
+        for (int k = 0; k < 2 && i < end && octal_digit(text[i]); ++k) value = value * 8 + (text[i++] - '0');
+        out += static_cast<char>(value);
+        return i;
+    }
+    if (e == 'x' && i < end && hex_digit(text[i]) >= 0) {
+        int value = hex_digit(text[i++]);
+        if (i < end && hex_digit(text[i]) >= 0) value = value * 16 + hex_digit(text[i++]);
+        out += static_cast<char>(value);
+        return i;
+    }
+    out += e == 'n' ? '\n' : e == 't' ? '\t' : e == 'b' ? '\b' : e == 'r' ? '\r' : e == 'f' ? '\f' : e;
+    return i;
+}
+
+// Where the quoted run that begins at pos (a double quote or a backquote)
+// ends, past its closing quote, or nothing where the line does not close
+// it.
+std::optional<std::size_t> closing_quote(std::string_view text, std::size_t pos, std::size_t end) {
+    const std::size_t close = text.substr(0, end).find(text[pos], pos + 1);
+    if (close == std::string_view::npos) return std::nullopt;
+    return close + 1;
+}
+
+// One argument as psql's lexer reads it, from pos on.
+struct ScannedArgument {
+    // Nothing where psql gives no argument: at a backslash or the end of the
+    // line, or where a quote runs to the end of the line.
+    std::optional<PsqlArgument> argument;
+    // Where it begins, and where psql's reading stands after it.
+    std::size_t start = 0;
+    std::size_t end = 0;
+    // A file or pipe argument that begins with "|": the rest of the line.
+    bool pipe = false;
+};
+
+ScannedArgument scan_argument(std::string_view text, std::size_t pos, std::size_t line_end, bool file_pipe) {
+    while (pos < line_end && is_ascii_space(text[pos])) ++pos;
+    const std::size_t start = pos;
+    if (pos >= line_end || text[pos] == '\\') return {std::nullopt, start, pos};
+    PsqlArgument argument;
+    if (file_pipe && text[pos] == '|') {
+        argument.value = text.substr(pos, line_end - pos);
+        return {std::move(argument), start, line_end, true};
+    }
+    const auto outside = [&](std::string_view written) {
+        if (argument.value.empty() && !argument.from_outside) argument.begins_outside = true;
+        argument.from_outside = true;
+        argument.ends_outside = true;
+        argument.value.append(written);
+    };
+    while (pos < line_end && !is_ascii_space(text[pos]) && text[pos] != '\\') {
         const char c = text[pos];
-        if (c == '\\') break;
-        if (c == ':') {
-            const std::size_t variable = variable_length(text.substr(0, line_end), pos);
-            pos += variable > 0 ? variable : 1;
-        } else if (c == '\'' || c == '"' || c == '`') {
-            pos = quoted_end(text, pos, line_end);
+        if (c == '\'') {
+            argument.quoted = true;
+            argument.unquoted_tail = 0;
+            argument.ends_outside = false;
+            ++pos;
+            while (true) {
+                if (pos >= line_end) return {std::nullopt, start, line_end};
+                if (text[pos] == '\'') {
+                    if (pos + 1 < line_end && text[pos + 1] == '\'') {
+                        argument.value += '\'';
+                        pos += 2;
+                        continue;
+                    }
+                    ++pos;
+                    break;
+                }
+                if (text[pos] == '\\' && pos + 1 < line_end) {
+                    pos = read_escape(text, pos, line_end, argument.value);
+                } else {
+                    argument.value += text[pos++];
+                }
+            }
+        } else if (c == '`' || c == '"') {
+            const auto close = closing_quote(text, pos, line_end);
+            if (!close) return {std::nullopt, start, line_end};
+            argument.quoted = true;
+            argument.unquoted_tail = 0;
+            if (c == '`') {
+                // The shell command's output, which the script does not hold
+                // (in a branch that does not run, the command as written).
+                outside(text.substr(pos + 1, *close - pos - 2));
+            } else {
+                // Kept with its quotes.
+                argument.value.append(text.substr(pos, *close - pos));
+                argument.ends_outside = false;
+            }
+            pos = *close;
+        } else if (const std::size_t variable = c == ':' ? variable_length(text.substr(0, line_end), pos) : 0) {
+            if (text[pos + 1] == '{') {
+                // :{?name}: TRUE or FALSE, whether the variable is set.
+                argument.from_outside = true;
+                argument.ends_outside = false;
+                argument.value += "FALSE";
+            } else {
+                // Kept as written: the value it has where the script does not
+                // set it.
+                argument.quoted = true;
+                argument.unquoted_tail = 0;
+                outside(text.substr(pos, variable));
+            }
+            pos += variable;
         } else {
+            argument.value += c;
+            argument.ends_outside = false;
+            ++argument.unquoted_tail;
             ++pos;
         }
     }
-    return pos;
+    return {std::move(argument), start, pos};
+}
+
+// The arguments of a command as psql reads them, and where they end.
+struct ScannedArguments {
+    std::vector<PsqlArgument> list;
+    std::size_t end = 0;
+    bool unsure = false;
+};
+
+ScannedArguments scan_arguments(std::string_view text, std::size_t pos, std::size_t line_end, PsqlArguments mode) {
+    ScannedArguments out;
+    if (mode == PsqlArguments::WholeLine) {
+        while (pos < line_end && is_ascii_space(text[pos])) ++pos;
+        if (pos < line_end) out.list.push_back(PsqlArgument{.value = std::string(text.substr(pos, line_end - pos))});
+        out.end = line_end;
+        return out;
+    }
+    // The next argument is a file or a pipe.
+    bool file_pipe = mode != PsqlArguments::Normal;
+    // \g's options: a first argument that begins with "(", and the ones after
+    // it up to one that ends with ")"; a file or a pipe follows them.
+    bool first_option = mode == PsqlArguments::OptionsFilePipe;
+    bool in_options = false;
+    // Whether a value the script does not hold decides where the options
+    // end, and so whether a later argument that begins with "|" is a pipe.
+    bool pipe_unsure = false;
+    while (true) {
+        ScannedArgument scanned = scan_argument(text, pos, line_end, file_pipe);
+        pos = scanned.end;
+        if (!scanned.argument) break;
+        PsqlArgument& argument = *scanned.argument;
+        if (pipe_unsure && text[scanned.start] == '|') out.unsure = true;
+        if (scanned.pipe) {
+            out.list.push_back(std::move(argument));
+            break;
+        }
+        file_pipe = false;
+        // The values as psql reads them in a branch that does not run, where
+        // variables and shell commands stand as written.
+        if (first_option) {
+            first_option = false;
+            pipe_unsure = argument.begins_outside;
+            in_options = argument.value.starts_with('(');
+        }
+        if (in_options) {
+            pipe_unsure = pipe_unsure || argument.ends_outside;
+            if (argument.value.ends_with(')')) {
+                in_options = false;
+                file_pipe = true;
+            }
+        }
+        out.list.push_back(std::move(argument));
+    }
+    out.end = pos;
+    return out;
 }
 
 }  // namespace
@@ -190,11 +339,10 @@ PsqlCommandRead read_psql_command(std::string_view text, std::size_t start, std:
     if (!refused || command.name == "unrestrict") command.kind = psql_command_kind(command.name);
     const std::size_t arguments = start + 1 + command.name.size();
     std::size_t end = line_end;
-    if (command.kind != nullptr && command.kind->arguments != PsqlArguments::WholeLine) {
-        std::size_t first = arguments;
-        while (first < line_end && is_ascii_space(text[first])) ++first;
-        const bool pipe = command.kind->arguments == PsqlArguments::FilePipe && first < line_end && text[first] == '|';
-        if (!pipe) end = normal_arguments_end(text, arguments, line_end);
+    if (command.kind != nullptr) {
+        const ScannedArguments scanned = scan_arguments(text, arguments, line_end, command.kind->arguments);
+        end = scanned.end;
+        command.end_unsure = scanned.unsure;
     }
     command.arguments = text.substr(arguments, end - arguments);
     // psql swallows a "\\" after the arguments and reads on as SQL.
@@ -207,55 +355,7 @@ PsqlCommandRead read_psql_command(std::string_view text, std::size_t start, std:
 }
 
 std::vector<PsqlArgument> psql_arguments(std::string_view text) {
-    std::vector<PsqlArgument> out;
-    std::size_t pos = 0;
-    const std::size_t end = text.size();
-    while (true) {
-        while (pos < end && is_ascii_space(text[pos])) ++pos;
-        if (pos >= end || text[pos] == '\\') break;
-        PsqlArgument argument;
-        while (pos < end && !is_ascii_space(text[pos]) && text[pos] != '\\') {
-            const char c = text[pos];
-            if (const std::size_t variable = c == ':' ? variable_length(text, pos) : 0) {
-                argument.from_outside = true;
-                argument.value.append(text.substr(pos, variable));
-                pos += variable;
-            } else if (c == '`') {
-                argument.from_outside = true;
-                pos = quoted_end(text, pos, end);
-            } else if (c == '"') {
-                // Kept with its quotes.
-                const std::size_t close = quoted_end(text, pos, end);
-                argument.value.append(text.substr(pos, close - pos));
-                pos = close;
-            } else if (c == '\'') {
-                ++pos;
-                while (pos < end && text[pos] != '\'') {
-                    if (text[pos] == '\\' && pos + 1 < end) {
-                        const char e = text[pos + 1];
-                        // An escape the script writes: psql reads \n, \t,
-                        // octal and hexadecimal bytes, and any other byte
-                        // as itself. A value that holds one is compared
-                        // with no word here.
-                        argument.value += e == 'n' ? '\n' : e == 't' ? '\t' : e == 'r' ? '\r' : e;
-                        pos += 2;
-                        continue;
-                    }
-                    argument.value += text[pos++];
-                    if (pos + 1 < end && text[pos] == '\'' && text[pos + 1] == '\'') {
-                        argument.value += '\'';
-                        pos += 2;
-                    }
-                }
-                if (pos < end) ++pos;
-            } else {
-                argument.value += c;
-                ++pos;
-            }
-        }
-        out.push_back(std::move(argument));
-    }
-    return out;
+    return scan_arguments(text, 0, text.size(), PsqlArguments::Normal).list;
 }
 
 std::optional<bool> psql_boolean(std::string_view value) {
