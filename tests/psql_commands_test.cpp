@@ -1,8 +1,10 @@
-// psql's commands as psql 17 reads them off their line. Every row was
+// psql's commands as psql 17 reads them off their line, and whether one
+// fails, which makes psql throw the rest of its line away. Every row was
 // run through psql 17.12: the command with "\\" and SQL that opens a
 // quote after it, or with a command after it, in a branch that runs, in
 // one that does not (\if false) and while \restrict holds; what psql read
-// after it showed where it ended the command.
+// after it showed where it ended the command. For the outcomes, a line
+// "COMMAND \\ select ...; \warn ..." showed whether psql read the rest.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -16,6 +18,7 @@
 namespace {
 
 using braxwell::PsqlEffect;
+using braxwell::Runs;
 
 TEST(PsqlCommands, WhereACommandEnds) {
     struct Case {
@@ -296,6 +299,333 @@ TEST(PsqlCommands, BooleansAsPsqlReadsThem) {
         {"2", {}},      {"01", {}},    {"onn", {}},      {"\"true\"", {}},
     };
     for (const auto& [value, expected] : cases) EXPECT_EQ(braxwell::psql_boolean(value), expected) << value;
+}
+
+constexpr Runs YES = Runs::Yes;
+constexpr Runs NO = Runs::No;
+constexpr Runs MAYBE = Runs::Maybe;
+
+Runs succeeds(std::string_view line, bool refused = false) {
+    return braxwell::psql_command_succeeds(braxwell::read_psql_command(line, 0, line.size(), refused));
+}
+
+TEST(PsqlCommands, WhetherACommandSucceeds) {
+    const std::vector<std::pair<std::string_view, Runs>> cases = {
+        // Nothing makes them fail: printing, the query buffer, settings of
+        // psql's own output that take any value, a query to send.
+        {"\\echo a", YES},
+        {"\\echo `exit 1`", YES},
+        {"\\echo :v", YES},
+        {"\\echo 'unclosed", YES},
+        {"\\qecho a", YES},
+        {"\\warn a", YES},
+        {"\\p", YES},
+        {"\\print", YES},
+        {"\\r", YES},
+        {"\\reset", YES},
+        {"\\a", YES},
+        {"\\H", YES},
+        {"\\html", YES},
+        {"\\C title", YES},
+        {"\\f ,", YES},
+        {"\\T border=1", YES},
+        {"\\conninfo", YES},
+        {"\\copyright", YES},
+        {"\\errverbose", YES},
+        {"\\encoding nosuchencoding", YES},
+        {"\\? variables", YES},
+        {"\\h select", YES},
+        {"\\help nosuchcommand;", YES},
+        {"\\bind 1 2", YES},
+        {"\\gdesc", YES},
+        {"\\gexec", YES},
+        {"\\gset p_", YES},
+        {"\\crosstabview x y z w", YES},
+        {"\\q", YES},
+        {"\\quit", YES},
+        {"\\echo\va", YES},
+        // A query that \g sends may fail, or its output not reach its file:
+        // psql reads the rest of the line all the same.
+        {"\\g", YES},
+        {"\\g /nonexistent/directory/file", YES},
+        {"\\gx", YES},
+        // \g's options, which \pset reads.
+        {"\\g (format=csv)", YES},
+        {"\\g (format=csv tuples_only)", YES},
+        {"\\g ()", YES},
+        {"\\gx (expanded=off)", YES},
+        {"\\g (format=nosuch)", NO},
+        {"\\g (format=csv", NO},
+        {"\\g (nosuchoption)", NO},
+        {"\\g (format=)", NO},
+        {"\\gx (x=maybe)", NO},
+        {"\\g (format=:f)", MAYBE},
+        // The branch commands: a condition that is no boolean is false.
+        {"\\if true", YES},
+        {"\\if maybe", YES},
+        {"\\elif true", YES},
+        {"\\else", YES},
+        {"\\endif", YES},
+        // \set: a valid name, and a value the variables of psql's own take.
+        {"\\set", YES},
+        {"\\set a", YES},
+        {"\\set a 'x y' b", YES},
+        {"\\set a :v", YES},
+        {"\\set a `echo 1`", YES},
+        {"\\set a 'unclosed", YES},
+        {"\\set 'a b' 1", NO},
+        {"\\set '' 1", NO},
+        {"\\set a-b", NO},
+        {"\\set :v 1", MAYBE},
+        {"\\set AUTOCOMMIT off", YES},
+        {"\\set AUTOCOMMIT", YES},
+        {"\\set SINGLELINE of", YES},
+        {"\\set SHOW_ALL_RESULTS NO", YES},
+        {"\\set AUTOCOMMIT maybe", NO},
+        {"\\set QUIET o", NO},
+        {"\\set AUTOCOMMIT :v", MAYBE},
+        {"\\set ECHO_HIDDEN noexec", YES},
+        {"\\set ECHO_HIDDEN", YES},
+        {"\\set ECHO_HIDDEN x", NO},
+        {"\\set ON_ERROR_ROLLBACK interactive", YES},
+        {"\\set ON_ERROR_ROLLBACK x", NO},
+        {"\\set FETCH_COUNT 10", YES},
+        {"\\set FETCH_COUNT 0x10", YES},
+        {"\\set FETCH_COUNT ' -5'", YES},
+        {"\\set FETCH_COUNT 010", YES},
+        {"\\set HISTSIZE -1", YES},
+        {"\\set FETCH_COUNT", NO},
+        {"\\set FETCH_COUNT x", NO},
+        {"\\set FETCH_COUNT 99999999999", NO},
+        {"\\set FETCH_COUNT '5 '", NO},
+        {"\\set FETCH_COUNT 08", NO},
+        {"\\set HISTSIZE 1.5", NO},
+        {"\\set HISTSIZE", NO},
+        {"\\set IGNOREEOF x", YES},
+        {"\\set ECHO errors", YES},
+        {"\\set ECHO", NO},
+        {"\\set ECHO x", NO},
+        {"\\set ECHO `echo all`", MAYBE},
+        {"\\set VERBOSITY terse", YES},
+        {"\\set VERBOSITY x", NO},
+        {"\\set SHOW_CONTEXT NEVER", YES},
+        {"\\set SHOW_CONTEXT x", NO},
+        {"\\set COMP_KEYWORD_CASE preserve-lower", YES},
+        {"\\set COMP_KEYWORD_CASE x", NO},
+        {"\\set HISTCONTROL ignoreboth", YES},
+        {"\\set HISTCONTROL x", NO},
+        {"\\set PROMPT1 x", YES},
+        {"\\set HISTFILE x", YES},
+        {"\\set DBNAME x", YES},
+        // \unset: any name, none missing.
+        {"\\unset a", YES},
+        {"\\unset ECHO", YES},
+        {"\\unset 'bad name'", YES},
+        {"\\unset :v", YES},
+        {"\\unset", NO},
+        {"\\unset 'unclosed", NO},
+        // The environment's value goes into a variable.
+        {"\\getenv a HOME", YES},
+        {"\\getenv a", NO},
+        {"\\getenv AUTOCOMMIT HOME", MAYBE},
+        {"\\getenv 'bad name' HOME", MAYBE},
+        {"\\setenv A b", YES},
+        {"\\setenv A", YES},
+        {"\\setenv '' x", YES},
+        {"\\setenv", NO},
+        {"\\setenv A=B x", NO},
+        {"\\setenv :v x", MAYBE},
+        // \x and \t take the semicolons off their value, \timing does not.
+        {"\\x", YES},
+        {"\\x AUTO", YES},
+        {"\\x off;", YES},
+        {"\\x ;", YES},
+        {"\\x maybe", NO},
+        {"\\x 'on;'", NO},
+        {"\\x ''", NO},
+        {"\\x :v", MAYBE},
+        {"\\t", YES},
+        {"\\t off;", YES},
+        {"\\t x", NO},
+        {"\\timing", YES},
+        {"\\timing on", YES},
+        {"\\timing on;", NO},
+        {"\\timing x", NO},
+        {"\\timing `echo on`", MAYBE},
+        // \pset's options and their values.
+        {"\\pset", YES},
+        {"\\pset format", YES},
+        {"\\pset format latex", YES},
+        {"\\pset format latex-l", YES},
+        {"\\pset format u", YES},
+        {"\\pset format WRAP", YES},
+        {"\\pset format csv :v", YES},
+        {"\\pset format a", NO},
+        {"\\pset format ''", NO},
+        {"\\pset format csv;", NO},
+        {"\\pset border x", YES},
+        {"\\pset linestyle ''", YES},
+        {"\\pset linestyle x", NO},
+        {"\\pset unicode_border_linestyle d", YES},
+        {"\\pset unicode_column_linestyle x", NO},
+        {"\\pset vertical on", YES},
+        {"\\pset x maybe", NO},
+        {"\\pset csv_fieldsep ';'", YES},
+        {"\\pset csv_fieldsep ab", NO},
+        {"\\pset csv_fieldsep '\"'", NO},
+        {"\\pset null '(null)'", YES},
+        {"\\pset fieldsep_zero", YES},
+        {"\\pset t", YES},
+        {"\\pset t x", NO},
+        {"\\pset tableattr", YES},
+        {"\\pset pager always", YES},
+        {"\\pset pager x", NO},
+        {"\\pset footer x", NO},
+        {"\\pset numericlocale x", NO},
+        {"\\pset xheader_width column", YES},
+        {"\\pset xheader_width 5x", YES},
+        {"\\pset xheader_width -3", YES},
+        {"\\pset xheader_width 0", NO},
+        {"\\pset xheader_width x", NO},
+        {"\\pset nosuchoption", NO},
+        {"\\pset format :v", MAYBE},
+        // \restrict needs a key; \unrestrict succeeds only while \restrict
+        // holds, with its key.
+        {"\\restrict key", YES},
+        {"\\restrict", NO},
+        {"\\restrict ''", NO},
+        {"\\restrict ;", NO},
+        {"\\restrict :k", MAYBE},
+        {"\\unrestrict", NO},
+        {"\\unrestrict key", MAYBE},
+        // A file, a pipe, the terminal, the server, the shell, an editor.
+        {"\\o", YES},
+        {"\\out", YES},
+        {"\\o file", MAYBE},
+        {"\\o |cat", MAYBE},
+        {"\\w", NO},
+        {"\\write", NO},
+        {"\\w ;", NO},
+        {"\\w file", MAYBE},
+        {"\\i", NO},
+        {"\\include_relative", NO},
+        {"\\i ;", NO},
+        {"\\i file", MAYBE},
+        {"\\prompt", NO},
+        {"\\prompt x", MAYBE},
+        {"\\sf", NO},
+        {"\\sv+", NO},
+        {"\\sf f", MAYBE},
+        {"\\copy", NO},
+        {"\\copy t from f", MAYBE},
+        {"\\lo_export 1", NO},
+        {"\\lo_export 1 f", MAYBE},
+        {"\\lo_import", NO},
+        {"\\lo_import ;", NO},
+        {"\\lo_import f", MAYBE},
+        {"\\lo_unlink", NO},
+        {"\\lo_unlink 1", MAYBE},
+        {"\\lo_list+", MAYBE},
+        {"\\lo_x", NO},
+        {"\\lo_list+x", NO},
+        {"\\lo_", NO},
+        {"\\watch", MAYBE},
+        {"\\watch 1 c=2 m=3", MAYBE},
+        {"\\watch interval=1 count=1", MAYBE},
+        {"\\watch x=1", NO},
+        {"\\watch abc", NO},
+        {"\\watch 1 1", NO},
+        {"\\watch c=x", NO},
+        {"\\watch i=x", NO},
+        {"\\watch c=", NO},
+        {"\\watch min_rows=x", NO},
+        {"\\e", MAYBE},
+        {"\\e 3", MAYBE},
+        {"\\e +2", MAYBE},
+        {"\\e f +2", MAYBE},
+        {"\\e 0", NO},
+        {"\\e 00", NO},
+        {"\\e f 0", NO},
+        {"\\e f x", NO},
+        {"\\edit f -1", NO},
+        {"\\ef", MAYBE},
+        {"\\ev v", MAYBE},
+        {"\\c -reuse-previous=x", NO},
+        {"\\c -reuse-previous=on", MAYBE},
+        {"\\connect", MAYBE},
+        {"\\cd /tmp", MAYBE},
+        {"\\! true", MAYBE},
+        {"\\password", MAYBE},
+        // A session that reads a terminal keeps a history, which \s writes
+        // (also from a script that \i reads there); a script run with -f
+        // keeps none.
+        {"\\s", MAYBE},
+        // The catalog's descriptions ask the server; psql refuses a name it
+        // does not know.
+        {"\\d", MAYBE},
+        {"\\dtxyz", MAYBE},
+        {"\\dconfig", MAYBE},
+        {"\\drg", MAYBE},
+        {"\\drds", MAYBE},
+        {"\\dP+", MAYBE},
+        {"\\dRs", MAYBE},
+        {"\\dfa", MAYBE},
+        {"\\l", MAYBE},
+        {"\\zS", MAYBE},
+        {"\\dez", NO},
+        {"\\dz", NO},
+        {"\\drx", NO},
+        {"\\dPS", NO},
+        {"\\dR", NO},
+        {"\\dAz", NO},
+        {"\\dfz", NO},
+        {"\\dFx", NO},
+        {"\\d1", NO},
+        // Commands psql does not know.
+        {"\\foo", NO},
+        {"\\startpipeline", NO},
+        {"\\bind_named", NO},
+        {"\\g+", NO},
+        {"\\.", NO},
+        {"\\z+", NO},
+        {"\\lS", NO},
+        {"\\sfS", NO},
+    };
+    for (const auto& [line, runs] : cases) EXPECT_EQ(succeeds(line), runs) << line;
+    // While \restrict holds, every command but \unrestrict fails.
+    EXPECT_EQ(succeeds("\\echo a", true), NO);
+    EXPECT_EQ(succeeds("\\if true", true), NO);
+    EXPECT_EQ(succeeds("\\unrestrict key", true), MAYBE);
+}
+
+// psql 17's descriptions: every name that begins with "d" and one or two of
+// [A-Za-z0-9+!_] after it, and "dr" with two more, were run through psql
+// 17.12; these are the second letters it takes any third after, and the
+// ones whose third letter tells.
+TEST(PsqlCommands, DescriptionsPsqlKnows) {
+    const auto known = [](std::string name) { return succeeds("\\" + name) == MAYBE; };
+    for (const char second : std::string_view("+SCDELOTXabcdgilmnopstuvxy")) {
+        EXPECT_TRUE(known(std::string("d") + second)) << second;
+        EXPECT_TRUE(known(std::string("d") + second + "q")) << second;
+    }
+    for (const char second : std::string_view("BGHIJKMNQUVWYZehjkqwz019!_")) {
+        EXPECT_FALSE(known(std::string("d") + second)) << second;
+    }
+    const std::vector<std::pair<std::string_view, std::string_view>> by_third = {
+        {"dA", "+cfop"}, {"de", "stuw"}, {"df", "+Sanptw"}, {"dF", "+dpt"}, {"dP", "+int"}, {"dR", "ps"}, {"dr", "g"},
+    };
+    for (const auto& [prefix, thirds] : by_third) {
+        for (const char third : std::string_view("+SXabcdefgilmnopqrstuwxz")) {
+            const bool expected = thirds.find(third) != std::string_view::npos;
+            EXPECT_EQ(known(std::string(prefix) + third), expected) << prefix << third;
+        }
+    }
+    EXPECT_TRUE(known("dA"));
+    EXPECT_FALSE(known("de"));
+    EXPECT_TRUE(known("dfS+"));
+    EXPECT_TRUE(known("drds"));
+    EXPECT_FALSE(known("drdx"));
+    EXPECT_FALSE(known("dr"));
 }
 
 }  // namespace

@@ -86,7 +86,8 @@ struct PsqlCommandKind {
 // ("invalid command", in any branch; it throws the rest of the line away).
 // Every name that begins with "d" is one of the catalog's descriptions and
 // every one that begins with "lo_" a large object's command: psql refuses
-// the ones it does not know only in a branch that runs.
+// the ones it does not know only in a branch that runs
+// (psql_command_succeeds tells).
 const PsqlCommandKind* psql_command_kind(std::string_view name);
 
 // The name of the psql command whose backslash is at pos: up to white space
@@ -99,8 +100,8 @@ std::string_view psql_command_name(std::string_view text, std::size_t pos);
 // goes on reading the line after it: at the next command's backslash,
 // after a "\\" that it swallows (SQL follows), or at the line's end. psql
 // reads a command's arguments alike in a branch that runs and in one that
-// does not; where a command fails, psql throws away the rest of its line,
-// whatever end says.
+// does not; where a command fails (psql_command_succeeds), psql throws away
+// the rest of its line, whatever end says.
 struct PsqlCommandRead {
     std::size_t start = 0;
     std::string_view name;
@@ -119,6 +120,29 @@ struct PsqlCommandRead {
 // line_end is where the command's line ends (its line feed, or the end of
 // the text); refused: psql refuses every command but \unrestrict.
 PsqlCommandRead read_psql_command(std::string_view text, std::size_t start, std::size_t line_end, bool refused = false);
+
+// Whether a command that psql reads (in a branch that runs) succeeds: Yes where nothing that the script
+// does not hold can make it fail, No where psql surely refuses it, Maybe where it depends on what the
+// script does not hold (a file, the server, the terminal, the environment, a variable's value, a shell
+// command). psql throws away the rest of the line after a command that fails: the SQL after a `\\` and
+// any command after it.
+//
+// Found with psql 17.12. A command psql does not know fails, and so does
+// every command but \unrestrict while \restrict holds (read_psql_command
+// gives them no kind; an \if so refused opens no branch), in a branch that
+// runs or not. In a branch that does not run psql runs no command, so no
+// other fails there, an unknown \d or \lo_ name included, but \elif or
+// \else after \else. The branch commands are Yes: an \if or \elif whose
+// condition is no boolean is false, with a warning, and psql reads the rest
+// of its line; whether \elif, \else or \endif has an \if to go with is the
+// reader's to tell. \unrestrict is Maybe: it succeeds only while \restrict
+// holds, with its key, which the reader knows and the command does not (its
+// key is the rest of its line: nothing of the line is left to throw away).
+// A query that \g and its kin send may fail: that is no failure of the
+// command, and psql reads on. \s fails in a script run with -f, but not in
+// one that an interactive session includes (\i), where psql keeps a
+// history: Maybe. A \c that fails ends a script that psql runs with -f.
+Runs psql_command_succeeds(const PsqlCommandRead& command);
 
 // One argument of a command as psql reads it: quotes taken off and escapes
 // read, and whether a psql variable or a backquoted shell command stands
