@@ -1,6 +1,7 @@
-// A script as psql 17 reads it: each psql command as psql reads its
-// arguments, what each does to the query buffer, the branches of \if, the
-// queries \g sends once more, and COPY data that psql reads or not. Every
+// A script as psql 17 reads it: what its psql commands do to the query
+// buffer (how psql reads each off its line: psql_commands_test.cpp), the
+// branches of \if, the queries \g sends once more, and COPY data that psql
+// reads or not. Every
 // script of these tables was run through psql 17.11 (and the server's log
 // of the queries it received read) before its reading was written down, and
 // its input and brax's output gave the same results and the same data.
@@ -14,116 +15,11 @@
 
 #include "pipeline/lib.hpp"
 #include "pipeline/validate.hpp"
-#include "text/psql_commands.hpp"
 #include "text/sql_statement.hpp"
 
 namespace {
 
-using braxwell::PsqlEffect;
 using braxwell::PsqlPlace;
-
-TEST(PsqlCommands, ArgumentsAsPsqlReadsThem) {
-    struct Case {
-        std::string_view line;
-        std::string_view name;
-        bool known;
-        std::string_view arguments;
-        // What psql reads after the command on its line.
-        std::string_view rest;
-        bool separator;
-    };
-    const std::vector<Case> cases = {
-        {"\\echo a \\\\ select 1;", "echo", true, " a ", " select 1;", true},
-        {"\\echo a \\copy t from stdin", "echo", true, " a ", "\\copy t from stdin", false},
-        {"\\echo 'a \\ b' \\g", "echo", true, " 'a \\ b' ", "\\g", false},
-        {"\\echo 'a\\' \\\\ b' x", "echo", true, " 'a\\' \\\\ b' x", "", false},
-        {"\\echo \"a \\\\ b\" \\\\ c", "echo", true, " \"a \\\\ b\" ", " c", true},
-        {"\\echo `echo \\\\` \\\\ c", "echo", true, " `echo \\\\` ", " c", true},
-        {"\\echo :'v' :\"w\" \\\\ c", "echo", true, " :'v' :\"w\" ", " c", true},
-        {"\\! echo \\endif", "!", true, " echo \\endif", "", false},
-        {"\\copy t from stdin \\\\ select 1", "copy", true, " t from stdin \\\\ select 1", "", false},
-        {"\\COPY t from stdin", "COPY", true, " t from stdin", "", false},
-        {"\\h select \\\\ x", "h", true, " select \\\\ x", "", false},
-        {"\\g | cat \\\\ x", "g", true, " | cat \\\\ x", "", false},
-        {"\\g out.txt \\\\ select 1;", "g", true, " out.txt ", " select 1;", true},
-        {"\\o | cat", "o", true, " | cat", "", false},
-        {"\\dt+ s.* \\\\ x", "dt+", true, " s.* ", " x", true},
-        {"\\lo_import f \\\\ x", "lo_import", true, " f ", " x", true},
-        // psql refuses the command and throws the rest of the line away.
-        {"\\foo bar \\\\ select 1;", "foo", false, " bar \\\\ select 1;", "", false},
-        {"\\\\ select 1;", "", false, "\\ select 1;", "", false},
-        {"\\. x", ".", false, " x", "", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.line));
-        const auto command = braxwell::read_psql_command(c.line, 0, c.line.size());
-        EXPECT_EQ(command.name, c.name);
-        EXPECT_EQ(command.kind != nullptr, c.known);
-        EXPECT_EQ(command.arguments, c.arguments);
-        EXPECT_EQ(c.line.substr(command.end), c.rest);
-        EXPECT_EQ(command.swallowed_separator, c.separator);
-    }
-    // While \restrict holds, psql refuses every command but \unrestrict.
-    EXPECT_EQ(braxwell::read_psql_command("\\echo x", 0, 7, true).kind, nullptr);
-    EXPECT_NE(braxwell::read_psql_command("\\unrestrict k", 0, 13, true).kind, nullptr);
-}
-
-TEST(PsqlCommands, EffectsOfTheCommandsThatChangeTheReading) {
-    const std::vector<std::pair<std::string_view, PsqlEffect>> cases = {
-        {"g", PsqlEffect::Sends},
-        {"gx", PsqlEffect::Sends},
-        {"gset", PsqlEffect::Sends},
-        {"crosstabview", PsqlEffect::Sends},
-        {"watch", PsqlEffect::Sends},
-        {"gdesc", PsqlEffect::Describes},
-        {"gexec", PsqlEffect::SendsAndRunsResults},
-        {"r", PsqlEffect::Clears},
-        {"reset", PsqlEffect::Clears},
-        {"if", PsqlEffect::If},
-        {"elif", PsqlEffect::Elif},
-        {"else", PsqlEffect::Else},
-        {"endif", PsqlEffect::Endif},
-        {"c", PsqlEffect::Connects},
-        {"connect", PsqlEffect::Connects},
-        {"i", PsqlEffect::Includes},
-        {"ir", PsqlEffect::Includes},
-        {"include_relative", PsqlEffect::Includes},
-        {"set", PsqlEffect::SetsVariable},
-        {"unset", PsqlEffect::UnsetsVariable},
-        {"getenv", PsqlEffect::ReadsVariable},
-        {"prompt", PsqlEffect::ReadsVariable},
-        {"setenv", PsqlEffect::SetsEnvironment},
-        {"copy", PsqlEffect::Copies},
-        {"e", PsqlEffect::Edits},
-        {"ef", PsqlEffect::Edits},
-        {"q", PsqlEffect::Quits},
-        {"restrict", PsqlEffect::Restricts},
-        {"unrestrict", PsqlEffect::Unrestricts},
-        {"echo", PsqlEffect::None},
-        {"d", PsqlEffect::None},
-        {"dx+", PsqlEffect::None},
-        {"bind", PsqlEffect::None},
-    };
-    for (const auto& [name, effect] : cases) {
-        SCOPED_TRACE(std::string(name));
-        const auto* kind = braxwell::psql_command_kind(name);
-        ASSERT_NE(kind, nullptr);
-        EXPECT_EQ(kind->effect, effect);
-    }
-    for (const std::string_view unknown : {"", ".", "G", "echo;", "gexecx", "startpipeline", "Copyx"}) {
-        EXPECT_EQ(braxwell::psql_command_kind(unknown), nullptr) << unknown;
-    }
-}
-
-TEST(PsqlCommands, BooleansAsPsqlReadsThem) {
-    const std::vector<std::pair<std::string_view, std::optional<bool>>> cases = {
-        {"true", true}, {"t", true},   {"TRU", true},    {"yes", true},    {"y", true},   {"on", true},
-        {"ON", true},   {"1", true},   {"false", false}, {"f", false},     {"no", false}, {"n", false},
-        {"off", false}, {"of", false}, {"0", false},     {"o", {}},        {"", {}},      {"truex", {}},
-        {"2", {}},      {"01", {}},    {"onn", {}},      {"\"true\"", {}},
-    };
-    for (const auto& [value, expected] : cases) EXPECT_EQ(braxwell::psql_boolean(value), expected) << value;
-}
 
 struct Piece {
     std::string_view text;

@@ -19,9 +19,12 @@ enum class Runs : std::uint8_t { Yes, No, Maybe };
 
 // How a command reads its arguments: up to the next backslash outside
 // quotes or the end of the line (Normal), the rest of the line (WholeLine),
-// or the rest of the line when the first argument begins with "|", and
-// otherwise as Normal (FilePipe).
-enum class PsqlArguments : std::uint8_t { Normal, WholeLine, FilePipe };
+// the rest of the line when the first argument begins with "|", and
+// otherwise as Normal (FilePipe), or as FilePipe after a first argument
+// that begins with "(" and the arguments up to one that ends with ")"
+// (OptionsFilePipe: \g and \gx, whose options come first). psql reads them
+// so in a branch that runs and in one that does not.
+enum class PsqlArguments : std::uint8_t { Normal, WholeLine, FilePipe, OptionsFilePipe };
 
 // What a command does to psql's reading of the script and to the session.
 enum class PsqlEffect : std::uint8_t {
@@ -80,7 +83,11 @@ struct PsqlCommandKind {
 };
 
 // The command psql runs by that name, or nothing for a name psql refuses
-// ("invalid command"; it throws the rest of the line away).
+// ("invalid command", in any branch; it throws the rest of the line away).
+// Every name that begins with "d" is one of the catalog's descriptions and
+// every one that begins with "lo_" a large object's command: psql refuses
+// the ones it does not know only in a branch that runs
+// (psql_command_succeeds tells).
 const PsqlCommandKind* psql_command_kind(std::string_view name);
 
 // The name of the psql command whose backslash is at pos: up to white space
@@ -91,7 +98,10 @@ std::string_view psql_command_name(std::string_view text, std::size_t pos);
 // arguments as its kind reads them (a command that psql refuses, unknown
 // or while \restrict holds, takes the rest of the line), and where psql
 // goes on reading the line after it: at the next command's backslash,
-// after a "\\" that it swallows (SQL follows), or at the line's end.
+// after a "\\" that it swallows (SQL follows), or at the line's end. psql
+// reads a command's arguments alike in a branch that runs and in one that
+// does not; where a command fails (psql_command_succeeds), psql throws away
+// the rest of its line, whatever end says.
 struct PsqlCommandRead {
     std::size_t start = 0;
     std::string_view name;
@@ -100,19 +110,60 @@ struct PsqlCommandRead {
     std::size_t end = 0;
     // A "\\" ended the command: psql reads the rest of the line as SQL.
     bool swallowed_separator = false;
+    // In a branch that runs, a variable's value or a shell command's output
+    // may make psql end the command elsewhere: they may tell whether \g's
+    // options end before an argument that begins with "|", a pipe that
+    // takes the rest of the line. end is where psql ends it in a branch
+    // that does not run, where it takes them as written.
+    bool end_unsure = false;
 };
 // line_end is where the command's line ends (its line feed, or the end of
 // the text); refused: psql refuses every command but \unrestrict.
 PsqlCommandRead read_psql_command(std::string_view text, std::size_t start, std::size_t line_end, bool refused = false);
 
+// Whether a command that psql reads (in a branch that runs) succeeds: Yes where nothing that the script
+// does not hold can make it fail, No where psql surely refuses it, Maybe where it depends on what the
+// script does not hold (a file, the server, the terminal, the environment, a variable's value, a shell
+// command). psql throws away the rest of the line after a command that fails: the SQL after a `\\` and
+// any command after it.
+//
+// Found with psql 17.12. A command psql does not know fails, and so does
+// every command but \unrestrict while \restrict holds (read_psql_command
+// gives them no kind; an \if so refused opens no branch), in a branch that
+// runs or not. In a branch that does not run psql runs no command, so no
+// other fails there, an unknown \d or \lo_ name included, but \elif or
+// \else after \else. The branch commands are Yes: an \if or \elif whose
+// condition is no boolean is false, with a warning, and psql reads the rest
+// of its line; whether \elif, \else or \endif has an \if to go with is the
+// reader's to tell. \unrestrict is Maybe: it succeeds only while \restrict
+// holds, with its key, which the reader knows and the command does not (its
+// key is the rest of its line: nothing of the line is left to throw away).
+// A query that \g and its kin send may fail: that is no failure of the
+// command, and psql reads on. \s fails in a script run with -f, but not in
+// one that an interactive session includes (\i), where psql keeps a
+// history: Maybe. A \c that fails ends a script that psql runs with -f.
+Runs psql_command_succeeds(const PsqlCommandRead& command);
+
 // One argument of a command as psql reads it: quotes taken off and escapes
 // read, and whether a psql variable or a backquoted shell command stands
-// in it, whose value the script does not hold.
+// in it, whose value the script does not hold (value then holds what psql
+// reads in a branch that does not run: a variable as written, :{?name} as
+// FALSE, a shell command without its backquotes).
 struct PsqlArgument {
     std::string value;
     bool from_outside = false;
+    // Where the value begins or ends with a variable or a shell command.
+    bool begins_outside = false;
+    bool ends_outside = false;
+    // A quote, a backquote or a variable (but :{?name}) stands in it: "-n"
+    // or "-" so written is no option of \echo or \c.
+    bool quoted = false;
+    // The bytes at its end that no quote held: psql takes the semicolons
+    // among them off the arguments of some commands.
+    std::size_t unquoted_tail = 0;
 };
-// The arguments of a command read in Normal mode.
+// The arguments of a command read in Normal mode. A quote that the line
+// does not close ends them: psql takes no argument there (nor any after).
 std::vector<PsqlArgument> psql_arguments(std::string_view arguments);
 
 // The value psql gives a boolean written so (true, false, yes, no, on, off
