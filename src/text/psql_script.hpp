@@ -119,6 +119,9 @@ struct Reader {
     // command psql does not know: it is kept as written.
     bool not_followed = false;
     bool kept_sent = false;
+    // It holds a command psql knows and surely refuses, with the rest of its
+    // line: kept as written, and nothing of it runs.
+    bool kept_refused = false;
     // A line of psql commands with nothing in psql's buffer: it is a piece
     // of its own, which ends with its line.
     bool command_line = false;
@@ -233,6 +236,14 @@ struct Reader {
     // runs.
     bool readings_part_at(const PsqlCommandRead& command, std::size_t line_end) const;
     void part_at_command(const PsqlCommandRead& command, std::size_t line_end);
+    void part_at_unsure_end(const PsqlCommandRead& command, std::size_t line_end, Runs succeeds);
+    // A copy of the reader that follows one reading, and what it does where
+    // it would part again.
+    Reader fork();
+    void stop();
+    // Reads on from where the two readings a and b (forks of this reader)
+    // meet.
+    void go_on_after(Reader& a, Reader& b);
     bool take_gexec_data(std::size_t line_end);
     // Reads a branch command (\if, \elif, \else, \endif); false where the
     // rest of the script is one piece.

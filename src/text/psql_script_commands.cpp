@@ -26,25 +26,18 @@ Runs condition_runs(std::optional<bool> value) {
     return *value ? Runs::Yes : Runs::No;
 }
 
-// Until the table says: whether a command psql runs succeeds, judged by
-// the command alone.
-Runs psql_command_succeeds(const PsqlCommandRead& command) {
-    const PsqlEffect effect = command.kind->effect;
-    if (sends_query(effect) || effect == PsqlEffect::Clears || effect == PsqlEffect::Quits ||
-        effect == PsqlEffect::If) {
-        return Runs::Yes;
-    }
-    const std::string_view name = command.kind->name;
-    if (name == "echo" || name == "qecho" || name == "warn" || name == "p" || name == "print") return Runs::Yes;
-    if (effect == PsqlEffect::SetsVariable || effect == PsqlEffect::UnsetsVariable) {
-        const std::vector<PsqlArgument> arguments = psql_arguments(command.arguments);
-        if (arguments.empty() || arguments[0].from_outside) return Runs::Maybe;
-        const bool valid = std::all_of(arguments[0].value.begin(), arguments[0].value.end(), [](char c) {
-            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-        });
-        return valid ? Runs::Yes : Runs::Maybe;
-    }
-    return Runs::Maybe;
+// \watch runs its query until it fails (or as often as its count says) and
+// empties the buffer: it fails only in what it reports.
+bool sends_whether_it_fails(const PsqlCommandRead& command) {
+    return command.kind != nullptr && command.kind->name == "watch";
+}
+
+// The command with the rest of its line, as psql takes it where it throws
+// that away or where it is a pipe's.
+PsqlCommandRead with_whole_line(PsqlCommandRead command, std::size_t line_end) {
+    command.end = line_end;
+    command.swallowed_separator = false;
+    return command;
 }
 
 bool is_branch_effect(PsqlEffect effect) {
@@ -65,6 +58,8 @@ void Reader::read_command() {
         refuse_command(command, line_end);
     } else if (succeeds == Runs::Maybe && readings_part_at(command, line_end)) {
         part_at_command(command, line_end);
+    } else if (command.end_unsure && running() != Runs::No) {
+        part_at_unsure_end(command, line_end, succeeds);
     } else {
         run_command(command, line_end, succeeds);
     }
@@ -85,7 +80,17 @@ Runs Reader::command_succeeds(const PsqlCommandRead& command) const {
     }
     const Runs here = running();
     if (here == Runs::No || effect == PsqlEffect::If) return Runs::Yes;
-    const Runs active = psql_command_succeeds(command);
+    Runs active = psql_command_succeeds(command);
+    if (effect == PsqlEffect::Connects && active == Runs::Maybe) {
+        // A \c that fails to connect ends the script's run: psql, reading a
+        // file, closes the session it had and reads no further. One whose
+        // arguments a psql variable gives may be refused as written, and
+        // psql goes on in the session it has.
+        const std::vector<PsqlArgument> arguments = psql_arguments(command.arguments);
+        const bool given = std::any_of(arguments.begin(), arguments.end(),
+                                       [](const PsqlArgument& argument) { return argument.from_outside; });
+        if (!given) active = Runs::Yes;
+    }
     return here == Runs::Yes || active == Runs::Yes ? active : Runs::Maybe;
 }
 
@@ -93,7 +98,12 @@ void Reader::refuse_command(const PsqlCommandRead& command, std::size_t line_end
     // psql reads the command and the rest of its line, and does nothing: it
     // stays as written where it stands.
     edit(command.start, line_end, "");
-    kept_sent = true;
+    // A command psql does not know may be one a later psql runs.
+    if (command.kind == nullptr) {
+        kept_sent = true;
+    } else {
+        kept_refused = true;
+    }
     if (follows_setting) {
         piece_commands.push_back(PieceCommand{script.substr(command.start, line_end - command.start), command.kind,
                                               command.arguments, Runs::No, running()});
@@ -110,7 +120,9 @@ bool Reader::readings_part_at(const PsqlCommandRead& command, std::size_t line_e
         if (script.substr(after, 2) == "--") after = line_end;
     }
     if (after < line_end) return true;
-    // A query sent or kept, a command refused or not, data read or not.
+    // \watch sends the query whether it fails or not.
+    if (sends_whether_it_fails(command)) return false;
+    // A query sent or kept, a command refused or not.
     switch (command.kind->effect) {
         case PsqlEffect::Sends:
         case PsqlEffect::Describes:
@@ -125,31 +137,58 @@ bool Reader::readings_part_at(const PsqlCommandRead& command, std::size_t line_e
 }
 
 void Reader::part_at_command(const PsqlCommandRead& command, std::size_t line_end) {
-    // Two readings part: in one the command runs and psql reads the rest of
-    // its line, in the other psql throws that away and reads on at the
-    // next line. The text from the statement the command stands in to
-    // where both end a statement at the same place, with psql in the same
-    // state, is one piece, kept as written; where they do not meet, the
-    // rest of the script is. A reading that parts again is not followed.
-    if (forked) {
-        stopped = true;
-        pos = n;
-        return;
+    // In one reading the command runs and psql reads the rest of its line,
+    // in the other psql throws that away and reads on at the next line.
+    if (forked) return stop();
+    Reader succeeded = fork();
+    Reader refused = fork();
+    succeeded.run_command(command, line_end, Runs::Yes);
+    if (sends_whether_it_fails(command)) {
+        refused.run_command(with_whole_line(command, line_end), line_end, Runs::Yes);
+    } else {
+        refused.refuse_command(command, line_end);
     }
+    go_on_after(succeeded, refused);
+}
+
+void Reader::part_at_unsure_end(const PsqlCommandRead& command, std::size_t line_end, Runs succeeds) {
+    // A psql variable or a shell command decides whether a "|" after \g's
+    // options is a pipe, which takes the rest of the line.
+    if (forked) return stop();
+    Reader piped = fork();
+    Reader read_on = fork();
+    piped.run_command(with_whole_line(command, line_end), line_end, succeeds);
+    read_on.run_command(command, line_end, succeeds);
+    go_on_after(piped, read_on);
+}
+
+Reader Reader::fork() {
+    // Without what the reading has found so far, which the fork does not
+    // add to.
     ScriptReading out = std::move(reading);
     std::vector<bool> gexec_out = std::move(gexec_sent);
-    Reader succeeded(*this);
-    Reader refused(*this);
+    Reader copy(*this);
     reading = std::move(out);
     gexec_sent = std::move(gexec_out);
-    succeeded.forked = true;
-    refused.forked = true;
-    succeeded.run_command(command, line_end, Runs::Yes);
-    refused.refuse_command(command, line_end);
-    const std::optional<std::size_t> meet = meeting(succeeded, refused);
+    copy.forked = true;
+    return copy;
+}
+
+void Reader::stop() {
+    // A reading that parts again is not followed.
+    stopped = true;
+    pos = n;
+}
+
+void Reader::go_on_after(Reader& a, Reader& b) {
+    // The text from the statement the readings parted in to where both end a
+    // statement at the same place, with psql in the same state, is one
+    // piece, kept as written; where they do not meet, the rest of the
+    // script is.
+    const std::optional<std::size_t> meet = meeting(a, b);
     not_followed = true;
     pos = finish(meet.value_or(n));
-    if (meet) go_on_as(succeeded, refused);
+    if (meet) go_on_as(a, b);
 }
 
 void Reader::run_command(const PsqlCommandRead& command, std::size_t line_end, Runs succeeds) {
@@ -166,8 +205,10 @@ void Reader::run_command(const PsqlCommandRead& command, std::size_t line_end, R
     if (sql_follows) not_followed = true;
 
     // Where psql may refuse it, it runs maybe; psql reads the data of a
-    // \copy from the script whether the server runs it or not.
-    const Runs runs_here = effect == PsqlEffect::Copies ? running() : both_run(running(), succeeds);
+    // \copy from the script whether the server runs it or not, and \watch
+    // sends its query whether it fails or not.
+    const bool runs_anyway = effect == PsqlEffect::Copies || sends_whether_it_fails(command);
+    const Runs runs_here = runs_anyway ? running() : both_run(running(), succeeds);
     pos = command.end;
     if (effect == PsqlEffect::Edits && runs_here != Runs::No) {
         not_followed = true;

@@ -111,7 +111,7 @@ bool same_branch(const Branch& a, const Branch& b) {
 bool Reader::between_statements() const {
     return held.start == pos && !held.code_begun && held.parens == 0 && held.blocks.words == 0 &&
            held.blocks.depth == 0 && held.joined_copies == 0 && !held.joined_maybe_copy && !command_line &&
-           !not_followed && !kept_sent && line_copies.count == 0 && !line_copies.maybe;
+           !not_followed && !kept_sent && !kept_refused && line_copies.count == 0 && !line_copies.maybe;
 }
 
 bool Reader::reads_on_alike(const Reader& other) const {
@@ -389,7 +389,7 @@ std::size_t Reader::finish(std::size_t end) {
     PsqlPlace place = PsqlPlace::Sent;
     if (kept) {
         place = PsqlPlace::NotFollowed;
-    } else if (kept_sent || one_line_sent) {
+    } else if (kept_sent || kept_refused || one_line_sent) {
         place = PsqlPlace::KeptSent;
     } else if (code_runs == Runs::No) {
         place = PsqlPlace::Unsent;
@@ -425,6 +425,7 @@ std::size_t Reader::take_back_line(std::size_t start, bool& gexec, bool& kept) {
     head = HeadCache{};
     not_followed = false;
     kept_sent = false;
+    kept_refused = false;
     command_line = false;
     line_copies = Copies{};
     code_runs = running();
