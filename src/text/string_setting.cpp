@@ -768,7 +768,7 @@ void StringSetting::statement(std::string_view sql, bool joined, std::string_vie
 
 bool may_change_string_setting(std::string_view script) {
     const TextRoutes routes = text_routes(script);
-    return routes.changes || (routes.uses_variable && routes.sets_variable);
+    return routes.changes || routes.escapes || (routes.uses_variable && routes.sets_variable);
 }
 
 }  // namespace braxwell
