@@ -3,17 +3,34 @@
 // it where it cuts the script.
 //
 // The session model. brax assumes a reading only while nothing but what it
-// follows can have changed it:
+// follows can have changed it. What is outside the script is assumed not to
+// change the setting: the database's existing objects (its routines,
+// triggers, views, rules, its defaults), its extensions and their scripts,
+// C and internal functions, the programs a shell command runs, the
+// environment and psql variables the script starts with.
+// - The first check: a script in which nothing may change the setting by
+//   any route below (may_change_string_setting: no name of it, no
+//   set_config but with a constant naming another setting, no pg_settings,
+//   U&"" or U&'', EXECUTE but a trigger's, LANGUAGE but sql, plpgsql, c or
+//   internal, no escape that may spell a name, no psql command that
+//   connects with options, sets the environment, runs a file or what a
+//   query gives, no psql variable both set and interpolated) keeps the
+//   reading it starts with throughout, and is not followed.
 // - At the start of a script, and of each session psql opens (\c or
 //   \connect), the setting is on: the server's default, unless the script
 //   may have changed a default (ALTER DATABASE, ROLE or SYSTEM ... SET or
-//   RESET of it, a \c whose connection options name it, which a bare \c
-//   keeps, PGOPTIONS set with \setenv, a shell command that names it, or any
-//   statement that names it and is not followed here); from then on a new
-//   session's reading is unknown. A \c that psql may refuse and go on with
-//   the session it has (an argument that a psql variable gives) leaves
-//   either reading; one it surely refuses (a -reuse-previous that is no
-//   boolean, a connection string with more arguments) changes nothing.
+//   RESET of it; a \c whose connection options may set it, which a bare \c
+//   keeps: the server reads an option's name with "-" for "_" in any case,
+//   and options brax cannot decode, psql's escapes in a quoted argument, a
+//   URI's % escapes, a service=, a variable the script set to what it
+//   cannot read, may; PGOPTIONS set with \setenv to such options, or
+//   PGSERVICE, PGSERVICEFILE or PGSYSCONFDIR, whose service file may; a
+//   shell command that names it; any statement that may change it and is
+//   not followed here); from then on a new session's reading is unknown. A
+//   \c that psql may refuse and go on with the session it has (an argument
+//   that a psql variable gives) leaves either reading; one it surely
+//   refuses (a -reuse-previous that is no boolean, a connection string with
+//   more arguments) changes nothing.
 // - A SET (SESSION) of the setting to a value read here (or TO DEFAULT,
 //   RESET, RESET ALL, DISCARD ALL: the session's default, as above) sets the
 //   reading only where it surely runs: where psql surely runs it (no branch
@@ -33,28 +50,51 @@
 //   command and which text runs).
 // - A full ROLLBACK of a block that a plain BEGIN sent alone surely opened
 //   returns to the reading at its BEGIN (a BEGIN with options may fail, one
-//   joined by \; may not run: the block is unknown); SET LOCAL outside a
-//   block changes nothing, in a DO body too. A transaction statement brax
-//   does not see (in text it does not follow, in the values a query gives
-//   \gexec, in a file \i runs) leaves the block unknown.
-// - A routine's own SET clause of the setting is the reading its body runs
-//   under and changes nothing outside it; a body written as a string is read
-//   whenever the routine runs (read_routine_bodies_as_run).
+//   joined by \; may not run: the block is unknown); its COMMIT or END ends
+//   what SET LOCAL set in it, and keeps a session SET in it only if the
+//   transaction did not fail: either that reading or the one at its BEGIN.
+//   SET LOCAL outside a block changes nothing, in a DO body too. A
+//   transaction statement brax does not see (in text it does not follow, in
+//   the values a query gives \gexec, in a file \i runs, a statement whose
+//   head is a psql variable) leaves the block unknown.
+// - A routine's own SET clause of the setting (in CREATE, or ALTER
+//   FUNCTION, PROCEDURE or ROUTINE ... SET) changes nothing in the caller's
+//   session, but holds for all the routine calls, at any depth, as a SET
+//   LOCAL in a DO body or a routine holds for what runs after it there: a
+//   body written as a string is read whenever the routine runs, under any
+//   reading the session has from its definition on and any such clause or
+//   local setting gives (read_routine_bodies_as_run).
 // - What only reads the setting changes nothing: SHOW, SET ... FROM
 //   CURRENT, current_setting(), the name as a string constant in a COMMENT
 //   or in a query that calls no function but current_setting (and
-//   set_config naming another setting), a column named set_config, a psql
-//   command that prints it.
-// - Anything else that names the setting, or set_config (but for a call
-//   whose first argument is a string constant naming another setting), or a
-//   name that brax cannot read (U&"", a psql variable), makes the reading
-//   unknown. What keeps such text to run later (a routine, view, rule,
-//   trigger or prepared statement, a psql variable set to it with \set or
-//   \gset, what \gexec runs or a file that \i runs may define) may change
-//   it wherever the script goes on: from then on the reading is unknown,
-//   whatever SET follows. A definition that calls set_config but names
-//   neither the setting nor a name brax cannot read changes nothing: it
-//   would have to build the name as it runs.
+//   set_config naming another setting), a column named set_config, a query
+//   that reads pg_settings, a psql command that prints it.
+// - The routes: anything else that names the setting, a name that brax
+//   cannot read (U&"", a psql variable where SET or RESET names one), a
+//   set_config reached otherwise than with a string constant naming
+//   another setting as its first argument (the name may reach it as data:
+//   a parameter, a domain's VALUE, a column, an expression, through a call,
+//   a cast, an operator, an aggregate's state function, a view, a rule, a
+//   table's CHECK or DEFAULT), a write to pg_settings (whose update rule
+//   calls set_config: an UPDATE of it, or a view or rule over it), SQL
+//   built as it runs (EXECUTE in a DO body or a routine's, but of string
+//   constants alone, which are read here), a DO or routine in a language
+//   whose code may run SQL brax does not read (any but sql, plpgsql, c and
+//   internal), a body whose escapes or U&'' string may spell any of these,
+//   what \gexec runs (whatever its query spells), a psql variable the
+//   script set to text brax cannot read or that holds a route (it runs
+//   wherever SQL interpolates it), a file that \i runs: each makes the
+//   reading unknown where it runs. A DO runs at once: the reading after it
+//   is unknown (and, where it may define something, as its EXECUTE or
+//   another language may, stays so). What keeps such text to run later (a
+//   routine, trigger or event trigger function, view, rule, domain,
+//   aggregate, prepared statement, table, a psql variable set to it, what
+//   \gexec runs or a file that \i runs may define) may change it wherever
+//   the script goes on: from then on the reading is unknown
+//   (changes_unseen), whatever SET follows.
+// - changed_by tells where the reading last became what it is: the
+//   statement or psql command after which it did (the later one where psql
+//   may run either).
 // psql reads a whole input line with the setting it had when the line
 // began: a SET changes how psql cuts the script from the next line on, how
 // the server reads strings from the next statement on (sql_statement.cpp's
