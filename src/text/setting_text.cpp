@@ -153,12 +153,16 @@ std::optional<std::vector<std::string>> string_texts(std::string_view written, c
 }  // namespace
 
 Touch touches(std::string_view text, const std::vector<Token>& tokens, bool strings_run, int depth,
-              const std::vector<bool>* skip) {
+              const std::vector<bool>* skip, bool in_body) {
     Touch out = Touch::None;
     // At the top, EXECUTE runs a prepared statement, and a LANGUAGE clause
-    // is a routine's or a DO's only where the statement is one.
+    // is a routine's or a DO's only where the statement is one. SQL built
+    // as it runs, or another language, is a route only in a body: a string
+    // that a query gives a function is its data (a function of the script
+    // that runs it has a route of its own, one outside it is assumed to
+    // change nothing).
     const bool top = depth == STRING_DEPTH;
-    const bool runs_code = !top || word_is(tokens, 0, "do") || is_routine_definition(text);
+    const bool runs_code = top ? word_is(tokens, 0, "do") || is_routine_definition(text) : in_body;
     // pg_settings is written by an UPDATE, or through a view or rule over it.
     const auto writes_settings = [&] {
         return ascii_icontains(text, "update") || ascii_icontains(text, "view") || ascii_icontains(text, "rule");
@@ -180,8 +184,13 @@ Touch touches(std::string_view text, const std::vector<Token>& tokens, bool stri
             if (depth == 0) return Touch::Changes;
             const std::optional<std::vector<std::string>> bodies = string_texts(written, token);
             if (!bodies) return Touch::Changes;
+            // A routine's or a DO's body (after AS, DO or DO's LANGUAGE);
+            // any other string in a body is its data, or SQL EXECUTE runs.
+            const bool body_string =
+                i > 0 && (word_is(tokens, i - 1, "as") || word_is(tokens, i - 1, "do") ||
+                          (i > 1 && word_is(tokens, i - 2, "language") && word_is(tokens, 0, "do")));
             for (const std::string& body : *bodies) {
-                const Touch inner = touches(body, tokenize_code(body), true, depth - 1);
+                const Touch inner = touches(body, tokenize_code(body), true, depth - 1, nullptr, body_string);
                 if (inner == Touch::Changes) return Touch::Changes;
                 if (inner == Touch::Local) out = Touch::Local;
             }
@@ -190,7 +199,11 @@ Touch touches(std::string_view text, const std::vector<Token>& tokens, bool stri
         if (is_word_token(token) && ascii_iequals(token.text, "execute")) {
             // A trigger's EXECUTE FUNCTION or PROCEDURE names a function;
             // string constants alone are SQL read here like any string.
-            if (top || word_is(tokens, i + 1, "function") || word_is(tokens, i + 1, "procedure")) continue;
+            // First in its text, it runs a prepared statement there too.
+            if (top || !runs_code || i == 0 || word_is(tokens, i + 1, "function") ||
+                word_is(tokens, i + 1, "procedure")) {
+                continue;
+            }
             std::size_t j = i + 1;
             while (j < tokens.size() && is_string_token(tokens[j]) && !is_unicode_name(written_of(text, tokens[j]))) {
                 ++j;
@@ -322,6 +335,17 @@ bool word_at(std::string_view text, std::size_t at, std::string_view word) {
     return at + word.size() == text.size() || !is_word_byte(text[at + word.size()]);
 }
 
+// Whether the word at at stands in a line comment that its line begins
+// with, no quote between: in a comment there, or in a body's, whatever
+// string the line stands in.
+bool on_comment_line(std::string_view text, std::size_t at) {
+    const std::size_t line = text.rfind('\n', at);
+    std::size_t i = line == std::string_view::npos ? 0 : line + 1;
+    while (i < at && (text[i] == ' ' || text[i] == '\t')) ++i;
+    if (i + 1 >= at || text[i] != '-' || text[i + 1] != '-') return false;
+    return text.substr(i, at - i).find_first_of("'\"$") == std::string_view::npos;
+}
+
 // Whether a LANGUAGE word that ends at after names a language that may run
 // SQL brax does not read, or one brax cannot read (a dollar quote, an E''
 // string).
@@ -403,6 +427,7 @@ TextRoutes text_routes(std::string_view text) {
     for (const char x : {'x', 'X'}) {
         for (std::size_t i = text.find(x); i != std::string_view::npos; i = text.find(x, i + 1)) {
             if (i == 0 || ascii_lower(text[i - 1]) != 'e' || !word_at(text, i - 1, "execute")) continue;
+            if (on_comment_line(text, i - 1)) continue;
             const std::size_t next = skip_blanks(text, i + 6);
             if (word_at(text, next, "function") || word_at(text, next, "procedure")) continue;
             out.changes = true;
@@ -413,6 +438,7 @@ TextRoutes text_routes(std::string_view text) {
     for (const char g : {'g', 'G'}) {
         for (std::size_t i = text.find(g); i != std::string_view::npos; i = text.find(g, i + 1)) {
             if (i < 3 || ascii_lower(text[i - 3]) != 'l' || !word_at(text, i - 3, "language")) continue;
+            if (on_comment_line(text, i - 3)) continue;
             if (other_language_after(text, i + 5)) {
                 out.changes = true;
                 return out;

@@ -140,9 +140,10 @@ enum class Touch : std::uint8_t { None, Local, Changes };
 // it only reads it (current_setting's argument, a column named set_config,
 // a set_config call naming another setting), where it is a SET LOCAL
 // (Local), and where skip says so (a routine's SET clause). So does SQL
-// built as it runs (an EXECUTE in a body: at the top, EXECUTE runs a
-// prepared statement, and a trigger's EXECUTE FUNCTION names one), a
-// routine or DO in a language whose code may run SQL brax does not read,
+// built as it runs (an EXECUTE in a routine's or DO's body, in_body below
+// the top: first in its text EXECUTE runs a prepared statement, and a
+// trigger's EXECUTE FUNCTION names one), a routine or DO in a language
+// whose code may run SQL brax does not read,
 // and a write to pg_settings (a statement or definition that names it and
 // holds an UPDATE, or a view or rule over it, through which one may be
 // updated). A string constant is read as SQL that may run (a body, or a
@@ -150,7 +151,7 @@ enum class Touch : std::uint8_t { None, Local, Changes };
 // with its escapes resolved, a U&'' one not read: it changes); elsewhere
 // it is a value.
 Touch touches(std::string_view text, const std::vector<Token>& tokens, bool strings_run, int depth,
-              const std::vector<bool>* skip = nullptr);
+              const std::vector<bool>* skip = nullptr, bool in_body = false);
 
 // The tokens of a CREATE FUNCTION or PROCEDURE up to its body written in
 // SQL (RETURN or BEGIN ATOMIC), which the statement reads itself: the rest

@@ -125,6 +125,15 @@ using namespace setting_text;
 
 StringReading either_reading(StringReading a, StringReading b) { return a == b ? a : StringReading::Unknown; }
 
+namespace {
+
+bool do_may_set(std::string_view statement) {
+    const TextRoutes routes = text_routes(statement);
+    return routes.changes || routes.escapes;
+}
+
+}  // namespace
+
 void read_routine_bodies_as_run(std::span<const std::string_view> statements, std::span<StringReading> strings,
                                 const StringSetting& at_end) {
     // A routine's own SET clause of the setting (CREATE, or ALTER after)
@@ -175,8 +184,7 @@ void read_routine_bodies_as_run(std::span<const std::string_view> statements, st
             if (words.size() == 2 && is_routine_alter(words[0].word, words[1].word) &&
                 (mentions_string_setting(statement) || ascii_icontains(statement, "reset"))) {
                 altered_later = true;
-            } else if (!words.empty() && words[0].word == "do" &&
-                       (text_routes(statement).changes || text_routes(statement).escapes)) {
+            } else if (!words.empty() && words[0].word == "do" && do_may_set(statement)) {
                 // A DO that sets the setting runs the rest of its body, and
                 // what it calls, under it: what SET LOCAL sets there lasts to
                 // the end of the transaction, whatever the session shows.
