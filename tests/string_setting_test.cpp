@@ -540,6 +540,11 @@ TEST(StringSetting, FirstCheckFindsEveryRoute) {
     const std::vector<std::pair<std::string_view, bool>> cases = {
         {"select 1;\n", false},
         {"-- the specific language governing permissions; execute at will\nselect 1;\n", false},
+        {"/*\n * See the License for the specific language governing permissions\n */\nselect 1;\n", false},
+        {"create function f() returns int language plperl\nas $$1$$;\n", true},
+        {"create function f() returns int language \"plperl\" immutable as $$1$$;\n", true},
+        {"create function f() returns int language plperl;\n", true},
+        {"do language plperl E'1';\n", true},
         {"create function f() returns int as $$\n  -- $$ language plperl as 'x';\n", true},
         {"SELECT pg_catalog.set_config('search_path', '', false);\n", false},
         {"create function f() returns void language plpgsql as 'begin perform set_config(''search_path'', ''x'', "

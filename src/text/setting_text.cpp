@@ -359,7 +359,22 @@ bool other_language_after(std::string_view text, std::size_t after) {
     if (name.empty()) return quote != 0 || (i < text.size() && text[i] == '$');
     if (quote != 0 && (i >= text.size() || text[i] != quote)) return true;
     if (quote == 0 && i < text.size() && (text[i] == '\'' || text[i] == '&')) return true;
-    return runs_unread_sql(name);
+    if (!runs_unread_sql(name)) return false;
+    // A routine's clause is followed by another clause, its body or its
+    // end; a word that begins none is prose ("the language governing").
+    if (quote != 0) ++i;
+    i = skip_blanks(text, i);
+    const std::size_t word = i;
+    while (i < text.size() && is_word_byte(text[i])) ++i;
+    if (i == word || (i < text.size() && (text[i] == '\'' || text[i] == '&'))) return true;
+    constexpr std::string_view CLAUSES[] = {
+        "as",        "language", "transform", "window", "immutable", "stable",   "volatile", "not",
+        "leakproof", "called",   "returns",   "strict", "external",  "security", "parallel", "cost",
+        "rows",      "support",  "set",       "reset",  "return",    "begin",
+    };
+    const std::string_view next = text.substr(word, i - word);
+    return std::any_of(std::begin(CLAUSES), std::end(CLAUSES),
+                       [&](std::string_view clause) { return ascii_iequals(next, clause); });
 }
 
 // Whether a \c's arguments, on the rest of its line, may give connection
@@ -370,6 +385,23 @@ bool may_give_options(std::string_view text, std::size_t from) {
 }
 
 }  // namespace
+
+bool builds_sql_at_bytes(std::string_view text) {
+    for (const char x : {'x', 'X'}) {
+        for (std::size_t i = text.find(x); i != std::string_view::npos; i = text.find(x, i + 1)) {
+            if (i == 0 || ascii_lower(text[i - 1]) != 'e' || !word_at(text, i - 1, "execute")) continue;
+            if (on_comment_line(text, i - 1)) continue;
+            const std::size_t next = skip_blanks(text, i + 6);
+            if (next >= text.size() || !((text[next] | 0x20) >= 'a' && (text[next] | 0x20) <= 'z')) continue;
+            if (word_at(text, next, "function") || word_at(text, next, "procedure") || word_at(text, next, "using") ||
+                word_at(text, next, "into")) {
+                continue;
+            }
+            return true;
+        }
+    }
+    return false;
+}
 
 bool sets_another_at(std::string_view text, std::size_t after) {
     const std::size_t n = text.size();

@@ -69,7 +69,9 @@ bool names_setting(std::string_view written);
 // What a byte pass finds in a text that may change the setting: changes
 // (it names the setting, reaches set_config otherwise than with a constant
 // naming another setting, names pg_settings, a U&"" name or U&'' string, an
-// EXECUTE, a LANGUAGE that is not sql, plpgsql, c or internal, a psql
+// EXECUTE (but a trigger's, or one in a line comment), a LANGUAGE that is
+// not sql, plpgsql, c or internal where a routine's clause, body or end
+// follows its name (not in a line comment, nor prose), a psql
 // command that connects, sets the environment, runs a file or what a query
 // gives), a backslash that may be an escape spelling a name, whether it
 // interpolates a psql variable, and whether it sets one (\set, \gset,
@@ -88,6 +90,12 @@ TextRoutes text_routes(std::string_view text);
 // psql runs it: it holds a route otherwise than as what SHOW or
 // current_setting read.
 bool may_give_setting_text(std::string_view query, StringReading reading);
+
+// Whether a routine's or DO's text holds an EXECUTE followed by a word (a
+// format() call, a variable, ...): SQL built as it runs, told without
+// reading its tokens. Where the word stands in a string or a comment the
+// answer only keeps more than it must.
+bool builds_sql_at_bytes(std::string_view text);
 
 // Whether the text after set_config (at after, the end of its name) is a
 // call whose first argument is a string constant naming another setting.

@@ -677,6 +677,15 @@ void StringSetting::statement(std::string_view sql, bool joined, std::string_vie
     const bool runs_body = first == "do" || (routes.escapes && is_routine_definition(sql));
     const bool escapes = routes.escapes && runs_body;
     if (!routes.changes && !escapes && !routes.uses_variable) return;
+    // SQL a body builds as it runs needs no closer look (a large body would
+    // cost a reading of all its tokens).
+    if (!routes.uses_variable && (first == "do" || is_routine_definition(sql)) && builds_sql_at_bytes(sql)) {
+        if (!changes_unseen) unseen_by = at;
+        changes_unseen = true;
+        unknown();
+        defaults_changed = true;
+        return;
+    }
     const std::vector<Token> tokens = code_tokens();
     if (routes.uses_variable) {
         // A psql variable's value is SQL that brax does not read: one the
