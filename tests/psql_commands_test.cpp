@@ -185,6 +185,49 @@ TEST(PsqlCommands, NamesPsqlKnows) {
         ASSERT_NE(found, nullptr);
         EXPECT_EQ(found->name, kind);
     }
+    // Every other name of the table is found as itself (its rows are looked
+    // up by name in sorted order).
+    for (const std::string_view name : {"!",          "?",
+                                        "C",          "H",
+                                        "T",          "a",
+                                        "bind",       "c",
+                                        "cd",         "connect",
+                                        "conninfo",   "copy",
+                                        "copyright",  "crosstabview",
+                                        "e",          "echo",
+                                        "edit",       "ef",
+                                        "elif",       "else",
+                                        "encoding",   "endif",
+                                        "errverbose", "ev",
+                                        "f",          "g",
+                                        "gdesc",      "getenv",
+                                        "gexec",      "gset",
+                                        "gx",         "h",
+                                        "help",       "html",
+                                        "i",          "if",
+                                        "include",    "include_relative",
+                                        "ir",         "l",
+                                        "l+",         "list",
+                                        "list+",      "o",
+                                        "out",        "p",
+                                        "password",   "print",
+                                        "prompt",     "pset",
+                                        "q",          "qecho",
+                                        "quit",       "r",
+                                        "reset",      "restrict",
+                                        "s",          "set",
+                                        "setenv",     "sf",
+                                        "sf+",        "sv",
+                                        "sv+",        "t",
+                                        "timing",     "unrestrict",
+                                        "unset",      "w",
+                                        "warn",       "watch",
+                                        "write",      "x",
+                                        "z",          "zS"}) {
+        const auto* found = braxwell::psql_command_kind(name);
+        ASSERT_NE(found, nullptr) << name;
+        EXPECT_EQ(found->name, name);
+    }
     for (const std::string_view unknown :
          {"",      ".",     "G",     "echo;",      "gexecx",       "Copyx",       "copyright+",    "g+",
           "gx+",   "z+",    "lS",    "l+S",        "sfS",          "password+",   "startpipeline", "bind_named",

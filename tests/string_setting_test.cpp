@@ -14,6 +14,7 @@
 #include "braxwell/braxwell.hpp"
 #include "pg/pg_parser.hpp"
 #include "pipeline/meaning.hpp"
+#include "text/psql_commands.hpp"
 #include "text/scan.hpp"
 #include "text/sql_statement.hpp"
 #include "text/string_setting.hpp"
@@ -134,6 +135,14 @@ TEST(StringSetting, SessionModelAssumesOnlyWhatIsSure) {
          R::Escape},
         {"begin;\ncommit and chain;\nset standard_conforming_strings = off;\nrollback;\n", R::Standard},
         {"begin;\nset local standard_conforming_strings = off;\n", R::Unknown},
+        // A block's end ends what SET LOCAL set (on after each); a session
+        // SET lasts unless the transaction failed (off).
+        {"begin;\nset local standard_conforming_strings = off;\ncommit;\n", R::Standard},
+        {"begin;\nset local standard_conforming_strings = off;\nend;\n", R::Standard},
+        {"begin;\nset local standard_conforming_strings = off;\ncommit and chain;\ncommit;\n", R::Standard},
+        {"begin;\nset local standard_conforming_strings = off;\nset standard_conforming_strings = off;\n"
+         "set local standard_conforming_strings = on;\ncommit;\n",
+         R::Unknown},
         {"set local standard_conforming_strings = off;\n", R::Standard},
         // psql opens the transactions itself (on after the ROLLBACK).
         {"\\set AUTOCOMMIT off\nset standard_conforming_strings = off;\nrollback;\n", R::Unknown},
@@ -282,13 +291,18 @@ TEST(StringSetting, SessionModelAssumesOnlyWhatIsSure) {
         {"set standard_conforming_strings = off;\ncreate function fq() returns text language sql as "
          "$$select current_setting('standard_conforming_strings')$$;\nselect fq();\n",
          R::Escape},
-        // A routine that sets another setting through set_config (as
-        // extension scripts do with search_path) would have to build this
-        // one's name as it runs.
-        {"create function fp() returns void language plpgsql as $$begin execute format("
-         "'select set_config(%L, %L, false)', 'search_path', 'public'); end$$;\n"
+        // A routine that sets another setting through set_config with a
+        // constant name (as extension scripts do with search_path) cannot
+        // change this one (off); one that builds SQL as it runs may (off
+        // after it, with 'standard_conforming_strings' given).
+        {"create function fp() returns void language plpgsql as $$begin perform "
+         "set_config('search_path', 'public', false); end$$;\n"
          "set standard_conforming_strings = off;\nselect fp();\n",
          R::Escape},
+        {"create function fp(n text) returns void language plpgsql as $$begin execute format("
+         "'select set_config(%L, %L, false)', n, 'off'); end$$;\n"
+         "set standard_conforming_strings = on;\nselect fp('standard_conforming_strings');\n",
+         R::Unknown},
         {"set standard_conforming_strings = off;\nbegin;\n"
          "do $$ begin set local standard_conforming_strings = on; end $$;\n",
          R::Unknown},
@@ -333,6 +347,262 @@ TEST(StringSetting, SessionModelAssumesOnlyWhatIsSure) {
     }
 }
 
+struct RouteStep {
+    // A piece of the script as the statement splitting hands it over: SQL,
+    // a psql command alone on its line (from its backslash), or SQL that a
+    // command sends (the command from " \").
+    std::string_view piece;
+    R after;
+};
+
+struct RouteCase {
+    std::string_view name;
+    std::vector<RouteStep> steps;
+    // The step whose text changed_by points into at the end (-1: none).
+    int changed_at;
+};
+
+// The routes by which a script changes the setting without a SET of it
+// that brax reads: each script run through psql 17 on a server (a
+// throwaway database, pltcl installed, a service file "brax" whose options
+// set it off) with SHOW after it, which showed off after each (on after
+// the COMMIT of a SET LOCAL), and the probe select 'p\' as a --' LF , 1 as
+// b; read by the server as one row p' as a -- | 1; the last rows change
+// nothing (on). Each that changes it names the setting nowhere, or only as
+// data: the first check finds each too.
+TEST(StringSetting, RoutesThatChangeItWithoutASetOfIt) {
+    const std::vector<RouteCase> cases = {
+        // SQL built as it runs: a DO that runs at once, a routine, a trigger
+        // or event trigger whose function does, from its definition on
+        // whatever SET follows; a routine in a language whose code runs SQL
+        // that brax does not read; what \gexec runs; a DO body whose escapes
+        // spell the name.
+        {"do execute",
+         {{"do $$begin execute format('set %s = off', 'standard_' || 'conforming_strings'); end$$;", R::Unknown}},
+         0},
+        {"routine execute",
+         {{"create function fe(n text) returns void language plpgsql as $$begin execute 'set ' || n || ' = off'; "
+           "end$$;",
+           R::Unknown},
+          {"set standard_conforming_strings = on;", R::Unknown},
+          {"select fe('standard_' || 'conforming_strings');", R::Unknown}},
+         0},
+        {"event trigger",
+         {{"create function et() returns event_trigger language plpgsql as $$begin execute 'set standard_' || "
+           "'conforming_strings = off'; end$$;",
+           R::Unknown},
+          {"create event trigger e on ddl_command_end execute function et();", R::Unknown},
+          {"set standard_conforming_strings = on;", R::Unknown},
+          {"create table te (a int);", R::Unknown}},
+         0},
+        {"trigger",
+         {{"create table tt (a int);", R::Standard},
+          {"create function tf() returns trigger language plpgsql as $$begin execute 'set standard_' || "
+           "'conforming_strings = off'; return new; end$$;",
+           R::Unknown},
+          {"create trigger t before insert on tt for each row execute function tf();", R::Unknown},
+          {"set standard_conforming_strings = on;", R::Unknown},
+          {"insert into tt values (1);", R::Unknown}},
+         1},
+        {"pltcl",
+         {{"create extension if not exists pltcl;", R::Standard},
+          {"create function tf() returns void language pltcl as $p$ spi_exec [format {set %s%s = off} standard "
+           "_conforming_strings] $p$;",
+           R::Unknown},
+          {"set standard_conforming_strings = on;", R::Unknown},
+          {"select tf();", R::Unknown}},
+         1},
+        {"gexec", {{"select 'set standard_' || 'conforming_strings = off' \\gexec", R::Unknown}}, 0},
+        {"escapes in a DO body", {{"do E'begin set standard\\137conforming_strings = off; end';", R::Unknown}}, 0},
+        {"a U&'' DO body", {{"do U&'begin set standard\\005fconforming_strings = off; end';", R::Unknown}}, 0},
+        // set_config given the name as data: a routine's or prepared
+        // statement's argument, a domain's CHECK, an aggregate's state
+        // function, a view, a table's CHECK; an UPDATE of pg_settings, or
+        // of a view over it.
+        {"function argument",
+         {{"create function sc(n text) returns text language sql as $$select set_config(n, 'off', false)$$;",
+           R::Unknown},
+          {"set standard_conforming_strings = on;", R::Unknown},
+          {"select sc('standard_' || 'conforming_strings');", R::Unknown}},
+         0},
+        {"prepared statement",
+         {{"prepare ps(text) as select set_config($1, 'off', false);", R::Unknown},
+          {"execute ps('standard_' || 'conforming_strings');", R::Unknown}},
+         0},
+        {"domain",
+         {{"create domain d as text check (set_config(value, 'off', false) is not null);", R::Unknown},
+          {"select 'standard_conforming_strings'::d;", R::Unknown}},
+         0},
+        {"aggregate",
+         {{"create aggregate sca(text, bool) (sfunc = set_config, stype = text, initcond = 'standard_'\n"
+           "'conforming_strings');",
+           R::Unknown},
+          {"set standard_conforming_strings = on;", R::Unknown},
+          {"select sca('off', false);", R::Unknown}},
+         0},
+        {"view",
+         {{"create view sv as select set_config(n, 'off', false) from (values ('standard_' || "
+           "'conforming_strings')) v(n);",
+           R::Unknown},
+          {"set standard_conforming_strings = on;", R::Unknown},
+          {"select * from sv;", R::Unknown}},
+         0},
+        {"table check",
+         {{"create table tc (n text check (set_config(n, 'off', false) is not null));", R::Unknown},
+          {"insert into tc values ('standard_' || 'conforming_strings');", R::Unknown}},
+         0},
+        {"pg_settings",
+         {{"update pg_settings set setting = 'off' where name like 'standard%strings';", R::Unknown}},
+         0},
+        {"view over pg_settings",
+         {{"create view ps as select name, setting from pg_settings;", R::Unknown},
+          {"set standard_conforming_strings = on;", R::Unknown},
+          {"update ps set setting = 'off' where name like 'standard%strings';", R::Unknown}},
+         0},
+        // Connection options: the server reads "-" for "_"; options brax
+        // cannot decode (psql's escapes, a URI's % escapes, a service file).
+        {"PGOPTIONS with dashes",
+         {{"\\setenv PGOPTIONS '-c standard-conforming-strings=off'", R::Standard}, {"\\c", R::Unknown}},
+         1},
+        {"connection options with dashes",
+         {{"\\c -reuse-previous=on \"options=--standard-conforming-strings=off\"", R::Unknown}},
+         0},
+        {"URI",
+         {{"\\c postgresql://postgres@/postgres?host=/tmp&port=5433&options=-c%20standard%5Fconforming%5Fstrings%"
+           "3Doff",
+           R::Unknown}},
+         0},
+        {"psql escape",
+         {{"\\c -reuse-previous=on 'options=''-c standard\\137conforming_strings=off'''", R::Unknown}},
+         0},
+        {"service file",
+         {{"\\setenv PGSERVICEFILE /tmp/pg_service.conf", R::Standard}, {"\\c service=brax", R::Unknown}},
+         1},
+        // psql variables: one that holds a BEGIN at a statement's head
+        // leaves the block unknown; the name in pieces.
+        {"BEGIN from a variable",
+         {{"\\set b begin", R::Standard},
+          {":b;", R::Unknown},
+          {"set local standard_conforming_strings = off;", R::Unknown}},
+         1},
+        {"a variable in pieces",
+         {{"\\set s 'set standard_'", R::Standard},
+          {"\\set c 'conforming_strings = off'", R::Standard},
+          {":s:c;", R::Unknown}},
+         2},
+        // A block's end: COMMIT or END ends what SET LOCAL set (on); a
+        // session SET in it lasts unless the transaction failed (off).
+        {"SET LOCAL then COMMIT",
+         {{"begin;", R::Standard},
+          {"set local standard_conforming_strings = off;", R::Unknown},
+          {"commit;", R::Standard}},
+         -1},
+        {"SET LOCAL and SET then END",
+         {{"begin;", R::Standard},
+          {"set local standard_conforming_strings = off;", R::Unknown},
+          {"set standard_conforming_strings = off;", R::Unknown},
+          {"set local standard_conforming_strings = on;", R::Unknown},
+          {"end;", R::Unknown}},
+         1},
+        // What changes nothing (on after each): EXECUTE of a constant, a
+        // trigger whose function sets another setting, reading pg_settings.
+        {"constant EXECUTE", {{"do $$begin execute 'select 1'; end$$;", R::Standard}}, -1},
+        {"trigger setting another",
+         {{"create table tp (a int);", R::Standard},
+          {"create function tpf() returns trigger language plpgsql as $$begin perform set_config('search_path', "
+           "'public', true); return new; end$$;",
+           R::Standard},
+          {"create trigger t before insert on tp for each row execute function tpf();", R::Standard},
+          {"insert into tp values (1);", R::Standard}},
+         -1},
+        {"reading pg_settings",
+         {{"select count(*) from pg_settings where name like 'standard%strings';", R::Standard}},
+         -1},
+    };
+    for (const RouteCase& c : cases) {
+        SCOPED_TRACE(std::string(c.name));
+        std::string script;
+        StringSetting setting;
+        for (const RouteStep& step : c.steps) {
+            script += std::string(step.piece) + "\n";
+            std::vector<PieceCommand> commands;
+            const std::size_t at = step.piece.starts_with('\\') ? 0 : step.piece.find(" \\g");
+            if (at != std::string_view::npos) {
+                const std::size_t start = at == 0 ? 0 : at + 1;
+                const PsqlCommandRead read = read_psql_command(step.piece, start, step.piece.size());
+                commands.push_back({step.piece.substr(read.start, read.end - read.start), read.kind, read.arguments});
+            }
+            setting.after(step.piece, Runs::Yes, commands);
+            EXPECT_EQ(setting.reading, step.after) << step.piece;
+        }
+        if (c.changed_at >= 0) {
+            EXPECT_TRUE(may_change_string_setting(script));
+        }
+        if (c.changed_at < 0) continue;
+        const std::string_view by = c.steps[static_cast<std::size_t>(c.changed_at)].piece;
+        EXPECT_TRUE(setting.changed_by.data() >= by.data() &&
+                    setting.changed_by.data() + setting.changed_by.size() <= by.data() + by.size())
+            << setting.changed_by;
+    }
+}
+
+// The first check: only a script with no route at all keeps the reading it
+// starts with throughout; one with a route is followed, and may keep it.
+TEST(StringSetting, FirstCheckFindsEveryRoute) {
+    const std::vector<std::pair<std::string_view, bool>> cases = {
+        {"select 1;\n", false},
+        {"-- the specific language governing permissions; execute at will\nselect 1;\n", false},
+        {"/*\n * See the License for the specific language governing permissions\n */\nselect 1;\n", false},
+        {"create function f() returns int language plperl\nas $$1$$;\n", true},
+        {"create function f() returns int language \"plperl\" immutable as $$1$$;\n", true},
+        {"create function f() returns int language plperl;\n", true},
+        {"do language plperl E'1';\n", true},
+        {"create function f() returns int as $$\n  -- $$ language plperl as 'x';\n", true},
+        {"SELECT pg_catalog.set_config('search_path', '', false);\n", false},
+        {"create function f() returns void language plpgsql as 'begin perform set_config(''search_path'', ''x'', "
+         "true); end';\n",
+         false},
+        {"create trigger t before insert on x for each row execute function f();\n"
+         "create event trigger e on ddl_command_end execute procedure g();\n",
+         false},
+        {"create function f() returns int language sql as $$select 1$$;\n"
+         "create function h() returns int language c as 'lib', 'h';\n"
+         "create function i() returns int language 'internal' as 'int4in';\n"
+         "create function j() returns int language plpgsql as $$begin return 1; end$$;\n",
+         false},
+        {"select '12:30'::time, a[1:2], b::text from t;\n\\echo :x\n", false},
+        {"copy t from stdin;\n1\t\\N\n\\.\n\\set ON_ERROR_STOP 1\n\\echo done\n", false},
+        {"SELECT Standard_Conforming_Strings;\n", true},
+        {"select set_config(name, 'off', false) from t;\n", true},
+        {"select pg_catalog.\"set_config\"('standard_conforming_strings', 'off', false);\n", true},
+        {"select set_config(E'search_path', '', false);\n", true},
+        {"update pg_catalog.pg_settings set setting = 'off';\n", true},
+        {"select U&\"set\\005fconfig\"('x', 'y', false);\n", true},
+        {"EXECUTE p;\n", true},
+        {"do $$begin ExeCute q; end$$;\n", true},
+        {"create function f() returns int language plv8 as $$return 1$$;\n", true},
+        {"do language $$plperl$$ $p$ 1; $p$;\n", true},
+        {"\\gexec\n", true},
+        {"\\i other.sql\n", true},
+        {"\\ir other.sql\n", true},
+        {"\\setenv PGSERVICE brax\n", true},
+        {"\\c \"dbname=d options=x\"\n", true},
+        {"\\c :db\n", true},
+        {"\\set v 'set standard_conforming_strings = off'\n:v;\n", true},
+        {"\\set b begin\n:b;\n", true},
+        {"select 1 \\gset\nselect :x;\n", true},
+        {"set :name = off;\n", true},
+        {"select 'standard\\_conforming\\_strings';\n", true},
+        {"select 'standard_conforming_string\\s';\n", true},
+        // An escape may spell a name: a backslash in a word, or one before
+        // what is no psql command.
+        {"select 'a\\b', '\\d+';\n", true},
+    };
+    for (const auto& [script, changes] : cases) {
+        EXPECT_EQ(may_change_string_setting(script), changes) << script;
+    }
+}
+
 struct BodyCase {
     // The routine's options and body, and what the script does after it.
     std::string_view definition;
@@ -356,6 +626,21 @@ TEST(StringSetting, RoutineBodyReadsAsItRuns) {
         {" set standard_conforming_strings = on", "set standard_conforming_strings = off;\nselect fb();\n", false},
         {" set standard_conforming_strings from current", "set standard_conforming_strings = off;\nselect fb();\n",
          false},
+        // A routine's own clause, or SET LOCAL in a DO, holds for all it
+        // calls: a function, a procedure CALL runs, a DO.
+        {"",
+         "create function g() returns text language sql set standard_conforming_strings = off "
+         "as $$select fb()$$;\nselect g();\n",
+         true},
+        {"",
+         "create procedure pr() language plpgsql set standard_conforming_strings = off "
+         "as $$begin raise notice '%', fb(); end$$;\ncall pr();\n",
+         true},
+        {"", "do $$begin set local standard_conforming_strings = off; raise notice '%', fb(); end$$;\n", true},
+        {"",
+         "create function g() returns text language sql as $$select fb()$$;\n"
+         "alter function g() set standard_conforming_strings = off;\nselect g();\n",
+         true},
     };
     for (const BodyCase& c : cases) {
         const std::string routine =
@@ -376,6 +661,17 @@ TEST(StringSetting, RoutineBodyReadsAsItRuns) {
     const auto* output = std::get_if<FormatOutput>(&result);
     ASSERT_NE(output, nullptr);
     EXPECT_FALSE(output->text.starts_with(sql_body)) << output->text;
+}
+
+// A SET LOCAL in a block that a COMMIT ends leaves the reading the block
+// began with: the script is valid (psql 17 runs it, printing done).
+TEST(StringSetting, CommitEndsWhatSetLocalSet) {
+    const std::string script =
+        "begin;\nset local standard_conforming_strings = off;\ncommit;\nselect 'a\\' as x;\n\\echo done\n";
+    const auto result = format_sql(script, FormatOptions{});
+    const auto* output = std::get_if<FormatOutput>(&result);
+    ASSERT_NE(output, nullptr);
+    EXPECT_TRUE(output->warnings.empty());
 }
 
 // Where the reading is unknown a statement is refused only where both

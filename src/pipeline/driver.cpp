@@ -794,7 +794,7 @@ std::optional<std::string> Driver::format_in_runs(std::string_view code) {
         if (options.no_validate && !pg::parse(run).parses) return std::nullopt;
         CopiedRuns copied;
         const std::string prepared = prenormalize_statements(run, options, nullptr, &copied);
-        if (split_statements(prepared).size() != 1) return std::nullopt;
+        if (split_statements(prepared, nullptr, false).size() != 1) return std::nullopt;
         auto [formatted, warnings] = collect_warnings([&] {
             return format_command(prepared, run, {}, nullptr, WrittenLayer{prepared, run, &copied});
         });

@@ -389,9 +389,10 @@ std::string format_statements(std::string_view text, const ScriptReading& readin
         }
         // Validation may have parsed the statement as it stands. One whose
         // strings it read with escapes has other trees than the text that
-        // brax formats as written: the driver reads them again.
+        // brax formats as written: the driver reads them again (one read
+        // either way was read as written).
         std::size_t validated_at = source == statement ? validated_index(statement) : UNKNOWN;
-        if (escape_dependent) validated_at = UNKNOWN;
+        if (escape_dependent && strings == StringReading::Escape) validated_at = UNKNOWN;
         const bool parsed = validated_at != UNKNOWN;
         // Names that validation could not read (a statement parsed in runs
         // of its list) are read by the keyword-name pass.
@@ -407,7 +408,9 @@ std::string format_statements(std::string_view text, const ScriptReading& readin
             continue;
         }
         const std::string_view prepared = texts.emplace_back(std::move(prepared_text));
-        const std::vector<std::string_view> pieces = split_statements(prepared);
+        // The statement's reading of strings is the script's, and its
+        // prepared text cuts as it does.
+        const std::vector<std::string_view> pieces = split_statements(prepared, nullptr, false);
         // psql sends what it reads as one statement together (a routine
         // named begin and the statements after it): rewrites that psql
         // would cut otherwise (that word quoted) leave it as written.

@@ -22,17 +22,16 @@ namespace braxwell {
 // constant, quoted name or comment is no psql command: masking would leave
 // such text as it stands.
 std::optional<std::string_view> unmasked_sql(std::string_view text, const ScriptReading& reading) {
-    // Where strings may take escapes, what is code and what a string is
-    // read statement by statement.
-    if (std::any_of(reading.strings.begin(), reading.strings.end(),
-                    [](StringReading strings) { return strings != StringReading::Standard; })) {
-        return std::nullopt;
-    }
     if (!reading.edits.empty()) return std::nullopt;
     std::size_t end = 0;
     for (std::size_t i = 0; i < reading.statements.size(); ++i) {
         const std::string_view statement = reading.statements[i];
-        if (statement.data() != text.data() + end || reading.places[i] != PsqlPlace::Sent ||
+        // Where strings may take escapes, what is code and what a string is
+        // read statement by statement, unless they end at the same place
+        // either way.
+        const bool read_alike = reading.strings[i] == StringReading::Standard || reads_alike_either_way(statement) ||
+                                cuts_alike_either_way(statement);
+        if (statement.data() != text.data() + end || reading.places[i] != PsqlPlace::Sent || !read_alike ||
             has_backslash_in_code(statement)) {
             return std::nullopt;
         }
@@ -214,7 +213,11 @@ bool parses_one_by_one(const std::vector<std::string_view>& statements, const st
     validated.statements = &statements;
     validated.fingerprints.resize(statements.size());
     for (std::size_t i = 0; i < statements.size(); ++i) {
-        if (i < readings.size() && !reads_as_written(statements[i], readings[i])) {
+        // Where the reading is unknown, a statement whose strings end at the
+        // same place either way gives the parser the same tokens either
+        // way: it is judged, and its trees read, as written.
+        if (i < readings.size() && !reads_as_written(statements[i], readings[i]) &&
+            !(readings[i] == StringReading::Unknown && cuts_alike_either_way(statements[i]))) {
             if (parses_as_read(statements[i], readings[i]).parses) continue;
             validated = ValidatedBodies{};
             return false;
@@ -350,7 +353,7 @@ void sent_script(std::string_view text, const ScriptReading& reading, SentScript
         }
         if (at < end) piece.append(text.substr(at, end - at));
         if (reading.strings[i] == StringReading::Unknown && !reads_alike_either_way(statement) &&
-            !parses_either_way(piece, StringReading::Unknown)) {
+            !cuts_alike_either_way(statement) && !parses_either_way(piece, StringReading::Unknown)) {
             // What is code, and so a psql command, depends on the reading
             // (a statement kept to the end of the script, where the two cut
             // it otherwise, holds the commands of both): the one under which

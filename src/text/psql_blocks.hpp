@@ -119,7 +119,7 @@ inline PsqlBlocks::Head psql_block_head(PsqlBlocks::Head head, std::size_t word_
     return head;
 }
 
-inline void PsqlBlocks::word(std::string_view text, std::size_t parens) {
+[[gnu::always_inline]] inline void PsqlBlocks::word(std::string_view text, std::size_t parens) {
     // psql reads no word in brackets.
     if (parens != 0) return;
     if (words < head.size()) head = psql_block_head(head, words, text);

@@ -96,11 +96,11 @@ constexpr PsqlCommandKind COMMANDS[] = {
 };
 // clang-format on
 
+// The table is sorted by name: a row is looked up by halves.
 const PsqlCommandKind* listed(std::string_view name) {
-    for (const PsqlCommandKind& kind : COMMANDS) {
-        if (kind.name == name) return &kind;
-    }
-    return nullptr;
+    const auto found = std::lower_bound(std::begin(COMMANDS), std::end(COMMANDS), name,
+                                        [](const PsqlCommandKind& kind, std::string_view n) { return kind.name < n; });
+    return found != std::end(COMMANDS) && found->name == name ? found : nullptr;
 }
 
 // A byte psql takes into a variable's name (:name).

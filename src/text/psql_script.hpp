@@ -126,8 +126,10 @@ struct Reader {
     // of its own, which ends with its line.
     bool command_line = false;
     // The COPY ... FROM STDIN commands that the commands before on the line
-    // sent, which read their data after it.
+    // sent, which read their data after it; where the data of the statement
+    // begins (npos where it has none).
     Copies line_copies;
+    std::size_t data_from = std::string_view::npos;
 
     // For each statement: whether it ends with psql's \gexec, whose query
     // may write a COPY ... FROM STDIN that reads the lines after it.
@@ -197,6 +199,8 @@ struct Reader {
     // otherwise joins; gives where the joined piece begins.
     std::size_t take_back_line(std::size_t start, bool& gexec, bool& kept);
     void reset_piece(std::size_t end);
+    // Where the setting changed (setting_changed_at), after the piece.
+    std::size_t changed_at(std::string_view piece) const;
 
     // The query psql sends at a ";" or a command: what \g sends once more.
     void sent(Copies copies, std::string_view query);

@@ -470,6 +470,7 @@ void Reader::command_ends_line(const PsqlCommandRead& command, PsqlEffect effect
     if (copies.count > 0) {
         end = copy_data_end(script, end, copies.count);
         edit(line_end, end, "", true);
+        data_from = std::min(data_from, line_end);
     }
     const bool gexec = effect == PsqlEffect::SendsAndRunsResults && runs_here != Runs::No;
     const std::size_t count = reading.statements.size();

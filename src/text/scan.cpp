@@ -666,7 +666,7 @@ std::optional<std::size_t> continue_block_comment(std::string_view text, std::si
 }
 
 bool reads_alike_with_escapes(std::string_view text, bool every_string) {
-    if (text.find('\\') == std::string_view::npos && text.find('&') == std::string_view::npos) return true;
+    if (text.find('\\') == std::string_view::npos && text.find("&'") == std::string_view::npos) return true;
     RunCache runs;
     runs.escape_strings = true;
     std::size_t pos = 0;
@@ -701,35 +701,59 @@ struct EscapeString {
     bool dollar = false;
 };
 
-// The string constants of the text whose value the setting changes, in
-// order; nothing where the text cuts otherwise under the two settings.
-std::optional<std::vector<EscapeString>> escape_strings_of(std::string_view text, bool every_string) {
-    std::vector<EscapeString> out;
-    if (text.find('\\') == std::string_view::npos && text.find('&') == std::string_view::npos) return out;
-    RunCache standard;
-    RunCache escaped;
-    escaped.escape_strings = true;
+// Walks the segments of the text as read with plain strings as written,
+// handing each to visit with where it begins and the letters before a
+// string's quote; false where a string ends elsewhere with escapes. Only a
+// plain string holding a backslash can: it alone is read again so.
+template <typename Visit>
+bool walk_segments_alike(std::string_view text, Visit visit) {
+    RunCache runs;
     std::size_t pos = 0;
     while (pos < text.size()) {
-        const auto segment = scan_at(text, pos, standard);
-        const auto other = scan_at(text, pos, escaped);
-        if (segment.has_value() != other.has_value() || (segment && segment->end != other->end)) return std::nullopt;
+        if (!may_begin_segment(text[pos])) {
+            ++pos;
+            continue;
+        }
+        const RunCache before = runs;
+        const auto segment = find_segment_at(text, pos, runs);
         if (!segment) {
             ++pos;
             continue;
         }
-        const std::string_view inside = text.substr(pos, segment->end - pos);
-        const bool backslash = inside.find('\\') != std::string_view::npos;
+        StringPrefix prefix = StringPrefix::Plain;
         if (segment->kind == SegmentKind::StringLiteral) {
-            const StringPrefix prefix = string_prefix(text, pos, standard);
+            prefix = string_prefix(text, pos, runs);
+            if (prefix == StringPrefix::Plain &&
+                text.substr(pos, segment->end - pos).find('\\') != std::string_view::npos) {
+                RunCache escaped = before;
+                escaped.escape_strings = true;
+                const auto other = find_segment_at(text, pos, escaped);
+                if (!other || other->end != segment->end) return false;
+            }
+        }
+        visit(pos, *segment, prefix);
+        pos = segment->end;
+    }
+    return true;
+}
+
+// The string constants of the text whose value the setting changes, in
+// order; nothing where the text cuts otherwise under the two settings.
+std::optional<std::vector<EscapeString>> escape_strings_of(std::string_view text, bool every_string) {
+    std::vector<EscapeString> out;
+    if (text.find('\\') == std::string_view::npos && text.find("&'") == std::string_view::npos) return out;
+    const bool alike = walk_segments_alike(text, [&](std::size_t pos, const Segment& segment, StringPrefix prefix) {
+        const std::string_view inside = text.substr(pos, segment.end - pos);
+        const bool backslash = inside.find('\\') != std::string_view::npos;
+        if (segment.kind == SegmentKind::StringLiteral) {
             if (prefix == StringPrefix::Unicode || (backslash && (every_string || prefix == StringPrefix::Plain))) {
                 out.push_back(EscapeString{inside, prefix, false});
             }
-        } else if (segment->kind == SegmentKind::DollarQuoted && backslash && every_string) {
+        } else if (segment.kind == SegmentKind::DollarQuoted && backslash && every_string) {
             out.push_back(EscapeString{inside, StringPrefix::Plain, true});
         }
-        pos = segment->end;
-    }
+    });
+    if (!alike) return std::nullopt;
     return out;
 }
 
@@ -761,6 +785,11 @@ bool escape_strings_alike(std::string_view written, std::string_view formatted, 
 }
 
 }  // namespace
+
+bool cuts_alike_with_escapes(std::string_view text) {
+    if (text.find('\\') == std::string_view::npos) return true;
+    return walk_segments_alike(text, [](std::size_t, const Segment&, StringPrefix) {});
+}
 
 bool writes_alike_with_escapes(std::string_view written, std::string_view formatted, bool every_string) {
     return escape_strings_alike(written, formatted, every_string, ESCAPE_STRING_DEPTH);

@@ -218,5 +218,9 @@ bool reads_alike_with_escapes(std::string_view text, bool every_string);
 // quote that a routine's or DO block's body re-laid out (every_string) is
 // compared by the SQL it holds, to a few levels of quotes in quotes.
 bool writes_alike_with_escapes(std::string_view written, std::string_view formatted, bool every_string);
+// Whether each string constant, quoted name, dollar quote and comment of the
+// text ends at the same place whether a plain string takes backslash
+// escapes or not.
+bool cuts_alike_with_escapes(std::string_view text);
 
 }  // namespace braxwell

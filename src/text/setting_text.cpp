@@ -5,6 +5,7 @@
 #include "text/psql_commands.hpp"
 #include "text/scan.hpp"
 #include "text/statement_head.hpp"
+#include "text/string_constants.hpp"
 #include "text/token_predicates.hpp"
 
 #include <algorithm>
@@ -45,13 +46,6 @@ std::optional<StringReading> set_value_reading(std::string_view statement, const
 bool names_setting(std::string_view written) {
     return ascii_icontains(written, STRING_SETTING) || ascii_icontains(written, SET_CONFIG) ||
            ascii_icontains(written, "u&\"");
-}
-
-bool names_setting_itself(std::string_view text) {
-    for (std::size_t i = text.find('_'); i != std::string_view::npos; i = text.find('_', i + 1)) {
-        if (names_at_underscore(text, i, STRING_SETTING)) return true;
-    }
-    return ascii_icontains(text, "u&\"");
 }
 
 bool setting_name_at(const std::vector<Token>& tokens, std::size_t i) {
@@ -106,35 +100,144 @@ std::optional<std::string> string_text(std::string_view written, const Token& to
     return out;
 }
 
+namespace {
+
+// A text that touches may have to look at: it names the setting,
+// set_config or pg_settings, holds an EXECUTE or LANGUAGE, or is a string
+// whose escapes may spell one.
+bool may_touch(std::string_view written) {
+    return names_setting(written) || ascii_icontains(written, PG_SETTINGS) || ascii_icontains(written, "execute") ||
+           ascii_icontains(written, "language") || written.find('\\') != std::string_view::npos ||
+           ascii_icontains(written, "u&'");
+}
+
+bool is_string_token(const Token& token) {
+    return token.kind == TokenKind::StringLiteral || token.kind == TokenKind::DollarQuoted;
+}
+
+// The texts a string constant may stand for where it runs as SQL: a plain
+// one holding a backslash as written and with escapes (it runs under
+// either setting), an E'' one with its escapes resolved (where the server
+// would refuse them, or the string ends elsewhere with escapes, the text
+// without its backslashes, which any name an escape spells shows);
+// nothing where brax cannot tell (a U&'' string, another prefix).
+std::optional<std::vector<std::string>> string_texts(std::string_view written, const Token& token) {
+    if (auto text = string_text(written, token)) return std::vector<std::string>{std::move(*text)};
+    if (token.kind != TokenKind::StringLiteral || written.size() < 2 || written.back() != '\'') return std::nullopt;
+    std::vector<std::string> out;
+    std::string escaped;
+    if (written.front() == '\'') {
+        std::string as_written;
+        const std::string_view inner = written.substr(1, written.size() - 2);
+        for (std::size_t i = 0; i < inner.size(); ++i) {
+            as_written += inner[i];
+            if (inner[i] == '\'' && i + 1 < inner.size() && inner[i + 1] == '\'') ++i;
+        }
+        out.push_back(std::move(as_written));
+        escaped = "E" + std::string(written);
+    } else if (written.front() == 'E' || written.front() == 'e') {
+        escaped = std::string(written);
+    } else {
+        return std::nullopt;
+    }
+    const std::string_view literal[] = {escaped};
+    std::optional<std::string> resolved = unquote_routine_body(literal);
+    if (!resolved) {
+        resolved = std::string(written);
+        std::erase(*resolved, '\\');
+    }
+    out.push_back(std::move(*resolved));
+    return out;
+}
+
+}  // namespace
+
 Touch touches(std::string_view text, const std::vector<Token>& tokens, bool strings_run, int depth,
-              const std::vector<bool>* skip) {
+              const std::vector<bool>* skip, bool in_body) {
     Touch out = Touch::None;
+    // At the top, EXECUTE runs a prepared statement, and a LANGUAGE clause
+    // is a routine's or a DO's only where the statement is one. SQL built
+    // as it runs, or another language, is a route only in a body: a string
+    // that a query gives a function is its data (a function of the script
+    // that runs it has a route of its own, one outside it is assumed to
+    // change nothing).
+    const bool top = depth == STRING_DEPTH;
+    const bool runs_code = top ? word_is(tokens, 0, "do") || is_routine_definition(text) : in_body;
+    // pg_settings is written by an UPDATE, or through a view or rule over it.
+    const auto writes_settings = [&] {
+        return ascii_icontains(text, "update") || ascii_icontains(text, "view") || ascii_icontains(text, "rule");
+    };
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (skip != nullptr && (*skip)[i]) continue;
         const Token& token = tokens[i];
         const std::string_view written = written_of(text, token);
         const bool variable_name = token.kind == TokenKind::Number && unreadable_name_at(text, tokens, i);
-        if (!variable_name && !names_setting(written)) continue;
+        if (!variable_name && !may_touch(written)) continue;
         if (sets_another(text, tokens, i)) {
             i += 2;
             continue;
         }
-        const bool string = !is_unicode_name(written) &&
-                            (token.kind == TokenKind::StringLiteral || token.kind == TokenKind::DollarQuoted);
-        if (string) {
+        if (!is_unicode_name(written) && is_string_token(token)) {
             // The setting's name that current_setting reads.
             if (i >= 2 && tokens[i - 1].is(TokenKind::Punct, "(") && calls(tokens, i - 2, CURRENT_SETTING)) continue;
             if (!strings_run) continue;
-            const std::optional<std::string> body = string_text(written, token);
-            if (!body || depth == 0) return Touch::Changes;
-            const Touch inner = touches(*body, tokenize_code(*body), true, depth - 1);
-            if (inner == Touch::Changes) return Touch::Changes;
-            if (inner == Touch::Local) out = Touch::Local;
+            if (depth == 0) return Touch::Changes;
+            const std::optional<std::vector<std::string>> bodies = string_texts(written, token);
+            if (!bodies) return Touch::Changes;
+            // A routine's or a DO's body (after AS, DO or DO's LANGUAGE);
+            // any other string in a body is its data, or SQL EXECUTE runs.
+            const bool body_string =
+                i > 0 && (word_is(tokens, i - 1, "as") || word_is(tokens, i - 1, "do") ||
+                          (i > 1 && word_is(tokens, i - 2, "language") && word_is(tokens, 0, "do")));
+            for (const std::string& body : *bodies) {
+                const Touch inner = touches(body, tokenize_code(body), true, depth - 1, nullptr, body_string);
+                if (inner == Touch::Changes) return Touch::Changes;
+                if (inner == Touch::Local) out = Touch::Local;
+            }
             continue;
         }
-        // A column named set_config.
+        if (is_word_token(token) && ascii_iequals(token.text, "execute")) {
+            // A trigger's EXECUTE FUNCTION or PROCEDURE names a function;
+            // string constants alone are SQL read here like any string.
+            // First in its text, it runs a prepared statement there too.
+            if (top || !runs_code || i == 0 || word_is(tokens, i + 1, "function") ||
+                word_is(tokens, i + 1, "procedure")) {
+                continue;
+            }
+            std::size_t j = i + 1;
+            while (j < tokens.size() && is_string_token(tokens[j]) && !is_unicode_name(written_of(text, tokens[j]))) {
+                ++j;
+            }
+            const bool constant = j > i + 1 && (j == tokens.size() || tokens[j].is(TokenKind::Punct, ";") ||
+                                                word_is(tokens, j, "using") || word_is(tokens, j, "into"));
+            if (constant) continue;
+            return Touch::Changes;
+        }
+        if (is_word_token(token) && ascii_iequals(token.text, "language")) {
+            if (!runs_code || i + 1 >= tokens.size()) continue;
+            const Token& name = tokens[i + 1];
+            const bool plain = name.kind == TokenKind::Identifier || name.kind == TokenKind::Keyword ||
+                               (name.kind == TokenKind::StringLiteral && written_of(text, name).starts_with('\''));
+            std::string_view language = name.text;
+            if (name.kind == TokenKind::StringLiteral) {
+                language = written_of(text, name);
+                language = language.substr(1, language.size() >= 2 ? language.size() - 2 : 0);
+            }
+            if (!plain || runs_unread_sql(language)) return Touch::Changes;
+            continue;
+        }
+        if (ascii_icontains(written, PG_SETTINGS) && !names_setting(written)) {
+            if (writes_settings()) return Touch::Changes;
+            continue;
+        }
+        if (!names_setting(written) && !variable_name) continue;
+        // A column named set_config; one that an aggregate's SFUNC or an
+        // operator's FUNCTION names is the function.
+        const bool named_function =
+            i > 0 && (tokens[i - 1].is(TokenKind::Operator, "=") || word_is(tokens, i - 1, "function") ||
+                      word_is(tokens, i - 1, "procedure"));
         if ((word_is(tokens, i, SET_CONFIG) || token.kind == TokenKind::QualifiedName) && !is_call(text, tokens, i) &&
-            !ascii_icontains(written, STRING_SETTING) && !is_unicode_name(written)) {
+            !named_function && !ascii_icontains(written, STRING_SETTING) && !is_unicode_name(written)) {
             continue;
         }
         if (word_is(tokens, i, STRING_SETTING) && i >= 2 && word_is(tokens, i - 1, "local") &&
@@ -145,13 +248,6 @@ Touch touches(std::string_view text, const std::vector<Token>& tokens, bool stri
         return Touch::Changes;
     }
     return out;
-}
-
-bool may_give_setting_text(std::string_view query, StringReading reading) {
-    if (!mentions_string_setting(query)) return false;
-    if (reading != StringReading::Standard && !reads_alike_either_way(query)) return true;
-    const std::vector<Token> tokens = tokenize_code(query);
-    return !word_is(tokens, 0, "show") && touches(query, tokens, true, STRING_DEPTH) != Touch::None;
 }
 
 std::size_t routine_options_end(const std::vector<Token>& tokens) {
@@ -222,30 +318,291 @@ bool is_routine_alter(std::string_view first, std::string_view second) {
     return first == "alter" && (second == "function" || second == "procedure" || second == "routine");
 }
 
+namespace {
+
+bool is_word_byte(char c) { return is_variable_char(static_cast<unsigned char>(c)); }
+
+std::size_t skip_blanks(std::string_view text, std::size_t at) {
+    while (at < text.size() && is_ascii_space(text[at])) ++at;
+    return at;
+}
+
+// The word (in any case) at at, not inside a longer word.
+bool word_at(std::string_view text, std::size_t at, std::string_view word) {
+    if (at > text.size() || text.size() - at < word.size()) return false;
+    if (at > 0 && is_word_byte(text[at - 1])) return false;
+    if (!ascii_iequals(text.substr(at, word.size()), word)) return false;
+    return at + word.size() == text.size() || !is_word_byte(text[at + word.size()]);
+}
+
+// Whether the word at at stands in a line comment that its line begins
+// with, no quote between: in a comment there, or in a body's, whatever
+// string the line stands in.
+bool on_comment_line(std::string_view text, std::size_t at) {
+    const std::size_t line = text.rfind('\n', at);
+    std::size_t i = line == std::string_view::npos ? 0 : line + 1;
+    while (i < at && (text[i] == ' ' || text[i] == '\t')) ++i;
+    if (i + 1 >= at || text[i] != '-' || text[i + 1] != '-') return false;
+    return text.substr(i, at - i).find_first_of("'\"$") == std::string_view::npos;
+}
+
+// Whether a LANGUAGE word that ends at after names a language that may run
+// SQL brax does not read, or one brax cannot read (a dollar quote, an E''
+// string).
+bool other_language_after(std::string_view text, std::size_t after) {
+    std::size_t i = skip_blanks(text, after);
+    char quote = 0;
+    if (i < text.size() && (text[i] == '\'' || text[i] == '"')) quote = text[i++];
+    const std::size_t start = i;
+    while (i < text.size() && is_word_byte(text[i])) ++i;
+    const std::string_view name = text.substr(start, i - start);
+    if (name.empty()) return quote != 0 || (i < text.size() && text[i] == '$');
+    if (quote != 0 && (i >= text.size() || text[i] != quote)) return true;
+    if (quote == 0 && i < text.size() && (text[i] == '\'' || text[i] == '&')) return true;
+    if (!runs_unread_sql(name)) return false;
+    // A routine's clause is followed by another clause, its body or its
+    // end; a word that begins none is prose ("the language governing").
+    if (quote != 0) ++i;
+    i = skip_blanks(text, i);
+    const std::size_t word = i;
+    while (i < text.size() && is_word_byte(text[i])) ++i;
+    if (i == word || (i < text.size() && (text[i] == '\'' || text[i] == '&'))) return true;
+    constexpr std::string_view CLAUSES[] = {
+        "as",        "language", "transform", "window", "immutable", "stable",   "volatile", "not",
+        "leakproof", "called",   "returns",   "strict", "external",  "security", "parallel", "cost",
+        "rows",      "support",  "set",       "reset",  "return",    "begin",
+    };
+    const std::string_view next = text.substr(word, i - word);
+    return std::any_of(std::begin(CLAUSES), std::end(CLAUSES),
+                       [&](std::string_view clause) { return ascii_iequals(next, clause); });
+}
+
+// Whether a \c's arguments, on the rest of its line, may give connection
+// options: a connection string or URI, a psql variable, or an escape.
+bool may_give_options(std::string_view text, std::size_t from) {
+    const std::size_t line_end = std::min(text.find('\n', from), text.size());
+    return text.substr(from, line_end - from).find_first_of("=%:'\"/\\") != std::string_view::npos;
+}
+
+}  // namespace
+
+bool builds_sql_at_bytes(std::string_view text) {
+    for (const char x : {'x', 'X'}) {
+        for (std::size_t i = text.find(x); i != std::string_view::npos; i = text.find(x, i + 1)) {
+            if (i == 0 || ascii_lower(text[i - 1]) != 'e' || !word_at(text, i - 1, "execute")) continue;
+            if (on_comment_line(text, i - 1)) continue;
+            const std::size_t next = skip_blanks(text, i + 6);
+            if (next >= text.size() || !((text[next] | 0x20) >= 'a' && (text[next] | 0x20) <= 'z')) continue;
+            if (word_at(text, next, "function") || word_at(text, next, "procedure") || word_at(text, next, "using") ||
+                word_at(text, next, "into")) {
+                continue;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+bool sets_another_at(std::string_view text, std::size_t after) {
+    const std::size_t n = text.size();
+    std::size_t i = after;
+    if (i < n && text[i] == '"') ++i;
+    i = skip_blanks(text, i);
+    if (i >= n || text[i] != '(') return false;
+    i = skip_blanks(text, i + 1);
+    // One quote, or two in a body written as a string.
+    std::size_t quotes = 0;
+    while (i < n && text[i] == '\'') {
+        ++quotes;
+        ++i;
+    }
+    if (quotes == 0 || quotes > 2) return false;
+    const std::size_t start = i;
+    while (i < n && (is_word_byte(text[i]) || text[i] == '.')) ++i;
+    const std::string_view name = text.substr(start, i - start);
+    for (std::size_t k = 0; k < quotes; ++k, ++i) {
+        if (i >= n || text[i] != '\'') return false;
+    }
+    if (name.empty() || (i < n && text[i] == '\'')) return false;
+    i = skip_blanks(text, i);
+    return i < n && text[i] == ',' && !ascii_iequals(name, STRING_SETTING);
+}
+
+bool runs_unread_sql(std::string_view language) {
+    return !ascii_iequals(language, "sql") && !ascii_iequals(language, "plpgsql") && !ascii_iequals(language, "c") &&
+           !ascii_iequals(language, "internal");
+}
+
+bool holds_escaped_string(std::string_view statement) {
+    if (statement.find('\\') == std::string_view::npos) return false;
+    RunCache runs;
+    std::size_t pos = 0;
+    while (pos < statement.size()) {
+        const auto segment = scan_segment(statement, pos, runs);
+        if (!segment) {
+            ++pos;
+            continue;
+        }
+        if (segment->kind == SegmentKind::StringLiteral &&
+            statement.substr(pos, segment->end - pos).find('\\') != std::string_view::npos) {
+            return true;
+        }
+        pos = segment->end;
+    }
+    return false;
+}
+
+TextRoutes text_routes(std::string_view text) {
+    TextRoutes out;
+    const std::size_t n = text.size();
+    // Names: the setting's, set_config's and pg_settings' all hold an
+    // underscore followed by "c" or "s", rarer than any letter.
+    for (std::size_t i = text.find('_'); i != std::string_view::npos; i = text.find('_', i + 1)) {
+        if (names_at_underscore(text, i, STRING_SETTING) || names_at_underscore(text, i, PG_SETTINGS)) {
+            out.changes = true;
+            return out;
+        }
+        if (names_at_underscore(text, i, SET_CONFIG) && !sets_another_at(text, i + SET_CONFIG.size() - 3)) {
+            out.changes = true;
+            return out;
+        }
+    }
+    // A U&"" name or a U&'' string, whose escapes may spell anything.
+    for (std::size_t i = text.find('&'); i != std::string_view::npos; i = text.find('&', i + 1)) {
+        if (i > 0 && ascii_lower(text[i - 1]) == 'u' && i + 1 < n && (text[i + 1] == '"' || text[i + 1] == '\'')) {
+            out.changes = true;
+            return out;
+        }
+    }
+    // EXECUTE but a trigger's EXECUTE FUNCTION or PROCEDURE.
+    for (const char x : {'x', 'X'}) {
+        for (std::size_t i = text.find(x); i != std::string_view::npos; i = text.find(x, i + 1)) {
+            if (i == 0 || ascii_lower(text[i - 1]) != 'e' || !word_at(text, i - 1, "execute")) continue;
+            if (on_comment_line(text, i - 1)) continue;
+            const std::size_t next = skip_blanks(text, i + 6);
+            if (word_at(text, next, "function") || word_at(text, next, "procedure")) continue;
+            out.changes = true;
+            return out;
+        }
+    }
+    // LANGUAGE, with a language that may run SQL brax does not read.
+    for (const char g : {'g', 'G'}) {
+        for (std::size_t i = text.find(g); i != std::string_view::npos; i = text.find(g, i + 1)) {
+            if (i < 3 || ascii_lower(text[i - 3]) != 'l' || !word_at(text, i - 3, "language")) continue;
+            if (on_comment_line(text, i - 3)) continue;
+            if (other_language_after(text, i + 5)) {
+                out.changes = true;
+                return out;
+            }
+        }
+    }
+    // psql's commands, and escapes in a string that may spell a name.
+    for (std::size_t i = text.find('\\'); i != std::string_view::npos; i = text.find('\\', i + 1)) {
+        if (i + 1 < n && text[i + 1] == '\\') {
+            ++i;
+            continue;
+        }
+        // Inside a word a backslash is an escape.
+        if (i > 0 && is_word_byte(text[i - 1])) {
+            out.escapes = true;
+            continue;
+        }
+        const std::string_view name = psql_command_name(text, i);
+        // \; joins statements; \N and \. are COPY data's.
+        if (name.starts_with(';') || name == "N" || name == ".") continue;
+        const PsqlCommandKind* kind = psql_command_kind(name);
+        if (kind == nullptr) {
+            out.escapes = true;
+            continue;
+        }
+        switch (kind->effect) {
+            case PsqlEffect::Connects:
+                if (may_give_options(text, i + 1 + name.size())) {
+                    out.changes = true;
+                    return out;
+                }
+                break;
+            case PsqlEffect::SetsEnvironment:
+            case PsqlEffect::SendsAndRunsResults:
+            case PsqlEffect::Includes:
+                out.changes = true;
+                return out;
+            case PsqlEffect::SetsVariable:
+            case PsqlEffect::ReadsVariable:
+                out.sets_variable = true;
+                break;
+            default:
+                if (name == "gset") out.sets_variable = true;
+                break;
+        }
+    }
+    // psql variables: one where SET or RESET names a setting may be this
+    // one; any other holds what the script may have set it to.
+    for (std::size_t i = text.find(':'); i != std::string_view::npos; i = text.find(':', i + 1)) {
+        // A cast (::), or a colon before no name, is no variable.
+        if (i + 1 >= n || text[i + 1] == ':' || (i > 0 && text[i - 1] == ':')) {
+            ++i;
+            continue;
+        }
+        const char next = text[i + 1];
+        if (is_word_byte(next) || next == '\'' || next == '"') out.uses_variable = true;
+        std::size_t end = i;
+        while (end > 0 && is_ascii_space(text[end - 1])) --end;
+        std::size_t start = end;
+        while (start > 0 && ((text[start - 1] | 0x20) >= 'a' && (text[start - 1] | 0x20) <= 'z')) --start;
+        if (start > 0 && is_variable_char(static_cast<unsigned char>(text[start - 1]))) continue;
+        const std::string_view word = text.substr(start, end - start);
+        if (ascii_iequals(word, "set") || ascii_iequals(word, "reset") || ascii_iequals(word, "session") ||
+            ascii_iequals(word, "local")) {
+            out.changes = true;
+            return out;
+        }
+    }
+    return out;
+}
+
+bool may_give_setting_text(std::string_view query, StringReading reading) {
+    if (!text_routes(query).changes) return false;
+    if (reading != StringReading::Standard && !reads_alike_either_way(query)) return true;
+    const std::vector<Token> tokens = tokenize_code(query);
+    return !word_is(tokens, 0, "show") && touches(query, tokens, true, STRING_DEPTH) != Touch::None;
+}
+
+bool variable_value_may_change(std::string_view value) {
+    const TextRoutes routes = text_routes(value);
+    if (routes.changes || routes.escapes || routes.uses_variable || value.find(';') != std::string_view::npos) {
+        return true;
+    }
+    constexpr std::string_view HEADS[] = {"begin",   "start", "commit", "end",     "rollback", "abort",
+                                          "prepare", "set",   "reset",  "discard", "release",  "savepoint"};
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        for (const std::string_view head : HEADS) {
+            if (word_at(value, i, head)) return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string_view> interpolated_variables(std::string_view written) {
+    std::vector<std::string_view> out;
+    for (std::size_t i = written.find(':'); i != std::string_view::npos; i = written.find(':', i + 1)) {
+        std::size_t start = i + 1;
+        if (start < written.size() && (written[start] == '\'' || written[start] == '"')) ++start;
+        std::size_t end = start;
+        while (end < written.size() && is_word_byte(written[end])) ++end;
+        if (end > start) out.push_back(written.substr(start, end - start));
+        i = end > i ? end - 1 : i;
+    }
+    return out;
+}
+
 }  // namespace braxwell::setting_text
 
 namespace braxwell {
 
 using namespace setting_text;
 
-bool cuts_alike_either_way(std::string_view text) {
-    RunCache standard;
-    RunCache escaped;
-    escaped.escape_strings = true;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const auto segment = scan_segment(text, pos, standard);
-        const auto other = scan_segment(text, pos, escaped);
-        if (segment.has_value() != other.has_value()) return false;
-        if (!segment) {
-            ++pos;
-            continue;
-        }
-        if (segment->end != other->end) return false;
-        pos = segment->end;
-    }
-    return true;
-}
+bool cuts_alike_either_way(std::string_view text) { return cuts_alike_with_escapes(text); }
 
 bool mentions_string_setting(std::string_view script) {
     // Both names hold "_con" after their first word: one search for the
@@ -279,7 +636,7 @@ bool mentions_string_setting(std::string_view script) {
 }
 
 bool reads_alike_either_way(std::string_view statement) {
-    if (statement.find('\\') == std::string_view::npos && statement.find('&') == std::string_view::npos) return true;
+    if (statement.find('\\') == std::string_view::npos && statement.find("&'") == std::string_view::npos) return true;
     const auto words = leading_words(statement, 1);
     const bool runs_body = is_routine_definition(statement) || (!words.empty() && words[0].word == "do");
     return reads_alike_with_escapes(statement, runs_body);

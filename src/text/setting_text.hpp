@@ -22,6 +22,9 @@ inline constexpr std::string_view STRING_SETTING = "standard_conforming_strings"
 
 inline constexpr std::string_view SET_CONFIG = "set_config";
 
+// A view whose update rule calls set_config for each row it updates.
+inline constexpr std::string_view PG_SETTINGS = "pg_settings";
+
 // Whether the text spells the name (in any case) where its first
 // underscore stands at the position given. Both names hold "_c" or "_s"
 // there: most underscores of a script are told apart by the byte after.
@@ -63,10 +66,63 @@ inline bool is_unicode_name(std::string_view written) {
 // that may be either.
 bool names_setting(std::string_view written);
 
-// Whether text names the setting itself, or a name brax cannot read, which
-// a definition that calls set_config must to change it: one that does not
-// would have to build the name as it runs.
-bool names_setting_itself(std::string_view text);
+// What a byte pass finds in a text that may change the setting: changes
+// (it names the setting, reaches set_config otherwise than with a constant
+// naming another setting, names pg_settings, a U&"" name or U&'' string, an
+// EXECUTE (but a trigger's, or one in a line comment), a LANGUAGE that is
+// not sql, plpgsql, c or internal where a routine's clause, body or end
+// follows its name (not in a line comment, nor prose), a psql
+// command that connects, sets the environment, runs a file or what a query
+// gives), a backslash that may be an escape spelling a name, whether it
+// interpolates a psql variable, and whether it sets one (\set, \gset,
+// \getenv, \prompt).
+struct TextRoutes {
+    bool changes = false;
+    // A backslash that may be an escape spelling a name in a string: a
+    // route only where the string runs (a routine's or a DO's body).
+    bool escapes = false;
+    bool uses_variable = false;
+    bool sets_variable = false;
+};
+TextRoutes text_routes(std::string_view text);
+
+// Whether a string constant of the statement itself (no dollar quote) holds
+// a backslash: only such a body is read with its escapes where it is
+// defined, and may so spell a name. Escapes in a dollar-quoted body are
+// read only where it runs, and there only a route that it holds anyway
+// (set_config, EXECUTE, an UPDATE of pg_settings) could take a name
+// spelled so.
+bool holds_escaped_string(std::string_view statement);
+
+// Whether what a query gives may be text that changes the setting where
+// psql runs it: it holds a route otherwise than as what SHOW or
+// current_setting read.
+bool may_give_setting_text(std::string_view query, StringReading reading);
+
+// Whether a routine's or DO's text holds an EXECUTE followed by a word (a
+// format() call, a variable, ...): SQL built as it runs, told without
+// reading its tokens. Where the word stands in a string or a comment the
+// answer only keeps more than it must.
+bool builds_sql_at_bytes(std::string_view text);
+
+// Whether the text after set_config (at after, the end of its name) is a
+// call whose first argument is a string constant naming another setting.
+bool sets_another_at(std::string_view text, std::size_t after);
+
+// Whether the language named so may run SQL that brax does not read: any
+// but sql, plpgsql (whose dynamic SQL is its EXECUTE), c and internal.
+bool runs_unread_sql(std::string_view language);
+
+// Whether a psql variable's value (as \set gives it) may change the
+// setting or the transaction block where it stands in SQL: it may where it
+// holds a route of text_routes, a ";" (psql reads a statement of its own
+// in it), or a word that begins a statement that does (BEGIN, COMMIT, SET,
+// RESET, ...).
+bool variable_value_may_change(std::string_view value);
+
+// The names of the psql variables a token interpolates (:name, :"name",
+// :'name'; not :{?name}, which only tests one).
+std::vector<std::string_view> interpolated_variables(std::string_view written);
 
 // Whether the token at i is where SET or RESET (SESSION or LOCAL) names a
 // setting.
@@ -99,15 +155,19 @@ enum class Touch : std::uint8_t { None, Local, Changes };
 // or of set_config, or a name that brax cannot read, changes it, but where
 // it only reads it (current_setting's argument, a column named set_config,
 // a set_config call naming another setting), where it is a SET LOCAL
-// (Local), and where skip says so (a routine's SET clause). A string
-// constant is read as SQL that may run (a body, or a string an EXECUTE
-// runs) where strings_run, to a depth; elsewhere it is a value.
+// (Local), and where skip says so (a routine's SET clause). So does SQL
+// built as it runs (an EXECUTE in a routine's or DO's body, in_body below
+// the top: first in its text EXECUTE runs a prepared statement, and a
+// trigger's EXECUTE FUNCTION names one), a routine or DO in a language
+// whose code may run SQL brax does not read,
+// and a write to pg_settings (a statement or definition that names it and
+// holds an UPDATE, or a view or rule over it, through which one may be
+// updated). A string constant is read as SQL that may run (a body, or a
+// string an EXECUTE runs) where strings_run, to a depth (an E'' string
+// with its escapes resolved, a U&'' one not read: it changes); elsewhere
+// it is a value.
 Touch touches(std::string_view text, const std::vector<Token>& tokens, bool strings_run, int depth,
-              const std::vector<bool>* skip = nullptr);
-
-// Whether what a query gives may be text that names the setting: it names
-// it otherwise than as what SHOW or current_setting read.
-bool may_give_setting_text(std::string_view query, StringReading reading);
+              const std::vector<bool>* skip = nullptr, bool in_body = false);
 
 // The tokens of a CREATE FUNCTION or PROCEDURE up to its body written in
 // SQL (RETURN or BEGIN ATOMIC), which the statement reads itself: the rest

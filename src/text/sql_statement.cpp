@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 
 namespace braxwell {
 
@@ -73,9 +74,9 @@ Reader::Reader(std::string_view script_, const ReadOptions& options_)
     : script(script_),
       options(options_),
       n(script_.size()),
-      // Only a script that names the setting can change how its strings
-      // read.
-      follows_setting(options_.follow_setting && mentions_string_setting(script_)) {
+      // Only a script with a route to the setting can change how its
+      // strings read.
+      follows_setting(options_.follow_setting && may_change_string_setting(script_)) {
     runs.escape_strings = options.escape_strings;
     if (options.escape_strings) setting.reading = StringReading::Escape;
     lexed = setting.reading;
@@ -320,6 +321,7 @@ void Reader::read_semicolon() {
             edit_commands(end, line_feed);
             end = copy_data_end(script, end, std::max<std::size_t>(copies.count + more, 1));
             edit(line_feed, end, "", true);
+            data_from = std::min(data_from, line_feed);
             if (copies.maybe || runs_here == Runs::Maybe) {
                 pos = maybe_data(end, semicolon_end);
                 return;
@@ -360,14 +362,18 @@ std::size_t Reader::finish(std::size_t end) {
     StringReading strings = setting.reading;
     const std::size_t strings_changed_at = setting_changed_at;
     if (follows_setting) {
-        const std::string_view piece = script.substr(start, end - start);
+        // COPY data is no SQL.
+        const std::string_view piece = script.substr(start, std::min(end, std::max(start, data_from)) - start);
         const StringReading before = setting.reading;
         setting.after(piece, code_runs, piece_commands);
         // What psql runs of text brax does not follow may change the
         // setting.
         if (not_followed) setting.not_followed(piece);
-        if (kept_sent) setting.reading = StringReading::Unknown;
-        if (setting.reading != before) setting_changed_at = start + first_code_position(piece);
+        if (kept_sent && setting.reading != StringReading::Unknown) {
+            setting.reading = StringReading::Unknown;
+            setting.changed_by = piece;
+        }
+        if (setting.reading != before) setting_changed_at = changed_at(piece);
     }
     bool gexec = false;
     // In single-line mode psql sends what it holds at each line's end: a
@@ -415,6 +421,18 @@ std::size_t Reader::take_back_line(std::size_t start, bool& gexec, bool& kept) {
     return start;
 }
 
+std::size_t Reader::changed_at(std::string_view piece) const {
+    // The statement or command the setting names, where it stands in the
+    // script; else the piece's code.
+    const std::string_view by = setting.changed_by;
+    const auto inside = [&](std::string_view text) {
+        return !text.empty() && std::less_equal<>()(script.data(), text.data()) &&
+               std::less_equal<>()(text.data() + text.size(), script.data() + n);
+    };
+    const std::string_view at = inside(by) ? by : piece;
+    return static_cast<std::size_t>(at.data() - script.data()) + first_code_position(at);
+}
+
 [[gnu::always_inline]] inline void Reader::reset_piece(std::size_t end) {
     lexed_otherwise_end = 0;
     lexed_unknown = false;
@@ -426,6 +444,7 @@ std::size_t Reader::take_back_line(std::size_t start, bool& gexec, bool& kept) {
     not_followed = false;
     kept_sent = false;
     kept_refused = false;
+    data_from = std::string_view::npos;
     command_line = false;
     line_copies = Copies{};
     code_runs = running();

@@ -3,17 +3,34 @@
 // it where it cuts the script.
 //
 // The session model. brax assumes a reading only while nothing but what it
-// follows can have changed it:
+// follows can have changed it. What is outside the script is assumed not to
+// change the setting: the database's existing objects (its routines,
+// triggers, views, rules, its defaults), its extensions and their scripts,
+// C and internal functions, the programs a shell command runs, the
+// environment and psql variables the script starts with.
+// - The first check: a script in which nothing may change the setting by
+//   any route below (may_change_string_setting: no name of it, no
+//   set_config but with a constant naming another setting, no pg_settings,
+//   U&"" or U&'', EXECUTE but a trigger's, LANGUAGE but sql, plpgsql, c or
+//   internal, no escape that may spell a name, no psql command that
+//   connects with options, sets the environment, runs a file or what a
+//   query gives, no psql variable both set and interpolated) keeps the
+//   reading it starts with throughout, and is not followed.
 // - At the start of a script, and of each session psql opens (\c or
 //   \connect), the setting is on: the server's default, unless the script
 //   may have changed a default (ALTER DATABASE, ROLE or SYSTEM ... SET or
-//   RESET of it, a \c whose connection options name it, which a bare \c
-//   keeps, PGOPTIONS set with \setenv, a shell command that names it, or any
-//   statement that names it and is not followed here); from then on a new
-//   session's reading is unknown. A \c that psql may refuse and go on with
-//   the session it has (an argument that a psql variable gives) leaves
-//   either reading; one it surely refuses (a -reuse-previous that is no
-//   boolean, a connection string with more arguments) changes nothing.
+//   RESET of it; a \c whose connection options may set it, which a bare \c
+//   keeps: the server reads an option's name with "-" for "_" in any case,
+//   and options brax cannot decode, psql's escapes in a quoted argument, a
+//   URI's % escapes, a service=, a variable the script set to what it
+//   cannot read, may; PGOPTIONS set with \setenv to such options, or
+//   PGSERVICE, PGSERVICEFILE or PGSYSCONFDIR, whose service file may; a
+//   shell command that names it; any statement that may change it and is
+//   not followed here); from then on a new session's reading is unknown. A
+//   \c that psql may refuse and go on with the session it has (an argument
+//   that a psql variable gives) leaves either reading; one it surely
+//   refuses (a -reuse-previous that is no boolean, a connection string with
+//   more arguments) changes nothing.
 // - A SET (SESSION) of the setting to a value read here (or TO DEFAULT,
 //   RESET, RESET ALL, DISCARD ALL: the session's default, as above) sets the
 //   reading only where it surely runs: where psql surely runs it (no branch
@@ -33,28 +50,51 @@
 //   command and which text runs).
 // - A full ROLLBACK of a block that a plain BEGIN sent alone surely opened
 //   returns to the reading at its BEGIN (a BEGIN with options may fail, one
-//   joined by \; may not run: the block is unknown); SET LOCAL outside a
-//   block changes nothing, in a DO body too. A transaction statement brax
-//   does not see (in text it does not follow, in the values a query gives
-//   \gexec, in a file \i runs) leaves the block unknown.
-// - A routine's own SET clause of the setting is the reading its body runs
-//   under and changes nothing outside it; a body written as a string is read
-//   whenever the routine runs (read_routine_bodies_as_run).
+//   joined by \; may not run: the block is unknown); its COMMIT or END ends
+//   what SET LOCAL set in it, and keeps a session SET in it only if the
+//   transaction did not fail: either that reading or the one at its BEGIN.
+//   SET LOCAL outside a block changes nothing, in a DO body too. A
+//   transaction statement brax does not see (in text it does not follow, in
+//   the values a query gives \gexec, in a file \i runs, a statement whose
+//   head is a psql variable) leaves the block unknown.
+// - A routine's own SET clause of the setting (in CREATE, or ALTER
+//   FUNCTION, PROCEDURE or ROUTINE ... SET) changes nothing in the caller's
+//   session, but holds for all the routine calls, at any depth, as a SET
+//   LOCAL in a DO body or a routine holds for what runs after it there: a
+//   body written as a string is read whenever the routine runs, under any
+//   reading the session has from its definition on and any such clause or
+//   local setting gives (read_routine_bodies_as_run).
 // - What only reads the setting changes nothing: SHOW, SET ... FROM
 //   CURRENT, current_setting(), the name as a string constant in a COMMENT
 //   or in a query that calls no function but current_setting (and
-//   set_config naming another setting), a column named set_config, a psql
-//   command that prints it.
-// - Anything else that names the setting, or set_config (but for a call
-//   whose first argument is a string constant naming another setting), or a
-//   name that brax cannot read (U&"", a psql variable), makes the reading
-//   unknown. What keeps such text to run later (a routine, view, rule,
-//   trigger or prepared statement, a psql variable set to it with \set or
-//   \gset, what \gexec runs or a file that \i runs may define) may change
-//   it wherever the script goes on: from then on the reading is unknown,
-//   whatever SET follows. A definition that calls set_config but names
-//   neither the setting nor a name brax cannot read changes nothing: it
-//   would have to build the name as it runs.
+//   set_config naming another setting), a column named set_config, a query
+//   that reads pg_settings, a psql command that prints it.
+// - The routes: anything else that names the setting, a name that brax
+//   cannot read (U&"", a psql variable where SET or RESET names one), a
+//   set_config reached otherwise than with a string constant naming
+//   another setting as its first argument (the name may reach it as data:
+//   a parameter, a domain's VALUE, a column, an expression, through a call,
+//   a cast, an operator, an aggregate's state function, a view, a rule, a
+//   table's CHECK or DEFAULT), a write to pg_settings (whose update rule
+//   calls set_config: an UPDATE of it, or a view or rule over it), SQL
+//   built as it runs (EXECUTE in a DO body or a routine's, but of string
+//   constants alone, which are read here), a DO or routine in a language
+//   whose code may run SQL brax does not read (any but sql, plpgsql, c and
+//   internal), a body whose escapes or U&'' string may spell any of these,
+//   what \gexec runs (whatever its query spells), a psql variable the
+//   script set to text brax cannot read or that holds a route (it runs
+//   wherever SQL interpolates it), a file that \i runs: each makes the
+//   reading unknown where it runs. A DO runs at once: the reading after it
+//   is unknown (and, where it may define something, as its EXECUTE or
+//   another language may, stays so). What keeps such text to run later (a
+//   routine, trigger or event trigger function, view, rule, domain,
+//   aggregate, prepared statement, table, a psql variable set to it, what
+//   \gexec runs or a file that \i runs may define) may change it wherever
+//   the script goes on: from then on the reading is unknown
+//   (changes_unseen), whatever SET follows.
+// - changed_by tells where the reading last became what it is: the
+//   statement or psql command after which it did (the later one where psql
+//   may run either).
 // psql reads a whole input line with the setting it had when the line
 // began: a SET changes how psql cuts the script from the next line on, how
 // the server reads strings from the next statement on (sql_statement.cpp's
@@ -85,23 +125,72 @@ using namespace setting_text;
 
 StringReading either_reading(StringReading a, StringReading b) { return a == b ? a : StringReading::Unknown; }
 
+namespace {
+
+bool do_may_set(std::string_view statement) {
+    const TextRoutes routes = text_routes(statement);
+    return routes.changes || (routes.escapes && holds_escaped_string(statement));
+}
+
+}  // namespace
+
 void read_routine_bodies_as_run(std::span<const std::string_view> statements, std::span<StringReading> strings,
                                 const StringSetting& at_end) {
+    // A routine's own SET clause of the setting (CREATE, or ALTER after)
+    // holds for all it calls, at any depth: every body written as a string
+    // may run under it.
+    std::optional<StringReading> called_under;
     // Every reading the session has after each statement, and in the
     // sessions after the script.
     StringReading later =
         either_reading(at_end.reading, at_end.defaults_changed ? StringReading::Unknown : StringReading::Standard);
+    // Where that is unknown at the end, it is unknown after every statement
+    // (a reading only grows less sure going back): what a clause gives what
+    // it calls can make no body's reading less sure.
+    for (std::size_t i = 0; later != StringReading::Unknown && i < statements.size(); ++i) {
+        const std::string_view statement = statements[i];
+        // A CREATE or an ALTER, told by its first byte first.
+        const std::size_t code = first_code_position(statement);
+        const char lead = code < statement.size() ? ascii_lower(statement[code]) : '\0';
+        if ((lead != 'c' && lead != 'a') || !mentions_string_setting(statement)) continue;
+        const auto words = leading_words(statement, 2);
+        const bool alter = words.size() == 2 && is_routine_alter(words[0].word, words[1].word);
+        if (!alter && !is_routine_definition(statement)) continue;
+        const std::vector<Token> tokens = tokenize_code(statement);
+        if (const auto clause = routine_clause_reading(statement, tokens, strings[i])) {
+            called_under = called_under ? either_reading(*called_under, *clause) : *clause;
+        }
+    }
     // An ALTER of a routine after it may give it a clause, or take it away.
     bool altered_later = false;
     for (std::size_t i = statements.size(); i-- > 0;) {
         const std::string_view statement = statements[i];
         const StringReading defined_under = strings[i];
-        if (is_routine_definition(statement)) {
+        // Only a routine definition (CREATE), an ALTER of one and a DO
+        // matter here: most statements begin otherwise, which is cheaper to
+        // tell than their leading words; and only a definition with a
+        // backslash or a "&" may read otherwise.
+        const std::size_t code = first_code_position(statement);
+        const char first = code < statement.size() ? ascii_lower(statement[code]) : '\0';
+        if (first != 'c' && first != 'a' && first != 'd') {
+            later = either_reading(later, defined_under);
+            if (altered_later) later = StringReading::Unknown;
+            continue;
+        }
+        const bool may_read_otherwise =
+            statement.find('\\') != std::string_view::npos || statement.find("&'") != std::string_view::npos;
+        if (first == 'c' && (defined_under != StringReading::Standard || !may_read_otherwise)) {
+            later = either_reading(later, defined_under);
+            if (altered_later) later = StringReading::Unknown;
+            continue;
+        }
+        if (first == 'c' && is_routine_definition(statement)) {
             // Where the definition reads with escapes (or either way), every
             // string of it that reads otherwise is kept already, and the
             // definition is read (and refused) as the server reads it now;
             // one whose strings read alike reads alike wherever it runs.
-            const bool may_run_otherwise = later != StringReading::Standard || mentions_string_setting(statement);
+            const bool may_run_otherwise =
+                later != StringReading::Standard || called_under || mentions_string_setting(statement);
             if (defined_under == StringReading::Standard && may_run_otherwise && !reads_alike_either_way(statement)) {
                 // A body written in SQL is read with the definition; one
                 // written as a string each time the routine runs.
@@ -109,47 +198,107 @@ void read_routine_bodies_as_run(std::span<const std::string_view> statements, st
                 if (routine_options_end(tokens) == tokens.size()) {
                     const auto clause = routine_clause_reading(statement, tokens, defined_under);
                     StringReading body = clause ? *clause : later;
+                    if (!clause && called_under) body = either_reading(body, *called_under);
                     if (clause && altered_later) body = StringReading::Unknown;
                     strings[i] = either_reading(defined_under, body);
                 }
             }
-        } else if (mentions_string_setting(statement)) {
+        } else {
             const auto words = leading_words(statement, 2);
-            if (words.size() == 2 && is_routine_alter(words[0].word, words[1].word)) altered_later = true;
+            if (words.size() == 2 && is_routine_alter(words[0].word, words[1].word) &&
+                (mentions_string_setting(statement) || ascii_icontains(statement, "reset"))) {
+                altered_later = true;
+            } else if (!words.empty() && words[0].word == "do" && do_may_set(statement)) {
+                // A DO that sets the setting runs the rest of its body, and
+                // what it calls, under it: what SET LOCAL sets there lasts to
+                // the end of the transaction, whatever the session shows.
+                const std::vector<Token> tokens = tokenize_code(statement);
+                const Touch touch = touches(statement, tokens, true, STRING_DEPTH);
+                // Its body is SQL where its language is plpgsql.
+                bool plpgsql = true;
+                for (std::size_t k = 0; k + 1 < tokens.size(); ++k) {
+                    if (word_is(tokens, k, "language") && runs_unread_sql(tokens[k + 1].text)) plpgsql = false;
+                }
+                if (touch != Touch::None && plpgsql && defined_under == StringReading::Standard &&
+                    !reads_alike_either_way(statement)) {
+                    strings[i] = StringReading::Unknown;
+                }
+                if (touch == Touch::Local) later = StringReading::Unknown;
+            }
         }
         later = either_reading(later, defined_under);
         if (altered_later) later = StringReading::Unknown;
     }
 }
 
+void StringSetting::set_reading(StringReading value, std::string_view by) {
+    if (value == reading) return;
+    reading = value;
+    changed_by = by;
+}
+
 void StringSetting::merge(const StringSetting& ran) {
+    // What ran changed last is the later change.
+    const bool ran_changed = ran.changed_by.data() != changed_by.data() || ran.changed_by.size() != changed_by.size();
     reading = either_reading(reading, ran.reading);
+    if (ran_changed && !ran.changed_by.empty()) changed_by = ran.changed_by;
     if (block != ran.block) {
         block = Block::Unknown;
     } else if (block == Block::Open) {
         at_block_start = either_reading(at_block_start, ran.at_block_start);
+        after_commit = either_reading(after_commit, ran.after_commit);
     }
     defaults_changed = defaults_changed || ran.defaults_changed;
     autocommit_may_be_off = autocommit_may_be_off || ran.autocommit_may_be_off;
+    if (ran.changes_unseen && !changes_unseen) unseen_by = ran.unseen_by;
     changes_unseen = changes_unseen || ran.changes_unseen;
+    any_variable_unsafe = any_variable_unsafe || ran.any_variable_unsafe;
+    for (const std::string& name : ran.unsafe_variables) {
+        if (!variable_unsafe(name)) unsafe_variables.push_back(name);
+    }
+    for (const std::string& name : ran.block_variables) {
+        if (std::find(block_variables.begin(), block_variables.end(), name) == block_variables.end()) {
+            block_variables.push_back(name);
+        }
+    }
     if (!ran.last_query_known || last_query != ran.last_query) last_query_known = false;
 }
 
-void StringSetting::runs_unseen(bool defines) {
-    reading = StringReading::Unknown;
+void StringSetting::runs_unseen(bool defines, std::string_view by) {
+    set_reading(StringReading::Unknown, by);
+    after_commit = StringReading::Unknown;
     block = Block::Unknown;
     defaults_changed = true;
-    if (defines) changes_unseen = true;
+    if (defines && !changes_unseen) {
+        changes_unseen = true;
+        unseen_by = by;
+    }
+}
+
+bool StringSetting::variable_unsafe(std::string_view name) const {
+    return any_variable_unsafe ||
+           std::find(unsafe_variables.begin(), unsafe_variables.end(), name) != unsafe_variables.end();
+}
+
+void StringSetting::set_variable(std::string_view name, bool unsafe) {
+    std::erase(unsafe_variables, name);
+    if (unsafe) unsafe_variables.emplace_back(name);
 }
 
 void StringSetting::not_followed(std::string_view piece) {
-    reading = StringReading::Unknown;
+    set_reading(StringReading::Unknown, piece);
     block = Block::Unknown;
     last_query_known = false;
-    if (mentions_string_setting(piece)) defaults_changed = true;
+    if (text_routes(piece).changes) defaults_changed = true;
 }
 
 void StringSetting::after(std::string_view piece, Runs piece_runs, std::span<const PieceCommand> commands) {
+    // Once something the script defined may change the setting wherever it
+    // runs, nothing after makes the reading sure.
+    if (changes_unseen) {
+        set_reading(StringReading::Unknown, unseen_by);
+        return;
+    }
     // psql's query buffer: the text of the piece that psql reads into it
     // where it runs, one run of the piece or several joined.
     std::string_view single;
@@ -157,6 +306,8 @@ void StringSetting::after(std::string_view piece, Runs piece_runs, std::span<con
     bool several = false;
     Runs buffer_runs = Runs::Yes;
     const auto buffer = [&] { return several ? std::string_view(joined) : single; };
+    // The text of the piece that put the buffer there.
+    const auto buffer_by = [&] { return several ? piece : single; };
     const auto clear = [&] {
         single = {};
         joined.clear();
@@ -198,7 +349,7 @@ void StringSetting::after(std::string_view piece, Runs piece_runs, std::span<con
         }
         if (effect == PsqlEffect::Clears) {
             // Where psql may not empty it, what it holds may run later.
-            if (command.runs == Runs::Maybe) send(buffer(), Runs::Maybe);
+            if (command.runs == Runs::Maybe) send(buffer(), Runs::Maybe, buffer_by());
             clear();
             continue;
         }
@@ -216,11 +367,13 @@ void StringSetting::after(std::string_view piece, Runs piece_runs, std::span<con
         // psql sends its buffer, or, where it is empty, the query it sent
         // last.
         const Runs runs = command.runs == Runs::Maybe ? Runs::Maybe : buffer_runs;
-        std::string query(is_sql_blank(buffer()) ? std::string_view(last_query) : buffer());
-        if (is_sql_blank(buffer()) && !last_query_known) {
+        const bool resent = is_sql_blank(buffer());
+        std::string query(resent ? std::string_view(last_query) : buffer());
+        const std::string_view by = resent ? command.text : buffer_by();
+        if (resent && !last_query_known) {
             // Which query that is, the script does not tell.
             StringSetting ran = *this;
-            ran.reading = StringReading::Unknown;
+            ran.set_reading(StringReading::Unknown, command.text);
             ran.block = Block::Unknown;
             merge(ran);
         } else if (effect == PsqlEffect::Describes) {
@@ -232,15 +385,21 @@ void StringSetting::after(std::string_view piece, Runs piece_runs, std::span<con
                 last_query_known = false;
             }
         } else {
-            send(query, runs);
+            send(query, runs, by);
         }
         // \gset sets psql variables to what the query gives, which a later
-        // statement may run; \gexec runs it, which may define more.
-        const bool gives = effect == PsqlEffect::SendsAndRunsResults || command.kind->name == "gset";
-        if (gives && may_give_setting_text(query, reading)) changes_unseen = true;
+        // statement may interpolate; \gexec runs each value as SQL: whatever
+        // its query spells, which may define more.
+        if (command.kind->name == "gset") {
+            any_variable_unsafe = true;
+            if (may_give_setting_text(query, reading) && !changes_unseen) {
+                changes_unseen = true;
+                unseen_by = command.text;
+            }
+        }
         if (effect == PsqlEffect::SendsAndRunsResults) {
             StringSetting ran = *this;
-            ran.runs_unseen(false);
+            ran.runs_unseen(true, command.text);
             if (runs == Runs::Maybe) {
                 merge(ran);
             } else {
@@ -251,16 +410,16 @@ void StringSetting::after(std::string_view piece, Runs piece_runs, std::span<con
     }
     if (!quit) {
         take_text(piece.size());
-        send(buffer(), buffer_runs);
+        send(buffer(), buffer_runs, buffer_by());
     }
-    if (changes_unseen) reading = StringReading::Unknown;
+    if (changes_unseen) set_reading(StringReading::Unknown, unseen_by);
 }
 
-void StringSetting::send(std::string_view query, Runs runs) {
+void StringSetting::send(std::string_view query, Runs runs, std::string_view by) {
     if (runs == Runs::No || is_sql_blank(query)) return;
     if (runs == Runs::Maybe) {
         StringSetting ran = *this;
-        ran.send(query, Runs::Yes);
+        ran.send(query, Runs::Yes, by);
         merge(ran);
         return;
     }
@@ -270,7 +429,7 @@ void StringSetting::send(std::string_view query, Runs runs) {
     // transaction.
     std::size_t join = query.find("\\;");
     if (join == std::string_view::npos) {
-        statement(query, false);
+        statement(query, false, by);
         return;
     }
     RunCache runs_cache;
@@ -281,19 +440,39 @@ void StringSetting::send(std::string_view query, Runs runs) {
         if (const auto segment = scan_segment(query, pos, runs_cache)) {
             pos = segment->end;
         } else if (query[pos] == '\\' && pos + 1 < query.size() && query[pos + 1] == ';') {
-            statement(query.substr(start, pos - start), true);
+            statement(query.substr(start, pos - start), true, by);
             pos += 2;
             start = pos;
         } else {
             ++pos;
         }
     }
-    statement(query.substr(start), true);
+    statement(query.substr(start), true, by);
 }
+
+namespace {
+
+// The server reads an option's name with "-" for "_", in any case.
+bool names_setting_as_option(std::string_view value) {
+    std::string normal(value);
+    for (char& c : normal) c = c == '-' ? '_' : ascii_lower(c);
+    return normal.find(STRING_SETTING) != std::string::npos;
+}
+
+}  // namespace
 
 void StringSetting::command(const PieceCommand& command) {
     const PsqlEffect effect = command.kind != nullptr ? command.kind->effect : PsqlEffect::None;
+    const std::string_view by = command.text;
     const bool names = mentions_string_setting(command.arguments);
+    // A value brax cannot read: a psql variable the script set to what may
+    // change it, or a shell command's output.
+    const auto unsafe_argument = [&](const PsqlArgument& argument) {
+        if (!argument.from_outside) return false;
+        const std::vector<std::string_view> variables = interpolated_variables(argument.value);
+        return variables.empty() || std::any_of(variables.begin(), variables.end(),
+                                                [&](std::string_view name) { return variable_unsafe(name); });
+    };
     switch (effect) {
         case PsqlEffect::Connects: {
             const std::vector<PsqlArgument> arguments = psql_arguments(command.arguments);
@@ -321,22 +500,29 @@ void StringSetting::command(const PieceCommand& command) {
                     [](const PsqlArgument& argument) { return !argument.value.empty() && argument.value != "-"; });
                 if (connection_string && more) return;
             }
-            // Connection options that name the setting last into the sessions
-            // a bare \c opens after.
-            if (names) defaults_changed = true;
+            // Connection options that set the setting last into the sessions
+            // a bare \c opens after; options brax cannot decode (psql's
+            // escapes in a quoted argument, a URI's % escapes, a service
+            // file, a variable that may hold any) may.
+            const bool options = names || command.arguments.find_first_of("\\%") != std::string_view::npos ||
+                                 std::any_of(arguments.begin(), arguments.end(), [&](const PsqlArgument& argument) {
+                                     return names_setting_as_option(argument.value) ||
+                                            ascii_icontains(argument.value, "service") || unsafe_argument(argument);
+                                 });
+            if (options) defaults_changed = true;
             const StringReading fresh = defaults_changed ? StringReading::Unknown : StringReading::Standard;
             if (may_refuse) {
-                reading = either_reading(reading, fresh);
+                set_reading(either_reading(reading, fresh), by);
                 if (block == Block::Open) block = Block::Unknown;
             } else {
-                reading = fresh;
+                set_reading(fresh, by);
                 if (!autocommit_may_be_off) block = Block::None;
             }
             break;
         }
         case PsqlEffect::Includes:
             // A file that brax does not read: it may do anything psql does.
-            runs_unseen(true);
+            runs_unseen(true, by);
             autocommit_may_be_off = true;
             break;
         case PsqlEffect::SetsVariable:
@@ -344,9 +530,35 @@ void StringSetting::command(const PieceCommand& command) {
         case PsqlEffect::ReadsVariable: {
             const std::vector<PsqlArgument> arguments = psql_arguments(command.arguments);
             if (arguments.empty()) break;
-            // A variable that holds text naming the setting may run it.
-            if (effect == PsqlEffect::SetsVariable && names) changes_unseen = true;
             const std::size_t name = command.kind->name == "prompt" ? arguments.size() - 1 : 0;
+            // What a variable holds runs where SQL interpolates it: a value
+            // brax cannot read (an escape, a shell command, another
+            // variable, the environment, the input), or one that may change
+            // the setting, makes it unsafe.
+            if (arguments[name].from_outside) {
+                if (effect != PsqlEffect::UnsetsVariable) any_variable_unsafe = true;
+            } else if (effect == PsqlEffect::SetsVariable) {
+                std::string value;
+                bool unread = command.arguments.find('\\') != std::string_view::npos;
+                for (std::size_t i = 1; i < arguments.size(); ++i) {
+                    value += arguments[i].value;
+                    unread = unread || arguments[i].from_outside;
+                }
+                // Text that may change the setting may run wherever a later
+                // statement interpolates it; a transaction statement in it
+                // ends or opens a block there.
+                const TextRoutes routes = text_routes(value);
+                if (unread || routes.changes || routes.escapes || routes.uses_variable) {
+                    if (!changes_unseen) unseen_by = by;
+                    changes_unseen = true;
+                }
+                std::erase(block_variables, arguments[name].value);
+                if (variable_value_may_change(value)) block_variables.emplace_back(arguments[name].value);
+                set_variable(arguments[name].value, false);
+            } else {
+                std::erase(block_variables, arguments[name].value);
+                set_variable(arguments[name].value, effect == PsqlEffect::ReadsVariable);
+            }
             if (!arguments[name].from_outside && arguments[name].value != "AUTOCOMMIT") break;
             // AUTOCOMMIT: \unset makes it off, \set with no value on, a value
             // psql refuses leaves it as it was.
@@ -366,19 +578,26 @@ void StringSetting::command(const PieceCommand& command) {
             break;
         }
         case PsqlEffect::SetsEnvironment: {
-            // The environment the sessions \c opens read their options from.
+            // The environment the sessions \c opens read their options from:
+            // PGOPTIONS, or a service file's.
             const std::vector<PsqlArgument> arguments = psql_arguments(command.arguments);
-            const bool options = !arguments.empty() &&
-                                 (arguments[0].from_outside || arguments[0].value == "PGOPTIONS") &&
-                                 std::any_of(arguments.begin() + 1, arguments.end(),
-                                             [](const PsqlArgument& argument) { return argument.from_outside; });
-            if (names || options) defaults_changed = true;
+            if (arguments.empty()) break;
+            const std::string_view name = arguments[0].value;
+            const bool service =
+                arguments[0].from_outside || name == "PGSERVICE" || name == "PGSERVICEFILE" || name == "PGSYSCONFDIR";
+            const bool options =
+                (arguments[0].from_outside || name == "PGOPTIONS") &&
+                (command.arguments.find('\\') != std::string_view::npos ||
+                 std::any_of(arguments.begin() + 1, arguments.end(), [&](const PsqlArgument& argument) {
+                     return argument.from_outside || names_setting_as_option(argument.value);
+                 }));
+            if (names || service || options) defaults_changed = true;
             break;
         }
         case PsqlEffect::Copies:
             // \copy (query) runs its query.
-            if (names) {
-                reading = StringReading::Unknown;
+            if (text_routes(command.arguments).changes) {
+                set_reading(StringReading::Unknown, by);
                 defaults_changed = true;
             }
             break;
@@ -389,22 +608,52 @@ void StringSetting::command(const PieceCommand& command) {
     }
 }
 
-void StringSetting::statement(std::string_view sql, bool joined) {
+void StringSetting::statement(std::string_view sql, bool joined, std::string_view by) {
     if (is_sql_blank(sql)) return;
+    // The statement itself where it stands in the piece, else what sent it.
+    const std::string_view at = sql.data() >= by.data() && sql.data() + sql.size() <= by.data() + by.size() ? sql : by;
     // A change that surely runs, outside any transaction block, sets the
     // reading; any other may run or not, or be undone.
     const bool sure = !joined && block == Block::None;
     const StringReading fresh = defaults_changed ? StringReading::Unknown : StringReading::Standard;
-    const auto change = [&](StringReading value) { reading = sure ? value : either_reading(reading, value); };
+    // A change of the session's setting; in an open block a COMMIT keeps
+    // it, unless the transaction failed.
+    const auto change = [&](StringReading value) {
+        set_reading(sure ? value : either_reading(reading, value), at);
+        if (block == Block::Open) after_commit = either_reading(after_commit, value);
+    };
+    // SET LOCAL lasts to the end of the transaction block; outside one it
+    // changes nothing.
+    const auto change_local = [&](StringReading value) {
+        if (!sure) set_reading(either_reading(reading, value), at);
+    };
+    const auto unknown = [&] {
+        set_reading(StringReading::Unknown, at);
+        after_commit = StringReading::Unknown;
+    };
     // Where a block begins and ends: AUTOCOMMIT on tells, and a statement
     // sent alone (one joined by \; may not run).
     const bool followed = !autocommit_may_be_off && !joined;
 
-    const auto words = leading_words(sql, 3);
+    // The leading words, read where the first byte may begin one that is
+    // looked at before the routes (a transaction's, RESET, DISCARD), or
+    // where a route needs them: most statements are told by that byte.
+    std::optional<std::vector<LeadingWord>> words;
     const auto word = [&](std::size_t i) -> std::string_view {
-        return i < words.size() ? std::string_view(words[i].word) : std::string_view();
+        if (!words) words = leading_words(sql, 3);
+        return i < words->size() ? std::string_view((*words)[i].word) : std::string_view();
     };
-    const std::string_view first = word(0);
+    const std::size_t code = first_code_position(sql);
+    const auto begins_with = [&](std::string_view head) {
+        return sql.size() - code > head.size() && ascii_iequals(sql.substr(code, head.size()), head) &&
+               !is_name_byte(sql[code + head.size()]);
+    };
+    bool looked_at = false;
+    for (const std::string_view head :
+         {"begin", "start", "commit", "end", "rollback", "abort", "prepare", "reset", "discard"}) {
+        looked_at = looked_at || begins_with(head);
+    }
+    std::string_view first = looked_at ? word(0) : "";
     const auto code_tokens = [&] {
         std::vector<Token> tokens = tokenize_code(sql);
         if (!tokens.empty() && tokens.back().is(TokenKind::Punct, ";")) tokens.pop_back();
@@ -421,6 +670,7 @@ void StringSetting::statement(std::string_view sql, bool joined) {
                 (tokens.size() == 2 && (word_is(tokens, 1, "work") || word_is(tokens, 1, "transaction")));
             block = followed && plain ? Block::Open : Block::Unknown;
             at_block_start = reading;
+            after_commit = reading;
         }
         return;
     }
@@ -428,27 +678,29 @@ void StringSetting::statement(std::string_view sql, bool joined) {
     if (ends_block) {
         if (word(1) == "prepared" || word(1) == "to" || word(2) == "to") return;
         // Every change made in the block was taken as unsure (it may fail
-        // with its transaction), so what a ROLLBACK undoes is already
-        // either reading, but for the one the block began with.
+        // with its transaction), so what the block's end gives is already
+        // either reading, but for the one the block began with (a
+        // ROLLBACK) and where what SET LOCAL set ends (a COMMIT).
         const bool rollback = first == "rollback" || first == "abort";
         const std::vector<Token> tokens = code_tokens();
         const std::size_t n = tokens.size();
         const bool chain = n >= 2 && word_is(tokens, n - 1, "chain") && word_is(tokens, n - 2, "and");
         if (!followed) {
-            if (rollback && block == Block::Open) reading = either_reading(reading, at_block_start);
+            if (rollback && block == Block::Open) set_reading(either_reading(reading, at_block_start), at);
             if (block == Block::Open) block = Block::Unknown;
             return;
         }
-        if (rollback && block == Block::Open) reading = at_block_start;
+        if (block == Block::Open) set_reading(rollback ? at_block_start : after_commit, at);
         if (chain && block != Block::None) {
             at_block_start = reading;
+            after_commit = reading;
         } else {
             block = Block::None;
         }
         return;
     }
     if (first == "prepare" && word(1) == "transaction") {
-        if (block == Block::Open) reading = either_reading(reading, at_block_start);
+        if (block == Block::Open) set_reading(either_reading(reading, at_block_start), at);
         if (block != Block::None) block = followed ? Block::None : Block::Unknown;
         return;
     }
@@ -456,17 +708,58 @@ void StringSetting::statement(std::string_view sql, bool joined) {
         change(fresh);
         return;
     }
-    if (!mentions_string_setting(sql)) return;
-    // A definition runs nothing now: one that names neither the setting nor
-    // a name brax cannot read changes nothing (names_setting_itself), and
-    // needs no closer look (extension scripts call set_config for
-    // search_path in many a large body).
-    if (!runs_at_once(first, word(1)) && !names_setting_itself(sql)) return;
+    // Only text that holds a route (text_routes) may change the setting:
+    // most statements need no closer look.
+    const TextRoutes routes = text_routes(sql);
+    if (!routes.changes && !routes.escapes && !routes.uses_variable) return;
+    first = word(0);
+    // An escape may spell a name only in a body that runs.
+    const bool runs_body = first == "do" || (routes.escapes && is_routine_definition(sql));
+    const bool escapes = routes.escapes && runs_body && holds_escaped_string(sql);
+    if (!routes.changes && !escapes && !routes.uses_variable) return;
+    // SQL a body builds as it runs needs no closer look (a large body would
+    // cost a reading of all its tokens).
+    if (!routes.uses_variable && (first == "do" || is_routine_definition(sql)) && builds_sql_at_bytes(sql)) {
+        if (!changes_unseen) unseen_by = at;
+        changes_unseen = true;
+        unknown();
+        defaults_changed = true;
+        return;
+    }
     const std::vector<Token> tokens = code_tokens();
+    if (routes.uses_variable) {
+        // A psql variable's value is SQL that brax does not read: one the
+        // script set to text that may change the setting may define what
+        // changes it later; one at the head may be any statement (a BEGIN,
+        // a COMMIT, a SET).
+        bool unsafe = false;
+        bool ends_block = !tokens.empty() && holds_psql_variable(tokens[0].kind, tokens[0].text);
+        for (const Token& token : tokens) {
+            if (!holds_psql_variable(token.kind, token.text)) continue;
+            for (const std::string_view name : interpolated_variables(written_of(sql, token))) {
+                unsafe = unsafe || variable_unsafe(name);
+                ends_block = ends_block ||
+                             std::find(block_variables.begin(), block_variables.end(), name) != block_variables.end();
+            }
+        }
+        if (unsafe) {
+            runs_unseen(true, at);
+            return;
+        }
+        if (ends_block) {
+            unknown();
+            block = Block::Unknown;
+            return;
+        }
+        if (!routes.changes && !escapes) return;
+    }
     const auto named_at = [&](std::size_t i) { return word_is(tokens, i, STRING_SETTING); };
     // Where strings may read otherwise than the tokens do, the statement
     // reads as nothing followed here.
-    const bool read_as_written = reading == StringReading::Standard || reads_alike_either_way(sql);
+    // An escape that may spell a name is read either way where the
+    // statement cuts alike (string_texts).
+    const bool read_as_written = reading == StringReading::Standard || reads_alike_either_way(sql) ||
+                                 (!routes.changes && !routes.uses_variable && cuts_alike_either_way(sql));
     if (read_as_written) {
         if (word_is(tokens, 0, "show")) return;
         if (word_is(tokens, 0, "reset") && tokens.size() == 2) {
@@ -483,13 +776,11 @@ void StringSetting::statement(std::string_view sql, bool joined) {
             std::size_t i = 1;
             const bool local = word_is(tokens, i, "local");
             if (local || word_is(tokens, i, "session")) ++i;
-            // SET LOCAL lasts to the end of the transaction block; outside
-            // one it changes nothing.
             const auto set = [&](StringReading value) {
-                if (!local) {
+                if (local) {
+                    change_local(value);
+                } else {
                     change(value);
-                } else if (!sure) {
-                    reading = either_reading(reading, value);
                 }
             };
             if (i < tokens.size() && unreadable_name_at(sql, tokens, i)) {
@@ -508,15 +799,16 @@ void StringSetting::statement(std::string_view sql, bool joined) {
             }
         }
         if (is_routine_definition(sql)) {
-            // Its own SET clause changes nothing outside it; any other
-            // mention is text that runs when the routine does (a SET LOCAL
-            // in it lasts to the end of the caller's transaction).
+            // Its own SET clause changes nothing outside it (the readings it
+            // gives what it calls are read_routine_bodies_as_run's); any
+            // other route in it is text that runs when the routine does (a
+            // SET LOCAL in it lasts to the end of the caller's transaction).
             const std::vector<bool> clause = routine_clause_names(sql, tokens);
             if (touches(sql, tokens, true, STRING_DEPTH, &clause) == Touch::None) return;
-            if (!names_setting_itself(sql)) return;
-            reading = StringReading::Unknown;
-            defaults_changed = true;
+            if (!changes_unseen) unseen_by = at;
             changes_unseen = true;
+            unknown();
+            defaults_changed = true;
             return;
         }
         // ALTER FUNCTION ... SET changes how a routine runs, not the session.
@@ -527,8 +819,15 @@ void StringSetting::statement(std::string_view sql, bool joined) {
             if (touch == Touch::Local) {
                 // It lasts to the end of the DO's own transaction, or of the
                 // block it runs in.
-                if (!sure) reading = StringReading::Unknown;
+                change_local(StringReading::Unknown);
                 return;
+            }
+            // SQL that a DO builds as it runs, or runs in another language,
+            // may define what changes the setting later.
+            if (ascii_icontains(sql, "execute") || ascii_icontains(sql, "create") || ascii_icontains(sql, "prepare") ||
+                ascii_icontains(sql, "language")) {
+                if (!changes_unseen) unseen_by = at;
+                changes_unseen = true;
             }
         } else {
             // A string constant names the setting only as a value where
@@ -551,18 +850,22 @@ void StringSetting::statement(std::string_view sql, bool joined) {
             if (touches(sql, tokens, strings_run, STRING_DEPTH) == Touch::None) return;
         }
     }
-    // Any other statement that names the setting (a set_config call, an
-    // ALTER DATABASE, ROLE or SYSTEM, a DO body) may change it, now or in
-    // the sessions after; one that keeps what it holds (a routine, view,
-    // rule, trigger, prepared statement, ...) wherever it runs later.
-    if (!runs_at_once(first, word(1))) {
-        // A definition runs nothing now; what it keeps may change the
-        // setting wherever it runs later.
-        if (!names_setting_itself(sql)) return;
+    // Any other statement that may change the setting (a set_config call,
+    // an ALTER DATABASE, ROLE or SYSTEM, a DO body) may change it now, or
+    // in the sessions after; one that keeps what it holds (a routine, view,
+    // rule, trigger, prepared statement, domain, ...) wherever it runs
+    // later.
+    if (!runs_at_once(first, word(1)) && !changes_unseen) {
         changes_unseen = true;
+        unseen_by = at;
     }
-    reading = StringReading::Unknown;
+    unknown();
     defaults_changed = true;
+}
+
+bool may_change_string_setting(std::string_view script) {
+    const TextRoutes routes = text_routes(script);
+    return routes.changes || routes.escapes || (routes.uses_variable && routes.sets_variable);
 }
 
 }  // namespace braxwell

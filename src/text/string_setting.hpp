@@ -40,9 +40,16 @@ struct StringSetting {
     enum class Block : std::uint8_t { None, Open, Unknown };
 
     StringReading reading = StringReading::Standard;
+    // Where the reading last became what it is (a view into the piece or
+    // the psql command's text it was handed: the statement, the \c, the
+    // \i, ...); empty while nothing changed it.
+    std::string_view changed_by;
     Block block = Block::None;
     // The reading when the open block began: a ROLLBACK returns to it.
     StringReading at_block_start = StringReading::Standard;
+    // The reading a COMMIT of the open block gives: what SET LOCAL set ends
+    // there, a session SET in it lasts unless the transaction failed.
+    StringReading after_commit = StringReading::Standard;
     // The script may have changed the default a new session starts with
     // (ALTER DATABASE, ROLE or SYSTEM, or a statement not followed).
     bool defaults_changed = false;
@@ -54,6 +61,16 @@ struct StringSetting {
     // variable, ...), or ran a file that brax does not read: from then on
     // no reading is sure.
     bool changes_unseen = false;
+    std::string_view unseen_by;
+    // The psql variables whose values brax cannot read (\getenv, \prompt;
+    // after a \gset, or a \set of a name a variable gives, any): SQL that
+    // interpolates one may do anything. A \set to text that may change the
+    // setting makes changes_unseen.
+    std::vector<std::string> unsafe_variables;
+    bool any_variable_unsafe = false;
+    // The psql variables set to text that may begin or end a transaction
+    // (a word that heads a transaction statement, a ";").
+    std::vector<std::string> block_variables;
     // The query psql sent last, which \g and its kin send once more when
     // psql's buffer is empty, and whether the script tells which it is.
     std::string last_query;
@@ -69,20 +86,31 @@ struct StringSetting {
     void not_followed(std::string_view piece);
 
 private:
-    // psql sends a query: its statements joined by \; run as one.
-    void send(std::string_view query, Runs runs);
-    void statement(std::string_view sql, bool joined);
+    // psql sends a query: its statements joined by \; run as one. by is the
+    // text of the script that sent it (the query itself where it stands in
+    // the piece).
+    void send(std::string_view query, Runs runs, std::string_view by);
+    void statement(std::string_view sql, bool joined, std::string_view by);
     void command(const PieceCommand& command);
+    void set_reading(StringReading value, std::string_view by);
     // Text that psql runs and brax does not see (a file, the values a
     // query gives \gexec): defines says whether it may define something
     // that changes the setting later.
-    void runs_unseen(bool defines);
+    void runs_unseen(bool defines, std::string_view by);
     // Either this session or the one given, as psql may run what made it.
     void merge(const StringSetting& ran);
+    bool variable_unsafe(std::string_view name) const;
+    void set_variable(std::string_view name, bool unsafe);
 };
 
 // Either of two readings: the one, where both are the same.
 StringReading either_reading(StringReading a, StringReading b);
+
+// Whether anything in a script may change the setting, by any route the
+// session model follows (string_setting.cpp): false only where the script
+// keeps the reading it starts with throughout. One pass over its bytes,
+// looking for rare bytes first.
+bool may_change_string_setting(std::string_view script);
 
 // Whether a text may name standard_conforming_strings or set_config: it
 // names either, in any case, or a name that brax cannot read (a U&""

@@ -1,0 +1,7 @@
+-- A COMMIT ends what SET LOCAL set in its block: the string after it reads
+-- as written.
+begin;
+set local standard_conforming_strings = off;
+commit;
+select 'a\' as x;
+\echo done
