@@ -24,7 +24,6 @@
 #include "text/routine_text.hpp"
 #include "text/scan.hpp"
 #include "text/sql_statement.hpp"
-#include "text/statement_head.hpp"
 #include "text/token.hpp"
 #include "text/token_predicates.hpp"
 #include "vocab/type_names.hpp"
@@ -277,11 +276,9 @@ std::string keep_for_setting(std::string_view text, const EscapedStrings& escape
     return std::string(trim_sql_space(keep_with_warning(kind, text, escaped.changed_at_line)));
 }
 
-bool formatted_reads_alike(std::string_view written, std::string_view formatted) {
-    if (reads_alike_either_way(written) && reads_alike_either_way(formatted)) return true;
-    const auto words = leading_words(written, 1);
-    const bool runs_body = is_routine_definition(written) || (!words.empty() && words[0].word == "do");
-    return writes_alike_with_escapes(written, formatted, runs_body);
+bool formatted_reads_alike(std::string_view written, std::string_view formatted, bool written_alike) {
+    if (written_alike && reads_alike_either_way(formatted)) return true;
+    return writes_alike_with_escapes(written, formatted, runs_body_later(written));
 }
 
 std::string_view command_of(std::string_view code) {
@@ -415,7 +412,7 @@ void Driver::add_statement(std::size_t index, std::string_view s, std::string_vi
         // A string the formatter wrote otherwise (a body quoted anew, a
         // regclass literal) that the server would read otherwise with
         // escapes: the statement stays as written.
-        if (escaped.may_escape() && !formatted_reads_alike(command_written, statement_text)) {
+        if (escaped.may_escape() && !formatted_reads_alike(command_written, statement_text, escaped.written_alike)) {
             statement_text = keep_for_setting(code, escaped);
         } else {
             statement_text.append(data);

@@ -64,6 +64,8 @@ enum class Kept { No, AsWritten, Open, CutShort, ForSetting };
 struct EscapedStrings {
     StringReading reading = StringReading::Standard;
     std::size_t changed_at_line = 0;
+    // The statement as written reads alike either way.
+    bool written_alike = true;
 
     bool may_escape() const { return reading != StringReading::Standard; }
 };
@@ -76,7 +78,7 @@ std::string keep_for_setting(std::string_view text, const EscapedStrings& escape
 // mean the same with plain strings as written) where plain strings take
 // escapes too: see writes_alike_with_escapes; a routine's or DO block's
 // body is read again when it runs.
-bool formatted_reads_alike(std::string_view written, std::string_view formatted);
+bool formatted_reads_alike(std::string_view written, std::string_view formatted, bool written_alike);
 
 // A command on its way through format_command: formatted ahead, so that
 // the parses that judge a run of commands are made one after the other

@@ -46,7 +46,7 @@ FormatResult format_sql(std::string_view text, const FormatOptions& options) {
     if (!options.no_validate) {
         std::optional<ValidationError> error;
         if (const auto sql = unmasked_sql(text, reading)) {
-            error = validate_statements(*sql, reading.statements, reading.strings, validated);
+            error = validate_statements(*sql, reading.statements, reading.strings, validated, &reading.escaped);
         } else {
             sent_script(text, reading, sent);
             error = validate_statements(sent.text, sent.statements, sent.readings, validated);
@@ -309,7 +309,8 @@ std::string format_statements(std::string_view text, const ScriptReading& readin
         const bool last = i + 1 == statements.size();
         const StringReading strings = readings[i];
         escaped =
-            EscapedStrings{strings, strings == StringReading::Standard ? 0 : lines.at(reading.setting_changes[i])};
+            EscapedStrings{strings, strings == StringReading::Standard ? 0 : lines.at(reading.escaped[i].changed_at),
+                           reading.escaped[i].alike};
         const PsqlPlace place = reading.places[i];
         // A COPY that psql sends (or may) reads its data from the lines
         // after its own; what its line holds after it runs after the data.
@@ -350,7 +351,7 @@ std::string format_statements(std::string_view text, const ScriptReading& readin
         }
         // A string of it that holds a backslash (or a U&'' one) reads
         // otherwise where plain strings take escapes.
-        const bool escape_dependent = escaped.may_escape() && !reads_alike_either_way(statement);
+        const bool escape_dependent = escaped.may_escape() && !escaped.written_alike;
         if (escape_dependent && !cuts_alike_either_way(command_of(statement))) {
             // A string of it ends elsewhere where plain strings take
             // escapes: the statement stays as written, byte for byte where

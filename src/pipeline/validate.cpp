@@ -29,7 +29,7 @@ std::optional<std::string_view> unmasked_sql(std::string_view text, const Script
         // Where strings may take escapes, what is code and what a string is
         // read statement by statement, unless they end at the same place
         // either way.
-        const bool read_alike = reading.strings[i] == StringReading::Standard || reads_alike_either_way(statement) ||
+        const bool read_alike = reading.strings[i] == StringReading::Standard || reading.escaped[i].alike ||
                                 cuts_alike_either_way(statement);
         if (statement.data() != text.data() + end || reading.places[i] != PsqlPlace::Sent || !read_alike ||
             has_backslash_in_code(statement)) {
@@ -125,11 +125,6 @@ std::optional<pg::RoutineBodies> list_runs_parse(const ListRuns& runs) {
     return bodies;
 }
 
-// Whether a statement reads as it would with the default setting.
-bool reads_as_written(std::string_view statement, StringReading reading) {
-    return reading == StringReading::Standard || reads_alike_either_way(statement);
-}
-
 // The parser's verdict on a text read under the reading given; where the
 // reading is unknown, it parses when it parses either way round.
 pg::ParseOutcome parses_as_read(std::string_view text, StringReading reading) {
@@ -209,15 +204,16 @@ std::optional<pg::ParseOutcome> earlier_parameter_error(std::string_view text,
 // statement in runs of its longest list of constants, or else of VALUES
 // rows (list_runs_parse).
 bool parses_one_by_one(const std::vector<std::string_view>& statements, const std::vector<StringReading>& readings,
-                       ValidatedBodies& validated) {
+                       ValidatedBodies& validated, const std::vector<EscapedReading>* escaped) {
     validated.statements = &statements;
     validated.fingerprints.resize(statements.size());
     for (std::size_t i = 0; i < statements.size(); ++i) {
         // Where the reading is unknown, a statement whose strings end at the
         // same place either way gives the parser the same tokens either
         // way: it is judged, and its trees read, as written.
-        if (i < readings.size() && !reads_as_written(statements[i], readings[i]) &&
-            !(readings[i] == StringReading::Unknown && cuts_alike_either_way(statements[i]))) {
+        const bool alike = i >= readings.size() || readings[i] == StringReading::Standard ||
+                           (escaped != nullptr ? (*escaped)[i].alike : reads_alike_either_way(statements[i]));
+        if (!alike && !(readings[i] == StringReading::Unknown && cuts_alike_either_way(statements[i]))) {
             if (parses_as_read(statements[i], readings[i]).parses) continue;
             validated = ValidatedBodies{};
             return false;
@@ -266,9 +262,10 @@ bool parses_one_by_one(const std::vector<std::string_view>& statements, const st
 std::optional<ValidationError> validate_statements(std::string_view text,
                                                    const std::vector<std::string_view>& statements,
                                                    const std::vector<StringReading>& readings,
-                                                   ValidatedBodies& validated) {
+                                                   ValidatedBodies& validated,
+                                                   const std::vector<EscapedReading>* escaped) {
     if (is_sql_blank(text)) return std::nullopt;
-    const bool one_by_one = parses_one_by_one(statements, readings, validated);
+    const bool one_by_one = parses_one_by_one(statements, readings, validated, escaped);
     if (!one_by_one) {
         // The whole text gives the parser's own message; each run of
         // statements under one reading of strings, where the reading
@@ -386,7 +383,7 @@ std::optional<ValidationError> validate_sql(std::string_view text) {
     ValidatedBodies ignored;
     const ScriptReading reading = read_script_for_validation(text);
     if (const auto sql = unmasked_sql(text, reading)) {
-        return validate_statements(*sql, reading.statements, reading.strings, ignored);
+        return validate_statements(*sql, reading.statements, reading.strings, ignored, &reading.escaped);
     }
     SentScript sent;
     sent_script(text, reading, sent);

@@ -78,10 +78,14 @@ std::string list_run(const ListRuns& runs, std::size_t k);
 // statements held when each parsed on its own. A statement that reads
 // otherwise with escapes is judged as the server reads it (where the script
 // does not tell, it is valid when either reading parses), and validated
-// learns nothing of it: it is kept as written.
+// learns nothing of it, but for one whose strings end at the same place
+// either way where the reading is unknown: the parser reads it alike either
+// way, and it is read as written. escaped, when given, tells for each
+// statement whether it reads alike either way (read_script's).
 std::optional<ValidationError> validate_statements(std::string_view text,
                                                    const std::vector<std::string_view>& statements,
                                                    const std::vector<StringReading>& readings,
-                                                   ValidatedBodies& validated);
+                                                   ValidatedBodies& validated,
+                                                   const std::vector<EscapedReading>* escaped = nullptr);
 
 }  // namespace braxwell

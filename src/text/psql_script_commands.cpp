@@ -257,17 +257,17 @@ bool Reader::take_gexec_data(std::size_t line_end) {
     held.start = static_cast<std::size_t>(statements[kept].data() - script.data());
     edit(held.start + statements[kept].size(), line_end, "", true);
     const StringReading kept_reading = reading.strings[kept];
-    const std::size_t kept_change = reading.setting_changes[kept];
+    const EscapedReading kept_escaped = reading.escaped[kept];
     const PsqlPlace kept_place = reading.places[kept];
     statements.resize(kept);
     gexec_sent.resize(kept);
     reading.strings.resize(kept);
-    reading.setting_changes.resize(kept);
+    reading.escaped.resize(kept);
     reading.places.resize(kept);
     pos = finish(line_end);
     gexec_sent.back() = true;
     reading.strings.back() = kept_reading;
-    reading.setting_changes.back() = kept_change;
+    reading.escaped.back() = kept_escaped;
     reading.places.back() = kept_place;
     return true;
 }

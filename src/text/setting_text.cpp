@@ -635,11 +635,20 @@ bool mentions_string_setting(std::string_view script) {
     return false;
 }
 
+bool runs_body_later(std::string_view statement) {
+    // Most statements begin with neither word, which is cheaper to tell
+    // than their leading words.
+    const std::size_t code = first_code_position(statement);
+    const char lead = code < statement.size() ? ascii_lower(statement[code]) : '\0';
+    if (lead == 'c') return is_routine_definition(statement);
+    if (lead != 'd') return false;
+    const auto words = leading_words(statement, 1);
+    return !words.empty() && words[0].word == "do";
+}
+
 bool reads_alike_either_way(std::string_view statement) {
     if (statement.find('\\') == std::string_view::npos && statement.find("&'") == std::string_view::npos) return true;
-    const auto words = leading_words(statement, 1);
-    const bool runs_body = is_routine_definition(statement) || (!words.empty() && words[0].word == "do");
-    return reads_alike_with_escapes(statement, runs_body);
+    return reads_alike_with_escapes(statement, runs_body_later(statement));
 }
 
 }  // namespace braxwell

@@ -74,9 +74,12 @@ Reader::Reader(std::string_view script_, const ReadOptions& options_)
     : script(script_),
       options(options_),
       n(script_.size()),
-      // Only a script with a route to the setting can change how its
-      // strings read.
-      follows_setting(options_.follow_setting && may_change_string_setting(script_)) {
+      // Only a script that holds a backslash or a U&'' string reads
+      // otherwise under the two settings, and only one with a route to the
+      // setting can change it: any other reads alike throughout.
+      follows_setting(options_.follow_setting &&
+                      (script_.find('\\') != std::string_view::npos || script_.find("&'") != std::string_view::npos) &&
+                      may_change_string_setting(script_)) {
     runs.escape_strings = options.escape_strings;
     if (options.escape_strings) setting.reading = StringReading::Escape;
     lexed = setting.reading;
@@ -391,7 +394,10 @@ std::size_t Reader::finish(std::size_t end) {
     reading.statements.push_back(script.substr(start, end - start));
     gexec_sent.push_back(gexec);
     reading.strings.push_back(strings);
-    reading.setting_changes.push_back(strings == StringReading::Standard ? std::string_view::npos : strings_changed_at);
+    reading.escaped.push_back(
+        strings == StringReading::Standard
+            ? EscapedReading{}
+            : EscapedReading{strings_changed_at, reads_alike_either_way(script.substr(start, end - start))});
     PsqlPlace place = PsqlPlace::Sent;
     if (kept) {
         place = PsqlPlace::NotFollowed;
@@ -414,7 +420,7 @@ std::size_t Reader::take_back_line(std::size_t start, bool& gexec, bool& kept) {
         gexec = gexec || gexec_sent.back();
         gexec_sent.pop_back();
         reading.strings.pop_back();
-        reading.setting_changes.pop_back();
+        reading.escaped.pop_back();
         kept = kept || reading.places.back() == PsqlPlace::NotFollowed;
         reading.places.pop_back();
     }

@@ -83,16 +83,25 @@ struct ReadOptions {
 // branch of \if that may or may not run), the text from where the two part
 // to where they end a statement at the same place again is one slice,
 // NotFollowed.
+// Of a statement whose plain strings may take escapes: where the script
+// last changed the setting (an offset into the script; npos where it does
+// not tell), and whether the statement reads alike either way
+// (reads_alike_either_way).
+struct EscapedReading {
+    std::size_t changed_at = std::string_view::npos;
+    bool alike = true;
+};
+
 struct ScriptReading {
     std::vector<std::string_view> statements;
     // For each statement: the reading of plain strings in force, and how
     // psql reads it.
     std::vector<StringReading> strings;
     std::vector<PsqlPlace> places;
-    // For each statement whose reading of plain strings is not Standard:
-    // where the script last changed it (an offset into the script; npos
-    // where the script does not tell, and for the other statements).
-    std::vector<std::size_t> setting_changes;
+    // For each statement, where its reading of plain strings is not
+    // Standard: where the script last changed it, and whether its strings
+    // read alike either way.
+    std::vector<EscapedReading> escaped;
     // With sent_text: in the order of the script, edits that may overlap (one
     // that covers others comes before them and takes their place).
     std::vector<SentEdit> edits;

@@ -203,12 +203,16 @@ void read_routine_bodies_as_run(std::span<const std::string_view> statements, st
                     strings[i] = either_reading(defined_under, body);
                 }
             }
-        } else {
-            const auto words = leading_words(statement, 2);
-            if (words.size() == 2 && is_routine_alter(words[0].word, words[1].word) &&
-                (mentions_string_setting(statement) || ascii_icontains(statement, "reset"))) {
-                altered_later = true;
-            } else if (!words.empty() && words[0].word == "do" && do_may_set(statement)) {
+        } else if (first == 'a') {
+            // An ALTER of a routine may give it a clause, or take it away.
+            if (mentions_string_setting(statement) || ascii_icontains(statement, "reset")) {
+                const auto words = leading_words(statement, 2);
+                if (words.size() == 2 && is_routine_alter(words[0].word, words[1].word)) altered_later = true;
+            }
+        } else if (first == 'd') {
+            const bool do_statement = statement.size() - code >= 2 && ascii_iequals(statement.substr(code, 2), "do") &&
+                                      (statement.size() - code == 2 || !is_name_byte(statement[code + 2]));
+            if (do_statement && do_may_set(statement)) {
                 // A DO that sets the setting runs the rest of its body, and
                 // what it calls, under it: what SET LOCAL sets there lasts to
                 // the end of the transaction, whatever the session shows.

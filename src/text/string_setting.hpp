@@ -133,6 +133,10 @@ void read_routine_bodies_as_run(std::span<const std::string_view> statements, st
 // again when it runs).
 bool reads_alike_either_way(std::string_view statement);
 
+// Whether the statement is a routine definition or a DO, whose body is read
+// again when it runs.
+bool runs_body_later(std::string_view statement);
+
 // Whether psql cuts the text alike either way: each string constant, quoted
 // name, dollar quote and comment in it begins and ends at the same place
 // whether a plain string takes backslash escapes or not.
