@@ -612,111 +612,173 @@ void StringSetting::command(const PieceCommand& command) {
     }
 }
 
-void StringSetting::statement(std::string_view sql, bool joined, std::string_view by) {
-    if (is_sql_blank(sql)) return;
-    // The statement itself where it stands in the piece, else what sent it.
-    const std::string_view at = sql.data() >= by.data() && sql.data() + sql.size() <= by.data() + by.size() ? sql : by;
-    // A change that surely runs, outside any transaction block, sets the
-    // reading; any other may run or not, or be undone.
-    const bool sure = !joined && block == Block::None;
-    const StringReading fresh = defaults_changed ? StringReading::Unknown : StringReading::Standard;
-    // A change of the session's setting; in an open block a COMMIT keeps
-    // it, unless the transaction failed.
-    const auto change = [&](StringReading value) {
-        set_reading(sure ? value : either_reading(reading, value), at);
-        if (block == Block::Open) after_commit = either_reading(after_commit, value);
-    };
-    // SET LOCAL lasts to the end of the transaction block; outside one it
-    // changes nothing.
-    const auto change_local = [&](StringReading value) {
-        if (!sure) set_reading(either_reading(reading, value), at);
-    };
-    const auto unknown = [&] {
-        set_reading(StringReading::Unknown, at);
-        after_commit = StringReading::Unknown;
-    };
-    // Where a block begins and ends: AUTOCOMMIT on tells, and a statement
-    // sent alone (one joined by \; may not run).
-    const bool followed = !autocommit_may_be_off && !joined;
+// A statement the session model is handed, with what a change it makes can
+// do: where it stands (the statement itself in the piece, else what sent
+// it), whether a change surely runs (sent alone, outside any transaction
+// block) and whether psql's AUTOCOMMIT tells where a block begins and ends,
+// the session's default reading, and its leading words, read where they
+// are asked for.
+struct StringSetting::StatementRun {
+    std::string_view sql;
+    std::string_view at;
+    bool sure = false;
+    bool followed = false;
+    StringReading fresh = StringReading::Standard;
+    std::optional<std::vector<LeadingWord>> words{};
 
-    // The leading words, read where the first byte may begin one that is
-    // looked at before the routes (a transaction's, RESET, DISCARD), or
-    // where a route needs them: most statements are told by that byte.
-    std::optional<std::vector<LeadingWord>> words;
-    const auto word = [&](std::size_t i) -> std::string_view {
+    std::string_view word(std::size_t i) {
         if (!words) words = leading_words(sql, 3);
         return i < words->size() ? std::string_view((*words)[i].word) : std::string_view();
-    };
-    const std::size_t code = first_code_position(sql);
+    }
+    std::vector<Token> code_tokens() const {
+        std::vector<Token> tokens = tokenize_code(sql);
+        if (!tokens.empty() && tokens.back().is(TokenKind::Punct, ";")) tokens.pop_back();
+        return tokens;
+    }
+};
+
+void StringSetting::change(const StatementRun& s, StringReading value) {
+    // In an open block a COMMIT keeps it, unless the transaction failed.
+    set_reading(s.sure ? value : either_reading(reading, value), s.at);
+    if (block == Block::Open) after_commit = either_reading(after_commit, value);
+}
+
+void StringSetting::change_local(const StatementRun& s, StringReading value) {
+    // SET LOCAL lasts to the end of the transaction block; outside one it
+    // changes nothing.
+    if (!s.sure) set_reading(either_reading(reading, value), s.at);
+}
+
+void StringSetting::unknown(std::string_view at) {
+    set_reading(StringReading::Unknown, at);
+    after_commit = StringReading::Unknown;
+}
+
+void StringSetting::changes_later(std::string_view at) {
+    if (!changes_unseen) unseen_by = at;
+    changes_unseen = true;
+}
+
+bool StringSetting::transaction_statement(StatementRun& s) {
+    // The leading words are read only where the first byte may begin one
+    // looked at here: most statements are told by that byte.
+    const std::size_t code = first_code_position(s.sql);
     const auto begins_with = [&](std::string_view head) {
-        return sql.size() - code > head.size() && ascii_iequals(sql.substr(code, head.size()), head) &&
-               !is_name_byte(sql[code + head.size()]);
+        return s.sql.size() - code > head.size() && ascii_iequals(s.sql.substr(code, head.size()), head) &&
+               !is_name_byte(s.sql[code + head.size()]);
     };
     bool looked_at = false;
     for (const std::string_view head :
          {"begin", "start", "commit", "end", "rollback", "abort", "prepare", "reset", "discard"}) {
         looked_at = looked_at || begins_with(head);
     }
-    std::string_view first = looked_at ? word(0) : "";
-    const auto code_tokens = [&] {
-        std::vector<Token> tokens = tokenize_code(sql);
-        if (!tokens.empty() && tokens.back().is(TokenKind::Punct, ";")) tokens.pop_back();
-        return tokens;
-    };
-    if (first == "begin" || (first == "start" && word(1) == "transaction")) {
+    if (!looked_at) return false;
+    const std::string_view first = s.word(0);
+    if (first == "begin" || (first == "start" && s.word(1) == "transaction")) {
         if (block == Block::None) {
             // A BEGIN with options may fail (a mode the server refuses),
             // and so leave no block to roll back.
-            const std::vector<Token> tokens = code_tokens();
+            const std::vector<Token> tokens = s.code_tokens();
             const std::size_t words_before = first == "start" ? 2 : 1;
             const bool plain =
                 tokens.size() == words_before ||
                 (tokens.size() == 2 && (word_is(tokens, 1, "work") || word_is(tokens, 1, "transaction")));
-            block = followed && plain ? Block::Open : Block::Unknown;
+            block = s.followed && plain ? Block::Open : Block::Unknown;
             at_block_start = reading;
             after_commit = reading;
         }
-        return;
+        return true;
     }
-    const bool ends_block = first == "commit" || first == "end" || first == "rollback" || first == "abort";
-    if (ends_block) {
-        if (word(1) == "prepared" || word(1) == "to" || word(2) == "to") return;
+    if (first == "commit" || first == "end" || first == "rollback" || first == "abort") {
+        if (s.word(1) == "prepared" || s.word(1) == "to" || s.word(2) == "to") return true;
         // Every change made in the block was taken as unsure (it may fail
         // with its transaction), so what the block's end gives is already
         // either reading, but for the one the block began with (a
         // ROLLBACK) and where what SET LOCAL set ends (a COMMIT).
         const bool rollback = first == "rollback" || first == "abort";
-        const std::vector<Token> tokens = code_tokens();
+        const std::vector<Token> tokens = s.code_tokens();
         const std::size_t n = tokens.size();
         const bool chain = n >= 2 && word_is(tokens, n - 1, "chain") && word_is(tokens, n - 2, "and");
-        if (!followed) {
-            if (rollback && block == Block::Open) set_reading(either_reading(reading, at_block_start), at);
+        if (!s.followed) {
+            if (rollback && block == Block::Open) set_reading(either_reading(reading, at_block_start), s.at);
             if (block == Block::Open) block = Block::Unknown;
-            return;
+            return true;
         }
-        if (block == Block::Open) set_reading(rollback ? at_block_start : after_commit, at);
+        if (block == Block::Open) set_reading(rollback ? at_block_start : after_commit, s.at);
         if (chain && block != Block::None) {
             at_block_start = reading;
             after_commit = reading;
         } else {
             block = Block::None;
         }
-        return;
+        return true;
     }
-    if (first == "prepare" && word(1) == "transaction") {
-        if (block == Block::Open) set_reading(either_reading(reading, at_block_start), at);
-        if (block != Block::None) block = followed ? Block::None : Block::Unknown;
-        return;
+    if (first == "prepare" && s.word(1) == "transaction") {
+        if (block == Block::Open) set_reading(either_reading(reading, at_block_start), s.at);
+        if (block != Block::None) block = s.followed ? Block::None : Block::Unknown;
+        return true;
     }
-    if ((first == "reset" || first == "discard") && word(1) == "all") {
-        change(fresh);
-        return;
+    if ((first == "reset" || first == "discard") && s.word(1) == "all") {
+        change(s, s.fresh);
+        return true;
     }
+    return false;
+}
+
+bool StringSetting::set_statement(StatementRun& s, const std::vector<Token>& tokens) {
+    const std::string_view sql = s.sql;
+    const auto named_at = [&](std::size_t i) { return word_is(tokens, i, STRING_SETTING); };
+    if (word_is(tokens, 0, "show")) return true;
+    if (word_is(tokens, 0, "reset") && tokens.size() == 2) {
+        if (named_at(1)) {
+            change(s, s.fresh);
+            return true;
+        }
+        if (unreadable_name_at(sql, tokens, 1)) {
+            change(s, StringReading::Unknown);
+            return true;
+        }
+    }
+    if (!word_is(tokens, 0, "set")) return false;
+    std::size_t i = 1;
+    const bool local = word_is(tokens, i, "local");
+    if (local || word_is(tokens, i, "session")) ++i;
+    const auto set = [&](StringReading value) {
+        if (local) {
+            change_local(s, value);
+        } else {
+            change(s, value);
+        }
+    };
+    if (i < tokens.size() && unreadable_name_at(sql, tokens, i)) {
+        set(StringReading::Unknown);
+        return true;
+    }
+    if (named_at(i) && i + 3 == tokens.size() && word_is(tokens, i + 1, "from") && word_is(tokens, i + 2, "current")) {
+        return true;
+    }
+    const bool assigns = named_at(i) && i + 3 == tokens.size() &&
+                         (word_is(tokens, i + 1, "to") || tokens[i + 1].is(TokenKind::Operator, "="));
+    if (!assigns) return false;
+    set(set_value_reading(sql, tokens[i + 2], s.fresh).value_or(StringReading::Unknown));
+    return true;
+}
+
+void StringSetting::statement(std::string_view sql, bool joined, std::string_view by) {
+    if (is_sql_blank(sql)) return;
+    StatementRun s;
+    s.sql = sql;
+    s.at = sql.data() >= by.data() && sql.data() + sql.size() <= by.data() + by.size() ? sql : by;
+    s.sure = !joined && block == Block::None;
+    // One joined by \; may not run.
+    s.followed = !autocommit_may_be_off && !joined;
+    s.fresh = defaults_changed ? StringReading::Unknown : StringReading::Standard;
+    if (transaction_statement(s)) return;
     // Only text that holds a route (text_routes) may change the setting:
     // most statements need no closer look.
     const TextRoutes routes = text_routes(sql);
     if (!routes.changes && !routes.escapes && !routes.uses_variable) return;
-    first = word(0);
+    const std::string_view first = s.word(0);
     // An escape may spell a name only in a body that runs.
     const bool runs_body = first == "do" || (routes.escapes && is_routine_definition(sql));
     const bool escapes = routes.escapes && runs_body && holds_escaped_string(sql);
@@ -724,13 +786,12 @@ void StringSetting::statement(std::string_view sql, bool joined, std::string_vie
     // SQL a body builds as it runs needs no closer look (a large body would
     // cost a reading of all its tokens).
     if (!routes.uses_variable && (first == "do" || is_routine_definition(sql)) && builds_sql_at_bytes(sql)) {
-        if (!changes_unseen) unseen_by = at;
-        changes_unseen = true;
-        unknown();
+        changes_later(s.at);
+        unknown(s.at);
         defaults_changed = true;
         return;
     }
-    const std::vector<Token> tokens = code_tokens();
+    const std::vector<Token> tokens = s.code_tokens();
     if (routes.uses_variable) {
         // A psql variable's value is SQL that brax does not read: one the
         // script set to text that may change the setting may define what
@@ -747,124 +808,83 @@ void StringSetting::statement(std::string_view sql, bool joined, std::string_vie
             }
         }
         if (unsafe) {
-            runs_unseen(true, at);
+            runs_unseen(true, s.at);
             return;
         }
         if (ends_block) {
-            unknown();
+            unknown(s.at);
             block = Block::Unknown;
             return;
         }
         if (!routes.changes && !escapes) return;
     }
-    const auto named_at = [&](std::size_t i) { return word_is(tokens, i, STRING_SETTING); };
     // Where strings may read otherwise than the tokens do, the statement
-    // reads as nothing followed here.
-    // An escape that may spell a name is read either way where the
-    // statement cuts alike (string_texts).
+    // reads as nothing followed here. An escape that may spell a name is
+    // read either way where the statement cuts alike (string_texts).
     const bool read_as_written = reading == StringReading::Standard || reads_alike_either_way(sql) ||
                                  (!routes.changes && !routes.uses_variable && cuts_alike_either_way(sql));
-    if (read_as_written) {
-        if (word_is(tokens, 0, "show")) return;
-        if (word_is(tokens, 0, "reset") && tokens.size() == 2) {
-            if (named_at(1)) {
-                change(fresh);
-                return;
-            }
-            if (unreadable_name_at(sql, tokens, 1)) {
-                change(StringReading::Unknown);
-                return;
-            }
-        }
-        if (word_is(tokens, 0, "set")) {
-            std::size_t i = 1;
-            const bool local = word_is(tokens, i, "local");
-            if (local || word_is(tokens, i, "session")) ++i;
-            const auto set = [&](StringReading value) {
-                if (local) {
-                    change_local(value);
-                } else {
-                    change(value);
-                }
-            };
-            if (i < tokens.size() && unreadable_name_at(sql, tokens, i)) {
-                set(StringReading::Unknown);
-                return;
-            }
-            if (named_at(i) && i + 3 == tokens.size() && word_is(tokens, i + 1, "from") &&
-                word_is(tokens, i + 2, "current")) {
-                return;
-            }
-            const bool assigns = named_at(i) && i + 3 == tokens.size() &&
-                                 (word_is(tokens, i + 1, "to") || tokens[i + 1].is(TokenKind::Operator, "="));
-            if (assigns) {
-                set(set_value_reading(sql, tokens[i + 2], fresh).value_or(StringReading::Unknown));
-                return;
-            }
-        }
-        if (is_routine_definition(sql)) {
-            // Its own SET clause changes nothing outside it (the readings it
-            // gives what it calls are read_routine_bodies_as_run's); any
-            // other route in it is text that runs when the routine does (a
-            // SET LOCAL in it lasts to the end of the caller's transaction).
-            const std::vector<bool> clause = routine_clause_names(sql, tokens);
-            if (touches(sql, tokens, true, STRING_DEPTH, &clause) == Touch::None) return;
-            if (!changes_unseen) unseen_by = at;
-            changes_unseen = true;
-            unknown();
-            defaults_changed = true;
-            return;
-        }
-        // ALTER FUNCTION ... SET changes how a routine runs, not the session.
-        if (is_routine_alter(first, word(1))) return;
-        if (first == "do") {
-            const Touch touch = touches(sql, tokens, true, STRING_DEPTH);
-            if (touch == Touch::None) return;
-            if (touch == Touch::Local) {
-                // It lasts to the end of the DO's own transaction, or of the
-                // block it runs in.
-                change_local(StringReading::Unknown);
-                return;
-            }
-            // SQL that a DO builds as it runs, or runs in another language,
-            // may define what changes the setting later.
-            if (ascii_icontains(sql, "execute") || ascii_icontains(sql, "create") || ascii_icontains(sql, "prepare") ||
-                ascii_icontains(sql, "language")) {
-                if (!changes_unseen) unseen_by = at;
-                changes_unseen = true;
-            }
-        } else {
-            // A string constant names the setting only as a value where
-            // nothing runs it: a COMMENT, or a query that calls no function
-            // but current_setting and set_config (and holds no psql
-            // variable, which may hold a call).
-            bool strings_run = true;
-            if (first == "comment") {
-                strings_run = false;
-            } else if (first == "select" || first == "values" || first == "table") {
-                strings_run = false;
-                for (std::size_t i = 0; i < tokens.size(); ++i) {
-                    const bool variable = tokens[i].kind == TokenKind::Number && tokens[i].text.starts_with(':');
-                    if (variable || (is_call(sql, tokens, i) && !calls(tokens, i, CURRENT_SETTING) &&
-                                     !sets_another(sql, tokens, i))) {
-                        strings_run = true;
-                    }
-                }
-            }
-            if (touches(sql, tokens, strings_run, STRING_DEPTH) == Touch::None) return;
-        }
-    }
+    if (read_as_written && (set_statement(s, tokens) || !changes_by_route(s, tokens))) return;
     // Any other statement that may change the setting (a set_config call,
     // an ALTER DATABASE, ROLE or SYSTEM, a DO body) may change it now, or
     // in the sessions after; one that keeps what it holds (a routine, view,
     // rule, trigger, prepared statement, domain, ...) wherever it runs
     // later.
-    if (!runs_at_once(first, word(1)) && !changes_unseen) {
-        changes_unseen = true;
-        unseen_by = at;
-    }
-    unknown();
+    if (!runs_at_once(first, s.word(1))) changes_later(s.at);
+    unknown(s.at);
     defaults_changed = true;
+}
+
+bool StringSetting::changes_by_route(StatementRun& s, const std::vector<Token>& tokens) {
+    const std::string_view sql = s.sql;
+    const std::string_view first = s.word(0);
+    if (is_routine_definition(sql)) {
+        // Its own SET clause changes nothing outside it (the readings it
+        // gives what it calls are read_routine_bodies_as_run's); any other
+        // route in it is text that runs when the routine does (a SET LOCAL
+        // in it lasts to the end of the caller's transaction).
+        const std::vector<bool> clause = routine_clause_names(sql, tokens);
+        if (touches(sql, tokens, true, STRING_DEPTH, &clause) == Touch::None) return false;
+        changes_later(s.at);
+        unknown(s.at);
+        defaults_changed = true;
+        return false;
+    }
+    // ALTER FUNCTION ... SET changes how a routine runs, not the session.
+    if (is_routine_alter(first, s.word(1))) return false;
+    if (first == "do") {
+        const Touch touch = touches(sql, tokens, true, STRING_DEPTH);
+        if (touch == Touch::None) return false;
+        if (touch == Touch::Local) {
+            // It lasts to the end of the DO's own transaction, or of the
+            // block it runs in.
+            change_local(s, StringReading::Unknown);
+            return false;
+        }
+        // SQL that a DO builds as it runs, or runs in another language,
+        // may define what changes the setting later.
+        if (ascii_icontains(sql, "execute") || ascii_icontains(sql, "create") || ascii_icontains(sql, "prepare") ||
+            ascii_icontains(sql, "language")) {
+            changes_later(s.at);
+        }
+        return true;
+    }
+    // A string constant names the setting only as a value where nothing runs
+    // it: a COMMENT, or a query that calls no function but current_setting
+    // and set_config (and holds no psql variable, which may hold a call).
+    bool strings_run = true;
+    if (first == "comment") {
+        strings_run = false;
+    } else if (first == "select" || first == "values" || first == "table") {
+        strings_run = false;
+        for (std::size_t i = 0; i < tokens.size(); ++i) {
+            const bool variable = tokens[i].kind == TokenKind::Number && tokens[i].text.starts_with(':');
+            if (variable ||
+                (is_call(sql, tokens, i) && !calls(tokens, i, CURRENT_SETTING) && !sets_another(sql, tokens, i))) {
+                strings_run = true;
+            }
+        }
+    }
+    return touches(sql, tokens, strings_run, STRING_DEPTH) != Touch::None;
 }
 
 bool may_change_string_setting(std::string_view script) {

@@ -13,6 +13,8 @@
 
 namespace braxwell {
 
+struct Token;
+
 // How the server reads a plain string constant ('...') where a statement
 // stands: as written (standard_conforming_strings on, the default), with
 // backslash escapes as in E'...' (off), or either, as far as the script
@@ -91,6 +93,22 @@ private:
     // the piece).
     void send(std::string_view query, Runs runs, std::string_view by);
     void statement(std::string_view sql, bool joined, std::string_view by);
+    struct StatementRun;
+    // A change the statement makes of the session's reading, or (SET
+    // LOCAL) of its transaction's; unknown from there on; unknown wherever
+    // the script goes on (what the statement keeps may run later).
+    void change(const StatementRun& s, StringReading value);
+    void change_local(const StatementRun& s, StringReading value);
+    void unknown(std::string_view at);
+    void changes_later(std::string_view at);
+    // The steps of a statement: a transaction's statement, RESET ALL or
+    // DISCARD ALL; SHOW, SET or RESET of the setting (each true where it is
+    // one, and read); any other that holds a route, read where its strings
+    // read as written: false where what it does is settled there, true where
+    // it may change the setting now or later.
+    bool transaction_statement(StatementRun& s);
+    bool set_statement(StatementRun& s, const std::vector<Token>& tokens);
+    bool changes_by_route(StatementRun& s, const std::vector<Token>& tokens);
     void command(const PieceCommand& command);
     void set_reading(StringReading value, std::string_view by);
     // Text that psql runs and brax does not see (a file, the values a
