@@ -387,12 +387,18 @@ void Driver::add_statement(std::size_t index, std::string_view s, std::string_vi
         }
         statement_text = code;
         open_end = true;
-    } else if (kept == Kept::AsWritten) {
-        statement_text = keep_statement(code);
-    } else if (kept == Kept::CutShort) {
-        statement_text = trim_sql_space(keep_with_warning(WarningKind::PsqlCut, code));
-    } else if (kept == Kept::ForSetting) {
-        statement_text = keep_for_setting(code, escaped);
+    } else if (kept == Kept::AsWritten || kept == Kept::CutShort || kept == Kept::ForSetting) {
+        // Kept as written, trimmed, but for COPY data after it, which comes
+        // out byte for byte: a blank line of it is a row.
+        const CommandParts parts = command_parts(code, s, written);
+        if (kept == Kept::AsWritten) {
+            statement_text = keep_statement(parts.command);
+        } else if (kept == Kept::CutShort) {
+            statement_text = trim_sql_space(keep_with_warning(WarningKind::PsqlCut, parts.command));
+        } else {
+            statement_text = keep_for_setting(parts.command, escaped);
+        }
+        statement_text.append(parts.data);
     } else {
         // The command as written and as formatted, and its data.
         std::string_view command_written = code;
