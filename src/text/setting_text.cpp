@@ -384,6 +384,20 @@ bool may_give_options(std::string_view text, std::size_t from) {
     return text.substr(from, line_end - from).find_first_of("=%:'\"/\\") != std::string_view::npos;
 }
 
+// Whether the psql variable whose colon is at `colon` stands where SET or
+// RESET names a setting (after SET, RESET, SESSION or LOCAL), so that it
+// may name this one.
+bool variable_names_setting(std::string_view text, std::size_t colon) {
+    std::size_t end = colon;
+    while (end > 0 && is_ascii_space(text[end - 1])) --end;
+    std::size_t start = end;
+    while (start > 0 && ((text[start - 1] | 0x20) >= 'a' && (text[start - 1] | 0x20) <= 'z')) --start;
+    if (start > 0 && is_variable_char(static_cast<unsigned char>(text[start - 1]))) return false;
+    const std::string_view word = text.substr(start, end - start);
+    return ascii_iequals(word, "set") || ascii_iequals(word, "reset") || ascii_iequals(word, "session") ||
+           ascii_iequals(word, "local");
+}
+
 }  // namespace
 
 bool builds_sql_at_bytes(std::string_view text) {
@@ -546,14 +560,7 @@ TextRoutes text_routes(std::string_view text) {
         }
         const char next = text[i + 1];
         if (is_word_byte(next) || next == '\'' || next == '"') out.uses_variable = true;
-        std::size_t end = i;
-        while (end > 0 && is_ascii_space(text[end - 1])) --end;
-        std::size_t start = end;
-        while (start > 0 && ((text[start - 1] | 0x20) >= 'a' && (text[start - 1] | 0x20) <= 'z')) --start;
-        if (start > 0 && is_variable_char(static_cast<unsigned char>(text[start - 1]))) continue;
-        const std::string_view word = text.substr(start, end - start);
-        if (ascii_iequals(word, "set") || ascii_iequals(word, "reset") || ascii_iequals(word, "session") ||
-            ascii_iequals(word, "local")) {
+        if (variable_names_setting(text, i)) {
             out.changes = true;
             return out;
         }
@@ -621,16 +628,7 @@ bool mentions_string_setting(std::string_view script) {
             ++i;
             continue;
         }
-        std::size_t end = i;
-        while (end > 0 && is_ascii_space(script[end - 1])) --end;
-        std::size_t start = end;
-        while (start > 0 && ((script[start - 1] | 0x20) >= 'a' && (script[start - 1] | 0x20) <= 'z')) --start;
-        if (start > 0 && is_variable_char(static_cast<unsigned char>(script[start - 1]))) continue;
-        const std::string_view word = script.substr(start, end - start);
-        if (ascii_iequals(word, "set") || ascii_iequals(word, "reset") || ascii_iequals(word, "session") ||
-            ascii_iequals(word, "local")) {
-            return true;
-        }
+        if (variable_names_setting(script, i)) return true;
     }
     return false;
 }
