@@ -595,6 +595,14 @@ TEST(PsqlCommands, WhetherACommandSucceeds) {
         {"\\ev v", MAYBE},
         {"\\c -reuse-previous=x", NO},
         {"\\c -reuse-previous=on", MAYBE},
+        // A connection string with a user, host or port is refused before
+        // psql connects; "-" stands for none.
+        {"\\c dbname=postgres postgres", NO},
+        {"\\c \"dbname=postgres host=/tmp\" - - 5433", NO},
+        {"\\c postgresql:///postgres u", NO},
+        {"\\c -reuse-previous=on dbname=postgres - -", MAYBE},
+        {"\\c dbname=postgres :user", MAYBE},
+        {"\\c postgres postgres", MAYBE},
         {"\\connect", MAYBE},
         {"\\cd /tmp", MAYBE},
         {"\\! true", MAYBE},

@@ -11,6 +11,15 @@ namespace braxwell {
 // white space of PostgreSQL's scanner.
 inline bool is_ascii_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
+// The value of a hexadecimal digit, in either letter case; -1 for any
+// other byte.
+inline int ascii_hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
 inline char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Every byte ASCII and no letter in upper case: text that lowering, by

@@ -135,13 +135,6 @@ std::size_t variable_length(std::string_view text, std::size_t pos) {
 
 bool octal_digit(char c) { return c >= '0' && c <= '7'; }
 
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // Reads the escape at pos (a backslash with a byte after it) in a quoted
 // argument as psql does, appends its byte to out, and gives where it ends.
 std::size_t read_escape(std::string_view text, std::size_t pos, std::size_t end, std::string& out) {
@@ -153,9 +146,9 @@ std::size_t read_escape(std::string_view text, std::size_t pos, std::size_t end,
         out += static_cast<char>(value);
         return i;
     }
-    if (e == 'x' && i < end && hex_digit(text[i]) >= 0) {
-        int value = hex_digit(text[i++]);
-        if (i < end && hex_digit(text[i]) >= 0) value = value * 16 + hex_digit(text[i++]);
+    if (e == 'x' && i < end && ascii_hex_value(text[i]) >= 0) {
+        int value = ascii_hex_value(text[i++]);
+        if (i < end && ascii_hex_value(text[i]) >= 0) value = value * 16 + ascii_hex_value(text[i++]);
         out += static_cast<char>(value);
         return i;
     }
@@ -575,7 +568,7 @@ bool psql_integer(std::string_view value) {
     if (i < value.size() && (value[i] == '+' || value[i] == '-')) negative = value[i++] == '-';
     int base = 10;
     if ((value.substr(i, 2) == "0x" || value.substr(i, 2) == "0X") && i + 2 < value.size() &&
-        hex_digit(value[i + 2]) >= 0) {
+        ascii_hex_value(value[i + 2]) >= 0) {
         base = 16;
         i += 2;
     } else if (value.substr(i, 1) == "0") {
@@ -585,7 +578,7 @@ bool psql_integer(std::string_view value) {
     constexpr long long LIMIT = 1LL << 32;
     long long number = 0;
     for (; i < value.size(); ++i) {
-        const int digit = hex_digit(value[i]);
+        const int digit = ascii_hex_value(value[i]);
         if (digit < 0 || digit >= base) break;
         number = std::min(number * base + digit, LIMIT);
     }
@@ -734,6 +727,37 @@ Runs edit_succeeds(const std::vector<PsqlArgument>& arguments) {
     return positive ? Runs::Maybe : Runs::No;
 }
 
+// \c [-reuse-previous=BOOLEAN] [DBNAME [USER [HOST [PORT]]]], each read
+// with the semicolons off its end: psql refuses, before it connects, a
+// value of -reuse-previous that is no boolean, and a connection string
+// (DBNAME holding "=", or a URI) given with a user, host or port ("-" or an
+// empty argument is none). Any connection may fail.
+Runs connect_succeeds(const std::vector<PsqlArgument>& arguments) {
+    std::size_t first = 0;
+    constexpr std::string_view REUSE = "-reuse-previous=";
+    if (const std::optional<std::string> reuse = stripped(arguments, 0); reuse && reuse->starts_with(REUSE)) {
+        if (!arguments[0].from_outside && reuse->find('"') == std::string::npos &&
+            !psql_boolean(std::string_view(*reuse).substr(REUSE.size()))) {
+            return Runs::No;
+        }
+        first = 1;
+    }
+    if (std::any_of(arguments.begin(), arguments.end(), [](const auto& a) { return a.from_outside; })) {
+        return Runs::Maybe;
+    }
+    const std::optional<std::string> database = stripped(arguments, first);
+    if (!database) return Runs::Maybe;
+    const std::string_view name = std::string_view(*database).substr(database->starts_with('"') ? 1 : 0);
+    const bool connection_string = name.find('=') != std::string_view::npos || name.starts_with("postgresql://") ||
+                                   name.starts_with("postgres://");
+    bool more = false;
+    for (std::size_t k = first + 1; k < first + 4; ++k) {
+        const std::optional<std::string> argument = stripped(arguments, k);
+        more = more || (argument && !argument->empty() && *argument != "-");
+    }
+    return connection_string && more ? Runs::No : Runs::Maybe;
+}
+
 }  // namespace
 
 Runs psql_command_succeeds(const PsqlCommandRead& command) {
@@ -808,16 +832,7 @@ Runs psql_command_succeeds(const PsqlCommandRead& command) {
         if (!first || first->empty()) return Runs::No;
         return arguments[0].from_outside ? Runs::Maybe : Runs::Yes;
     }
-    if (kind == "c" || kind == "connect") {
-        // -reuse-previous=BOOLEAN first: psql refuses a value that is no
-        // boolean before it connects.
-        constexpr std::string_view REUSE = "-reuse-previous=";
-        if (first && !arguments[0].from_outside && first->starts_with(REUSE) && first->find('"') == std::string::npos &&
-            !psql_boolean(std::string_view(*first).substr(REUSE.size()))) {
-            return Runs::No;
-        }
-        return Runs::Maybe;
-    }
+    if (kind == "c" || kind == "connect") return connect_succeeds(arguments);
     // \!, \cd, \ef, \ev, \l, \password, \s, \z: a shell, a directory, an
     // editor, the server, the terminal, or the history of a session that
     // reads a terminal.

@@ -346,6 +346,21 @@ bool on_comment_line(std::string_view text, std::size_t at) {
     return text.substr(i, at - i).find_first_of("'\"$") == std::string_view::npos;
 }
 
+// Whether visit holds for any EXECUTE (in any case, not in a line comment
+// that its line begins with), given where the word after it begins. Its
+// "x" is looked for, rarer than its "e".
+template <typename Visit>
+bool any_execute(std::string_view text, Visit visit) {
+    for (const char x : {'x', 'X'}) {
+        for (std::size_t i = text.find(x); i != std::string_view::npos; i = text.find(x, i + 1)) {
+            if (i == 0 || ascii_lower(text[i - 1]) != 'e' || !word_at(text, i - 1, "execute")) continue;
+            if (on_comment_line(text, i - 1)) continue;
+            if (visit(skip_blanks(text, i + 6))) return true;
+        }
+    }
+    return false;
+}
+
 // Whether a LANGUAGE word that ends at after names a language that may run
 // SQL brax does not read, or one brax cannot read (a dollar quote, an E''
 // string).
@@ -401,20 +416,11 @@ bool variable_names_setting(std::string_view text, std::size_t colon) {
 }  // namespace
 
 bool builds_sql_at_bytes(std::string_view text) {
-    for (const char x : {'x', 'X'}) {
-        for (std::size_t i = text.find(x); i != std::string_view::npos; i = text.find(x, i + 1)) {
-            if (i == 0 || ascii_lower(text[i - 1]) != 'e' || !word_at(text, i - 1, "execute")) continue;
-            if (on_comment_line(text, i - 1)) continue;
-            const std::size_t next = skip_blanks(text, i + 6);
-            if (next >= text.size() || !((text[next] | 0x20) >= 'a' && (text[next] | 0x20) <= 'z')) continue;
-            if (word_at(text, next, "function") || word_at(text, next, "procedure") || word_at(text, next, "using") ||
-                word_at(text, next, "into")) {
-                continue;
-            }
-            return true;
-        }
-    }
-    return false;
+    return any_execute(text, [&](std::size_t next) {
+        if (next >= text.size() || !((text[next] | 0x20) >= 'a' && (text[next] | 0x20) <= 'z')) return false;
+        return !word_at(text, next, "function") && !word_at(text, next, "procedure") && !word_at(text, next, "using") &&
+               !word_at(text, next, "into");
+    });
 }
 
 bool sets_another_at(std::string_view text, std::size_t after) {
@@ -489,15 +495,11 @@ TextRoutes text_routes(std::string_view text) {
         }
     }
     // EXECUTE but a trigger's EXECUTE FUNCTION or PROCEDURE.
-    for (const char x : {'x', 'X'}) {
-        for (std::size_t i = text.find(x); i != std::string_view::npos; i = text.find(x, i + 1)) {
-            if (i == 0 || ascii_lower(text[i - 1]) != 'e' || !word_at(text, i - 1, "execute")) continue;
-            if (on_comment_line(text, i - 1)) continue;
-            const std::size_t next = skip_blanks(text, i + 6);
-            if (word_at(text, next, "function") || word_at(text, next, "procedure")) continue;
-            out.changes = true;
-            return out;
-        }
+    if (any_execute(text, [&](std::size_t next) {
+            return !word_at(text, next, "function") && !word_at(text, next, "procedure");
+        })) {
+        out.changes = true;
+        return out;
     }
     // LANGUAGE, with a language that may run SQL brax does not read.
     for (const char g : {'g', 'G'}) {

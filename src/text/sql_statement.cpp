@@ -131,7 +131,7 @@ void Reader::go_on_as(const Reader& a, const Reader& b) {
     restricted = a.restricted;
     runs = a.runs;
     lexed = a.lexed;
-    std::erase_if(variables.known, [](const auto&) { return true; });
+    variables.known.clear();
     for (const auto& [name, value] : a.variables.known) {
         const auto* other = b.variables.value(name);
         if (other != nullptr && *other == value) variables.known.emplace_back(name, value);

@@ -65,6 +65,15 @@ struct ReadOptions {
     bool one_reading = false;
 };
 
+// Of a statement whose plain strings may take escapes: where the script
+// last changed the setting (an offset into the script; npos where it does
+// not tell), and whether the statement reads alike either way
+// (reads_alike_either_way).
+struct EscapedReading {
+    std::size_t changed_at = std::string_view::npos;
+    bool alike = true;
+};
+
 // The script cut into statements as psql reads it. Each statement is the
 // exact slice from the previous statement's end to its own end (its ";"
 // included); blank slices are dropped. Strings are read as psql reads them,
@@ -83,15 +92,6 @@ struct ReadOptions {
 // branch of \if that may or may not run), the text from where the two part
 // to where they end a statement at the same place again is one slice,
 // NotFollowed.
-// Of a statement whose plain strings may take escapes: where the script
-// last changed the setting (an offset into the script; npos where it does
-// not tell), and whether the statement reads alike either way
-// (reads_alike_either_way).
-struct EscapedReading {
-    std::size_t changed_at = std::string_view::npos;
-    bool alike = true;
-};
-
 struct ScriptReading {
     std::vector<std::string_view> statements;
     // For each statement: the reading of plain strings in force, and how

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "base/ascii.hpp"
 #include "base/unicode.hpp"
 #include "text/scan.hpp"
 
@@ -10,20 +11,13 @@ namespace braxwell {
 
 namespace {
 
-int escape_hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // The value of the count hexadecimal digits at pos, or nothing when fewer
 // stand there.
 std::optional<char32_t> escape_hex_digits(std::string_view text, std::size_t pos, std::size_t count) {
     if (pos + count > text.size()) return std::nullopt;
     char32_t value = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        const int digit = escape_hex_value(text[pos + i]);
+        const int digit = ascii_hex_value(text[pos + i]);
         if (digit < 0) return std::nullopt;
         value = value * 16 + static_cast<char32_t>(digit);
     }
@@ -96,8 +90,8 @@ bool decode_escape_string(std::string_view inside, std::string& out) {
             pos = end;
             continue;
         }
-        if (next == 'x' && pos + 2 < inside.size() && escape_hex_value(inside[pos + 2]) >= 0) {
-            const bool two = pos + 3 < inside.size() && escape_hex_value(inside[pos + 3]) >= 0;
+        if (next == 'x' && pos + 2 < inside.size() && ascii_hex_value(inside[pos + 2]) >= 0) {
+            const bool two = pos + 3 < inside.size() && ascii_hex_value(inside[pos + 3]) >= 0;
             out.push_back(static_cast<char>(*escape_hex_digits(inside, pos + 2, two ? 2 : 1)));
             pos += two ? 4 : 3;
             continue;

@@ -172,26 +172,17 @@ void read_routine_bodies_as_run(std::span<const std::string_view> statements, st
         // backslash or a "&" may read otherwise.
         const std::size_t code = first_code_position(statement);
         const char first = code < statement.size() ? ascii_lower(statement[code]) : '\0';
-        if (first != 'c' && first != 'a' && first != 'd') {
-            later = either_reading(later, defined_under);
-            if (altered_later) later = StringReading::Unknown;
-            continue;
-        }
         const bool may_read_otherwise =
-            statement.find('\\') != std::string_view::npos || statement.find("&'") != std::string_view::npos;
-        if (first == 'c' && (defined_under != StringReading::Standard || !may_read_otherwise)) {
-            later = either_reading(later, defined_under);
-            if (altered_later) later = StringReading::Unknown;
-            continue;
-        }
-        if (first == 'c' && is_routine_definition(statement)) {
+            first == 'c' && defined_under == StringReading::Standard &&
+            (statement.find('\\') != std::string_view::npos || statement.find("&'") != std::string_view::npos);
+        if (may_read_otherwise && is_routine_definition(statement)) {
             // Where the definition reads with escapes (or either way), every
             // string of it that reads otherwise is kept already, and the
             // definition is read (and refused) as the server reads it now;
             // one whose strings read alike reads alike wherever it runs.
             const bool may_run_otherwise =
                 later != StringReading::Standard || called_under || mentions_string_setting(statement);
-            if (defined_under == StringReading::Standard && may_run_otherwise && !reads_alike_either_way(statement)) {
+            if (may_run_otherwise && !reads_alike_either_way(statement)) {
                 // A body written in SQL is read with the definition; one
                 // written as a string each time the routine runs.
                 const std::vector<Token> tokens = tokenize_code(statement);
@@ -480,30 +471,10 @@ void StringSetting::command(const PieceCommand& command) {
     switch (effect) {
         case PsqlEffect::Connects: {
             const std::vector<PsqlArgument> arguments = psql_arguments(command.arguments);
-            // Where psql may refuse it, the session goes on as it was.
-            bool may_refuse = std::any_of(arguments.begin(), arguments.end(),
-                                          [](const PsqlArgument& argument) { return argument.from_outside; });
-            std::size_t first = 0;
-            constexpr std::string_view REUSE = "-reuse-previous=";
-            if (!arguments.empty() && arguments[0].value.starts_with(REUSE)) {
-                if (!arguments[0].from_outside &&
-                    !psql_boolean(std::string_view(arguments[0].value).substr(REUSE.size())))
-                    return;
-                first = 1;
-            }
-            if (first < arguments.size() && !may_refuse) {
-                std::string_view database = arguments[first].value;
-                if (database.starts_with('"')) database.remove_prefix(1);
-                const bool connection_string = database.find('=') != std::string_view::npos ||
-                                               database.starts_with("postgresql://") ||
-                                               database.starts_with("postgres://");
-                // psql reads three arguments more: "-" or an empty one is none.
-                const auto more = std::any_of(
-                    arguments.begin() + static_cast<std::ptrdiff_t>(first) + 1,
-                    arguments.begin() + static_cast<std::ptrdiff_t>(std::min(arguments.size(), first + 4)),
-                    [](const PsqlArgument& argument) { return !argument.value.empty() && argument.value != "-"; });
-                if (connection_string && more) return;
-            }
+            // Where psql may refuse it, the session goes on as it was (one it
+            // surely refuses comes to no reading: psql_command_succeeds).
+            const bool may_refuse = std::any_of(arguments.begin(), arguments.end(),
+                                                [](const PsqlArgument& argument) { return argument.from_outside; });
             // Connection options that set the setting last into the sessions
             // a bare \c opens after; options brax cannot decode (psql's
             // escapes in a quoted argument, a URI's % escapes, a service
@@ -659,6 +630,12 @@ void StringSetting::changes_later(std::string_view at) {
     changes_unseen = true;
 }
 
+void StringSetting::may_change(std::string_view at, bool later) {
+    if (later) changes_later(at);
+    unknown(at);
+    defaults_changed = true;
+}
+
 bool StringSetting::transaction_statement(StatementRun& s) {
     // The leading words are read only where the first byte may begin one
     // looked at here: most statements are told by that byte.
@@ -786,9 +763,7 @@ void StringSetting::statement(std::string_view sql, bool joined, std::string_vie
     // SQL a body builds as it runs needs no closer look (a large body would
     // cost a reading of all its tokens).
     if (!routes.uses_variable && (first == "do" || is_routine_definition(sql)) && builds_sql_at_bytes(sql)) {
-        changes_later(s.at);
-        unknown(s.at);
-        defaults_changed = true;
+        may_change(s.at, true);
         return;
     }
     const std::vector<Token> tokens = s.code_tokens();
@@ -829,9 +804,7 @@ void StringSetting::statement(std::string_view sql, bool joined, std::string_vie
     // in the sessions after; one that keeps what it holds (a routine, view,
     // rule, trigger, prepared statement, domain, ...) wherever it runs
     // later.
-    if (!runs_at_once(first, s.word(1))) changes_later(s.at);
-    unknown(s.at);
-    defaults_changed = true;
+    may_change(s.at, !runs_at_once(first, s.word(1)));
 }
 
 bool StringSetting::changes_by_route(StatementRun& s, const std::vector<Token>& tokens) {
@@ -844,9 +817,7 @@ bool StringSetting::changes_by_route(StatementRun& s, const std::vector<Token>& 
         // in it lasts to the end of the caller's transaction).
         const std::vector<bool> clause = routine_clause_names(sql, tokens);
         if (touches(sql, tokens, true, STRING_DEPTH, &clause) == Touch::None) return false;
-        changes_later(s.at);
-        unknown(s.at);
-        defaults_changed = true;
+        may_change(s.at, true);
         return false;
     }
     // ALTER FUNCTION ... SET changes how a routine runs, not the session.

@@ -101,6 +101,9 @@ private:
     void change_local(const StatementRun& s, StringReading value);
     void unknown(std::string_view at);
     void changes_later(std::string_view at);
+    // What the statement does to the setting is not read: it may change it
+    // now, in the sessions after, and (later) wherever the script goes on.
+    void may_change(std::string_view at, bool later);
     // The steps of a statement: a transaction's statement, RESET ALL or
     // DISCARD ALL; SHOW, SET or RESET of the setting (each true where it is
     // one, and read); any other that holds a route, read where its strings
