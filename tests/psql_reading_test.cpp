@@ -59,6 +59,30 @@ TEST(PsqlReading, SqlAfterACommandOnItsLine) {
     check_places("\\foo \\\\ select 1;\nselect 2;", {{"\\foo \\\\ select 1;", KEPT_SENT}, {"select 2;", SENT}});
 }
 
+TEST(PsqlReading, CopyThatACommandOnItsLineIsFollowedBy) {
+    // A query begun after a command that sent or cleared the buffer is a
+    // query of its own: its COPY ... FROM STDIN reads the lines after the
+    // line, after the data of what the command sent.
+    check_places("select 1 \\g\\\\ copy t from stdin;\nselect   1;\n\\.\nselect 2;",
+                 {{"select 1 \\g\\\\ copy t from stdin;\nselect   1;\n\\.", NOT_FOLLOWED}, {"select 2;", SENT}});
+    check_places("select 1 \\r\\\\ copy t from stdin; copy u from stdin;\na\n\\.\nb\n\\.\nselect 2;",
+                 {{"select 1 \\r\\\\ copy t from stdin; copy u from stdin;\na\n\\.\nb\n\\.", NOT_FOLLOWED},
+                  {"select 2;", SENT}});
+    check_places("copy t from stdin \\g\\\\ select 1;\nselect   1;\n\\.\nselect 2;",
+                 {{"copy t from stdin \\g\\\\ select 1;\nselect   1;\n\\.", NOT_FOLLOWED}, {"select 2;", SENT}});
+    // What the command sent joined nothing into the query after it.
+    check_places("copy t from stdin \\; select 1 \\g\\\\ select 2;\na\n\\.\nselect 3;",
+                 {{"copy t from stdin \\; select 1 \\g\\\\ select 2;\na\n\\.", NOT_FOLLOWED}, {"select 3;", SENT}});
+    // The statement the line leaves open goes on after the data, as written.
+    check_places("copy t from stdin \\g\\\\ select 1 union\na;b\n\\.\nselect   2;\nselect 3;",
+                 {{"copy t from stdin \\g\\\\ select 1 union\na;b\n\\.", NOT_FOLLOWED},
+                  {"select   2;", NOT_FOLLOWED},
+                  {"select 3;", SENT}});
+    // The data follows where the rest of the line is only a comment.
+    check_places("copy t from stdin \\g\\\\ /* c */\nselect   1;\n\\.\nselect 2;",
+                 {{"copy t from stdin \\g\\\\ /* c */\nselect   1;\n\\.", NOT_FOLLOWED}, {"select 2;", SENT}});
+}
+
 TEST(PsqlReading, JoinedQueries) {
     check_places("select 1 \\; select 'a\nselect 1;';\nselect 2;",
                  {{"select 1 \\; select 'a\nselect 1;';", SENT}, {"select 2;", SENT}});

@@ -5,6 +5,7 @@
 // its effect (psql_script_commands.cpp). Only those two files include it.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -50,6 +51,9 @@ struct Held {
     PsqlBlocks blocks;
     std::size_t joined_copies = 0;
     bool joined_maybe_copy = false;
+    // Where psql's query begins, past the start of the piece where a command
+    // on the line sent or cleared the buffer and SQL follows it ("\\").
+    std::size_t query = 0;
 };
 
 struct Branch {
@@ -185,6 +189,8 @@ struct Reader {
     void read_segment(const Segment& segment);
     void read_white_space(char c);
     void read_joiner();
+    // At a line's end, the COPY data of what the commands on it sent.
+    void read_line_data();
     void read_word(const Range& word);
     void read_punctuation(char c);
     void read_semicolon();
@@ -202,6 +208,10 @@ struct Reader {
     // Where the setting changed (setting_changed_at), after the piece.
     std::size_t changed_at(std::string_view piece) const;
 
+    std::size_t query_start() const { return std::max(held.start, held.query); }
+    // psql sent or cleared its buffer: the query it reads next begins at
+    // from, with nothing counted.
+    void new_query(std::size_t from);
     // The query psql sends at a ";" or a command: what \g sends once more.
     void sent(Copies copies, std::string_view query);
     // The COPY ... FROM STDIN commands that the query held, from query_start

@@ -232,9 +232,12 @@ void Reader::run_command(const PsqlCommandRead& command, std::size_t line_end, R
         return;
     }
     if (sql_follows) {
-        // psql reads the rest of the line as SQL, into the buffer.
+        // psql reads the rest of the line as SQL, into the buffer: after a
+        // command that sent or cleared it, a query of its own, which may be
+        // a COPY ... FROM STDIN too.
+        command_before_line_end(command, effect, sends, runs_here);
+        if (effect == PsqlEffect::Clears || (sends && runs_here == Runs::No)) new_query(sql_after);
         pos = sql_after;
-        if (sends || effect == PsqlEffect::Clears) held.code_begun = false;
         return;
     }
     if (pos < line_end) {
@@ -351,7 +354,7 @@ void Reader::apply_effect(const PsqlCommandRead& command, PsqlEffect effect, Run
     } else if (effect == PsqlEffect::Quits && runs_here == Runs::Yes) {
         quit = true;
     } else if (effect == PsqlEffect::Clears) {
-        edit(held.start, command.start, "");
+        edit(query_start(), command.start, "");
     } else if (effect == PsqlEffect::SetsVariable || effect == PsqlEffect::UnsetsVariable ||
                effect == PsqlEffect::ReadsVariable) {
         apply_variable_command(command, effect, runs_here);
@@ -402,15 +405,14 @@ void Reader::command_before_line_end(const PsqlCommandRead& command, PsqlEffect 
     if (!sends || runs_here == Runs::No) return;
     // psql sent what it held; the commands after it stand in a line of
     // their own.
-    const Copies copies = held.code_begun ? query_copies(held.start, command.start) : previous.copies;
-    if (held.code_begun) sent(copies, script.substr(held.start, command.start - held.start));
+    const std::size_t query = query_start();
+    const Copies copies = held.code_begun ? query_copies(query, command.start) : previous.copies;
+    if (held.code_begun) sent(copies, script.substr(query, command.start - query));
     if (effect != PsqlEffect::Describes) {
         line_copies.count += copies.count;
         line_copies.maybe = line_copies.maybe || copies.maybe;
     }
-    held.code_begun = false;
-    held.blocks = PsqlBlocks{};
-    held.parens = 0;
+    new_query(command.end);
     command_line = true;
 }
 
@@ -418,9 +420,10 @@ Copies Reader::copies_at_line_end(const PsqlCommandRead& command, PsqlEffect eff
                                   std::size_t line_end) {
     Copies copies;
     if (sends && runs_here != Runs::No) {
+        const std::size_t query = query_start();
         if (held.code_begun) {
-            copies = query_copies(held.start, command.start);
-            sent(copies, script.substr(held.start, command.start - held.start));
+            copies = query_copies(query, command.start);
+            sent(copies, script.substr(query, command.start - query));
         } else {
             copies = previous.copies;
         }
@@ -428,9 +431,9 @@ Copies Reader::copies_at_line_end(const PsqlCommandRead& command, PsqlEffect eff
         if (effect == PsqlEffect::SendsAndRunsResults) {
             // The queries its result holds may read data too; where its text
             // cannot write a COPY, none does.
-            const std::string_view query =
-                held.code_begun ? script.substr(held.start, command.start - held.start) : previous.text;
-            const bool may_copy = ascii_icontains(query, "copy");
+            const std::string_view results_of =
+                held.code_begun ? script.substr(query, command.start - query) : previous.text;
+            const bool may_copy = ascii_icontains(results_of, "copy");
             if (may_copy && !copies.maybe && copies.count == 0 && find_last_end_of_data() < line_end) {
                 // Data running to the end of the script, or SQL.
                 copies.maybe = true;

@@ -102,7 +102,7 @@ bool same_held(const Held& a, const Held& b) {
     return a.start == b.start && a.code_begun == b.code_begun && a.parens == b.parens &&
            a.blocks.head == b.blocks.head && a.blocks.words == b.blocks.words && a.blocks.depth == b.blocks.depth &&
            a.blocks.maybe_routine == b.blocks.maybe_routine && a.blocks.maybe_copy == b.blocks.maybe_copy &&
-           a.joined_copies == b.joined_copies && a.joined_maybe_copy == b.joined_maybe_copy;
+           a.joined_copies == b.joined_copies && a.joined_maybe_copy == b.joined_maybe_copy && a.query == b.query;
 }
 
 bool same_branch(const Branch& a, const Branch& b) {
@@ -230,6 +230,10 @@ void Reader::edit(std::size_t from, std::size_t to, std::string_view replacement
 [[gnu::always_inline]] inline void Reader::read_white_space(char c) {
     if (c == '\n') {
         if (follows_setting) line_begins();
+        if (line_copies.count > 0 || line_copies.maybe) {
+            read_line_data();
+            return;
+        }
         if (command_line && !held.code_begun) {
             pos = finish(pos);
             return;
@@ -242,6 +246,28 @@ void Reader::edit(std::size_t from, std::size_t to, std::string_view replacement
         }
     }
     ++pos;
+}
+
+void Reader::read_line_data() {
+    // What the commands on the line sent reads its data from the next line
+    // on; then psql reads on the statement that SQL after a command ("\\")
+    // left open. That statement stays as written, as its line does.
+    const std::size_t line_feed = pos;
+    const std::size_t end = copy_data_end(script, line_feed, std::max<std::size_t>(line_copies.count, 1));
+    if (line_copies.maybe || running() == Runs::Maybe) {
+        pos = maybe_data(end, std::min(line_feed + 1, n));
+        return;
+    }
+    edit(line_feed, end, "", true);
+    data_from = std::min(data_from, line_feed);
+    if (!held.code_begun || end + 1 >= n) {
+        pos = finish(end);
+        return;
+    }
+    const std::size_t open_from = query_start();
+    finish(end);
+    not_followed = true;
+    pos = finish(continued_statement_end(script, open_from, line_feed, end + 1));
 }
 
 void Reader::read_joiner() {
@@ -297,7 +323,7 @@ void Reader::read_joiner() {
         // The actions of CREATE RULE stand in parentheses, separated by
         // ";". In a branch that does not run, psql sends nothing, and a
         // statement begun before the branch goes on.
-        const std::size_t start = held.start;
+        const std::size_t start = query_start();
         const bool ends = (held.parens == 0 || !rule_head(head.get(script.substr(start, pos + 1 - start)))) &&
                           !(running() == Runs::No && !branches.empty() && branches.back().saved.code_begun);
         if (ends) {
@@ -309,10 +335,12 @@ void Reader::read_joiner() {
 }
 
 void Reader::read_semicolon() {
-    const std::size_t start = held.start;
+    const std::size_t start = query_start();
     std::size_t end = pos + 1;
-    const Copies copies = query_copies(start, end);
-    sent(copies, script.substr(start, end - start));
+    const Copies own = query_copies(start, end);
+    sent(own, script.substr(start, end - start));
+    // The data of what the commands before it on the line sent comes first.
+    const Copies copies{own.count + line_copies.count, own.maybe || line_copies.maybe};
     const Runs runs_here = running();
     if ((copies.count > 0 || copies.maybe) && runs_here != Runs::No) {
         // Commands after it on its line may read data too, when there is
@@ -320,7 +348,7 @@ void Reader::read_semicolon() {
         const std::size_t line_feed = line_feed_after(end);
         if (line_feed + 1 < n) {
             const std::size_t semicolon_end = end;
-            const std::size_t more = copy_readers_on_line(script, end, line_feed, copies.count);
+            const std::size_t more = copy_readers_on_line(script, end, line_feed, own.count);
             edit_commands(end, line_feed);
             end = copy_data_end(script, end, std::max<std::size_t>(copies.count + more, 1));
             edit(line_feed, end, "", true);
@@ -454,6 +482,16 @@ std::size_t Reader::changed_at(std::string_view piece) const {
     command_line = false;
     line_copies = Copies{};
     code_runs = running();
+}
+
+void Reader::new_query(std::size_t from) {
+    held.code_begun = false;
+    held.blocks = PsqlBlocks{};
+    held.parens = 0;
+    held.joined_copies = 0;
+    held.joined_maybe_copy = false;
+    held.query = from;
+    head = HeadCache{};
 }
 
 void Reader::sent(Copies copies, std::string_view query) {
