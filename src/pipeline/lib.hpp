@@ -73,6 +73,11 @@ std::optional<std::size_t> match_written_tokens(std::string_view written, const 
                                                 std::string_view formatted, const std::vector<KeyedToken>& f,
                                                 std::size_t from);
 
+// Each psql variable of a text with the tokens that touch it, as written,
+// in sorted order, and whether the text may hold one at all (a cheap look).
+std::vector<std::string> variable_neighbours(std::string_view text);
+bool may_hold_psql_variable(std::string_view text);
+
 // A change made to each formatted statement before it is checked, so that
 // the tests can show how the checks catch a formatter's fault; null but in
 // those tests.
