@@ -124,17 +124,20 @@ TEST(StringSetting, SessionModelAssumesOnlyWhatIsSure) {
         {"select set_config('standard_conforming' || '_strings', 'off', false);\n", R::Unknown},
         {"select pg_catalog.set_config('search_path', '', false);\n", R::Standard},
         {"do $$ begin set standard_conforming_strings = off; end $$;\n", R::Unknown},
-        // Transactions: a SET in a block fails with it (the server shows on
-        // after the second); a full ROLLBACK returns to the block's start.
-        {"begin;\nset standard_conforming_strings = off;\ncommit;\n", R::Unknown},
+        // Transactions: a SET in a block runs where nothing before it in the
+        // block may have failed, and a COMMIT keeps it where nothing may
+        // have failed since (off after the first); after a statement that
+        // may fail, the SET may fail with it (the server shows on after
+        // the second); a full ROLLBACK returns to the block's start.
+        {"begin;\nset standard_conforming_strings = off;\ncommit;\n", R::Escape},
         {"begin;\nselect 1/0;\nset standard_conforming_strings = off;\ncommit;\n", R::Unknown},
         {"begin;\nset standard_conforming_strings = off;\nrollback;\n", R::Standard},
-        {"begin;\nset standard_conforming_strings = off;\nsavepoint s;\nrollback to savepoint s;\n", R::Unknown},
+        {"begin;\nset standard_conforming_strings = off;\nsavepoint s;\nrollback to savepoint s;\n", R::Escape},
         {"set standard_conforming_strings = off;\nbegin;\nset standard_conforming_strings = on;\n"
          "rollback and chain;\ncommit;\n",
          R::Escape},
         {"begin;\ncommit and chain;\nset standard_conforming_strings = off;\nrollback;\n", R::Standard},
-        {"begin;\nset local standard_conforming_strings = off;\n", R::Unknown},
+        {"begin;\nset local standard_conforming_strings = off;\n", R::Escape},
         // A block's end ends what SET LOCAL set (on after each); a session
         // SET lasts unless the transaction failed (off).
         {"begin;\nset local standard_conforming_strings = off;\ncommit;\n", R::Standard},
@@ -142,7 +145,7 @@ TEST(StringSetting, SessionModelAssumesOnlyWhatIsSure) {
         {"begin;\nset local standard_conforming_strings = off;\ncommit and chain;\ncommit;\n", R::Standard},
         {"begin;\nset local standard_conforming_strings = off;\nset standard_conforming_strings = off;\n"
          "set local standard_conforming_strings = on;\ncommit;\n",
-         R::Unknown},
+         R::Escape},
         {"set local standard_conforming_strings = off;\n", R::Standard},
         // psql opens the transactions itself (on after the ROLLBACK).
         {"\\set AUTOCOMMIT off\nset standard_conforming_strings = off;\nrollback;\n", R::Unknown},
@@ -494,16 +497,16 @@ TEST(StringSetting, RoutesThatChangeItWithoutASetOfIt) {
         // session SET in it lasts unless the transaction failed (off).
         {"SET LOCAL then COMMIT",
          {{"begin;", R::Standard},
-          {"set local standard_conforming_strings = off;", R::Unknown},
+          {"set local standard_conforming_strings = off;", R::Escape},
           {"commit;", R::Standard}},
          -1},
         {"SET LOCAL and SET then END",
          {{"begin;", R::Standard},
-          {"set local standard_conforming_strings = off;", R::Unknown},
-          {"set standard_conforming_strings = off;", R::Unknown},
-          {"set local standard_conforming_strings = on;", R::Unknown},
-          {"end;", R::Unknown}},
-         1},
+          {"set local standard_conforming_strings = off;", R::Escape},
+          {"set standard_conforming_strings = off;", R::Escape},
+          {"set local standard_conforming_strings = on;", R::Standard},
+          {"end;", R::Escape}},
+         4},
         // What changes nothing (on after each): EXECUTE of a constant, a
         // trigger whose function sets another setting, reading pg_settings.
         {"constant EXECUTE", {{"do $$begin execute 'select 1'; end$$;", R::Standard}}, -1},
