@@ -101,6 +101,8 @@ struct StringSetting {
     // psql ran text of the script that brax does not follow: what it sent
     // may have changed the setting or ended a transaction.
     void not_followed(std::string_view piece);
+    // Either this session or the one given, as psql may run what made it.
+    void merge(const StringSetting& ran);
 
 private:
     // psql sends a query: its statements joined by \; run as one. by is the
@@ -137,8 +139,6 @@ private:
     // query gives \gexec): defines says whether it may define something
     // that changes the setting later.
     void runs_unseen(bool defines, std::string_view by);
-    // Either this session or the one given, as psql may run what made it.
-    void merge(const StringSetting& ran);
     bool variable_unsafe(std::string_view name) const;
     void set_variable(std::string_view name, bool unsafe);
 };
