@@ -147,6 +147,33 @@ TEST(StringSetting, SessionModelAssumesOnlyWhatIsSure) {
          "set local standard_conforming_strings = on;\ncommit;\n",
          R::Escape},
         {"set local standard_conforming_strings = off;\n", R::Standard},
+        // In a block: a ROLLBACK TO returns to the reading its savepoint was
+        // made with where the savepoint surely stands (on, off); one made
+        // after a statement that may have failed, or one released, does not
+        // (off; the ROLLBACK TO fails). A SET or a COMMIT after a statement
+        // that may have failed may not run or keep (on, psql lexes on in the
+        // failed block, off); AND CHAIN begins a block anew, even after one
+        // that failed (off, off); DISCARD ALL fails in a block (psql lexes
+        // off); SHOW and a quoted name as the server folds it (off, on).
+        {"begin;\nsavepoint a;\nset standard_conforming_strings = off;\nrollback to savepoint a;\n", R::Standard},
+        {"begin;\nset standard_conforming_strings = off;\nsavepoint a;\nset standard_conforming_strings = on;\n"
+         "rollback to a;\n",
+         R::Escape},
+        {"begin;\nset standard_conforming_strings = off;\nselect 1;\nsavepoint a;\nrollback to a;\n", R::Unknown},
+        {"begin;\nsavepoint a;\nset standard_conforming_strings = off;\nrelease a;\nrollback to a;\n", R::Unknown},
+        {"begin;\nset standard_conforming_strings = off;\nselect 1;\nset standard_conforming_strings = on;\n",
+         R::Unknown},
+        {"begin;\nselect 1/0;\nset standard_conforming_strings = off;\n", R::Unknown},
+        {"begin;\nset standard_conforming_strings = off;\nselect 1;\ncommit;\n", R::Unknown},
+        {"begin;\nset standard_conforming_strings = off;\ncommit and chain;\nset standard_conforming_strings = on;\n"
+         "rollback;\n",
+         R::Escape},
+        {"begin;\nselect 1/0;\ncommit and chain;\nset standard_conforming_strings = off;\n", R::Escape},
+        {"begin;\nset standard_conforming_strings = off;\ndiscard all;\n", R::Escape},
+        {"begin;\nshow standard_conforming_strings;\nset standard_conforming_strings = off;\n", R::Escape},
+        {"begin;\nsavepoint \"A\";\nset standard_conforming_strings = off;\nrollback to savepoint \"A\";\n",
+         R::Standard},
+        {"begin;\nsavepoint \"A\";\nset standard_conforming_strings = off;\nrollback to savepoint a;\n", R::Unknown},
         // psql opens the transactions itself (on after the ROLLBACK).
         {"\\set AUTOCOMMIT off\nset standard_conforming_strings = off;\nrollback;\n", R::Unknown},
         {"\\set AUTOCOMMIT on\nset standard_conforming_strings = off;\n", R::Escape},
@@ -689,6 +716,15 @@ TEST(StringSetting, UnknownReadingRefusesOnlyWhatBothReadingsRefuse) {
         {"select 'a\\' as x;\n\\echo done\n", true},
         {"select 'a\\' as x;\n\\echo done\nselect 2;\n", true},
         {"select 'a\\\\' || 'b\\';\n", true},
+        // A SET in it changes how the rest of it reads: it parses under
+        // neither reading throughout, but statement by statement where the
+        // setting is followed through it from either.
+        {"select 'a\\'c', 'v';\nbegin;\nset standard_conforming_strings = on;\nselect 'in2\\', 'u';\nrollback;\n"
+         "select 'a\\'r', 't';\n",
+         true},
+        {"select 'a\\'c', 'v';\nbegin;\nset standard_conforming_strings = on;\nselect 'in2\\', 'u' +;\nrollback;\n"
+         "select 'a\\'r', 't';\n",
+         false},
         {"select 'a\\'b' +;\n", false},
         {"select 'a\\b' +;\n", false},
     };
