@@ -124,17 +124,20 @@ TEST(StringSetting, SessionModelAssumesOnlyWhatIsSure) {
         {"select set_config('standard_conforming' || '_strings', 'off', false);\n", R::Unknown},
         {"select pg_catalog.set_config('search_path', '', false);\n", R::Standard},
         {"do $$ begin set standard_conforming_strings = off; end $$;\n", R::Unknown},
-        // Transactions: a SET in a block fails with it (the server shows on
-        // after the second); a full ROLLBACK returns to the block's start.
-        {"begin;\nset standard_conforming_strings = off;\ncommit;\n", R::Unknown},
+        // Transactions: a SET in a block runs where nothing before it in the
+        // block may have failed, and a COMMIT keeps it where nothing may
+        // have failed since (off after the first); after a statement that
+        // may fail, the SET may fail with it (the server shows on after
+        // the second); a full ROLLBACK returns to the block's start.
+        {"begin;\nset standard_conforming_strings = off;\ncommit;\n", R::Escape},
         {"begin;\nselect 1/0;\nset standard_conforming_strings = off;\ncommit;\n", R::Unknown},
         {"begin;\nset standard_conforming_strings = off;\nrollback;\n", R::Standard},
-        {"begin;\nset standard_conforming_strings = off;\nsavepoint s;\nrollback to savepoint s;\n", R::Unknown},
+        {"begin;\nset standard_conforming_strings = off;\nsavepoint s;\nrollback to savepoint s;\n", R::Escape},
         {"set standard_conforming_strings = off;\nbegin;\nset standard_conforming_strings = on;\n"
          "rollback and chain;\ncommit;\n",
          R::Escape},
         {"begin;\ncommit and chain;\nset standard_conforming_strings = off;\nrollback;\n", R::Standard},
-        {"begin;\nset local standard_conforming_strings = off;\n", R::Unknown},
+        {"begin;\nset local standard_conforming_strings = off;\n", R::Escape},
         // A block's end ends what SET LOCAL set (on after each); a session
         // SET lasts unless the transaction failed (off).
         {"begin;\nset local standard_conforming_strings = off;\ncommit;\n", R::Standard},
@@ -142,8 +145,35 @@ TEST(StringSetting, SessionModelAssumesOnlyWhatIsSure) {
         {"begin;\nset local standard_conforming_strings = off;\ncommit and chain;\ncommit;\n", R::Standard},
         {"begin;\nset local standard_conforming_strings = off;\nset standard_conforming_strings = off;\n"
          "set local standard_conforming_strings = on;\ncommit;\n",
-         R::Unknown},
+         R::Escape},
         {"set local standard_conforming_strings = off;\n", R::Standard},
+        // In a block: a ROLLBACK TO returns to the reading its savepoint was
+        // made with where the savepoint surely stands (on, off); one made
+        // after a statement that may have failed, or one released, does not
+        // (off; the ROLLBACK TO fails). A SET or a COMMIT after a statement
+        // that may have failed may not run or keep (on, psql lexes on in the
+        // failed block, off); AND CHAIN begins a block anew, even after one
+        // that failed (off, off); DISCARD ALL fails in a block (psql lexes
+        // off); SHOW and a quoted name as the server folds it (off, on).
+        {"begin;\nsavepoint a;\nset standard_conforming_strings = off;\nrollback to savepoint a;\n", R::Standard},
+        {"begin;\nset standard_conforming_strings = off;\nsavepoint a;\nset standard_conforming_strings = on;\n"
+         "rollback to a;\n",
+         R::Escape},
+        {"begin;\nset standard_conforming_strings = off;\nselect 1;\nsavepoint a;\nrollback to a;\n", R::Unknown},
+        {"begin;\nsavepoint a;\nset standard_conforming_strings = off;\nrelease a;\nrollback to a;\n", R::Unknown},
+        {"begin;\nset standard_conforming_strings = off;\nselect 1;\nset standard_conforming_strings = on;\n",
+         R::Unknown},
+        {"begin;\nselect 1/0;\nset standard_conforming_strings = off;\n", R::Unknown},
+        {"begin;\nset standard_conforming_strings = off;\nselect 1;\ncommit;\n", R::Unknown},
+        {"begin;\nset standard_conforming_strings = off;\ncommit and chain;\nset standard_conforming_strings = on;\n"
+         "rollback;\n",
+         R::Escape},
+        {"begin;\nselect 1/0;\ncommit and chain;\nset standard_conforming_strings = off;\n", R::Escape},
+        {"begin;\nset standard_conforming_strings = off;\ndiscard all;\n", R::Escape},
+        {"begin;\nshow standard_conforming_strings;\nset standard_conforming_strings = off;\n", R::Escape},
+        {"begin;\nsavepoint \"A\";\nset standard_conforming_strings = off;\nrollback to savepoint \"A\";\n",
+         R::Standard},
+        {"begin;\nsavepoint \"A\";\nset standard_conforming_strings = off;\nrollback to savepoint a;\n", R::Unknown},
         // psql opens the transactions itself (on after the ROLLBACK).
         {"\\set AUTOCOMMIT off\nset standard_conforming_strings = off;\nrollback;\n", R::Unknown},
         {"\\set AUTOCOMMIT on\nset standard_conforming_strings = off;\n", R::Escape},
@@ -494,16 +524,16 @@ TEST(StringSetting, RoutesThatChangeItWithoutASetOfIt) {
         // session SET in it lasts unless the transaction failed (off).
         {"SET LOCAL then COMMIT",
          {{"begin;", R::Standard},
-          {"set local standard_conforming_strings = off;", R::Unknown},
+          {"set local standard_conforming_strings = off;", R::Escape},
           {"commit;", R::Standard}},
          -1},
         {"SET LOCAL and SET then END",
          {{"begin;", R::Standard},
-          {"set local standard_conforming_strings = off;", R::Unknown},
-          {"set standard_conforming_strings = off;", R::Unknown},
-          {"set local standard_conforming_strings = on;", R::Unknown},
-          {"end;", R::Unknown}},
-         1},
+          {"set local standard_conforming_strings = off;", R::Escape},
+          {"set standard_conforming_strings = off;", R::Escape},
+          {"set local standard_conforming_strings = on;", R::Standard},
+          {"end;", R::Escape}},
+         4},
         // What changes nothing (on after each): EXECUTE of a constant, a
         // trigger whose function sets another setting, reading pg_settings.
         {"constant EXECUTE", {{"do $$begin execute 'select 1'; end$$;", R::Standard}}, -1},
@@ -686,6 +716,15 @@ TEST(StringSetting, UnknownReadingRefusesOnlyWhatBothReadingsRefuse) {
         {"select 'a\\' as x;\n\\echo done\n", true},
         {"select 'a\\' as x;\n\\echo done\nselect 2;\n", true},
         {"select 'a\\\\' || 'b\\';\n", true},
+        // A SET in it changes how the rest of it reads: it parses under
+        // neither reading throughout, but statement by statement where the
+        // setting is followed through it from either.
+        {"select 'a\\'c', 'v';\nbegin;\nset standard_conforming_strings = on;\nselect 'in2\\', 'u';\nrollback;\n"
+         "select 'a\\'r', 't';\n",
+         true},
+        {"select 'a\\'c', 'v';\nbegin;\nset standard_conforming_strings = on;\nselect 'in2\\', 'u' +;\nrollback;\n"
+         "select 'a\\'r', 't';\n",
+         false},
         {"select 'a\\'b' +;\n", false},
         {"select 'a\\b' +;\n", false},
     };

@@ -236,8 +236,10 @@ void Driver::add_statement(std::size_t index, std::string_view s, std::string_vi
         // A string, quoted name, dollar quote or comment that nothing closes
         // runs to the end of the text: the statement cannot be read, so it
         // is kept byte for byte, and nothing follows it (see join_pieces).
-        // Open only where plain strings take escapes: the setting's doing.
-        if (escaped.may_escape() && !ends_in_open_segment(code)) {
+        // Open where it reads otherwise under the two readings of plain
+        // strings (psql may read its lines under either): the setting's
+        // doing.
+        if (escaped.may_escape() && (!escaped.written_alike || !ends_in_open_segment(code))) {
             record_warning(escaped.reading == StringReading::Escape ? WarningKind::StringsEscaped
                                                                     : WarningKind::StringsMaybeEscaped,
                            code, escaped.changed_at_line);

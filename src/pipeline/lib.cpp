@@ -345,7 +345,11 @@ std::string format_statements(std::string_view text, const ScriptReading& readin
             // the end of the text (it may be COPY data there).
             const bool open = last && statement.data() + statement.size() == text.data() + text.size() &&
                               place == PsqlPlace::NotFollowed;
-            plan(Step{open ? Kept::Open : Kept::AsWritten, statement, statement});
+            // Where the reading is unknown and the two cut it otherwise,
+            // what is a psql command in it depends on the setting.
+            const bool for_setting = strings == StringReading::Unknown && !escaped.written_alike &&
+                                     !cuts_alike_either_way(command_of(statement));
+            plan(Step{open ? Kept::Open : for_setting ? Kept::ForSetting : Kept::AsWritten, statement, statement});
             if (open) break;
             continue;
         }

@@ -174,6 +174,8 @@ struct Reader {
     std::size_t setting_changed_at = std::string_view::npos;
     std::size_t lexed_otherwise_end = 0;
     bool lexed_unknown = false;
+    // The reading psql lexed with where the statement being read began.
+    StringReading lexed_at_start = StringReading::Standard;
 
     // Each branch holds what its \if's surroundings run: the innermost
     // tells.
@@ -198,9 +200,18 @@ struct Reader {
     void begin_code();
     void line_begins();
     // Ends the statement at end (or, where the strings of one may read
-    // either way, at the end of the script), and gives where it ended.
+    // either way, where the two readings meet again, else at the end of
+    // the script), and gives where it ended.
     std::size_t finish(std::size_t end);
-    void record_piece(std::size_t start, std::size_t end, bool read_otherwise);
+    // after, where given, is the session after the piece (else the piece is
+    // followed here).
+    void record_piece(std::size_t start, std::size_t end, bool read_otherwise, const StringSetting* after = nullptr);
+    // A statement whose strings end elsewhere under the two readings, where
+    // psql's reading is unknown: read again from its start under each, it
+    // ends where both end a statement at the same place with psql in the
+    // same state; nothing where they do not meet (or it cannot be read
+    // again). Gives where it ended.
+    std::optional<std::size_t> read_both_ways(std::size_t start, bool read_otherwise);
     // The statements before on the line of start that a statement read
     // otherwise joins; gives where the joined piece begins.
     std::size_t take_back_line(std::size_t start, bool& gexec, bool& kept);
@@ -231,8 +242,9 @@ struct Reader {
     void step();
     // Whether no statement is begun at pos, just after one ended.
     bool between_statements() const;
-    // Whether psql reads on alike from here in the two.
-    bool reads_on_alike(const Reader& other) const;
+    // Whether psql reads on alike from here in the two (but for the reading
+    // of plain strings, where readings_differ).
+    bool reads_on_alike(const Reader& other, bool readings_differ = false) const;
     // Goes on from where two readings met, in the state both are in (what
     // the two know alike of psql's variables and last query).
     void go_on_as(const Reader& a, const Reader& b);
@@ -283,9 +295,10 @@ inline bool after_variable_colon(std::string_view text, std::size_t pos) {
 }
 
 // The first place at or after both readers' places where both end a
-// statement and read on alike, reading each on from where it stands;
-// nothing where they do not meet before the end of the text.
-std::optional<std::size_t> meeting(Reader& a, Reader& b);
+// statement and read on alike (but for the reading of plain strings, where
+// readings_differ), reading each on from where it stands; nothing where
+// they do not meet before the end of the text.
+std::optional<std::size_t> meeting(Reader& a, Reader& b, bool readings_differ = false);
 
 inline bool sends_query(PsqlEffect effect) {
     return effect == PsqlEffect::Sends || effect == PsqlEffect::Describes || effect == PsqlEffect::SendsAndRunsResults;

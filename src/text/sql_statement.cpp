@@ -83,6 +83,7 @@ Reader::Reader(std::string_view script_, const ReadOptions& options_)
     runs.escape_strings = options.escape_strings;
     if (options.escape_strings) setting.reading = StringReading::Escape;
     lexed = setting.reading;
+    lexed_at_start = lexed;
 }
 
 ScriptReading Reader::read() {
@@ -118,9 +119,9 @@ bool Reader::between_statements() const {
            !not_followed && !kept_sent && !kept_refused && line_copies.count == 0 && !line_copies.maybe;
 }
 
-bool Reader::reads_on_alike(const Reader& other) const {
+bool Reader::reads_on_alike(const Reader& other, bool readings_differ) const {
     return quit == other.quit && singleline == other.singleline && restricted == other.restricted &&
-           lexed == other.lexed && runs.escape_strings == other.runs.escape_strings &&
+           (readings_differ || (lexed == other.lexed && runs.escape_strings == other.runs.escape_strings)) &&
            std::equal(branches.begin(), branches.end(), other.branches.begin(), other.branches.end(), same_branch);
 }
 
@@ -143,10 +144,12 @@ void Reader::go_on_as(const Reader& a, const Reader& b) {
     }
 }
 
-std::optional<std::size_t> meeting(Reader& a, Reader& b) {
+std::optional<std::size_t> meeting(Reader& a, Reader& b, bool readings_differ) {
     while (!a.stopped && !b.stopped) {
         const bool a_between = a.between_statements();
-        if (a.pos == b.pos && a_between && b.between_statements() && a.reads_on_alike(b)) return a.pos;
+        if (a.pos == b.pos && a_between && b.between_statements() && a.reads_on_alike(b, readings_differ)) {
+            return a.pos;
+        }
         Reader& behind = a.pos < b.pos || (a.pos == b.pos && !a_between) ? a : b;
         if (behind.pos >= behind.n) return std::nullopt;
         behind.step();
@@ -382,6 +385,10 @@ std::size_t Reader::finish(std::size_t end) {
         !cuts_alike_either_way(script.substr(start, end - start));
     if (lexed_unknown && !reads_alike_either_way(script.substr(start, end - start)) &&
         !cuts_alike_either_way(script.substr(start, end - start))) {
+        // Where the two readings of its strings meet again, the statement
+        // and what follows it up to there is one piece; else the rest of the
+        // script is.
+        if (const auto met = read_both_ways(start, read_otherwise)) return *met;
         end = n;
     }
     if (!is_sql_blank(script.substr(start, end - start))) record_piece(start, end, read_otherwise);
@@ -389,10 +396,61 @@ std::size_t Reader::finish(std::size_t end) {
     return end;
 }
 
-[[gnu::always_inline]] inline void Reader::record_piece(std::size_t start, std::size_t end, bool read_otherwise) {
+std::optional<std::size_t> Reader::read_both_ways(std::size_t start, bool read_otherwise) {
+    // The reader stands as it stood where the statement began only where
+    // nothing of it was psql's own: no command, no COPY data, no line sent
+    // as it ends. A reading that parts again is not followed.
+    if (forked || !piece_commands.empty() || not_followed || kept_sent || kept_refused || command_line ||
+        data_from != std::string_view::npos || line_copies.count > 0 || line_copies.maybe || singleline != Runs::No) {
+        return std::nullopt;
+    }
+    // psql lexes a line with the reading it has where the line begins:
+    // where the statement's code begins on a line of its own, that is the
+    // session's reading, which is one or the other in both. Else the rest
+    // of the line is lexed with the reading at its start, whatever the
+    // session's is.
+    const std::size_t code = start + first_code_position(script.substr(start));
+    const bool own_line = script.substr(start, code - start).find('\n') != std::string_view::npos;
+    Reader standard = fork();
+    Reader escape = fork();
+    for (Reader* reader : {&standard, &escape}) {
+        const StringReading value = reader == &standard ? StringReading::Standard : StringReading::Escape;
+        reader->pos = start;
+        reader->reset_piece(start);
+        reader->lexed = own_line || lexed_at_start == StringReading::Unknown ? value : lexed_at_start;
+        reader->runs = RunCache{};
+        reader->runs.escape_strings = reader->lexed == StringReading::Escape;
+        if (own_line) reader->setting.reading = value;
+        reader->step();
+    }
+    const std::optional<std::size_t> meet = meeting(standard, escape, true);
+    if (!meet) return std::nullopt;
+    // The session after is either one's; psql lexes the rest of the line
+    // with either reading.
+    StringSetting after = standard.setting;
+    after.merge(escape.setting);
+    record_piece(start, *meet, read_otherwise, &after);
+    const bool gexec =
+        std::find(standard.gexec_sent.begin(), standard.gexec_sent.end(), true) != standard.gexec_sent.end() ||
+        std::find(escape.gexec_sent.begin(), escape.gexec_sent.end(), true) != escape.gexec_sent.end();
+    if (gexec) gexec_sent.back() = true;
+    reset_piece(*meet);
+    go_on_as(standard, escape);
+    lexed = either_reading(standard.lexed, escape.lexed);
+    runs.escape_strings = lexed == StringReading::Escape;
+    lexed_at_start = lexed;
+    return *meet;
+}
+
+[[gnu::always_inline]] inline void Reader::record_piece(std::size_t start, std::size_t end, bool read_otherwise,
+                                                        const StringSetting* after) {
     StringReading strings = setting.reading;
     const std::size_t strings_changed_at = setting_changed_at;
-    if (follows_setting) {
+    if (follows_setting && after != nullptr) {
+        const StringReading before = setting.reading;
+        setting = *after;
+        if (setting.reading != before) setting_changed_at = changed_at(script.substr(start, end - start));
+    } else if (follows_setting) {
         // COPY data is no SQL.
         const std::string_view piece = script.substr(start, std::min(end, std::max(start, data_from)) - start);
         const StringReading before = setting.reading;
@@ -470,6 +528,7 @@ std::size_t Reader::changed_at(std::string_view piece) const {
 [[gnu::always_inline]] inline void Reader::reset_piece(std::size_t end) {
     lexed_otherwise_end = 0;
     lexed_unknown = false;
+    lexed_at_start = lexed;
     piece_commands.clear();
     reading.ends_in_block = held.blocks.depth > 0;
     held = Held{};

@@ -78,8 +78,10 @@ struct EscapedReading {
 // exact slice from the previous statement's end to its own end (its ";"
 // included); blank slices are dropped. Strings are read as psql reads them,
 // with the setting at the start of their line after the statements before
-// (StringSetting): where that reading is unknown and a statement reads
-// otherwise under the two settings, the rest of the script is one slice. A
+// (StringSetting): where that reading is unknown and psql cuts a statement
+// otherwise under the two settings, the text from it to where both end a
+// statement at the same place, with psql in the same state, is one slice
+// (the rest of the script, where they do not meet). A
 // statement that psql reads under another setting than the server (a SET
 // before it on its line) and that reads otherwise under the two is one
 // slice with the statements before it on its line, its reading unknown.

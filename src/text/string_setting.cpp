@@ -34,8 +34,11 @@
 // - A SET (SESSION) of the setting to a value read here (or TO DEFAULT,
 //   RESET, RESET ALL, DISCARD ALL: the session's default, as above) sets the
 //   reading only where it surely runs: where psql surely runs it (no branch
-//   of \if that may not run), outside any transaction block (where it fails
-//   with its transaction, and a ROLLBACK undoes it), while psql's
+//   of \if that may not run), outside any transaction block or in a block
+//   that a plain BEGIN surely opened where nothing since may have failed
+//   (only a SET, SET LOCAL, RESET or SHOW of the setting, RESET ALL, a plain
+//   BEGIN and a SAVEPOINT surely succeed; a failed transaction runs nothing,
+//   the SET neither, until its block ends), while psql's
 //   AUTOCOMMIT is on (off, psql opens transactions itself; \unset makes it
 //   off, \set with no value on, \getenv and \prompt whatever the
 //   environment or the input holds), and sent alone (statements joined by
@@ -52,8 +55,13 @@
 //   returns to the reading at its BEGIN (a BEGIN with options may fail, one
 //   joined by \; may not run: the block is unknown); its COMMIT or END ends
 //   what SET LOCAL set in it, and keeps a session SET in it only if the
-//   transaction did not fail: either that reading or the one at its BEGIN.
-//   SET LOCAL outside a block changes nothing, in a DO body too. A
+//   transaction did not fail: that reading where nothing in the block may
+//   have failed, else either that or the one at its BEGIN. A ROLLBACK TO a
+//   savepoint that surely stands (made where nothing may have failed, and
+//   neither released nor rolled past since) returns to the reading the
+//   savepoint was made with, in a transaction that has not failed; one to
+//   any other makes the reading unknown. DISCARD ALL fails in a block. SET
+//   LOCAL outside a block changes nothing, in a DO body too. A
 //   transaction statement brax does not see (in text it does not follow, in
 //   the values a query gives \gexec, in a file \i runs, a statement whose
 //   head is a psql variable) leaves the block unknown.
@@ -114,6 +122,7 @@
 #include "text/token_predicates.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -242,6 +251,14 @@ void StringSetting::merge(const StringSetting& ran) {
     } else if (block == Block::Open) {
         at_block_start = either_reading(at_block_start, ran.at_block_start);
         after_commit = either_reading(after_commit, ran.after_commit);
+        block_may_have_failed = block_may_have_failed || ran.block_may_have_failed;
+        const auto same = [](const Savepoint& a, const Savepoint& b) {
+            return a.name == b.name && a.reading == b.reading && a.after_commit == b.after_commit;
+        };
+        if (!ran.savepoints_known ||
+            !std::equal(savepoints.begin(), savepoints.end(), ran.savepoints.begin(), ran.savepoints.end(), same)) {
+            savepoints_known = false;
+        }
     }
     defaults_changed = defaults_changed || ran.defaults_changed;
     autocommit_may_be_off = autocommit_may_be_off || ran.autocommit_may_be_off;
@@ -586,14 +603,17 @@ void StringSetting::command(const PieceCommand& command) {
 // A statement the session model is handed, with what a change it makes can
 // do: where it stands (the statement itself in the piece, else what sent
 // it), whether a change surely runs (sent alone, outside any transaction
-// block) and whether psql's AUTOCOMMIT tells where a block begins and ends,
-// the session's default reading, and its leading words, read where they
-// are asked for.
+// block or in one that a plain BEGIN surely opened and nothing since may
+// have failed) and whether psql's AUTOCOMMIT tells where a block begins and
+// ends, whether the statement surely succeeds where it runs in a block that
+// has not failed (its steps tell), the session's default reading, and its
+// leading words, read where they are asked for.
 struct StringSetting::StatementRun {
     std::string_view sql;
     std::string_view at;
     bool sure = false;
     bool followed = false;
+    bool succeeds = false;
     StringReading fresh = StringReading::Standard;
     std::optional<std::vector<LeadingWord>> words{};
 
@@ -611,13 +631,17 @@ struct StringSetting::StatementRun {
 void StringSetting::change(const StatementRun& s, StringReading value) {
     // In an open block a COMMIT keeps it, unless the transaction failed.
     set_reading(s.sure ? value : either_reading(reading, value), s.at);
-    if (block == Block::Open) after_commit = either_reading(after_commit, value);
+    if (block == Block::Open) after_commit = s.sure ? value : either_reading(after_commit, value);
 }
 
 void StringSetting::change_local(const StatementRun& s, StringReading value) {
     // SET LOCAL lasts to the end of the transaction block; outside one it
     // changes nothing.
-    if (!s.sure) set_reading(either_reading(reading, value), s.at);
+    if (!s.sure) {
+        set_reading(either_reading(reading, value), s.at);
+    } else if (block == Block::Open) {
+        set_reading(value, s.at);
+    }
 }
 
 void StringSetting::unknown(std::string_view at) {
@@ -645,70 +669,148 @@ bool StringSetting::transaction_statement(StatementRun& s) {
                !is_name_byte(s.sql[code + head.size()]);
     };
     bool looked_at = false;
-    for (const std::string_view head :
-         {"begin", "start", "commit", "end", "rollback", "abort", "prepare", "reset", "discard"}) {
+    for (const std::string_view head : {"begin", "start", "commit", "end", "rollback", "abort", "prepare", "reset",
+                                        "discard", "savepoint", "release"}) {
         looked_at = looked_at || begins_with(head);
     }
     if (!looked_at) return false;
     const std::string_view first = s.word(0);
     if (first == "begin" || (first == "start" && s.word(1) == "transaction")) {
+        // A BEGIN with options may fail (a mode the server refuses), and so
+        // leave no block to roll back; in a block a plain one only warns.
+        const std::vector<Token> tokens = s.code_tokens();
+        const std::size_t words_before = first == "start" ? 2 : 1;
+        const bool plain = tokens.size() == words_before ||
+                           (tokens.size() == 2 && (word_is(tokens, 1, "work") || word_is(tokens, 1, "transaction")));
+        s.succeeds = plain;
         if (block == Block::None) {
-            // A BEGIN with options may fail (a mode the server refuses),
-            // and so leave no block to roll back.
-            const std::vector<Token> tokens = s.code_tokens();
-            const std::size_t words_before = first == "start" ? 2 : 1;
-            const bool plain =
-                tokens.size() == words_before ||
-                (tokens.size() == 2 && (word_is(tokens, 1, "work") || word_is(tokens, 1, "transaction")));
             block = s.followed && plain ? Block::Open : Block::Unknown;
             at_block_start = reading;
             after_commit = reading;
+            block_may_have_failed = false;
+            savepoints.clear();
+            savepoints_known = true;
         }
         return true;
     }
+    if (first == "savepoint" || first == "release" ||
+        ((first == "rollback" || first == "abort") && (s.word(1) == "to" || s.word(2) == "to"))) {
+        savepoint_statement(s, first);
+        return true;
+    }
     if (first == "commit" || first == "end" || first == "rollback" || first == "abort") {
-        if (s.word(1) == "prepared" || s.word(1) == "to" || s.word(2) == "to") return true;
-        // Every change made in the block was taken as unsure (it may fail
-        // with its transaction), so what the block's end gives is already
-        // either reading, but for the one the block began with (a
-        // ROLLBACK) and where what SET LOCAL set ends (a COMMIT).
+        if (s.word(1) == "prepared") return true;
+        // A COMMIT of a transaction that failed rolls it back.
         const bool rollback = first == "rollback" || first == "abort";
+        const StringReading committed =
+            block_may_have_failed ? either_reading(after_commit, at_block_start) : after_commit;
+        const StringReading ended = rollback ? at_block_start : committed;
         const std::vector<Token> tokens = s.code_tokens();
         const std::size_t n = tokens.size();
         const bool chain = n >= 2 && word_is(tokens, n - 1, "chain") && word_is(tokens, n - 2, "and");
         if (!s.followed) {
-            if (rollback && block == Block::Open) set_reading(either_reading(reading, at_block_start), s.at);
-            if (block == Block::Open) block = Block::Unknown;
+            // It may not run.
+            if (block == Block::Open) {
+                set_reading(either_reading(reading, ended), s.at);
+                block = Block::Unknown;
+            }
             return true;
         }
-        if (block == Block::Open) set_reading(rollback ? at_block_start : after_commit, s.at);
+        if (block == Block::Open) set_reading(ended, s.at);
         if (chain && block != Block::None) {
+            // The chained transaction begins anew, whether the one before
+            // failed or not.
             at_block_start = reading;
             after_commit = reading;
+            block_may_have_failed = false;
+            savepoints.clear();
+            savepoints_known = true;
+            s.succeeds = true;
         } else {
             block = Block::None;
         }
         return true;
     }
     if (first == "prepare" && s.word(1) == "transaction") {
-        if (block == Block::Open) set_reading(either_reading(reading, at_block_start), s.at);
+        if (block == Block::Open) {
+            set_reading(either_reading(reading, either_reading(at_block_start, after_commit)), s.at);
+        }
         if (block != Block::None) block = s.followed ? Block::None : Block::Unknown;
+        return true;
+    }
+    if (first == "discard" && s.word(1) == "all" && block == Block::Open) {
+        // It cannot run in a transaction block: it fails, and the block
+        // with it.
         return true;
     }
     if ((first == "reset" || first == "discard") && s.word(1) == "all") {
         change(s, s.fresh);
+        s.succeeds = true;
         return true;
     }
     return false;
 }
 
+void StringSetting::savepoint_statement(StatementRun& s, std::string_view first) {
+    if (block != Block::Open) return;
+    // The savepoint's name: the last word, as the server folds it; one
+    // longer than the server keeps is not told apart here.
+    const std::vector<Token> tokens = s.code_tokens();
+    const bool named = !tokens.empty() &&
+                       (tokens.back().kind == TokenKind::Identifier || tokens.back().kind == TokenKind::Keyword) &&
+                       tokens.back().text.size() < 64 && tokens.back().text.find('"') == std::string::npos;
+    const std::string name = named ? tokens.back().text : std::string();
+    const auto found = std::find_if(savepoints.rbegin(), savepoints.rend(),
+                                    [&](const Savepoint& savepoint) { return savepoint.name == name; });
+    const bool sure = named && s.followed && savepoints_known && !block_may_have_failed;
+    if (first == "savepoint") {
+        // One made where the transaction may have failed may not stand.
+        if (sure && tokens.size() == 2) {
+            savepoints.push_back(Savepoint{name, reading, after_commit});
+            s.succeeds = true;
+        } else {
+            savepoints_known = false;
+        }
+        return;
+    }
+    if (first == "release") {
+        // It destroys the savepoint and those made after it.
+        if (sure && found != savepoints.rend()) {
+            savepoints.erase(std::prev(found.base()), savepoints.end());
+            s.succeeds = true;
+        } else {
+            savepoints_known = false;
+        }
+        return;
+    }
+    // ROLLBACK TO returns to the transaction as the savepoint found it,
+    // which had not failed, whether it failed since or not; it keeps the
+    // savepoint and destroys those made after it.
+    if (named && s.followed && savepoints_known && found != savepoints.rend()) {
+        const Savepoint kept = *found;
+        savepoints.erase(found.base(), savepoints.end());
+        set_reading(kept.reading, s.at);
+        after_commit = kept.after_commit;
+        block_may_have_failed = false;
+        s.succeeds = true;
+        return;
+    }
+    // A savepoint the script does not tell of, or one that may not stand.
+    unknown(s.at);
+    savepoints_known = false;
+}
+
 bool StringSetting::set_statement(StatementRun& s, const std::vector<Token>& tokens) {
     const std::string_view sql = s.sql;
     const auto named_at = [&](std::size_t i) { return word_is(tokens, i, STRING_SETTING); };
-    if (word_is(tokens, 0, "show")) return true;
+    if (word_is(tokens, 0, "show")) {
+        s.succeeds = tokens.size() == 2 && named_at(1);
+        return true;
+    }
     if (word_is(tokens, 0, "reset") && tokens.size() == 2) {
         if (named_at(1)) {
             change(s, s.fresh);
+            s.succeeds = true;
             return true;
         }
         if (unreadable_name_at(sql, tokens, 1)) {
@@ -737,7 +839,10 @@ bool StringSetting::set_statement(StatementRun& s, const std::vector<Token>& tok
     const bool assigns = named_at(i) && i + 3 == tokens.size() &&
                          (word_is(tokens, i + 1, "to") || tokens[i + 1].is(TokenKind::Operator, "="));
     if (!assigns) return false;
-    set(set_value_reading(sql, tokens[i + 2], s.fresh).value_or(StringReading::Unknown));
+    // A value the server takes: it surely succeeds.
+    const std::optional<StringReading> value = set_value_reading(sql, tokens[i + 2], s.fresh);
+    s.succeeds = value.has_value();
+    set(value.value_or(StringReading::Unknown));
     return true;
 }
 
@@ -746,10 +851,18 @@ void StringSetting::statement(std::string_view sql, bool joined, std::string_vie
     StatementRun s;
     s.sql = sql;
     s.at = sql.data() >= by.data() && sql.data() + sql.size() <= by.data() + by.size() ? sql : by;
-    s.sure = !joined && block == Block::None;
     // One joined by \; may not run.
     s.followed = !autocommit_may_be_off && !joined;
+    // In a block a change runs where nothing before it may have failed: a
+    // failed transaction runs nothing until the block ends.
+    s.sure = !joined && (block == Block::None || (block == Block::Open && s.followed && !block_may_have_failed));
     s.fresh = defaults_changed ? StringReading::Unknown : StringReading::Standard;
+    statement_steps(s);
+    if (block == Block::Open && !s.succeeds) block_may_have_failed = true;
+}
+
+void StringSetting::statement_steps(StatementRun& s) {
+    const std::string_view sql = s.sql;
     if (transaction_statement(s)) return;
     // Only text that holds a route (text_routes) may change the setting:
     // most statements need no closer look.

@@ -49,9 +49,24 @@ struct StringSetting {
     Block block = Block::None;
     // The reading when the open block began: a ROLLBACK returns to it.
     StringReading at_block_start = StringReading::Standard;
-    // The reading a COMMIT of the open block gives: what SET LOCAL set ends
-    // there, a session SET in it lasts unless the transaction failed.
+    // The reading a COMMIT of the open block gives where its transaction
+    // did not fail: what a session SET in it set (what SET LOCAL set ends
+    // there). One that failed gives the reading at its BEGIN.
     StringReading after_commit = StringReading::Standard;
+    // A statement of the open block may have failed: from then on the
+    // transaction may be aborted, and a SET in it fail with it.
+    bool block_may_have_failed = false;
+    // The savepoints of the open block that surely stand, each with the
+    // readings it gives back (a ROLLBACK TO it returns to a transaction
+    // that has not failed); savepoints_known is false where one may stand
+    // that the list does not hold, or one it holds may be gone.
+    struct Savepoint {
+        std::string name;
+        StringReading reading = StringReading::Standard;
+        StringReading after_commit = StringReading::Standard;
+    };
+    std::vector<Savepoint> savepoints;
+    bool savepoints_known = true;
     // The script may have changed the default a new session starts with
     // (ALTER DATABASE, ROLE or SYSTEM, or a statement not followed).
     bool defaults_changed = false;
@@ -86,6 +101,8 @@ struct StringSetting {
     // psql ran text of the script that brax does not follow: what it sent
     // may have changed the setting or ended a transaction.
     void not_followed(std::string_view piece);
+    // Either this session or the one given, as psql may run what made it.
+    void merge(const StringSetting& ran);
 
 private:
     // psql sends a query: its statements joined by \; run as one. by is the
@@ -110,6 +127,10 @@ private:
     // read as written: false where what it does is settled there, true where
     // it may change the setting now or later.
     bool transaction_statement(StatementRun& s);
+    void savepoint_statement(StatementRun& s, std::string_view first);
+    // The steps, after which a statement that may fail leaves the open
+    // block's transaction maybe failed.
+    void statement_steps(StatementRun& s);
     bool set_statement(StatementRun& s, const std::vector<Token>& tokens);
     bool changes_by_route(StatementRun& s, const std::vector<Token>& tokens);
     void command(const PieceCommand& command);
@@ -118,8 +139,6 @@ private:
     // query gives \gexec): defines says whether it may define something
     // that changes the setting later.
     void runs_unseen(bool defines, std::string_view by);
-    // Either this session or the one given, as psql may run what made it.
-    void merge(const StringSetting& ran);
     bool variable_unsafe(std::string_view name) const;
     void set_variable(std::string_view name, bool unsafe);
 };
