@@ -727,34 +727,48 @@ Runs edit_succeeds(const std::vector<PsqlArgument>& arguments) {
     return positive ? Runs::Maybe : Runs::No;
 }
 
-// \c [-reuse-previous=BOOLEAN] [DBNAME [USER [HOST [PORT]]]], each read
-// with the semicolons off its end: psql refuses, before it connects, a
-// value of -reuse-previous that is no boolean, and a connection string
-// (DBNAME holding "=", or a URI) given with a user, host or port ("-" or an
-// empty argument is none). Any connection may fail.
+// A \c argument as psql reads it: the semicolons off its end, then the
+// double quotes taken out as from a name (a doubled one inside them stands
+// for one); nothing where it is empty or "-" and no quote, backquote or
+// variable stands in it, whatever the value they give.
+std::optional<std::string> connect_argument(const std::vector<PsqlArgument>& arguments, std::size_t index) {
+    const std::optional<std::string> written = stripped(arguments, index);
+    if (!written) return std::nullopt;
+    std::string value;
+    bool in_quotes = false;
+    for (std::size_t i = 0; i < written->size(); ++i) {
+        if ((*written)[i] != '"') {
+            value += (*written)[i];
+        } else if (in_quotes && i + 1 < written->size() && (*written)[i + 1] == '"') {
+            value += '"';
+            ++i;
+        } else {
+            in_quotes = !in_quotes;
+        }
+    }
+    if (!arguments[index].quoted && (value.empty() || value == "-")) return std::nullopt;
+    return value;
+}
+
+// \c [-reuse-previous=BOOLEAN] [DBNAME [USER [HOST [PORT]]]]: psql refuses,
+// before it connects, a value of -reuse-previous that is no boolean, and a
+// connection string (DBNAME holding "=", or a URI) given with a user, host
+// or port. Any connection may fail.
 Runs connect_succeeds(const std::vector<PsqlArgument>& arguments) {
+    if (!arguments.empty() && arguments[0].from_outside) return Runs::Maybe;
     std::size_t first = 0;
     constexpr std::string_view REUSE = "-reuse-previous=";
-    if (const std::optional<std::string> reuse = stripped(arguments, 0); reuse && reuse->starts_with(REUSE)) {
-        if (!arguments[0].from_outside && reuse->find('"') == std::string::npos &&
-            !psql_boolean(std::string_view(*reuse).substr(REUSE.size()))) {
-            return Runs::No;
-        }
+    if (const std::optional<std::string> reuse = connect_argument(arguments, 0); reuse && reuse->starts_with(REUSE)) {
+        if (!psql_boolean(std::string_view(*reuse).substr(REUSE.size()))) return Runs::No;
         first = 1;
     }
-    if (std::any_of(arguments.begin(), arguments.end(), [](const auto& a) { return a.from_outside; })) {
-        return Runs::Maybe;
-    }
-    const std::optional<std::string> database = stripped(arguments, first);
-    if (!database) return Runs::Maybe;
-    const std::string_view name = std::string_view(*database).substr(database->starts_with('"') ? 1 : 0);
-    const bool connection_string = name.find('=') != std::string_view::npos || name.starts_with("postgresql://") ||
-                                   name.starts_with("postgres://");
+    if (first < arguments.size() && arguments[first].from_outside) return Runs::Maybe;
+    const std::optional<std::string> database = connect_argument(arguments, first);
+    const bool connection_string =
+        database && (database->find('=') != std::string::npos || database->starts_with("postgresql://") ||
+                     database->starts_with("postgres://"));
     bool more = false;
-    for (std::size_t k = first + 1; k < first + 4; ++k) {
-        const std::optional<std::string> argument = stripped(arguments, k);
-        more = more || (argument && !argument->empty() && *argument != "-");
-    }
+    for (std::size_t k = first + 1; k < first + 4; ++k) more = more || connect_argument(arguments, k).has_value();
     return connection_string && more ? Runs::No : Runs::Maybe;
 }
 
