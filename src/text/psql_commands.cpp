@@ -559,11 +559,33 @@ bool prefix_of(std::string_view value, std::string_view word) {
 
 bool c_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+Runs runs_if(bool succeeds) { return succeeds ? Runs::Yes : Runs::No; }
+
+// The white space C's number readers (strtol, atoi) skip before a number:
+// where it ends, and whether a byte beyond ASCII stands in it, which some
+// systems' locales take for white space (the no-break space of Latin-1)
+// and others do not.
+struct LeadingSpace {
+    std::size_t end = 0;
+    bool locale = false;
+};
+
+LeadingSpace leading_space(std::string_view value) {
+    LeadingSpace space;
+    while (space.end < value.size() &&
+           (c_space(value[space.end]) || static_cast<unsigned char>(value[space.end]) >= 0x80)) {
+        space.locale = space.locale || !c_space(value[space.end]);
+        ++space.end;
+    }
+    return space;
+}
+
 // An int as C's strtol reads it in any base (white space, a sign, 0x for
-// hexadecimal, 0 for octal), with nothing after it.
-bool psql_integer(std::string_view value) {
-    std::size_t i = 0;
-    while (i < value.size() && c_space(value[i])) ++i;
+// hexadecimal, 0 for octal), with nothing after it: Maybe where the locale
+// tells whether white space comes before it.
+Runs psql_integer(std::string_view value) {
+    const LeadingSpace space = leading_space(value);
+    std::size_t i = space.end;
     bool negative = false;
     if (i < value.size() && (value[i] == '+' || value[i] == '-')) negative = value[i++] == '-';
     int base = 10;
@@ -582,16 +604,16 @@ bool psql_integer(std::string_view value) {
         if (digit < 0 || digit >= base) break;
         number = std::min(number * base + digit, LIMIT);
     }
-    if (i == digits || i != value.size()) return false;
-    return number <= (negative ? LIMIT / 2 : LIMIT / 2 - 1);
+    if (i == digits || i != value.size() || number > (negative ? LIMIT / 2 : LIMIT / 2 - 1)) return Runs::No;
+    return space.locale ? Runs::Maybe : Runs::Yes;
 }
 
 // Whether psql takes that value (what \set gives: "" where the arguments
 // hold none) for one of its own variables, or nothing for a variable of the
 // script's own, which takes any.
-std::optional<bool> accepts_variable(std::string_view name, std::string_view value) {
+std::optional<Runs> accepts_variable(std::string_view name, std::string_view value) {
     const auto boolean = [&](std::initializer_list<std::string_view> words) {
-        return value.empty() || psql_boolean(value).has_value() || any_word(value, words);
+        return runs_if(value.empty() || psql_boolean(value).has_value() || any_word(value, words));
     };
     if (any_name(name, {"AUTOCOMMIT", "ON_ERROR_STOP", "QUIET", "SINGLELINE", "SINGLESTEP", "SHOW_ALL_RESULTS",
                         "HIDE_TOAST_COMPRESSION", "HIDE_TABLEAM"})) {
@@ -600,26 +622,29 @@ std::optional<bool> accepts_variable(std::string_view name, std::string_view val
     if (name == "ECHO_HIDDEN") return boolean({"noexec"});
     if (name == "ON_ERROR_ROLLBACK") return boolean({"interactive"});
     if (name == "FETCH_COUNT" || name == "HISTSIZE") return psql_integer(value);
-    if (name == "ECHO") return any_word(value, {"none", "errors", "queries", "all"});
-    if (name == "COMP_KEYWORD_CASE") return any_word(value, {"lower", "upper", "preserve-lower", "preserve-upper"});
-    if (name == "HISTCONTROL") return any_word(value, {"none", "ignorespace", "ignoredups", "ignoreboth"});
-    if (name == "VERBOSITY") return any_word(value, {"default", "verbose", "terse", "sqlstate"});
-    if (name == "SHOW_CONTEXT") return any_word(value, {"never", "errors", "always"});
+    if (name == "ECHO") return runs_if(any_word(value, {"none", "errors", "queries", "all"}));
+    if (name == "COMP_KEYWORD_CASE") {
+        return runs_if(any_word(value, {"lower", "upper", "preserve-lower", "preserve-upper"}));
+    }
+    if (name == "HISTCONTROL") return runs_if(any_word(value, {"none", "ignorespace", "ignoredups", "ignoreboth"}));
+    if (name == "VERBOSITY") return runs_if(any_word(value, {"default", "verbose", "terse", "sqlstate"}));
+    if (name == "SHOW_CONTEXT") return runs_if(any_word(value, {"never", "errors", "always"}));
     return std::nullopt;
 }
-
-Runs runs_if(bool succeeds) { return succeeds ? Runs::Yes : Runs::No; }
 
 // Whether psql takes that option of its output (\pset NAME VALUE; nothing
 // where no value is given).
 Runs pset_succeeds(std::string_view name, const std::optional<std::string>& value) {
-    if (any_name(name, {"border", "columns", "pager_min_lines", "null", "fieldsep", "fieldsep_zero", "recordsep",
-                        "recordsep_zero", "C", "title", "T", "tableattr"})) {
+    // Any value: a number as C's atoi reads it, which never fails, a text,
+    // or none.
+    if (any_name(name, {"border", "columns", "null", "fieldsep", "fieldsep_zero", "recordsep", "recordsep_zero", "C",
+                        "title", "T", "tableattr"})) {
         return Runs::Yes;
     }
-    const bool known = any_name(name, {"format", "linestyle", "unicode_border_linestyle", "unicode_column_linestyle",
-                                       "unicode_header_linestyle", "x", "expanded", "vertical", "csv_fieldsep",
-                                       "numericlocale", "t", "tuples_only", "footer", "pager", "xheader_width"});
+    const bool known =
+        any_name(name, {"format", "linestyle", "unicode_border_linestyle", "unicode_column_linestyle",
+                        "unicode_header_linestyle", "x", "expanded", "vertical", "csv_fieldsep", "numericlocale", "t",
+                        "tuples_only", "footer", "pager", "pager_min_lines", "xheader_width"});
     if (!known || !value) return runs_if(known);
     const std::string_view v = *value;
     if (name == "format") {
@@ -637,15 +662,17 @@ Runs pset_succeeds(std::string_view name, const std::optional<std::string>& valu
     if (name == "xheader_width") {
         if (any_word(v, {"full", "column", "page"})) return Runs::Yes;
         // Otherwise a number that is not 0, as C's atoi reads it.
-        std::size_t i = 0;
-        while (i < v.size() && c_space(v[i])) ++i;
+        const LeadingSpace space = leading_space(v);
+        std::size_t i = space.end;
         if (i < v.size() && (v[i] == '+' || v[i] == '-')) ++i;
         const std::size_t digits = i;
         bool zero = true;
         for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i) zero = zero && v[i] == '0';
         if (i - digits > 9) return Runs::Maybe;
-        return runs_if(!zero);
+        if (zero) return Runs::No;
+        return space.locale ? Runs::Maybe : Runs::Yes;
     }
+    if (name == "pager_min_lines") return psql_integer(v);
     // numericlocale, tuples_only, footer
     return runs_if(psql_boolean(v).has_value());
 }
@@ -727,34 +754,48 @@ Runs edit_succeeds(const std::vector<PsqlArgument>& arguments) {
     return positive ? Runs::Maybe : Runs::No;
 }
 
-// \c [-reuse-previous=BOOLEAN] [DBNAME [USER [HOST [PORT]]]], each read
-// with the semicolons off its end: psql refuses, before it connects, a
-// value of -reuse-previous that is no boolean, and a connection string
-// (DBNAME holding "=", or a URI) given with a user, host or port ("-" or an
-// empty argument is none). Any connection may fail.
+// A \c argument as psql reads it: the semicolons off its end, then the
+// double quotes taken out as from a name (a doubled one inside them stands
+// for one); nothing where it is empty or "-" and no quote, backquote or
+// variable stands in it, whatever the value they give.
+std::optional<std::string> connect_argument(const std::vector<PsqlArgument>& arguments, std::size_t index) {
+    const std::optional<std::string> written = stripped(arguments, index);
+    if (!written) return std::nullopt;
+    std::string value;
+    bool in_quotes = false;
+    for (std::size_t i = 0; i < written->size(); ++i) {
+        if ((*written)[i] != '"') {
+            value += (*written)[i];
+        } else if (in_quotes && i + 1 < written->size() && (*written)[i + 1] == '"') {
+            value += '"';
+            ++i;
+        } else {
+            in_quotes = !in_quotes;
+        }
+    }
+    if (!arguments[index].quoted && (value.empty() || value == "-")) return std::nullopt;
+    return value;
+}
+
+// \c [-reuse-previous=BOOLEAN] [DBNAME [USER [HOST [PORT]]]]: psql refuses,
+// before it connects, a value of -reuse-previous that is no boolean, and a
+// connection string (DBNAME holding "=", or a URI) given with a user, host
+// or port. Any connection may fail.
 Runs connect_succeeds(const std::vector<PsqlArgument>& arguments) {
+    if (!arguments.empty() && arguments[0].from_outside) return Runs::Maybe;
     std::size_t first = 0;
     constexpr std::string_view REUSE = "-reuse-previous=";
-    if (const std::optional<std::string> reuse = stripped(arguments, 0); reuse && reuse->starts_with(REUSE)) {
-        if (!arguments[0].from_outside && reuse->find('"') == std::string::npos &&
-            !psql_boolean(std::string_view(*reuse).substr(REUSE.size()))) {
-            return Runs::No;
-        }
+    if (const std::optional<std::string> reuse = connect_argument(arguments, 0); reuse && reuse->starts_with(REUSE)) {
+        if (!psql_boolean(std::string_view(*reuse).substr(REUSE.size()))) return Runs::No;
         first = 1;
     }
-    if (std::any_of(arguments.begin(), arguments.end(), [](const auto& a) { return a.from_outside; })) {
-        return Runs::Maybe;
-    }
-    const std::optional<std::string> database = stripped(arguments, first);
-    if (!database) return Runs::Maybe;
-    const std::string_view name = std::string_view(*database).substr(database->starts_with('"') ? 1 : 0);
-    const bool connection_string = name.find('=') != std::string_view::npos || name.starts_with("postgresql://") ||
-                                   name.starts_with("postgres://");
+    if (first < arguments.size() && arguments[first].from_outside) return Runs::Maybe;
+    const std::optional<std::string> database = connect_argument(arguments, first);
+    const bool connection_string =
+        database && (database->find('=') != std::string::npos || database->starts_with("postgresql://") ||
+                     database->starts_with("postgres://"));
     bool more = false;
-    for (std::size_t k = first + 1; k < first + 4; ++k) {
-        const std::optional<std::string> argument = stripped(arguments, k);
-        more = more || (argument && !argument->empty() && *argument != "-");
-    }
+    for (std::size_t k = first + 1; k < first + 4; ++k) more = more || connect_argument(arguments, k).has_value();
     return connection_string && more ? Runs::No : Runs::Maybe;
 }
 
@@ -818,9 +859,9 @@ Runs psql_command_succeeds(const PsqlCommandRead& command) {
             value += arguments[i].value;
             value_outside = value_outside || arguments[i].from_outside;
         }
-        const std::optional<bool> accepts = accepts_variable(arguments[0].value, value);
+        const std::optional<Runs> accepts = accepts_variable(arguments[0].value, value);
         if (!accepts) return Runs::Yes;
-        return value_outside ? Runs::Maybe : runs_if(*accepts);
+        return value_outside ? Runs::Maybe : *accepts;
     }
     if (kind == "unset") return arguments.empty() ? Runs::No : Runs::Yes;
     if (kind == "setenv") {

@@ -32,6 +32,16 @@ select 1 as a, ';
 select   2 as b,
 ' as c; -- ' as d;
 select 0;
+\pset pager_min_lines 5x\\ select '
+select 1 as a, ';
+select   2 as b,
+' as c; -- ' as d;
+select 0;
+\c dbname=nosuchdb ''\\ select '
+select 1 as a, ';
+select   2 as b,
+' as c; -- ' as d;
+select 0;
 \set a-b v\\ select '
 select 1 as a, ';
 select   2 as b,

@@ -54,6 +54,24 @@ select   2 as b,
 
 select			0;
 
+\pset pager_min_lines 5x\\ select '
+
+select			1 "a",
+			';
+select   2 as b,
+' "c"; -- ' as d;
+
+select			0;
+
+\c dbname=nosuchdb ''\\ select '
+
+select			1 "a",
+			';
+select   2 as b,
+' "c"; -- ' as d;
+
+select			0;
+
 \set a-b v\\ select '
 
 select			1 "a",
