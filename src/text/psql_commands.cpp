@@ -557,8 +557,6 @@ bool prefix_of(std::string_view value, std::string_view word) {
     return value.size() <= word.size() && ascii_iequals(word.substr(0, value.size()), value);
 }
 
-bool c_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 Runs runs_if(bool succeeds) { return succeeds ? Runs::Yes : Runs::No; }
 
 // The white space C's number readers (strtol, atoi) skip before a number:
@@ -573,8 +571,8 @@ struct LeadingSpace {
 LeadingSpace leading_space(std::string_view value) {
     LeadingSpace space;
     while (space.end < value.size() &&
-           (c_space(value[space.end]) || static_cast<unsigned char>(value[space.end]) >= 0x80)) {
-        space.locale = space.locale || !c_space(value[space.end]);
+           (is_ascii_space(value[space.end]) || static_cast<unsigned char>(value[space.end]) >= 0x80)) {
+        space.locale = space.locale || !is_ascii_space(value[space.end]);
         ++space.end;
     }
     return space;
@@ -725,7 +723,7 @@ Runs watch_succeeds(const std::vector<PsqlArgument>& arguments) {
         // A number: after white space, a digit, a point or a sign (or, for
         // seconds, the first letter of "inf" or "nan").
         std::size_t at = 0;
-        while (at < value.size() && c_space(value[at])) ++at;
+        while (at < value.size() && is_ascii_space(value[at])) ++at;
         if (at == value.size() ? which != 'i'
                                : !one_of(value[at], which == 'i' ? "0123456789.+-iInN" : "0123456789+-")) {
             return Runs::No;
@@ -745,7 +743,7 @@ Runs edit_succeeds(const std::vector<PsqlArgument>& arguments) {
     if (file && !line && !file->empty() && file->find_first_not_of("0123456789") == std::string::npos) line = file;
     if (!line) return Runs::Maybe;
     std::string_view number = *line;
-    while (!number.empty() && c_space(number.front())) number.remove_prefix(1);
+    while (!number.empty() && is_ascii_space(number.front())) number.remove_prefix(1);
     const bool negative = number.starts_with('-');
     if (negative || number.starts_with('+')) number.remove_prefix(1);
     number = number.substr(0, std::min(number.find_first_not_of("0123456789"), number.size()));
