@@ -26,9 +26,12 @@ struct Piece {
     PsqlPlace place;
 };
 
-void check_places(std::string_view script, const std::vector<Piece>& expected) {
+// Read as for validation, or with the options given.
+void check_places(std::string_view script, const std::vector<Piece>& expected,
+                  const braxwell::ReadOptions* options = nullptr) {
     SCOPED_TRACE(std::string(script));
-    const braxwell::ScriptReading reading = braxwell::read_script_for_validation(script);
+    const braxwell::ScriptReading reading =
+        options != nullptr ? braxwell::read_script(script, *options) : braxwell::read_script_for_validation(script);
     std::vector<Piece> got;
     for (std::size_t i = 0; i < reading.statements.size(); ++i) {
         got.push_back({braxwell::trim_sql_space(reading.statements[i]), reading.places[i]});
@@ -190,6 +193,86 @@ TEST(PsqlReading, BranchesOfIf) {
                                                                                  {"select 2;", SENT}});
     // After \q psql reads nothing.
     check_places("select 1;\n\\q\nselect 2;", {{"select 1;", SENT}, {"\\q", SENT}, {"select 2;", UNSENT}});
+}
+
+// psql reads a plain variable's value (:name) as text of the statement
+// where it stands, with the variables in it put in, in a branch that runs:
+// one that leaves psql in a string, a quoted name, a dollar quote or a
+// comment, or at another bracket depth, or that ends a query, makes psql
+// read on otherwise than the script's bytes say. The statement psql reads
+// is kept as written, up to where psql ends it; where the value may hold
+// any text (a query's result, the input, the environment, a file \i runs,
+// the server's last error), to the end of the script.
+TEST(PsqlReading, VariableValuesThatPsqlReadsOn) {
+    check_places("\\set v '''abc'\nselect :v as q;\nselect 1 as x';\nselect 2;",
+                 {{"\\set v '''abc'", SENT}, {"select :v as q;\nselect 1 as x';", NOT_FOLLOWED}, {"select 2;", SENT}});
+    check_places("\\set v '1 --'\nselect :v, 2 as c\n;\nselect 3;",
+                 {{"\\set v '1 --'", SENT}, {"select :v, 2 as c\n;", NOT_FOLLOWED}, {"select 3;", SENT}});
+    check_places("\\set v '1 /*'\nselect :v */ as c; select 3;",
+                 {{"\\set v '1 /*'", SENT}, {"select :v */ as c;", NOT_FOLLOWED}, {"select 3;", SENT}});
+    check_places("\\set d '$q$abc'\nselect :d; $q$ as c;\nselect 3;",
+                 {{"\\set d '$q$abc'", SENT}, {"select :d; $q$ as c;", NOT_FOLLOWED}, {"select 3;", SENT}});
+    // psql puts in the variables a value holds (a quoted argument of \set
+    // takes none itself).
+    check_places("\\set a '''x'\n\\set b '1, :a'\nselect :b as c;\nselect 2';\nselect 3;",
+                 {{"\\set a '''x'", SENT},
+                  {"\\set b '1, :a'", SENT},
+                  {"select :b as c;\nselect 2';", NOT_FOLLOWED},
+                  {"select 3;", SENT}});
+    // A query the value ends may be a COPY whose data psql reads next.
+    check_places("\\set s '1; copy t from stdin'\nselect :s;\nx\n\\.\nselect 2;",
+                 {{"\\set s '1; copy t from stdin'", SENT}, {"select :s;\nx\n\\.\nselect 2;", NOT_FOLLOWED}});
+    // Quoted, in a branch that does not run, or plain words, it is read as
+    // written.
+    check_places("\\set v '''abc'\nselect :'v' as q;\nselect 1;",
+                 {{"\\set v '''abc'", SENT}, {"select :'v' as q;", SENT}, {"select 1;", SENT}});
+    check_places("\\set v '''abc'\n\\if false\nselect :v as q;\n\\endif\nselect 1;", {{"\\set v '''abc'", SENT},
+                                                                                      {"\\if false", SENT},
+                                                                                      {"select :v as q;", UNSENT},
+                                                                                      {"\\endif", SENT},
+                                                                                      {"select 1;", SENT}});
+    // Under the reading in force: with escapes the value 'a\' leaves psql
+    // in the string. A \set of a value with a backslash makes the reading
+    // unknown wherever the script goes on, and then the two readings of the
+    // value part.
+    const std::string escaped = "\\set v '''a\\\\'''\nselect :v as x;\nselect 2 as y; -- '\n;\nselect 3;";
+    const braxwell::ReadOptions standard{.follow_setting = false};
+    const braxwell::ReadOptions with_escapes{.follow_setting = false, .escape_strings = true};
+    check_places(escaped,
+                 {{"\\set v '''a\\\\'''", SENT},
+                  {"select :v as x;", SENT},
+                  {"select 2 as y;", SENT},
+                  {"-- '\n;", SENT},
+                  {"select 3;", SENT}},
+                 &standard);
+    check_places(
+        escaped,
+        {{"\\set v '''a\\\\'''", SENT}, {"select :v as x;\nselect 2 as y; -- '\n;", NOT_FOLLOWED}, {"select 3;", SENT}},
+        &with_escapes);
+    check_places("set standard_conforming_strings = off;\n" + escaped,
+                 {{"set standard_conforming_strings = off;", SENT},
+                  {"\\set v '''a\\\\'''", SENT},
+                  {"select :v as x;\nselect 2 as y; -- '\n;\nselect 3;", NOT_FOLLOWED}});
+    // Either, where the reading is unknown.
+    check_places(
+        "\\set ci options=-cstandard-conforming-strings=off\n\\c -reuse-previous=on :ci\n\\set v '''a\\\\'''\n"
+        "select :v as x;\nselect 2;",
+        {{"\\set ci options=-cstandard-conforming-strings=off", SENT},
+         {"\\c -reuse-previous=on :ci", SENT},
+         {"\\set v '''a\\\\'''", SENT},
+         {"select :v as x;\nselect 2;", NOT_FOLLOWED}});
+    // Values the script does not hold.
+    for (const std::string_view given : {"select 1 as v \\gset", "\\getenv v HOME", "\\prompt 'v? ' v", "\\i f.sql",
+                                         "\\getenv e HOME\n\\set v x:e", "\\set v `echo x`"}) {
+        const std::string script = std::string(given) + "\nselect :v as q;\nselect 2;";
+        const braxwell::ScriptReading reading = braxwell::read_script_for_validation(script);
+        ASSERT_FALSE(reading.statements.empty());
+        EXPECT_EQ(braxwell::trim_sql_space(reading.statements.back()), "select :v as q;\nselect 2;") << given;
+        EXPECT_EQ(reading.places.back(), NOT_FOLLOWED) << given;
+    }
+    check_places("select :LAST_ERROR_MESSAGE;\nselect 2;", {{"select :LAST_ERROR_MESSAGE;\nselect 2;", NOT_FOLLOWED}});
+    check_places("select 1 as v \\gset p_\nselect :v as q;\nselect 2;",
+                 {{"select 1 as v \\gset p_", SENT}, {"select :v as q;", SENT}, {"select 2;", SENT}});
 }
 
 TEST(PsqlReading, SingleLineMode) {

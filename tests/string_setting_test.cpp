@@ -266,6 +266,13 @@ TEST(StringSetting, SessionModelAssumesOnlyWhatIsSure) {
         {"set standard_conforming_strings = off;\n\\c -reuse-previous=bogus\n", R::Escape},
         {"set standard_conforming_strings = off;\n\\c dbname=postgres postgres\n", R::Escape},
         {"set standard_conforming_strings = off;\n\\c :DBNAME\n", R::Unknown},
+        // A \c whose arguments a variable the script set gives: psql puts
+        // its value in, whole or in part, and the server reads the option
+        // with "-" for "_" there too (off after each but the last: on).
+        {"\\set ci options=-cstandard-conforming-strings=off\n\\c -reuse-previous=on :ci\n", R::Unknown},
+        {"\\set n conforming-strings\n\\set ci options=-cstandard_:n=off\n\\c -reuse-previous=on :ci\n", R::Unknown},
+        {"\\set o '-cstandard_conforming_strings=off'\n\\c -reuse-previous=on options=:o\n", R::Unknown},
+        {"\\set ci options=-cwork_mem=64MB\n\\c -reuse-previous=on :ci\n", R::Standard},
         {"set standard_conforming_strings = off\n\\c\n;\n", R::Escape},
         {"set standard_conforming_strings = off;\n\\c\n\\g\n", R::Escape},
         {"set standard_conforming_strings = on;\n\\c\nset standard_conforming_strings = off \\gdesc\n\\g\n", R::Escape},

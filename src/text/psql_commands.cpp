@@ -177,7 +177,8 @@ struct ScannedArgument {
     bool pipe = false;
 };
 
-ScannedArgument scan_argument(std::string_view text, std::size_t pos, std::size_t line_end, bool file_pipe) {
+ScannedArgument scan_argument(std::string_view text, std::size_t pos, std::size_t line_end, bool file_pipe,
+                              const PsqlVariableValue& values) {
     while (pos < line_end && is_ascii_space(text[pos])) ++pos;
     const std::size_t start = pos;
     if (pos >= line_end || text[pos] == '\\') return {std::nullopt, start, pos};
@@ -239,10 +240,19 @@ ScannedArgument scan_argument(std::string_view text, std::size_t pos, std::size_
                 argument.value += "FALSE";
             } else {
                 // Kept as written: the value it has where the script does not
-                // set it.
+                // set it. psql puts a plain variable's value in as text, read
+                // no further.
                 argument.quoted = true;
                 argument.unquoted_tail = 0;
-                outside(text.substr(pos, variable));
+                const std::string_view written = text.substr(pos, variable);
+                const std::optional<std::string>* value =
+                    values && text[pos + 1] != '\'' && text[pos + 1] != '"' ? values(written.substr(1)) : nullptr;
+                if (value != nullptr) {
+                    argument.value.append(value->has_value() ? std::string_view(**value) : written);
+                    argument.ends_outside = false;
+                } else {
+                    outside(written);
+                }
             }
             pos += variable;
         } else {
@@ -262,7 +272,8 @@ struct ScannedArguments {
     bool unsure = false;
 };
 
-ScannedArguments scan_arguments(std::string_view text, std::size_t pos, std::size_t line_end, PsqlArguments mode) {
+ScannedArguments scan_arguments(std::string_view text, std::size_t pos, std::size_t line_end, PsqlArguments mode,
+                                const PsqlVariableValue& values = {}) {
     ScannedArguments out;
     if (mode == PsqlArguments::WholeLine) {
         while (pos < line_end && is_ascii_space(text[pos])) ++pos;
@@ -280,7 +291,7 @@ ScannedArguments scan_arguments(std::string_view text, std::size_t pos, std::siz
     // end, and so whether a later argument that begins with "|" is a pipe.
     bool pipe_unsure = false;
     while (true) {
-        ScannedArgument scanned = scan_argument(text, pos, line_end, file_pipe);
+        ScannedArgument scanned = scan_argument(text, pos, line_end, file_pipe, values);
         pos = scanned.end;
         if (!scanned.argument) break;
         PsqlArgument& argument = *scanned.argument;
@@ -348,8 +359,8 @@ PsqlCommandRead read_psql_command(std::string_view text, std::size_t start, std:
     return command;
 }
 
-std::vector<PsqlArgument> psql_arguments(std::string_view text) {
-    return scan_arguments(text, 0, text.size(), PsqlArguments::Normal).list;
+std::vector<PsqlArgument> psql_arguments(std::string_view text, const PsqlVariableValue& values) {
+    return scan_arguments(text, 0, text.size(), PsqlArguments::Normal, values).list;
 }
 
 std::optional<bool> psql_boolean(std::string_view value) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -162,9 +163,16 @@ struct PsqlArgument {
     // among them off the arguments of some commands.
     std::size_t unquoted_tail = 0;
 };
+// The value of a psql variable as the script set it (a pointer to nothing
+// where the script unset it), or a null pointer where the script does not
+// tell what the variable holds.
+using PsqlVariableValue = std::function<const std::optional<std::string>*(std::string_view name)>;
 // The arguments of a command read in Normal mode. A quote that the line
 // does not close ends them: psql takes no argument there (nor any after).
-std::vector<PsqlArgument> psql_arguments(std::string_view arguments);
+// Where values are given, psql puts a plain variable (:name) that they
+// tell into its argument as text (an unset one stays as written); any other
+// stands for what the script does not hold.
+std::vector<PsqlArgument> psql_arguments(std::string_view arguments, const PsqlVariableValue& values = {});
 
 // The value psql gives a boolean written so (true, false, yes, no, on, off
 // and their unique prefixes, 1, 0, in any case), or nothing where psql

@@ -87,15 +87,45 @@ struct LastQuery {
 };
 
 // The psql variables the script set with \set to a value it holds (a
-// variable it unset has none); any other may hold anything.
+// variable it unset has none); any other may hold anything. Of those, the
+// ones whose value psql took from what the script does not hold (a query's
+// result, the input, the environment, a shell command, a file that \i runs)
+// may hold any text: unread names them, and any whose name begins with one
+// of unread_prefixes (a \gset's prefix, or all) is one. psql sets
+// LAST_ERROR_MESSAGE to the text of each error the server gives.
 struct Variables {
     std::vector<std::pair<std::string, std::optional<std::string>>> known;
+    std::vector<std::string> unread;
+    std::vector<std::string> unread_prefixes;
 
     const std::optional<std::string>* value(std::string_view name) const {
         for (const auto& [name_known, value] : known) {
             if (name_known == name) return &value;
         }
         return nullptr;
+    }
+    bool holds_any_text(std::string_view name) const {
+        if (name == "LAST_ERROR_MESSAGE") return true;
+        if (value(name) != nullptr) return false;
+        return std::find(unread.begin(), unread.end(), name) != unread.end() ||
+               std::any_of(unread_prefixes.begin(), unread_prefixes.end(),
+                           [&](const std::string& prefix) { return name.starts_with(prefix); });
+    }
+    // The variable now holds what the script does not hold.
+    void set_unread(std::string_view name) {
+        std::erase_if(known, [&](const auto& entry) { return entry.first == name; });
+        if (std::find(unread.begin(), unread.end(), name) == unread.end()) unread.emplace_back(name);
+    }
+    // The variable now holds a value the script tells (or none).
+    void set_known(std::string_view name, std::optional<std::string> value) {
+        std::erase_if(known, [&](const auto& entry) { return entry.first == name; });
+        std::erase(unread, name);
+        known.emplace_back(name, std::move(value));
+    }
+    // The values the script set, as psql puts them into a command's
+    // arguments.
+    PsqlVariableValue values() const {
+        return [this](std::string_view name) { return value(name); };
     }
     // The text with each plain variable (:name) the script set replaced by
     // its value, as psql sends it (plain strings read with escapes or not).
@@ -194,6 +224,10 @@ struct Reader {
     // At a line's end, the COPY data of what the commands on it sent.
     void read_line_data();
     void read_word(const Range& word);
+    // A psql variable's value that psql reads as text of the statement (one
+    // that may hold any text, or the value the script set): false where it
+    // leaves psql elsewhere in the script than the variable's end.
+    bool read_variable_value(bool any_text, const std::optional<std::string>* value);
     void read_punctuation(char c);
     void read_semicolon();
     // psql's buffer holds code from here on.

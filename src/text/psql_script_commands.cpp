@@ -6,6 +6,7 @@
 #include "text/copy_data.hpp"
 #include "text/psql_commands.hpp"
 #include "text/psql_script.hpp"
+#include "text/setting_text.hpp"
 
 #include <algorithm>
 
@@ -223,6 +224,9 @@ void Reader::run_command(const PsqlCommandRead& command, std::size_t line_end, R
     if (follows_setting) {
         piece_commands.push_back(PieceCommand{script.substr(command.start, command.end - command.start), command.kind,
                                               command.arguments, runs_here, running()});
+        if (effect == PsqlEffect::Connects && command.arguments.find(':') != std::string_view::npos) {
+            piece_commands.back().given = psql_arguments(command.arguments, variables.values());
+        }
     }
     if (singleline == Runs::Maybe) {
         // psql may send each line as it ends, or not: brax cannot tell where
@@ -348,9 +352,17 @@ void Reader::apply_effect(const PsqlCommandRead& command, PsqlEffect effect, Run
         restricted = true;
     } else if (effect == PsqlEffect::Unrestricts) {
         restricted = false;
-    } else if (effect == PsqlEffect::Includes || (effect == PsqlEffect::Sends && command.name == "gset")) {
-        // The file, or the query's result, may set any.
+    } else if (effect == PsqlEffect::Includes) {
+        // The file may set any variable to any text.
         variables.known.clear();
+        variables.unread_prefixes.assign(1, "");
+    } else if (effect == PsqlEffect::Sends && command.name == "gset") {
+        // The query's result sets the variables its columns name, after the
+        // prefix.
+        const std::vector<PsqlArgument> arguments = psql_arguments(command.arguments, variables.values());
+        const std::string prefix = arguments.empty() || arguments[0].from_outside ? "" : arguments[0].value;
+        std::erase_if(variables.known, [&](const auto& entry) { return entry.first.starts_with(prefix); });
+        variables.unread_prefixes.push_back(prefix);
     } else if (effect == PsqlEffect::Quits && runs_here == Runs::Yes) {
         quit = true;
     } else if (effect == PsqlEffect::Clears) {
@@ -362,18 +374,23 @@ void Reader::apply_effect(const PsqlCommandRead& command, PsqlEffect effect, Run
 }
 
 void Reader::apply_variable_command(const PsqlCommandRead& command, PsqlEffect effect, Runs runs_here) {
-    const std::vector<PsqlArgument> arguments = psql_arguments(command.arguments);
+    const std::vector<PsqlArgument> arguments = psql_arguments(command.arguments, variables.values());
     const bool named = !arguments.empty() && !arguments[0].from_outside;
     const std::size_t name = effect == PsqlEffect::ReadsVariable && command.name == "prompt" && arguments.size() > 1
                                  ? arguments.size() - 1
                                  : 0;
     const bool singleline_named = named && arguments[name].value == "SINGLELINE";
-    // What the script's variables hold.
+    // What the script's variables hold: a value psql reads from the input or
+    // the environment, or one that a shell command or a variable that holds
+    // any text gives, may be any text; where a variable gives the name, any
+    // variable may be the one set.
     if (!named) {
         variables.known.clear();
+        if (effect != PsqlEffect::UnsetsVariable) variables.unread_prefixes.assign(1, "");
     } else {
         std::optional<std::string> value;
         bool known = effect == PsqlEffect::UnsetsVariable;
+        bool unread = effect == PsqlEffect::ReadsVariable;
         if (effect == PsqlEffect::SetsVariable) {
             known = true;
             value.emplace();
@@ -381,9 +398,22 @@ void Reader::apply_variable_command(const PsqlCommandRead& command, PsqlEffect e
                 known = known && !arguments[k].from_outside;
                 *value += arguments[k].value;
             }
+            if (!known) {
+                // A shell command's output, or a variable that holds any text.
+                const std::vector<std::string_view> given = setting_text::interpolated_variables(command.arguments);
+                unread = command.arguments.find('`') != std::string_view::npos ||
+                         std::any_of(given.begin(), given.end(),
+                                     [&](std::string_view variable) { return variables.holds_any_text(variable); });
+            }
         }
-        std::erase_if(variables.known, [&](const auto& entry) { return entry.first == arguments[name].value; });
-        if (known && runs_here == Runs::Yes) variables.known.emplace_back(arguments[name].value, value);
+        const std::string& set = arguments[name].value;
+        if (unread && runs_here != Runs::No) {
+            variables.set_unread(set);
+        } else if (known && runs_here == Runs::Yes) {
+            variables.set_known(set, std::move(value));
+        } else {
+            std::erase_if(variables.known, [&](const auto& entry) { return entry.first == set; });
+        }
     }
     if (!named) {
         singleline = either_runs(singleline, Runs::Yes);

@@ -38,6 +38,113 @@ bool words_only(const std::optional<std::string>& value) {
     });
 }
 
+// What psql's lexer makes of a variable's value, which it reads as text
+// of the statement from where the variable stands, in the state it is in
+// there: text is what it reads (with the values of the variables the value
+// holds put in, as psql puts them in), open where in it a string constant,
+// quoted name, dollar quote or comment begins that it leaves open (which
+// goes on in the script after the variable), parens psql's bracket depth
+// after it. any: psql may read any text there (a variable in it whose value
+// the script does not hold, or more nesting than is followed here).
+// words are the words after the last ";" that ends a query in it, each
+// with the depth psql reads it at.
+struct LexedValue {
+    std::string text;
+    std::optional<std::size_t> open;
+    std::size_t parens = 0;
+    bool ends_query = false;
+    bool any = false;
+    std::vector<std::pair<Range, std::size_t>> words;
+
+    // Whether psql reads on from it alike.
+    bool reads_on_as(const LexedValue& other) const {
+        return !any && !other.any && open.has_value() == other.open.has_value() && parens == other.parens &&
+               ends_query == other.ends_query;
+    }
+};
+
+LexedValue lex_value(std::string_view value, const Variables& variables, bool escapes, std::size_t parens) {
+    // Each variable put in makes psql read its value from there on; psql
+    // leaves one that its own value holds as written, which here is a
+    // value too deep to follow.
+    constexpr std::size_t most_values = 64;
+    constexpr std::size_t longest = std::size_t{1} << 16;
+    LexedValue out;
+    out.text = value;
+    out.parens = parens;
+    std::size_t values_put_in = 0;
+    RunCache runs;
+    runs.escape_strings = escapes;
+    std::size_t pos = 0;
+    while (pos < out.text.size()) {
+        const std::string_view text = out.text;
+        if (const auto segment = scan_segment(text, pos, runs)) {
+            // A line comment goes on to the end of its line, in the script.
+            if (segment->end >= text.size() && (!segment->terminated || segment->kind == SegmentKind::LineComment)) {
+                out.open = pos;
+                return out;
+            }
+            pos = segment->end;
+            continue;
+        }
+        if (text[pos] == ':' && after_variable_colon(text, pos + 1)) {
+            if (const auto word = word_at(text, pos + 1, runs); word && word->start == pos + 1) {
+                const std::string_view name = text.substr(word->start, word->end - word->start);
+                if (variables.holds_any_text(name)) {
+                    out.any = true;
+                    return out;
+                }
+                const auto* found = variables.value(name);
+                if (found != nullptr && found->has_value()) {
+                    if (++values_put_in > most_values || text.size() + (*found)->size() > longest) {
+                        out.any = true;
+                        return out;
+                    }
+                    out.text.replace(pos, word->end - pos, **found);
+                    // The text before it reads as it did.
+                    runs = RunCache{};
+                    runs.escape_strings = escapes;
+                    runs.floor = pos;
+                    continue;
+                }
+                pos = word->end;
+                continue;
+            }
+        }
+        if (const auto word = word_at(text, pos, runs)) {
+            out.words.emplace_back(*word, out.parens);
+            pos = word->end;
+            continue;
+        }
+        if (text[pos] == '(') {
+            ++out.parens;
+        } else if (text[pos] == ')') {
+            if (out.parens > 0) --out.parens;
+        } else if (text[pos] == ';' && out.parens == 0) {
+            out.ends_query = true;
+            out.words.clear();
+        }
+        ++pos;
+    }
+    return out;
+}
+
+// Where the literal, quoted name, dollar quote or comment that a value
+// leaves open ends in the script, which psql reads on from after the
+// variable: the script is read in growing pieces, as far as it takes.
+std::size_t open_value_end(const LexedValue& lexed, std::string_view script, std::size_t after, bool escapes) {
+    const std::size_t n = script.size();
+    for (std::size_t piece = 256;; piece *= 2) {
+        const std::size_t taken = std::min(piece, n - after);
+        const std::string text = lexed.text + std::string(script.substr(after, taken));
+        RunCache runs;
+        runs.escape_strings = escapes;
+        const auto segment = scan_segment(text, *lexed.open, runs);
+        const std::size_t end = segment ? std::max(segment->end, lexed.text.size()) : lexed.text.size();
+        if (end < text.size() || after + taken >= n) return after + (end - lexed.text.size());
+    }
+}
+
 }  // namespace
 
 std::string Variables::with_values(std::string_view text, bool escape_strings) const {
@@ -76,7 +183,9 @@ Reader::Reader(std::string_view script_, const ReadOptions& options_)
       n(script_.size()),
       // Only a script that holds a backslash or a U&'' string reads
       // otherwise under the two settings, and only one with a route to the
-      // setting can change it: any other reads alike throughout.
+      // setting can change it: any other reads alike throughout, in what
+      // it writes (a variable that psql sets from what the server wrote
+      // may hold any text, under either setting).
       follows_setting(options_.follow_setting &&
                       (script_.find('\\') != std::string_view::npos || script_.find("&'") != std::string_view::npos) &&
                       may_change_string_setting(script_)) {
@@ -137,6 +246,14 @@ void Reader::go_on_as(const Reader& a, const Reader& b) {
         const auto* other = b.variables.value(name);
         if (other != nullptr && *other == value) variables.known.emplace_back(name, value);
     }
+    // A variable that may hold any text in either may in both.
+    variables.unread = a.variables.unread;
+    variables.unread_prefixes = a.variables.unread_prefixes;
+    for (const std::string& name : b.variables.unread) {
+        if (!a.variables.holds_any_text(name)) variables.unread.push_back(name);
+    }
+    variables.unread_prefixes.insert(variables.unread_prefixes.end(), b.variables.unread_prefixes.begin(),
+                                     b.variables.unread_prefixes.end());
     previous = a.previous;
     if (a.previous.text != b.previous.text || a.previous.copies.count != b.previous.copies.count ||
         a.previous.copies.maybe != b.previous.copies.maybe) {
@@ -300,9 +417,13 @@ void Reader::read_joiner() {
         // psql reads the value as text of the statement: one that the
         // script set, and that holds words and blanks only, is read as
         // those words; any other may be anything.
-        const auto* value = variables.value(script.substr(word.start, word.end - word.start));
+        const std::string_view name = script.substr(word.start, word.end - word.start);
+        const bool any_text = variables.holds_any_text(name);
+        const auto* value = any_text ? nullptr : variables.value(name);
         if (value == nullptr || !words_only(*value)) {
-            blocks.variable(held.parens);
+            if ((any_text || value != nullptr) && running() != Runs::No && !read_variable_value(any_text, value))
+                return;
+            held.blocks.variable(held.parens);
         } else if (value->has_value()) {
             for (const std::string_view part : split_sql_words(**value)) {
                 for (std::size_t dot = 0; dot <= part.size();) {
@@ -315,6 +436,51 @@ void Reader::read_joiner() {
     } else if (counts) {
         blocks.word(script.substr(word.start, word.end - word.start), held.parens);
     }
+}
+
+bool Reader::read_variable_value(bool any_text, const std::optional<std::string>* value) {
+    // A value that psql reads otherwise than its bytes stand in the script:
+    // where it may hold any text, or its reading is not known here, psql's
+    // cut is unknown to the end of the script.
+    const auto unknown_from_here = [&] {
+        not_followed = true;
+        pos = finish(n);
+        return false;
+    };
+    if (any_text) return unknown_from_here();
+    if (!value->has_value()) return true;
+    const bool either = follows_setting && lexed == StringReading::Unknown;
+    const LexedValue read = lex_value(**value, variables, runs.escape_strings, held.parens);
+    if (read.any) return unknown_from_here();
+    const bool follows = read.open || read.parens != held.parens || read.ends_query;
+    if (!follows && !either) return true;
+    if (either && !read.reads_on_as(lex_value(**value, variables, true, held.parens))) return unknown_from_here();
+    if (!follows) return true;
+    // psql may not read the variable (a branch it may not run), or may read
+    // a COPY's data after a query the value ends.
+    if (running() == Runs::Maybe || (read.ends_query && ascii_icontains(read.text, "copy"))) {
+        return unknown_from_here();
+    }
+    // psql reads on as the value leaves it: the statement is kept as written.
+    // After a query that the value ends, its words begin the next one.
+    not_followed = true;
+    if (read.ends_query) {
+        held.blocks = PsqlBlocks{};
+        for (const auto& [word, parens] : read.words) {
+            held.blocks.word(std::string_view(read.text).substr(word.start, word.end - word.start), parens);
+        }
+    } else {
+        held.blocks.variable(held.parens);
+    }
+    held.parens = read.parens;
+    if (!read.open) return false;
+    const std::size_t end = open_value_end(read, script, pos, runs.escape_strings);
+    if (either && end != open_value_end(read, script, pos, true)) return unknown_from_here();
+    RunCache value_runs;
+    const auto kind = scan_segment(read.text, *read.open, value_runs);
+    read_segment(Segment{end, kind ? kind->kind : SegmentKind::StringLiteral, true});
+    runs.floor = end;
+    return false;
 }
 
 [[gnu::always_inline]] inline void Reader::read_punctuation(char c) {

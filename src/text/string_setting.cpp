@@ -21,9 +21,10 @@
 //   may have changed a default (ALTER DATABASE, ROLE or SYSTEM ... SET or
 //   RESET of it; a \c whose connection options may set it, which a bare \c
 //   keeps: the server reads an option's name with "-" for "_" in any case,
-//   and options brax cannot decode, psql's escapes in a quoted argument, a
-//   URI's % escapes, a service=, a variable the script set to what it
-//   cannot read, may; PGOPTIONS set with \setenv to such options, or
+//   in the values psql puts in for the variables the script set too, and
+//   options brax cannot decode, psql's escapes in a quoted argument, a
+//   URI's % escapes, a service=, a variable whose value the script does not
+//   hold (one a query, the input or the environment gave), may; PGOPTIONS set with \setenv to such options, or
 //   PGSERVICE, PGSERVICEFILE or PGSYSCONFDIR, whose service file may; a
 //   shell command that names it; any statement that may change it and is
 //   not followed here); from then on a new session's reading is unknown. A
@@ -495,10 +496,13 @@ void StringSetting::command(const PieceCommand& command) {
             // Connection options that set the setting last into the sessions
             // a bare \c opens after; options brax cannot decode (psql's
             // escapes in a quoted argument, a URI's % escapes, a service
-            // file, a variable that may hold any) may.
+            // file, a variable that may hold any) may. psql puts the values
+            // of the variables the script set into the arguments.
+            const std::vector<PsqlArgument>& given = command.given.empty() ? arguments : command.given;
             const bool options = names || command.arguments.find_first_of("\\%") != std::string_view::npos ||
-                                 std::any_of(arguments.begin(), arguments.end(), [&](const PsqlArgument& argument) {
+                                 std::any_of(given.begin(), given.end(), [&](const PsqlArgument& argument) {
                                      return names_setting_as_option(argument.value) ||
+                                            argument.value.find_first_of("\\%") != std::string::npos ||
                                             ascii_icontains(argument.value, "service") || unsafe_argument(argument);
                                  });
             if (options) defaults_changed = true;

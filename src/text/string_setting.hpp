@@ -32,6 +32,9 @@ struct PieceCommand {
     std::string_view arguments;
     Runs runs = Runs::Yes;
     Runs then = Runs::Yes;
+    // Of a \c: its arguments as psql reads them, with the values of the
+    // psql variables the script set put in.
+    std::vector<PsqlArgument> given{};
 };
 
 // The session that runs a script, as far as the script tells what the
