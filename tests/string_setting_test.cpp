@@ -346,6 +346,17 @@ TEST(StringSetting, SessionModelAssumesOnlyWhatIsSure) {
         {"set standard_conforming_strings = off;\nupdate pg_settings set setting = 'on' "
          "where name = 'standard_conforming_strings';\n",
          R::Unknown},
+        // A query text that COPY loaded, run by query_to_xml; a RESET ALL
+        // in a DO after connection options set the setting off (off after
+        // each); one where the default is the reading (on).
+        {"create table qs (q text);\ncopy qs from stdin;\n"
+         "select set\\_config('standard\\_conforming\\_strings', 'off', false)\n\\.\n"
+         "select query_to_xml(q, true, false, '') is not null from qs;\n",
+         R::Unknown},
+        {"\\c -reuse-previous=on \"options=-cstandard_conforming_strings=off\"\nset standard_conforming_strings = on;\n"
+         "do $$begin reset all; end$$;\n",
+         R::Unknown},
+        {"do $$begin reset all; end$$;\n", R::Standard},
     };
     // A string whose end moves where plain strings take escapes (psql reads
     // one row of two columns either way, the first otherwise): kept as
@@ -555,6 +566,152 @@ TEST(StringSetting, RoutesThatChangeItWithoutASetOfIt) {
         {"reading pg_settings",
          {{"select count(*) from pg_settings where name like 'standard%strings';", R::Standard}},
          -1},
+        // Built-in functions that run a query given as text (the server
+        // shows off after each but the last three): query_to_xml,
+        // query_to_xml_and_xmlschema, ts_stat, ts_rewrite with a query, given
+        // a text built as it runs; one that a routine, a view, an operator or
+        // an aggregate keeps, wherever it runs later; a query text of
+        // constants is read (on), query_to_xmlschema only plans its query
+        // (on), and ts_rewrite of three queries runs none (on).
+        {"query_to_xml",
+         {{"select query_to_xml('select set_' || 'config(''standard_' || 'conforming_strings'', ''off'', false)', "
+           "true, false, '') is not null;",
+           R::Unknown}},
+         0},
+        {"query_to_xml_and_xmlschema",
+         {{"select query_to_xml_and_xmlschema('select set_' || 'config(''standard_' || 'conforming_strings'', "
+           "''off'', false)', true, false, '') is not null;",
+           R::Unknown}},
+         0},
+        {"ts_stat",
+         {{"select * from pg_catalog.ts_stat('select to_tsvector(set_' || 'config(''standard_' || "
+           "'conforming_strings'', ''off'', false))');",
+           R::Unknown}},
+         0},
+        {"ts_rewrite with a query",
+         {{"select ts_rewrite('a'::tsquery, 'select to_tsquery(set_' || 'config(''standard_' || "
+           "'conforming_strings'', ''off'', false)), ''b''::tsquery');",
+           R::Unknown}},
+         0},
+        {"a routine that wraps query_to_xml",
+         {{"create function qx(t text) returns xml language sql as $$select query_to_xml(t, true, false, '')$$;",
+           R::Unknown},
+          {"set standard_conforming_strings = on;", R::Unknown},
+          {"select qx('select set_' || 'config(''standard_' || 'conforming_strings'', ''off'', false)') is not "
+           "null;",
+           R::Unknown}},
+         0},
+        {"a view over query_to_xml",
+         {{"create view qv as select query_to_xml(q, true, false, '') as x from (values ('select set_' || "
+           "'config(''standard_' || 'conforming_strings'', ''off'', false)')) v(q);",
+           R::Unknown},
+          {"set standard_conforming_strings = on;", R::Unknown},
+          {"select x is not null from qv;", R::Unknown}},
+         0},
+        {"an operator over ts_rewrite",
+         {{"create operator ### (function = ts_rewrite, leftarg = tsquery, rightarg = text);", R::Unknown},
+          {"set standard_conforming_strings = on;", R::Unknown},
+          {"select 'a'::tsquery ### ('select to_tsquery(set_' || 'config(''standard_' || 'conforming_strings'', "
+           "''off'', false)), ''b''::tsquery');",
+           R::Unknown}},
+         0},
+        {"an aggregate over ts_rewrite",
+         {{"create aggregate rw(text) (sfunc = ts_rewrite, stype = tsquery, initcond = 'a');", R::Unknown},
+          {"set standard_conforming_strings = on;", R::Unknown},
+          {"select rw(q) from (values ('select to_tsquery(set_' || 'config(''standard_' || "
+           "'conforming_strings'', ''off'', false)), ''b''::tsquery')) v(q);",
+           R::Unknown}},
+         0},
+        {"a query text of constants",
+         {{"select query_to_xml('select 1 as x', true, false, '') is not null;", R::Standard},
+          {"select * from ts_stat('select to_tsvector(''a b'')');", R::Standard}},
+         -1},
+        {"query_to_xmlschema",
+         {{"select query_to_xmlschema('select set_' || 'config(''standard_' || 'conforming_strings'', ''off'', "
+           "false)', true, false, '') is not null;",
+           R::Standard}},
+         -1},
+        {"ts_rewrite of three queries",
+         {{"select ts_rewrite('a & b'::tsquery, 'a'::tsquery, 'c'::tsquery);", R::Standard}},
+         -1},
+        // SQL EXECUTE runs, of string constants alone, is read as a body:
+        // a constant continued over a line break that spells set_config
+        // across its pieces, a routine in another language it defines (off
+        // after each).
+        {"EXECUTE of a constant continued over lines",
+         {{"do $$begin execute 'select set_'\n'config(n, ''off'', false) from (select ''standard_'' || "
+           "''conforming_strings'' as n) s'; end$$;",
+           R::Unknown}},
+         0},
+        {"EXECUTE that defines a routine in another language",
+         {{"create extension if not exists pltcl;", R::Standard},
+          {"do $$begin execute 'create function tf() returns void language pltcl as $p$ spi_exec [format {set "
+           "%s%s = off} standard _conforming_strings] $p$'; end$$;",
+           R::Unknown},
+          {"set standard_conforming_strings = on;", R::Unknown},
+          {"select tf();", R::Unknown}},
+         1},
+        // RESET ALL, a RESET of the setting or a SET of it TO DEFAULT in a
+        // body sets it back to the session's default, which connection
+        // options may have made off (off after each of the first five), or
+        // on where the script set it off (on after the next three). A routine
+        // that resets it may run anywhere later, its own SET clause of the
+        // setting notwithstanding: RESET ALL is a plain SET, which outlasts
+        // the call. DISCARD ALL cannot run in a body (off), a ROLLBACK
+        // undoes a reset in its block (off), and where the default is the
+        // reading a reset changes nothing (on).
+        {"RESET ALL in a DO",
+         {{"\\c -reuse-previous=on \"options=-cstandard_conforming_strings=off\"", R::Unknown},
+          {"set standard_conforming_strings = on;", R::Standard},
+          {"do $$begin reset all; end$$;", R::Unknown}},
+         2},
+        {"RESET ALL in a DO whose body holds a backslash",
+         {{"\\c -reuse-previous=on \"options=-cstandard_conforming_strings=off\"", R::Unknown},
+          {"set standard_conforming_strings = on;", R::Standard},
+          {"do $$begin reset all; raise notice '%', 'p\\' || ' -- '\n|| 'q'; end$$;", R::Unknown}},
+         2},
+        {"RESET ALL that EXECUTE runs",
+         {{"\\c -reuse-previous=on \"options=-cstandard_conforming_strings=off\"", R::Unknown},
+          {"set standard_conforming_strings = on;", R::Standard},
+          {"do $$begin execute 'reset all'; end$$;", R::Unknown}},
+         2},
+        {"SET TO DEFAULT in a DO",
+         {{"\\c -reuse-previous=on \"options=-cstandard_conforming_strings=off\"", R::Unknown},
+          {"set standard_conforming_strings = on;", R::Standard},
+          {"do $$begin set standard_conforming_strings to default; end$$;", R::Unknown}},
+         2},
+        {"RESET ALL in a routine with its own SET clause",
+         {{"\\c -reuse-previous=on \"options=-cstandard_conforming_strings=off\"", R::Unknown},
+          {"set standard_conforming_strings = on;", R::Standard},
+          {"create function fr() returns int language plpgsql set standard_conforming_strings = on as $$begin "
+           "reset all; return 1; end$$;",
+           R::Unknown},
+          {"set standard_conforming_strings = on;", R::Unknown},
+          {"select fr();", R::Unknown}},
+         2},
+        {"RESET ALL in a DO after a SET",
+         {{"set standard_conforming_strings = off;", R::Escape}, {"do $$begin reset all; end$$;", R::Unknown}},
+         1},
+        {"RESET ALL in a procedure",
+         {{"set standard_conforming_strings = off;", R::Escape},
+          {"create procedure pr() language sql as 'reset all';", R::Unknown},
+          {"set standard_conforming_strings = off;", R::Unknown},
+          {"call pr();", R::Unknown}},
+         1},
+        {"RESET of it in a DO after a SET",
+         {{"set standard_conforming_strings = off;", R::Escape},
+          {"do $$begin reset standard_conforming_strings; end$$;", R::Unknown}},
+         1},
+        {"DISCARD ALL in a DO",
+         {{"set standard_conforming_strings = off;", R::Escape}, {"do $$begin discard all; end$$;", R::Escape}},
+         0},
+        {"RESET ALL in a DO rolled back",
+         {{"set standard_conforming_strings = off;", R::Escape},
+          {"begin;", R::Escape},
+          {"do $$begin reset all; end$$;", R::Unknown},
+          {"rollback;", R::Escape}},
+         3},
+        {"RESET ALL where the default is the reading", {{"do $$begin reset all; end$$;", R::Standard}}, -1},
     };
     for (const RouteCase& c : cases) {
         SCOPED_TRACE(std::string(c.name));
@@ -634,6 +791,14 @@ TEST(StringSetting, FirstCheckFindsEveryRoute) {
         // An escape may spell a name: a backslash in a word, or one before
         // what is no psql command.
         {"select 'a\\b', '\\d+';\n", true},
+        // A function that runs a query text, a whole word; a RESET ALL
+        // gives the default the script starts with, which only a route
+        // changes.
+        {"select query_to_xml(q, true, false, '') from t;\n", true},
+        {"select * from ts_stat(q);\n", true},
+        {"select \"TS_REWRITE\"(a, q) from t;\n", true},
+        {"select events_stats, room_stats_current, ts_statement from t;\n", false},
+        {"do $$begin reset all; end$$;\nreset all;\n", false},
     };
     for (const auto& [script, changes] : cases) {
         EXPECT_EQ(may_change_string_setting(script), changes) << script;

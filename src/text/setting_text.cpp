@@ -102,17 +102,96 @@ std::optional<std::string> string_text(std::string_view written, const Token& to
 
 namespace {
 
+// The built-in functions that run a query given to them as text:
+// query_to_xml, query_to_xml_and_xmlschema, ts_stat, and ts_rewrite with a
+// query. The query runs read only: a SELECT, which may call set_config,
+// but defines nothing. (query_to_xmlschema only plans its query, and the
+// functions of a table, schema, database or cursor are given no text.)
+constexpr std::string_view QUERY_TO_XML = "query_to_xml";
+constexpr std::string_view TS_STAT = "ts_stat";
+constexpr std::string_view TS_REWRITE = "ts_rewrite";
+
+bool is_query_function(std::string_view name) {
+    return ascii_iequals(name, QUERY_TO_XML) || ascii_iequals(name, "query_to_xml_and_xmlschema") ||
+           ascii_iequals(name, TS_STAT) || ascii_iequals(name, TS_REWRITE);
+}
+
+// Which argument of a call of such a function, with that many arguments,
+// is the query text it runs: ts_rewrite's form of three tsquery values
+// runs none.
+std::optional<std::size_t> query_argument(std::string_view name, std::size_t arguments) {
+    if (arguments == 0) return std::nullopt;
+    if (ascii_iequals(name, TS_REWRITE)) return arguments == 2 ? std::optional<std::size_t>(1) : std::nullopt;
+    return 0;
+}
+
+// The name a token calls where a bracket follows it (any schema).
+std::string_view function_name(const Token& token) {
+    if (token.kind == TokenKind::Identifier) return token.text;
+    if (token.kind == TokenKind::QualifiedName && !token.parts.empty()) return token.parts.back();
+    return {};
+}
+
+// The arguments of the call whose bracket opens at open, each from its
+// first token to its end; nothing where one is named (name => value),
+// which brax does not place, or the call is not closed.
+std::optional<std::vector<std::pair<std::size_t, std::size_t>>> call_arguments(const std::vector<Token>& tokens,
+                                                                               std::size_t open) {
+    std::vector<std::pair<std::size_t, std::size_t>> out;
+    std::size_t depth = 0;
+    std::size_t start = open + 1;
+    for (std::size_t i = open; i < tokens.size(); ++i) {
+        const Token& token = tokens[i];
+        if (token.is(TokenKind::Punct, "(") || token.is(TokenKind::Punct, "[")) {
+            ++depth;
+        } else if (token.is(TokenKind::Punct, ")") || token.is(TokenKind::Punct, "]")) {
+            if (--depth == 0) {
+                if (i > start || !out.empty()) out.emplace_back(start, i);
+                return out;
+            }
+        } else if (depth == 1 && token.is(TokenKind::Punct, ",")) {
+            out.emplace_back(start, i);
+            start = i + 1;
+        } else if (depth == 1 && (token.is(TokenKind::Operator, "=>") || token.is(TokenKind::Operator, ":="))) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
 // A text that touches may have to look at: it names the setting,
-// set_config or pg_settings, holds an EXECUTE or LANGUAGE, or is a string
-// whose escapes may spell one.
+// set_config, pg_settings or a function that runs a query text, holds an
+// EXECUTE, LANGUAGE or RESET, or is a string whose escapes may spell one.
 bool may_touch(std::string_view written) {
     return names_setting(written) || ascii_icontains(written, PG_SETTINGS) || ascii_icontains(written, "execute") ||
            ascii_icontains(written, "language") || written.find('\\') != std::string_view::npos ||
-           ascii_icontains(written, "u&'");
+           ascii_icontains(written, "u&'") || ascii_icontains(written, "reset") ||
+           (written.find('_') != std::string_view::npos &&
+            (ascii_icontains(written, QUERY_TO_XML) || ascii_icontains(written, TS_STAT) ||
+             ascii_icontains(written, TS_REWRITE)));
+}
+
+// Both touches at once: SET LOCAL and a reset, in either order, leave
+// either reading.
+Touch joined(Touch a, Touch b) {
+    if (a == b || b == Touch::None) return a;
+    if (a == Touch::None) return b;
+    return Touch::Changes;
 }
 
 bool is_string_token(const Token& token) {
     return token.kind == TokenKind::StringLiteral || token.kind == TokenKind::DollarQuoted;
+}
+
+// A string constant continued over line breaks, whose pieces' texts may
+// spell together what none of them spells.
+bool continued_constant(std::string_view written, const Token& token) {
+    const std::size_t quote = written.find('\'');
+    if (token.kind != TokenKind::StringLiteral || quote == std::string_view::npos ||
+        written.find_first_of("\n\r") == std::string_view::npos) {
+        return false;
+    }
+    return string_pieces(written, quote, false).size() > 1 || string_pieces(written, quote, true).size() > 1;
 }
 
 // The texts a string constant may stand for where it runs as SQL: a plain
@@ -120,28 +199,39 @@ bool is_string_token(const Token& token) {
 // either setting), an E'' one with its escapes resolved (where the server
 // would refuse them, or the string ends elsewhere with escapes, the text
 // without its backslashes, which any name an escape spells shows);
-// nothing where brax cannot tell (a U&'' string, another prefix).
+// nothing where brax cannot tell (a U&'' string, another prefix). A
+// constant continued over line breaks is its pieces' texts joined, each
+// reading cutting its pieces as it reads them.
 std::optional<std::vector<std::string>> string_texts(std::string_view written, const Token& token) {
-    if (auto text = string_text(written, token)) return std::vector<std::string>{std::move(*text)};
-    if (token.kind != TokenKind::StringLiteral || written.size() < 2 || written.back() != '\'') return std::nullopt;
-    std::vector<std::string> out;
-    std::string escaped;
-    if (written.front() == '\'') {
-        std::string as_written;
-        const std::string_view inner = written.substr(1, written.size() - 2);
-        for (std::size_t i = 0; i < inner.size(); ++i) {
-            as_written += inner[i];
-            if (inner[i] == '\'' && i + 1 < inner.size() && inner[i + 1] == '\'') ++i;
-        }
-        out.push_back(std::move(as_written));
-        escaped = "E" + std::string(written);
-    } else if (written.front() == 'E' || written.front() == 'e') {
-        escaped = std::string(written);
-    } else {
+    if (token.kind == TokenKind::DollarQuoted) {
+        if (auto text = string_text(written, token)) return std::vector<std::string>{std::move(*text)};
         return std::nullopt;
     }
-    const std::string_view literal[] = {escaped};
-    std::optional<std::string> resolved = unquote_routine_body(literal);
+    if (token.kind != TokenKind::StringLiteral || written.size() < 2 || written.back() != '\'') return std::nullopt;
+    const bool plain = written.front() == '\'';
+    if (!plain && written.front() != 'E' && written.front() != 'e') return std::nullopt;
+    std::vector<std::string> out;
+    if (plain) {
+        std::string as_written;
+        for (const Range& piece : string_pieces(written, 0, false)) {
+            if (piece.end - piece.start < 2 || written[piece.end - 1] != '\'') return std::nullopt;
+            const std::string_view inner = written.substr(piece.start + 1, piece.end - piece.start - 2);
+            for (std::size_t i = 0; i < inner.size(); ++i) {
+                as_written += inner[i];
+                if (inner[i] == '\'' && i + 1 < inner.size() && inner[i + 1] == '\'') ++i;
+            }
+        }
+        out.push_back(std::move(as_written));
+        if (written.find('\\') == std::string_view::npos) return out;
+    }
+    // With escapes: the first piece an E'' one, the others continue it.
+    const std::string escaped = plain ? "E" + std::string(written) : std::string(written);
+    std::vector<std::string_view> pieces;
+    for (const Range& piece : string_pieces(escaped, 1, true)) {
+        pieces.push_back(std::string_view(escaped).substr(piece.start, piece.end - piece.start));
+    }
+    pieces.front() = std::string_view(escaped).substr(0, pieces.front().size() + 1);
+    std::optional<std::string> resolved = unquote_routine_body(pieces);
     if (!resolved) {
         resolved = std::string(written);
         std::erase(*resolved, '\\');
@@ -167,38 +257,64 @@ Touch touches(std::string_view text, const std::vector<Token>& tokens, bool stri
     const auto writes_settings = [&] {
         return ascii_icontains(text, "update") || ascii_icontains(text, "view") || ascii_icontains(text, "rule");
     };
+    // Where a statement of a body begins and ends.
+    const auto starts_statement = [&](std::size_t i) {
+        return i == 0 || tokens[i - 1].is(TokenKind::Punct, ";") || word_is(tokens, i - 1, "begin") ||
+               word_is(tokens, i - 1, "then") || word_is(tokens, i - 1, "else") || word_is(tokens, i - 1, "loop");
+    };
+    const auto ends_statement = [&](std::size_t i) {
+        return i >= tokens.size() || tokens[i].is(TokenKind::Punct, ";");
+    };
+    // The string constants that an EXECUTE of constants runs end before
+    // this token.
+    std::size_t executed_end = 0;
+    // The SQL the string constants from first to end stand for, read a
+    // level deeper: as a body where it runs as one.
+    const auto read_string = [&](std::size_t first, std::size_t end, bool as_body) {
+        Touch touch = Touch::None;
+        for (std::size_t k = first; k < end; ++k) {
+            if (depth == 0) return Touch::Changes;
+            const auto bodies = string_texts(written_of(text, tokens[k]), tokens[k]);
+            if (!bodies) return Touch::Changes;
+            for (const std::string& body : *bodies) {
+                touch = joined(touch, touches(body, tokenize_code(body), true, depth - 1, nullptr, as_body));
+                if (touch == Touch::Changes) return touch;
+            }
+        }
+        return touch;
+    };
+    // A routine that SQL defines here resets the setting wherever it runs
+    // later: from then on no reading is sure.
+    const auto reset_by = [&] { return top || !is_routine_definition(text) ? Touch::Resets : Touch::Changes; };
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (skip != nullptr && (*skip)[i]) continue;
         const Token& token = tokens[i];
         const std::string_view written = written_of(text, token);
         const bool variable_name = token.kind == TokenKind::Number && unreadable_name_at(text, tokens, i);
-        if (!variable_name && !may_touch(written)) continue;
+        const bool string = !is_unicode_name(written) && is_string_token(token);
+        if (!variable_name && !may_touch(written) && !(string && continued_constant(written, token))) continue;
+        if (string) {
+            // The setting's name that current_setting reads.
+            if (i >= 2 && tokens[i - 1].is(TokenKind::Punct, "(") && calls(tokens, i - 2, CURRENT_SETTING)) continue;
+            if (!strings_run) continue;
+            // A routine's or a DO's body (after AS, DO or DO's LANGUAGE), or
+            // SQL that EXECUTE runs; any other string in a body is its data.
+            const bool body_string =
+                i < executed_end ||
+                (i > 0 && (word_is(tokens, i - 1, "as") || word_is(tokens, i - 1, "do") ||
+                           (i > 1 && word_is(tokens, i - 2, "language") && word_is(tokens, 0, "do"))));
+            const Touch touch = read_string(i, i + 1, body_string);
+            out = joined(out, touch == Touch::Resets ? reset_by() : touch);
+            if (out == Touch::Changes) return out;
+            continue;
+        }
         if (sets_another(text, tokens, i)) {
             i += 2;
             continue;
         }
-        if (!is_unicode_name(written) && is_string_token(token)) {
-            // The setting's name that current_setting reads.
-            if (i >= 2 && tokens[i - 1].is(TokenKind::Punct, "(") && calls(tokens, i - 2, CURRENT_SETTING)) continue;
-            if (!strings_run) continue;
-            if (depth == 0) return Touch::Changes;
-            const std::optional<std::vector<std::string>> bodies = string_texts(written, token);
-            if (!bodies) return Touch::Changes;
-            // A routine's or a DO's body (after AS, DO or DO's LANGUAGE);
-            // any other string in a body is its data, or SQL EXECUTE runs.
-            const bool body_string =
-                i > 0 && (word_is(tokens, i - 1, "as") || word_is(tokens, i - 1, "do") ||
-                          (i > 1 && word_is(tokens, i - 2, "language") && word_is(tokens, 0, "do")));
-            for (const std::string& body : *bodies) {
-                const Touch inner = touches(body, tokenize_code(body), true, depth - 1, nullptr, body_string);
-                if (inner == Touch::Changes) return Touch::Changes;
-                if (inner == Touch::Local) out = Touch::Local;
-            }
-            continue;
-        }
         if (is_word_token(token) && ascii_iequals(token.text, "execute")) {
             // A trigger's EXECUTE FUNCTION or PROCEDURE names a function;
-            // string constants alone are SQL read here like any string.
+            // string constants alone are SQL read here, as a body is.
             // First in its text, it runs a prepared statement there too.
             if (top || !runs_code || i == 0 || word_is(tokens, i + 1, "function") ||
                 word_is(tokens, i + 1, "procedure")) {
@@ -210,8 +326,40 @@ Touch touches(std::string_view text, const std::vector<Token>& tokens, bool stri
             }
             const bool constant = j > i + 1 && (j == tokens.size() || tokens[j].is(TokenKind::Punct, ";") ||
                                                 word_is(tokens, j, "using") || word_is(tokens, j, "into"));
-            if (constant) continue;
-            return Touch::Changes;
+            if (!constant) return Touch::Changes;
+            executed_end = j;
+            continue;
+        }
+        if (const std::string_view function = function_name(token); !function.empty() && is_query_function(function)) {
+            // A function that runs a query text: string constants alone are
+            // the SQL it runs, read here; anything else may be any query,
+            // and so may one that reaches it where it is named but not
+            // called (an operator's or aggregate's function).
+            if (!is_call(text, tokens, i)) return Touch::Changes;
+            const auto arguments = call_arguments(tokens, i + 1);
+            if (!arguments) return Touch::Changes;
+            const auto query = query_argument(function, arguments->size());
+            if (!query) continue;
+            const auto [from, to] = (*arguments)[*query];
+            bool constant = from < to;
+            for (std::size_t k = from; k < to; ++k) {
+                constant = constant && is_string_token(tokens[k]) && !is_unicode_name(written_of(text, tokens[k]));
+            }
+            if (!constant) return Touch::Changes;
+            out = joined(out, read_string(from, to, false));
+            if (out == Touch::Changes) return out;
+            continue;
+        }
+        if (is_word_token(token) && ascii_iequals(token.text, "reset")) {
+            // RESET ALL, a statement of a body, sets the setting back to the
+            // session's default; in an ALTER it drops the settings of a
+            // database, role or routine, which gives a new session no
+            // default but the server's.
+            if (!top && runs_code && word_is(tokens, i + 1, "all") && starts_statement(i) && ends_statement(i + 2)) {
+                out = joined(out, Touch::Resets);
+                if (out == Touch::Changes) return out;
+            }
+            continue;
         }
         if (is_word_token(token) && ascii_iequals(token.text, "language")) {
             if (!runs_code || i + 1 >= tokens.size()) continue;
@@ -242,7 +390,22 @@ Touch touches(std::string_view text, const std::vector<Token>& tokens, bool stri
         }
         if (word_is(tokens, i, STRING_SETTING) && i >= 2 && word_is(tokens, i - 1, "local") &&
             word_is(tokens, i - 2, "set")) {
-            out = Touch::Local;
+            out = joined(out, Touch::Local);
+            if (out == Touch::Changes) return out;
+            continue;
+        }
+        // A statement of a body that sets it back to the session's default:
+        // RESET of it, a SET of it TO DEFAULT.
+        const bool reset =
+            i >= 1 && word_is(tokens, i - 1, "reset") && starts_statement(i - 1) && ends_statement(i + 1);
+        const std::size_t set = i >= 2 && word_is(tokens, i - 1, "session") ? i - 2 : i - 1;
+        const bool to_default =
+            i >= 1 && word_is(tokens, set, "set") && starts_statement(set) &&
+            (word_is(tokens, i + 1, "to") || (i + 1 < tokens.size() && tokens[i + 1].is(TokenKind::Operator, "="))) &&
+            word_is(tokens, i + 2, "default") && ends_statement(i + 3);
+        if (!top && runs_code && word_is(tokens, i, STRING_SETTING) && (reset || to_default)) {
+            out = joined(out, Touch::Resets);
+            if (out == Touch::Changes) return out;
             continue;
         }
         return Touch::Changes;
@@ -413,7 +576,50 @@ bool variable_names_setting(std::string_view text, std::size_t colon) {
            ascii_iequals(word, "local");
 }
 
+// Whether the text names a function that runs a query text (in any case,
+// not inside a longer word, but for the words query_to_xml begins) where
+// its first underscore stands at the position given: each is told by the
+// byte after it first.
+bool names_query_function_at(std::string_view text, std::size_t underscore) {
+    if (underscore + 1 >= text.size()) return false;
+    std::string_view name;
+    std::size_t at = 2;
+    switch (ascii_lower(text[underscore + 1])) {
+        case 't':
+            name = QUERY_TO_XML;
+            at = 5;
+            break;
+        case 's':
+            name = TS_STAT;
+            break;
+        case 'r':
+            name = TS_REWRITE;
+            break;
+        default:
+            return false;
+    }
+    if (underscore < at || text.size() - (underscore - at) < name.size()) return false;
+    const std::size_t start = underscore - at;
+    if (!ascii_iequals(text.substr(start, name.size()), name)) return false;
+    if (start > 0 && is_word_byte(text[start - 1])) return false;
+    const std::size_t end = start + name.size();
+    return name == QUERY_TO_XML || end == text.size() || !is_word_byte(text[end]);
+}
+
 }  // namespace
+
+bool resets_all_at_bytes(std::string_view text) {
+    for (const char r : {'r', 'R'}) {
+        for (std::size_t i = text.find(r); i != std::string_view::npos; i = text.find(r, i + 1)) {
+            if (!word_at(text, i, "reset")) continue;
+            const std::size_t next = skip_blanks(text, i + 5);
+            if (word_at(text, next, "all") || (next < text.size() && (text[next] == '/' || text[next] == '-'))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
 
 bool builds_sql_at_bytes(std::string_view text) {
     return any_execute(text, [&](std::size_t next) {
@@ -483,6 +689,10 @@ TextRoutes text_routes(std::string_view text) {
             return out;
         }
         if (names_at_underscore(text, i, SET_CONFIG) && !sets_another_at(text, i + SET_CONFIG.size() - 3)) {
+            out.changes = true;
+            return out;
+        }
+        if (names_query_function_at(text, i)) {
             out.changes = true;
             return out;
         }

@@ -68,14 +68,14 @@ bool names_setting(std::string_view written);
 
 // What a byte pass finds in a text that may change the setting: changes
 // (it names the setting, reaches set_config otherwise than with a constant
-// naming another setting, names pg_settings, a U&"" name or U&'' string, an
-// EXECUTE (but a trigger's, or one in a line comment), a LANGUAGE that is
-// not sql, plpgsql, c or internal where a routine's clause, body or end
-// follows its name (not in a line comment, nor prose), a psql
-// command that connects, sets the environment, runs a file or what a query
-// gives), a backslash that may be an escape spelling a name, whether it
-// interpolates a psql variable, and whether it sets one (\set, \gset,
-// \getenv, \prompt).
+// naming another setting, names pg_settings, a function that runs a query
+// text, a U&"" name or U&'' string, an EXECUTE (but a trigger's, or one in
+// a line comment), a LANGUAGE that is not sql, plpgsql, c or internal where
+// a routine's clause, body or end follows its name (not in a line comment,
+// nor prose), a psql command that connects, sets the environment, runs a
+// file or what a query gives), a backslash that may be an escape spelling
+// a name, whether it interpolates a psql variable, and whether it sets one
+// (\set, \gset, \getenv, \prompt).
 struct TextRoutes {
     bool changes = false;
     // A backslash that may be an escape spelling a name in a string: a
@@ -98,6 +98,10 @@ bool holds_escaped_string(std::string_view statement);
 // psql runs it: it holds a route otherwise than as what SHOW or
 // current_setting read.
 bool may_give_setting_text(std::string_view query, StringReading reading);
+
+// Whether a routine's or DO's text may hold a RESET ALL, told from its
+// bytes: the word RESET followed by ALL, or by a comment.
+bool resets_all_at_bytes(std::string_view text);
 
 // Whether a routine's or DO's text holds an EXECUTE followed by a word (a
 // format() call, a variable, ...): SQL built as it runs, told without
@@ -148,24 +152,29 @@ bool sets_another(std::string_view text, const std::vector<Token>& tokens, std::
 std::optional<std::string> string_text(std::string_view written, const Token& token);
 
 // What SQL text may do to the setting where it runs: nothing, SET LOCAL it
-// (it lasts to the end of the transaction), or change it.
-enum class Touch : std::uint8_t { None, Local, Changes };
+// (it lasts to the end of the transaction), set it back to the session's
+// default (RESET ALL, a RESET of it or a SET of it TO DEFAULT, a statement
+// of a body or of SQL that EXECUTE runs), or change it otherwise.
+enum class Touch : std::uint8_t { None, Local, Resets, Changes };
 
 // How the text, with its code tokens, touches the setting: a name of it,
 // or of set_config, or a name that brax cannot read, changes it, but where
 // it only reads it (current_setting's argument, a column named set_config,
 // a set_config call naming another setting), where it is a SET LOCAL
-// (Local), and where skip says so (a routine's SET clause). So does SQL
-// built as it runs (an EXECUTE in a routine's or DO's body, in_body below
-// the top: first in its text EXECUTE runs a prepared statement, and a
-// trigger's EXECUTE FUNCTION names one), a routine or DO in a language
-// whose code may run SQL brax does not read,
-// and a write to pg_settings (a statement or definition that names it and
-// holds an UPDATE, or a view or rule over it, through which one may be
-// updated). A string constant is read as SQL that may run (a body, or a
-// string an EXECUTE runs) where strings_run, to a depth (an E'' string
-// with its escapes resolved, a U&'' one not read: it changes); elsewhere
-// it is a value.
+// (Local), where a statement of a body resets it (Resets), and where skip
+// says so (a routine's SET clause). So does SQL built as it runs (an
+// EXECUTE in a routine's or DO's body, in_body below the top: first in its
+// text EXECUTE runs a prepared statement, and a trigger's EXECUTE FUNCTION
+// names one; a function that runs a query text, anywhere, given anything
+// but string constants, or named otherwise than in a call), a routine or DO
+// in a language whose code may run SQL brax does not read, and a write to
+// pg_settings (a statement or definition that names it and holds an
+// UPDATE, or a view or rule over it, through which one may be updated). A
+// string constant (one continued over line breaks, its pieces joined) is
+// read as SQL that may run (a body, a text that EXECUTE or a function runs)
+// where strings_run, to a depth (an E'' string with its escapes resolved, a
+// U&'' one not read: it changes); elsewhere it is a value. What EXECUTE
+// runs is read as a body is.
 Touch touches(std::string_view text, const std::vector<Token>& tokens, bool strings_run, int depth,
               const std::vector<bool>* skip = nullptr, bool in_body = false);
 

@@ -11,11 +11,13 @@
 // - The first check: a script in which nothing may change the setting by
 //   any route below (may_change_string_setting: no name of it, no
 //   set_config but with a constant naming another setting, no pg_settings,
-//   U&"" or U&'', EXECUTE but a trigger's, LANGUAGE but sql, plpgsql, c or
-//   internal, no escape that may spell a name, no psql command that
-//   connects with options, sets the environment, runs a file or what a
-//   query gives, no psql variable both set and interpolated) keeps the
-//   reading it starts with throughout, and is not followed.
+//   no function that runs a query text, U&"" or U&'', EXECUTE but a
+//   trigger's, LANGUAGE but sql, plpgsql, c or internal, no escape that may
+//   spell a name, no psql command that connects with options, sets the
+//   environment, runs a file or what a query gives, no psql variable both
+//   set and interpolated) keeps the reading it starts with throughout, and
+//   is not followed. A RESET ALL needs no route of its own: where none
+//   stands, the session's default is the reading.
 // - At the start of a script, and of each session psql opens (\c or
 //   \connect), the setting is on: the server's default, unless the script
 //   may have changed a default (ALTER DATABASE, ROLE or SYSTEM ... SET or
@@ -52,6 +54,15 @@
 //   is empty; \gdesc runs nothing. Text in a branch of \if that does not run
 //   is not sent, whatever it holds (the statement splitting tells which
 //   command and which text runs).
+// - RESET ALL, a RESET of the setting or a SET of it TO DEFAULT as a
+//   statement of a DO's body, or of SQL that EXECUTE runs there, gives the
+//   session's default (as above) where the DO runs to its end: the reading
+//   after it is that or the one before. So it does in a routine's body, in
+//   one with its own SET clause of the setting too (a plain SET outlasts
+//   the call, as the server shows), wherever the routine runs: from its
+//   definition on, as below. DISCARD ALL cannot run in a body; in an ALTER,
+//   RESET ALL drops the defaults of a database, role or routine, which
+//   gives no default but the server's.
 // - A full ROLLBACK of a block that a plain BEGIN sent alone surely opened
 //   returns to the reading at its BEGIN (a BEGIN with options may fail, one
 //   joined by \; may not run: the block is unknown); its COMMIT or END ends
@@ -87,15 +98,22 @@
 //   table's CHECK or DEFAULT), a write to pg_settings (whose update rule
 //   calls set_config: an UPDATE of it, or a view or rule over it), SQL
 //   built as it runs (EXECUTE in a DO body or a routine's, but of string
-//   constants alone, which are read here), a DO or routine in a language
-//   whose code may run SQL brax does not read (any but sql, plpgsql, c and
-//   internal), a body whose escapes or U&'' string may spell any of these,
-//   what \gexec runs (whatever its query spells), a psql variable the
-//   script set to text brax cannot read or that holds a route (it runs
-//   wherever SQL interpolates it), a file that \i runs: each makes the
-//   reading unknown where it runs. A DO runs at once: the reading after it
-//   is unknown (and, where it may define something, as its EXECUTE or
-//   another language may, stays so). What keeps such text to run later (a
+//   constants alone, which are read here as a body, each constant
+//   continued over line breaks as one), a built-in function that runs a
+//   query given as text (query_to_xml, query_to_xml_and_xmlschema, ts_stat,
+//   ts_rewrite with a query: a SELECT, which may call set_config) given
+//   anything but string constants, which are read here, or named where a
+//   query may reach it as data (an operator's or aggregate's function;
+//   query_to_xmlschema only plans its query, and the functions of a table,
+//   schema, database or cursor are given no text), a DO or routine in a
+//   language whose code may run SQL brax does not read (any but sql,
+//   plpgsql, c and internal), a body whose escapes or U&'' string may spell
+//   any of these, what \gexec runs (whatever its query spells), a psql
+//   variable the script set to text brax cannot read or that holds a route
+//   (it runs wherever SQL interpolates it), a file that \i runs: each
+//   makes the reading unknown where it runs. A DO runs at once: the reading
+//   after it is unknown (and, where it may define something, as its EXECUTE
+//   or another language may, stays so). What keeps such text to run later (a
 //   routine, trigger or event trigger function, view, rule, domain,
 //   aggregate, prepared statement, table, a psql variable set to it, what
 //   \gexec runs or a file that \i runs may define) may change it wherever
@@ -136,6 +154,38 @@ using namespace setting_text;
 StringReading either_reading(StringReading a, StringReading b) { return a == b ? a : StringReading::Unknown; }
 
 namespace {
+
+// Whether the statement, whose code begins at code, is a DO: told from its
+// bytes, cheaper than its leading words.
+bool is_do_at(std::string_view statement, std::size_t code) {
+    return statement.size() - code >= 2 && ascii_iequals(statement.substr(code, 2), "do") &&
+           (statement.size() - code == 2 || !is_name_byte(statement[code + 2]));
+}
+
+// Whether the statement is a DO or a routine definition whose body may
+// hold a RESET ALL.
+bool body_may_reset(std::string_view sql) {
+    const std::size_t code = first_code_position(sql);
+    const char lead = code < sql.size() ? ascii_lower(sql[code]) : '\0';
+    if (lead == 'd') return is_do_at(sql, code) && resets_all_at_bytes(sql);
+    if (lead != 'c') return false;
+    // CREATE [OR REPLACE] FUNCTION or PROCEDURE, told from the bytes where
+    // no comment stands between the words (most CREATE statements are no
+    // routine's), else from the leading words.
+    std::size_t at = code;
+    const auto word = [&](std::string_view w) {
+        if (sql.size() - at < w.size() || !ascii_iequals(sql.substr(at, w.size()), w) ||
+            (sql.size() - at > w.size() && is_name_byte(sql[at + w.size()]))) {
+            return false;
+        }
+        at += w.size();
+        while (at < sql.size() && is_ascii_space(sql[at])) ++at;
+        return true;
+    };
+    bool routine = word("create") && (!word("or") || word("replace")) && (word("function") || word("procedure"));
+    if (!routine && at < sql.size() && (sql[at] == '/' || sql[at] == '-')) routine = is_routine_definition(sql);
+    return routine && resets_all_at_bytes(sql);
+}
 
 bool do_may_set(std::string_view statement) {
     const TextRoutes routes = text_routes(statement);
@@ -211,9 +261,10 @@ void read_routine_bodies_as_run(std::span<const std::string_view> statements, st
                 if (words.size() == 2 && is_routine_alter(words[0].word, words[1].word)) altered_later = true;
             }
         } else if (first == 'd') {
-            const bool do_statement = statement.size() - code >= 2 && ascii_iequals(statement.substr(code, 2), "do") &&
-                                      (statement.size() - code == 2 || !is_name_byte(statement[code + 2]));
-            if (do_statement && do_may_set(statement)) {
+            // A RESET ALL there gives the session's default, which is the
+            // reading it began with unless the script may have changed it.
+            if (is_do_at(statement, code) &&
+                (do_may_set(statement) || (at_end.defaults_changed && resets_all_at_bytes(statement)))) {
                 // A DO that sets the setting runs the rest of its body, and
                 // what it calls, under it: what SET LOCAL sets there lasts to
                 // the end of the transaction, whatever the session shows.
@@ -224,8 +275,8 @@ void read_routine_bodies_as_run(std::span<const std::string_view> statements, st
                 for (std::size_t k = 0; k + 1 < tokens.size(); ++k) {
                     if (word_is(tokens, k, "language") && runs_unread_sql(tokens[k + 1].text)) plpgsql = false;
                 }
-                if (touch != Touch::None && plpgsql && defined_under == StringReading::Standard &&
-                    !reads_alike_either_way(statement)) {
+                const bool sets = touch != Touch::None && (touch != Touch::Resets || at_end.defaults_changed);
+                if (sets && plpgsql && defined_under == StringReading::Standard && !reads_alike_either_way(statement)) {
                     strings[i] = StringReading::Unknown;
                 }
                 if (touch == Touch::Local) later = StringReading::Unknown;
@@ -869,14 +920,20 @@ void StringSetting::statement_steps(StatementRun& s) {
     const std::string_view sql = s.sql;
     if (transaction_statement(s)) return;
     // Only text that holds a route (text_routes) may change the setting:
-    // most statements need no closer look.
+    // most statements need no closer look. So may a RESET ALL in a DO's or
+    // a routine's body, which sets it back to the session's default.
     const TextRoutes routes = text_routes(sql);
-    if (!routes.changes && !routes.escapes && !routes.uses_variable) return;
+    std::optional<bool> resets;
+    const auto may_reset = [&] {
+        if (!resets) resets = body_may_reset(sql);
+        return *resets;
+    };
+    if (!routes.changes && !routes.escapes && !routes.uses_variable && !may_reset()) return;
     const std::string_view first = s.word(0);
     // An escape may spell a name only in a body that runs.
     const bool runs_body = first == "do" || (routes.escapes && is_routine_definition(sql));
     const bool escapes = routes.escapes && runs_body && holds_escaped_string(sql);
-    if (!routes.changes && !escapes && !routes.uses_variable) return;
+    if (!routes.changes && !escapes && !routes.uses_variable && !may_reset()) return;
     // SQL a body builds as it runs needs no closer look (a large body would
     // cost a reading of all its tokens).
     if (!routes.uses_variable && (first == "do" || is_routine_definition(sql)) && builds_sql_at_bytes(sql)) {
@@ -908,7 +965,7 @@ void StringSetting::statement_steps(StatementRun& s) {
             block = Block::Unknown;
             return;
         }
-        if (!routes.changes && !escapes) return;
+        if (!routes.changes && !escapes && !may_reset()) return;
     }
     // Where strings may read otherwise than the tokens do, the statement
     // reads as nothing followed here. An escape that may spell a name is
@@ -946,6 +1003,14 @@ bool StringSetting::changes_by_route(StatementRun& s, const std::vector<Token>& 
             // It lasts to the end of the DO's own transaction, or of the
             // block it runs in.
             change_local(s, StringReading::Unknown);
+            return false;
+        }
+        if (touch == Touch::Resets) {
+            // The session's default, as a RESET ALL here gives, where the DO
+            // runs to its end; where it fails, the reading it ran under.
+            StatementRun may_fail = s;
+            may_fail.sure = false;
+            change(may_fail, s.fresh);
             return false;
         }
         // SQL that a DO builds as it runs, or runs in another language,
