@@ -224,6 +224,7 @@ struct Reader {
     // At a line's end, the COPY data of what the commands on it sent.
     void read_line_data();
     void read_word(const Range& word);
+    void read_variable(const Range& word);
     // A psql variable's value that psql reads as text of the statement (one
     // that may hold any text, or the value the script set): false where it
     // leaves psql elsewhere in the script than the variable's end.

@@ -403,6 +403,30 @@ void Reader::read_joiner() {
     pos += 2;
 }
 
+// Kept out of the word's step, which runs for every word: few are psql
+// variables.
+[[gnu::noinline]] void Reader::read_variable(const Range& word) {
+    PsqlBlocks& blocks = held.blocks;
+    // psql reads the value as text of the statement: one that the
+    // script set, and that holds words and blanks only, is read as
+    // those words; any other may be anything.
+    const std::string_view name = script.substr(word.start, word.end - word.start);
+    const bool any_text = variables.holds_any_text(name);
+    const auto* value = any_text ? nullptr : variables.value(name);
+    if (value == nullptr || !words_only(*value)) {
+        if ((any_text || value != nullptr) && running() != Runs::No && !read_variable_value(any_text, value)) return;
+        held.blocks.variable(held.parens);
+    } else if (value->has_value()) {
+        for (const std::string_view part : split_sql_words(**value)) {
+            for (std::size_t dot = 0; dot <= part.size();) {
+                const std::size_t next = std::min(part.find('.', dot), part.size());
+                if (next > dot) blocks.word(part.substr(dot, next - dot), held.parens);
+                dot = next + 1;
+            }
+        }
+    }
+}
+
 [[gnu::always_inline]] inline void Reader::read_word(const Range& word) {
     pos = word.end;
     // Past its first words, a statement that is no routine definition
@@ -414,25 +438,7 @@ void Reader::read_joiner() {
     const bool counts = blocks.words == 0 || blocks.maybe_routine || blocks.maybe_copy ||
                         (noted && (blocks.words < blocks.head.size() || psql_routine_head(blocks.head)));
     if (after_variable_colon(script, word.start)) {
-        // psql reads the value as text of the statement: one that the
-        // script set, and that holds words and blanks only, is read as
-        // those words; any other may be anything.
-        const std::string_view name = script.substr(word.start, word.end - word.start);
-        const bool any_text = variables.holds_any_text(name);
-        const auto* value = any_text ? nullptr : variables.value(name);
-        if (value == nullptr || !words_only(*value)) {
-            if ((any_text || value != nullptr) && running() != Runs::No && !read_variable_value(any_text, value))
-                return;
-            held.blocks.variable(held.parens);
-        } else if (value->has_value()) {
-            for (const std::string_view part : split_sql_words(**value)) {
-                for (std::size_t dot = 0; dot <= part.size();) {
-                    const std::size_t next = std::min(part.find('.', dot), part.size());
-                    if (next > dot) blocks.word(part.substr(dot, next - dot), held.parens);
-                    dot = next + 1;
-                }
-            }
-        }
+        read_variable(word);
     } else if (counts) {
         blocks.word(script.substr(word.start, word.end - word.start), held.parens);
     }
