@@ -143,11 +143,22 @@ bool names_joined_table(std::span<const std::string> leading, std::span<const st
     return table_parts.size() >= 2 && leading.size() == 1 && leading[0] == table_parts.back();
 }
 
+// A side of an equality that is a column, in brackets or not: the layout
+// drops brackets that add nothing, and what they held must not turn on the
+// next run.
+const TreeItem* bracketed_column(const TreeItem& side) {
+    const TreeItem* item = &side;
+    while (is_group(*item, '(') && item->children.size() == 1) item = &item->children[0];
+    return is_atom(*item, AtomKind::QualifiedName) ? item : nullptr;
+}
+
 void turn_equality(std::vector<TreeItem>& term, std::span<const std::string> table_parts) {
     if (term.size() != 3 || !is_atom(term[1], AtomKind::Operator) || term[1].atom.text != "=") return;
-    const TreeItem& left = term[0];
-    const TreeItem& right = term[2];
-    if (!is_atom(left, AtomKind::QualifiedName) || !is_atom(right, AtomKind::QualifiedName)) return;
+    const TreeItem* left_column = bracketed_column(term[0]);
+    const TreeItem* right_column = bracketed_column(term[2]);
+    if (left_column == nullptr || right_column == nullptr) return;
+    const TreeItem& left = *left_column;
+    const TreeItem& right = *right_column;
     const std::vector<std::string>& left_parts = left.atom.parts;
     const std::vector<std::string>& right_parts = right.atom.parts;
     if (left_parts.size() < 2 || right_parts.size() < 2) return;

@@ -28,3 +28,16 @@ select			1
 			or	"m"."b" is null
 			)
 		and	"z"."c" = "m"."c";
+
+-- A column in brackets that add nothing is a column: turned or not as it
+-- will stand once they go.
+select			1
+	from		"m"
+	left join	"z"
+		on	"z"."a" = "m"."a";
+
+select			1
+	from		"m"
+	join		"z"
+		on	"z"."a" = "m"."a"
+		and	"z"."b" = "m"."b";
