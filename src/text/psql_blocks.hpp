@@ -73,8 +73,9 @@ inline std::size_t psql_block_depth(std::size_t depth, std::string_view word) {
 // cut by psql where its ";" stand, as any other statement is.
 bool may_count_psql_block(std::string_view text);
 // Whether the noted first words are CREATE [OR REPLACE] FUNCTION or
-// PROCEDURE.
-inline bool psql_routine_head(const PsqlBlocks::Head& head) {
+// PROCEDURE. Asked for every word of a statement that begins with CREATE,
+// and so kept inlined.
+[[gnu::always_inline]] inline bool psql_routine_head(const PsqlBlocks::Head& head) {
     const auto kind = [](char c) { return c == 'f' || c == 'p'; };
     return head[0] == 'c' && (kind(head[1]) || (head[1] == 'o' && head[2] == 'r' && kind(head[3])));
 }

@@ -444,7 +444,7 @@ std::optional<std::size_t> match_keyword_at(std::string_view text, std::size_t p
     return match_keyword_tracked(text, pos, keyword, runs);
 }
 
-std::optional<Range> word_at(std::string_view text, std::size_t pos, RunCache& cache) {
+std::optional<Range> word_at_name_start(std::string_view text, std::size_t pos, RunCache& cache) {
     return word_at_tracked(text, pos, cache);
 }
 

@@ -178,7 +178,13 @@ inline std::optional<Segment> scan_segment(std::string_view text, std::size_t po
     if (pos < text.size() && !may_begin_segment(text[pos])) return std::nullopt;
     return scan_segment_at(text, pos, cache);
 }
-std::optional<Range> word_at(std::string_view text, std::size_t pos, RunCache& cache);
+std::optional<Range> word_at_name_start(std::string_view text, std::size_t pos, RunCache& cache);
+// Asked at every byte of a text, most of which begin no word: those are
+// told here, without a call.
+inline std::optional<Range> word_at(std::string_view text, std::size_t pos, RunCache& cache) {
+    if (pos >= text.size() || !is_name_start_byte(text[pos])) return std::nullopt;
+    return word_at_name_start(text, pos, cache);
+}
 std::optional<std::size_t> match_keyword_at(std::string_view text, std::size_t pos, std::string_view keyword,
                                             RunCache& cache);
 
