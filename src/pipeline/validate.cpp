@@ -319,6 +319,39 @@ namespace {
 // either where the reading is unknown.
 bool parses_either_way(std::string_view text, StringReading reading) { return parses_as_read(text, reading).parses; }
 
+void sent_script_read(std::string_view text, const ScriptReading& reading, SentScript& out, bool each_way);
+
+// What psql sends of a statement that the two readings cut otherwise, read
+// under the one reading under which it parses, if either.
+std::optional<std::string> sent_under_one_reading(std::string_view statement) {
+    for (const bool escape_strings : {true, false}) {
+        const ScriptReading one =
+            read_script(statement, {.follow_setting = false, .escape_strings = escape_strings, .sent_text = true});
+        SentScript one_script;
+        sent_script(statement, one, one_script);
+        if (pg::parse(one_script.text, {.escape_strings = escape_strings}).parses) return std::move(one_script.text);
+    }
+    return std::nullopt;
+}
+
+// A SET in the statement may change the reading within it: read from its
+// start under either reading, following the setting through it (once: what
+// it leaves unknown in it is not read again), whether each of its
+// statements parses under the reading it has there.
+bool parses_following_the_setting(std::string_view statement) {
+    for (const bool escape_strings : {true, false}) {
+        const ScriptReading one = read_script(statement, {.escape_strings = escape_strings, .sent_text = true});
+        SentScript one_script;
+        sent_script_read(statement, one, one_script, false);
+        bool parses = true;
+        for (std::size_t k = 0; parses && k < one_script.statements.size(); ++k) {
+            parses = parses_either_way(one_script.statements[k], one_script.readings[k]);
+        }
+        if (parses) return true;
+    }
+    return false;
+}
+
 // sent_script, where each_way tells whether a statement kept where the two
 // readings cut it otherwise may be read again following the setting
 // through it (not within such a reading).
@@ -356,36 +389,11 @@ void sent_script_read(std::string_view text, const ScriptReading& reading, SentS
             // (a statement kept to the end of the script, where the two cut
             // it otherwise, holds the commands of both): the one under which
             // the statement parses, if either.
-            bool judged = false;
-            for (const bool escape_strings : {true, false}) {
-                const ScriptReading one = read_script(
-                    statement, {.follow_setting = false, .escape_strings = escape_strings, .sent_text = true});
-                SentScript one_script;
-                sent_script(statement, one, one_script);
-                if (pg::parse(one_script.text, {.escape_strings = escape_strings}).parses) {
-                    piece = std::move(one_script.text);
-                    judged = true;
-                    break;
-                }
-            }
-            // A SET in it may change the reading within it: read from its
-            // start under either reading, following the setting through it
-            // (once: what it leaves unknown in it is not read again), each of
-            // its statements parses under the reading it has there. It is
-            // kept as written, so it is judged here alone.
-            for (const bool escape_strings : {true, false}) {
-                if (judged || !each_way) break;
-                const ScriptReading one = read_script(statement, {.escape_strings = escape_strings, .sent_text = true});
-                SentScript one_script;
-                sent_script_read(statement, one, one_script, false);
-                bool parses = true;
-                for (std::size_t k = 0; parses && k < one_script.statements.size(); ++k) {
-                    parses = parses_either_way(one_script.statements[k], one_script.readings[k]);
-                }
-                if (parses) {
-                    piece.clear();
-                    judged = true;
-                }
+            if (std::optional<std::string> one = sent_under_one_reading(statement)) {
+                piece = std::move(*one);
+            } else if (each_way && parses_following_the_setting(statement)) {
+                // It is kept as written, so it is judged here alone.
+                piece.clear();
             }
         }
         if (is_sql_blank(piece)) continue;

@@ -111,14 +111,18 @@ struct Variables {
                std::any_of(unread_prefixes.begin(), unread_prefixes.end(),
                            [&](const std::string& prefix) { return name.starts_with(prefix); });
     }
+    // The script no longer tells what the variable holds.
+    void forget(std::string_view name) {
+        std::erase_if(known, [&](const auto& entry) { return entry.first == name; });
+    }
     // The variable now holds what the script does not hold.
     void set_unread(std::string_view name) {
-        std::erase_if(known, [&](const auto& entry) { return entry.first == name; });
+        forget(name);
         if (std::find(unread.begin(), unread.end(), name) == unread.end()) unread.emplace_back(name);
     }
     // The variable now holds a value the script tells (or none).
     void set_known(std::string_view name, std::optional<std::string> value) {
-        std::erase_if(known, [&](const auto& entry) { return entry.first == name; });
+        forget(name);
         std::erase(unread, name);
         known.emplace_back(name, std::move(value));
     }

@@ -412,7 +412,7 @@ void Reader::apply_variable_command(const PsqlCommandRead& command, PsqlEffect e
         } else if (known && runs_here == Runs::Yes) {
             variables.set_known(set, std::move(value));
         } else {
-            std::erase_if(variables.known, [&](const auto& entry) { return entry.first == set; });
+            variables.forget(set);
         }
     }
     if (!named) {

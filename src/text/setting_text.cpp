@@ -240,6 +240,46 @@ std::optional<std::vector<std::string>> string_texts(std::string_view written, c
     return out;
 }
 
+// Where a statement of a body begins and ends.
+bool body_statement_starts(const std::vector<Token>& tokens, std::size_t i) {
+    return i == 0 || tokens[i - 1].is(TokenKind::Punct, ";") || word_is(tokens, i - 1, "begin") ||
+           word_is(tokens, i - 1, "then") || word_is(tokens, i - 1, "else") || word_is(tokens, i - 1, "loop");
+}
+
+bool body_statement_ends(const std::vector<Token>& tokens, std::size_t i) {
+    return i >= tokens.size() || tokens[i].is(TokenKind::Punct, ";");
+}
+
+// Whether the setting's name at i stands in a statement of a body that sets
+// it back to the session's default: a RESET of it, a SET of it TO DEFAULT.
+bool resets_setting_at(const std::vector<Token>& tokens, std::size_t i) {
+    if (i == 0) return false;
+    if (word_is(tokens, i - 1, "reset") && body_statement_starts(tokens, i - 1) && body_statement_ends(tokens, i + 1)) {
+        return true;
+    }
+    const std::size_t set = i >= 2 && word_is(tokens, i - 1, "session") ? i - 2 : i - 1;
+    return word_is(tokens, set, "set") && body_statement_starts(tokens, set) &&
+           (word_is(tokens, i + 1, "to") || (i + 1 < tokens.size() && tokens[i + 1].is(TokenKind::Operator, "="))) &&
+           word_is(tokens, i + 2, "default") && body_statement_ends(tokens, i + 3);
+}
+
+// What the SQL that the string constants from first to end stand for does,
+// read a level deeper: as a body where it runs as one.
+Touch constants_touch(std::string_view text, const std::vector<Token>& tokens, std::size_t first, std::size_t end,
+                      int depth, bool as_body) {
+    Touch touch = Touch::None;
+    for (std::size_t k = first; k < end; ++k) {
+        if (depth == 0) return Touch::Changes;
+        const auto bodies = string_texts(written_of(text, tokens[k]), tokens[k]);
+        if (!bodies) return Touch::Changes;
+        for (const std::string& body : *bodies) {
+            touch = joined(touch, touches(body, tokenize_code(body), true, depth - 1, nullptr, as_body));
+            if (touch == Touch::Changes) return touch;
+        }
+    }
+    return touch;
+}
+
 }  // namespace
 
 Touch touches(std::string_view text, const std::vector<Token>& tokens, bool strings_run, int depth,
@@ -257,35 +297,9 @@ Touch touches(std::string_view text, const std::vector<Token>& tokens, bool stri
     const auto writes_settings = [&] {
         return ascii_icontains(text, "update") || ascii_icontains(text, "view") || ascii_icontains(text, "rule");
     };
-    // Where a statement of a body begins and ends.
-    const auto starts_statement = [&](std::size_t i) {
-        return i == 0 || tokens[i - 1].is(TokenKind::Punct, ";") || word_is(tokens, i - 1, "begin") ||
-               word_is(tokens, i - 1, "then") || word_is(tokens, i - 1, "else") || word_is(tokens, i - 1, "loop");
-    };
-    const auto ends_statement = [&](std::size_t i) {
-        return i >= tokens.size() || tokens[i].is(TokenKind::Punct, ";");
-    };
     // The string constants that an EXECUTE of constants runs end before
     // this token.
     std::size_t executed_end = 0;
-    // The SQL the string constants from first to end stand for, read a
-    // level deeper: as a body where it runs as one.
-    const auto read_string = [&](std::size_t first, std::size_t end, bool as_body) {
-        Touch touch = Touch::None;
-        for (std::size_t k = first; k < end; ++k) {
-            if (depth == 0) return Touch::Changes;
-            const auto bodies = string_texts(written_of(text, tokens[k]), tokens[k]);
-            if (!bodies) return Touch::Changes;
-            for (const std::string& body : *bodies) {
-                touch = joined(touch, touches(body, tokenize_code(body), true, depth - 1, nullptr, as_body));
-                if (touch == Touch::Changes) return touch;
-            }
-        }
-        return touch;
-    };
-    // A routine that SQL defines here resets the setting wherever it runs
-    // later: from then on no reading is sure.
-    const auto reset_by = [&] { return top || !is_routine_definition(text) ? Touch::Resets : Touch::Changes; };
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (skip != nullptr && (*skip)[i]) continue;
         const Token& token = tokens[i];
@@ -303,8 +317,11 @@ Touch touches(std::string_view text, const std::vector<Token>& tokens, bool stri
                 i < executed_end ||
                 (i > 0 && (word_is(tokens, i - 1, "as") || word_is(tokens, i - 1, "do") ||
                            (i > 1 && word_is(tokens, i - 2, "language") && word_is(tokens, 0, "do"))));
-            const Touch touch = read_string(i, i + 1, body_string);
-            out = joined(out, touch == Touch::Resets ? reset_by() : touch);
+            const Touch touch = constants_touch(text, tokens, i, i + 1, depth, body_string);
+            // A routine that SQL defines here resets the setting wherever it
+            // runs later: from then on no reading is sure.
+            const bool defines = !top && is_routine_definition(text);
+            out = joined(out, touch == Touch::Resets && defines ? Touch::Changes : touch);
             if (out == Touch::Changes) return out;
             continue;
         }
@@ -346,7 +363,7 @@ Touch touches(std::string_view text, const std::vector<Token>& tokens, bool stri
                 constant = constant && is_string_token(tokens[k]) && !is_unicode_name(written_of(text, tokens[k]));
             }
             if (!constant) return Touch::Changes;
-            out = joined(out, read_string(from, to, false));
+            out = joined(out, constants_touch(text, tokens, from, to, depth, false));
             if (out == Touch::Changes) return out;
             continue;
         }
@@ -355,7 +372,8 @@ Touch touches(std::string_view text, const std::vector<Token>& tokens, bool stri
             // session's default; in an ALTER it drops the settings of a
             // database, role or routine, which gives a new session no
             // default but the server's.
-            if (!top && runs_code && word_is(tokens, i + 1, "all") && starts_statement(i) && ends_statement(i + 2)) {
+            if (!top && runs_code && word_is(tokens, i + 1, "all") && body_statement_starts(tokens, i) &&
+                body_statement_ends(tokens, i + 2)) {
                 out = joined(out, Touch::Resets);
                 if (out == Touch::Changes) return out;
             }
@@ -394,16 +412,8 @@ Touch touches(std::string_view text, const std::vector<Token>& tokens, bool stri
             if (out == Touch::Changes) return out;
             continue;
         }
-        // A statement of a body that sets it back to the session's default:
-        // RESET of it, a SET of it TO DEFAULT.
-        const bool reset =
-            i >= 1 && word_is(tokens, i - 1, "reset") && starts_statement(i - 1) && ends_statement(i + 1);
-        const std::size_t set = i >= 2 && word_is(tokens, i - 1, "session") ? i - 2 : i - 1;
-        const bool to_default =
-            i >= 1 && word_is(tokens, set, "set") && starts_statement(set) &&
-            (word_is(tokens, i + 1, "to") || (i + 1 < tokens.size() && tokens[i + 1].is(TokenKind::Operator, "="))) &&
-            word_is(tokens, i + 2, "default") && ends_statement(i + 3);
-        if (!top && runs_code && word_is(tokens, i, STRING_SETTING) && (reset || to_default)) {
+        // A statement of a body that sets it back to the session's default.
+        if (!top && runs_code && word_is(tokens, i, STRING_SETTING) && resets_setting_at(tokens, i)) {
             out = joined(out, Touch::Resets);
             if (out == Touch::Changes) return out;
             continue;
