@@ -129,6 +129,9 @@ private:
     // one, and read); any other that holds a route, read where its strings
     // read as written: false where what it does is settled there, true where
     // it may change the setting now or later.
+    // A transaction block begins (or AND CHAIN begins the next): healthy,
+    // with no savepoint, from the reading it has here.
+    void block_begins();
     bool transaction_statement(StatementRun& s);
     void savepoint_statement(StatementRun& s, std::string_view first);
     // The steps, after which a statement that may fail leaves the open

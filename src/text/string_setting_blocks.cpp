@@ -23,6 +23,14 @@ namespace braxwell {
 
 using namespace setting_text;
 
+void StringSetting::block_begins() {
+    at_block_start = reading;
+    after_commit = reading;
+    block_may_have_failed = false;
+    savepoints.clear();
+    savepoints_known = true;
+}
+
 bool StringSetting::transaction_statement(StatementRun& s) {
     // The leading words are read only where the first byte may begin one
     // looked at here: most statements are told by that byte.
@@ -48,11 +56,7 @@ bool StringSetting::transaction_statement(StatementRun& s) {
         s.succeeds = plain;
         if (block == Block::None) {
             block = s.followed && plain ? Block::Open : Block::Unknown;
-            at_block_start = reading;
-            after_commit = reading;
-            block_may_have_failed = false;
-            savepoints.clear();
-            savepoints_known = true;
+            block_begins();
         }
         return true;
     }
@@ -83,11 +87,7 @@ bool StringSetting::transaction_statement(StatementRun& s) {
         if (chain && block != Block::None) {
             // The chained transaction begins anew, whether the one before
             // failed or not.
-            at_block_start = reading;
-            after_commit = reading;
-            block_may_have_failed = false;
-            savepoints.clear();
-            savepoints_known = true;
+            block_begins();
             s.succeeds = true;
         } else {
             block = Block::None;
