@@ -86,6 +86,39 @@ TEST(PsqlReading, CopyThatACommandOnItsLineIsFollowedBy) {
                  {{"copy t from stdin \\g\\\\ /* c */\nselect   1;\n\\.", NOT_FOLLOWED}, {"select 2;", SENT}});
 }
 
+TEST(PsqlReading, RestrictHoldsWithItsKey) {
+    // \unrestrict lifts \restrict only with its key, which it reads from its
+    // whole line (the white space around it and the semicolons after it
+    // off); psql refuses it with another key, or where \restrict does not
+    // hold, and refuses every other command while \restrict holds.
+    check_places("\\restrict k1\nselect 1;\n\\unrestrict k1\n\\echo a\nselect 2;", {{"\\restrict k1", SENT},
+                                                                                    {"select 1;", SENT},
+                                                                                    {"\\unrestrict k1", SENT},
+                                                                                    {"\\echo a", SENT},
+                                                                                    {"select 2;", SENT}});
+    check_places("\\restrict k1;\n\\unrestrict \tk1 ;; \nselect 2;",
+                 {{"\\restrict k1;", SENT}, {"\\unrestrict \tk1 ;;", SENT}, {"select 2;", SENT}});
+    check_places("\\restrict 'k 1'\n\\unrestrict k 1\nselect 2;",
+                 {{"\\restrict 'k 1'", SENT}, {"\\unrestrict k 1", SENT}, {"select 2;", SENT}});
+    check_places("\\set k abc\n\\restrict :k\n\\unrestrict abc\nselect 2;",
+                 {{"\\set k abc", SENT}, {"\\restrict :k", SENT}, {"\\unrestrict abc", SENT}, {"select 2;", SENT}});
+    check_places("\\restrict k1\n\\unrestrict 'k1'\n\\echo a \\\\ select 1;\nselect 2;",
+                 {{"\\restrict k1", SENT},
+                  {"\\unrestrict 'k1'", KEPT_SENT},
+                  {"\\echo a \\\\ select 1;", KEPT_SENT},
+                  {"select 2;", SENT}});
+    check_places("\\restrict k1\n\\unrestrict k1 \\echo a\n\\unrestrict k1\nselect 2;",
+                 {{"\\restrict k1", SENT},
+                  {"\\unrestrict k1 \\echo a", KEPT_SENT},
+                  {"\\unrestrict k1", SENT},
+                  {"select 2;", SENT}});
+    check_places("\\unrestrict k1\nselect 2;", {{"\\unrestrict k1", KEPT_SENT}, {"select 2;", SENT}});
+    // A key the script does not tell: psql may hold \restrict or not, and
+    // lift it or not, to the end of the script.
+    check_places("\\restrict :k\n\\unrestrict abc\n\\echo a\nselect 2;",
+                 {{"\\restrict :k\n\\unrestrict abc\n\\echo a\nselect 2;", NOT_FOLLOWED}});
+}
+
 TEST(PsqlReading, JoinedQueries) {
     check_places("select 1 \\; select 'a\nselect 1;';\nselect 2;",
                  {{"select 1 \\; select 'a\nselect 1;';", SENT}, {"select 2;", SENT}});

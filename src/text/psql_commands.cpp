@@ -810,6 +810,20 @@ Runs connect_succeeds(const std::vector<PsqlArgument>& arguments) {
 
 }  // namespace
 
+std::optional<std::string> psql_restrict_key(std::string_view arguments, const PsqlVariableValue& values) {
+    const std::vector<PsqlArgument> read = psql_arguments(arguments, values);
+    if (read.empty() || read[0].from_outside) return std::nullopt;
+    return without_semicolons(read[0]);
+}
+
+bool psql_unrestrict_matches(std::string_view arguments, std::string_view key) {
+    std::size_t from = 0;
+    std::size_t to = arguments.size();
+    while (from < to && is_ascii_space(arguments[from])) ++from;
+    while (to > from && (is_ascii_space(arguments[to - 1]) || arguments[to - 1] == ';')) --to;
+    return arguments.substr(from, to - from) == key;
+}
+
 Runs psql_command_succeeds(const PsqlCommandRead& command) {
     if (command.kind == nullptr) return Runs::No;
     const std::string_view name = command.name;

@@ -174,6 +174,16 @@ using PsqlVariableValue = std::function<const std::optional<std::string>*(std::s
 // stands for what the script does not hold.
 std::vector<PsqlArgument> psql_arguments(std::string_view arguments, const PsqlVariableValue& values = {});
 
+// The key that \restrict KEY is given: its first argument with the
+// semicolons off its end, the values of the psql variables the script set
+// put in; nothing where the script does not tell it (a variable it does not
+// set, a shell command) or gives none.
+std::optional<std::string> psql_restrict_key(std::string_view arguments, const PsqlVariableValue& values);
+// Whether \unrestrict lifts \restrict with that key: psql reads its whole
+// line as the key, as written, but for the white space before it and the
+// white space and semicolons after it.
+bool psql_unrestrict_matches(std::string_view arguments, std::string_view key);
+
 // The value psql gives a boolean written so (true, false, yes, no, on, off
 // and their unique prefixes, 1, 0, in any case), or nothing where psql
 // refuses it. The server reads a boolean setting's value the same way.

@@ -186,8 +186,11 @@ struct Reader {
     LastQuery previous;
     // \set SINGLELINE on: psql sends a statement at the end of each line.
     Runs singleline = Runs::No;
-    // \restrict: psql refuses every command but \unrestrict.
+    // \restrict: psql refuses every command but \unrestrict, which lifts
+    // it with the key \restrict was given (nothing where the script does
+    // not tell the key).
     bool restricted = false;
+    std::optional<std::string> restrict_key;
     Variables variables;
 
     // The string setting, followed only through a script that names it.

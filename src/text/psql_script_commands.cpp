@@ -82,6 +82,20 @@ Runs Reader::command_succeeds(const PsqlCommandRead& command) const {
     const Runs here = running();
     if (here == Runs::No || effect == PsqlEffect::If) return Runs::Yes;
     Runs active = psql_command_succeeds(command);
+    if (effect == PsqlEffect::Restricts && active == Runs::Maybe) {
+        // A key that a variable the script set gives.
+        const std::optional<std::string> key = psql_restrict_key(command.arguments, variables.values());
+        if (key && !key->empty()) active = Runs::Yes;
+    }
+    if (effect == PsqlEffect::Unrestricts && active == Runs::Maybe) {
+        // psql refuses it where \restrict does not hold, or holds with
+        // another key; the reader knows the key the script gave.
+        if (!restricted) {
+            active = Runs::No;
+        } else if (restrict_key) {
+            active = psql_unrestrict_matches(command.arguments, *restrict_key) ? Runs::Yes : Runs::No;
+        }
+    }
     if (effect == PsqlEffect::Connects && active == Runs::Maybe) {
         // A \c that fails to connect ends the script's run: psql, reading a
         // file, closes the session it had and reads no further. One whose
@@ -350,8 +364,10 @@ void Reader::open_branch(const PsqlCommandRead& command, Runs runs_here, std::si
 void Reader::apply_effect(const PsqlCommandRead& command, PsqlEffect effect, Runs runs_here) {
     if (effect == PsqlEffect::Restricts) {
         restricted = true;
+        restrict_key = runs_here == Runs::Yes ? psql_restrict_key(command.arguments, variables.values()) : std::nullopt;
     } else if (effect == PsqlEffect::Unrestricts) {
         restricted = false;
+        restrict_key.reset();
     } else if (effect == PsqlEffect::Includes) {
         // The file may set any variable to any text.
         variables.known.clear();

@@ -230,6 +230,7 @@ bool Reader::between_statements() const {
 
 bool Reader::reads_on_alike(const Reader& other, bool readings_differ) const {
     return quit == other.quit && singleline == other.singleline && restricted == other.restricted &&
+           restrict_key == other.restrict_key &&
            (readings_differ || (lexed == other.lexed && runs.escape_strings == other.runs.escape_strings)) &&
            std::equal(branches.begin(), branches.end(), other.branches.begin(), other.branches.end(), same_branch);
 }
@@ -239,6 +240,7 @@ void Reader::go_on_as(const Reader& a, const Reader& b) {
     quit = a.quit;
     singleline = a.singleline;
     restricted = a.restricted;
+    restrict_key = a.restrict_key;
     runs = a.runs;
     lexed = a.lexed;
     variables.known.clear();
