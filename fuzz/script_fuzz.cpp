@@ -4,6 +4,8 @@
 // environment, a statement that the formatter turned into invalid SQL (which
 // the driver catches and keeps as written, with a warning) fails as well.
 //
+// No piece of the script is read twice (its text would come out twice).
+//
 // An input whose first byte is 0x01 is the rest formatted without
 // validation: it must format to a text that formats to itself, and every
 // statement of it that the parser rejects must come out with all its tokens.
@@ -34,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         text.remove_prefix(1);
         options.no_validate = true;
     }
+    if (const auto twice = brax_test::piece_read_twice(text)) fail("a piece of the script is read twice", *twice);
     const auto first = braxwell::format_sql(text, options);
     const auto* out = std::get_if<braxwell::FormatOutput>(&first);
     if (out == nullptr || !braxwell::is_valid_utf8(text)) return 0;

@@ -339,6 +339,10 @@ TEST_P(Golden, FormatsToExpectedIdempotentAndValid) {
     if (!options.strip_comments) {
         EXPECT_EQ(brax_test::comment_texts(expected), brax_test::comment_texts(input)) << "a comment was lost";
     }
+    for (const std::string* text : {&input, &expected}) {
+        const auto twice = brax_test::piece_read_twice(*text);
+        EXPECT_FALSE(twice) << "a piece of the script is read twice: " << twice.value_or("");
+    }
     if (options.no_validate) {
         const auto lost = brax_test::lost_unparsable_statement(input, expected);
         EXPECT_FALSE(lost) << "a statement the parser rejects lost or gained tokens: " << lost.value_or("");

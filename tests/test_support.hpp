@@ -20,6 +20,7 @@
 #include "braxwell/braxwell.hpp"
 #include "ir/expr_layout.hpp"
 #include "pipeline/lib.hpp"
+#include "pipeline/validate.hpp"
 #include "text/comments.hpp"
 #include "text/copy_data.hpp"
 #include "text/scan.hpp"
@@ -162,6 +163,20 @@ inline std::string format_or_fail(const std::string& text, const braxwell::Forma
 // True when the PostgreSQL parser accepts the script as the validation of
 // format_sql sees it.
 inline bool parses(const std::string& text) { return !braxwell::validate_sql(text); }
+
+// The first piece of the script as psql's reading cuts it that begins
+// before the piece ahead of it ends (a piece read twice, which the output
+// would hold twice), or nothing: the pieces stand in the order of the
+// script, each after the one before.
+inline std::optional<std::string> piece_read_twice(std::string_view script) {
+    const braxwell::ScriptReading reading = braxwell::read_script_for_validation(script);
+    const char* end = script.data();
+    for (const std::string_view piece : reading.statements) {
+        if (piece.data() < end) return std::string(piece);
+        end = piece.data() + piece.size();
+    }
+    return std::nullopt;
+}
 
 // What formatting without validation must keep: every statement of the input
 // that the parser rejects comes out with exactly its code tokens, in order

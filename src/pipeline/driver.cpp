@@ -136,7 +136,11 @@ std::string keep_for_setting(std::string_view text, const EscapedStrings& escape
 }
 
 bool formatted_reads_alike(std::string_view written, std::string_view formatted, bool written_alike) {
-    if (written_alike && reads_alike_either_way(formatted)) return true;
+    // What reads alike as written reads alike where it is written so (a
+    // line of psql commands, whose arguments psql reads alike either way).
+    if (written_alike && (trim_sql_space(formatted) == trim_sql_space(written) || reads_alike_either_way(formatted))) {
+        return true;
+    }
     return writes_alike_with_escapes(written, formatted, runs_body_later(written));
 }
 

@@ -317,8 +317,14 @@ bool Reader::read_branch_command(const PsqlCommandRead& command, PsqlEffect effe
         if (branch.saved.code_begun) {
             edit(branch.text_start, line_end, "");
         } else if (held.code_begun) {
-            // A statement begun in the branch: psql drops it.
-            finish(line_end);
+            // A statement begun in the branch: psql drops it. Where it reads
+            // otherwise under the two readings of plain strings, the piece
+            // runs on to where they meet (or to the end), read there.
+            const std::size_t ended = finish(line_end);
+            if (ended > line_end) {
+                pos = ended;
+                return false;
+            }
         }
         const std::size_t start = held.start;
         held = branch.saved;

@@ -222,6 +222,26 @@ bool same_branch(const Branch& a, const Branch& b) {
 
 }  // namespace
 
+namespace {
+
+// Whether the text from start to end, past the comments before it, is lines
+// of psql commands: each line begins with a backslash (past white space),
+// and no SQL stands in it (text of a branch of \if that did not run
+// neither).
+bool only_command_lines(std::string_view script, std::size_t start, std::size_t end) {
+    std::size_t line = start + first_code_position(script.substr(start, end - start));
+    if (line >= end) return false;
+    while (line < end) {
+        while (line < end && is_ascii_space(script[line]) && script[line] != '\n') ++line;
+        if (line < end && script[line] != '\n' && script[line] != '\\') return false;
+        line = std::min(script.find('\n', line), end);
+        if (line < end) ++line;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool Reader::between_statements() const {
     return held.start == pos && !held.code_begun && held.parens == 0 && held.blocks.words == 0 &&
            held.blocks.depth == 0 && held.joined_copies == 0 && !held.joined_maybe_copy && !command_line &&
@@ -387,7 +407,12 @@ void Reader::read_line_data() {
         return;
     }
     const std::size_t open_from = query_start();
-    finish(end);
+    // A piece that runs on past the data (to where two readings meet) takes
+    // the open statement with it.
+    if (const std::size_t ended = finish(end); ended > end) {
+        pos = ended;
+        return;
+    }
     not_followed = true;
     pos = finish(continued_statement_end(script, open_from, line_feed, end + 1));
 }
@@ -540,7 +565,10 @@ void Reader::read_semicolon() {
                                        ? psql_open_statement(script.substr(semicolon_end, line_feed - semicolon_end))
                                        : std::nullopt;
             if (left_open) {
-                finish(end);
+                if (const std::size_t ended = finish(end); ended > end) {
+                    pos = ended;
+                    return;
+                }
                 pos = finish(continued_statement_end(script, semicolon_end + *left_open, line_feed, end + 1));
                 return;
             }
@@ -654,10 +682,14 @@ std::optional<std::size_t> Reader::read_both_ways(std::size_t start, bool read_o
     reading.statements.push_back(script.substr(start, end - start));
     gexec_sent.push_back(gexec);
     reading.strings.push_back(strings);
+    // A line of psql commands holds no SQL: psql reads a command's
+    // arguments alike whatever the setting.
+    const bool commands_only = !held.code_begun && !read_otherwise && only_command_lines(script, start, end);
     reading.escaped.push_back(
         strings == StringReading::Standard
             ? EscapedReading{}
-            : EscapedReading{strings_changed_at, reads_alike_either_way(script.substr(start, end - start))});
+            : EscapedReading{strings_changed_at,
+                             commands_only || reads_alike_either_way(script.substr(start, end - start))});
     PsqlPlace place = PsqlPlace::Sent;
     if (kept) {
         place = PsqlPlace::NotFollowed;
