@@ -1,0 +1,8 @@
+-- Where the reading of plain strings is unknown, a line of psql commands
+-- reads alike under both: psql reads a command's arguments alike whatever
+-- the setting.
+create function g(q text) returns void language plpgsql as $$begin execute q; end$$;
+\echo 'it\'s' 'a\\b'
+\set v 'x\'y'
+\echo :v :'v'
+select 1 as one;
