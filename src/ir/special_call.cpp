@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -88,9 +89,7 @@ std::vector<TreeItem> mark_nested_special_call_names(std::span<const TreeItem> i
 namespace {
 
 // The word written bare: a Word, or a name that may stand bare.
-bool is_bare(const TreeItem* item, std::string_view word) {
-    return item != nullptr && is_word_or_name(*item) && unquoted_name(*item) == word;
-}
+bool is_bare(const TreeItem* item, std::string_view word) { return spells(item, word) && unquoted_name(*item) == word; }
 
 // The index after the END of the CASE at i (the end when none closes it).
 std::size_t after_case(std::span<const TreeItem> items, std::size_t i) {
@@ -275,8 +274,7 @@ std::vector<Expr> special_parts_at(std::span<const TreeItem> items, std::span<co
 
 // A clause word whose argument's bracket follows it.
 bool opens_argument(std::span<const TreeItem> piece, std::size_t i, std::span<const TreeItem* const> argument_words) {
-    return is_group(item_at(piece, i + 1), '(') &&
-           std::find(argument_words.begin(), argument_words.end(), &piece[i]) != argument_words.end();
+    return is_group(item_at(piece, i + 1), '(') && std::ranges::binary_search(argument_words, &piece[i], std::less{});
 }
 
 bool opens_sub_list(std::span<const TreeItem> piece, std::size_t i) {

@@ -117,8 +117,9 @@ std::vector<TreeItem> canonicalize_json_table_columns(std::span<const TreeItem> 
 
 // The argument list split at top-level commas, each piece read by
 // parse_special_call_part. An empty list gives no parts.
-// `argument_words` are the items among them (by address) that are clause
-// words where an argument follows (xml_argument_word_places).
+// `argument_words` are the items among them (by address, in ascending
+// order) that are clause words where an argument follows
+// (xml_argument_word_places).
 std::vector<Expr> parse_special_call_parts(std::span<const TreeItem> items,
                                            std::span<const TreeItem* const> argument_words = {});
 // One piece as one expression: an item of `argument_words` with a bracket
