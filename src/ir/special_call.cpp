@@ -109,11 +109,12 @@ std::size_t after_column_head(std::span<const TreeItem> items, std::size_t name)
 }
 
 // PASSING, BY REF or BY VALUE, and XMLTABLE's PATH and DEFAULT, among the
-// items of XMLEXISTS or XMLTABLE. An operand is due at the start of an argument and
-// after an operator, a "." , a clause word (PATH, DEFAULT, an option's name,
-// the FROM of IS DISTINCT FROM) and within a CASE; it has ended after its
-// first item, and what follows it then (brackets, strings, words) goes on
-// with it until an operator or a clause word comes.
+// items of XMLEXISTS or XMLTABLE. An operand is due at the start of an
+// argument and after an operator, a ".", a clause word (PASSING, BY REF,
+// PATH, DEFAULT, an option's name, the FROM of IS DISTINCT FROM); it has
+// ended after its first item (after the END of a CASE), and what follows
+// it then (brackets, strings, words) goes on with it until an operator or
+// a clause word comes. A column's name and type come before its options.
 void operand_clause_places(std::span<const TreeItem> items, std::vector<std::size_t>& places) {
     bool due = true;
     bool columns = false;
