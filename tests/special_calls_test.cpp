@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "ir/expr.hpp"
+#include "ir/items.hpp"
 #include "ir/special_call.hpp"
 #include "ir/token_tree.hpp"
+#include "tab_notation.hpp"
+#include "test_support.hpp"
 
 namespace braxwell::ir {
 namespace {
@@ -130,6 +133,99 @@ TEST(SpecialCallParts, SubListsAfterClauseWords) {
     EXPECT_EQ(
         expr_debug_string(parse_special_call_part(mark_json_clause_words(parse_tree("default (1 + 2) on error")))),
         "(seq DEFAULT (paren (+ 1 2)) ON ERROR)");
+}
+
+// Every place where an XML or SQL/JSON function takes an argument in a
+// restricted form (a c_expr: XMLEXISTS's and XMLTABLE's first argument,
+// after PASSING with or without BY REF or BY VALUE, JSON_OBJECT's and
+// JSON_OBJECTAGG's key before VALUE; a b_expr: XMLTABLE's PATH and
+// DEFAULT, XMLNAMESPACES), written with brackets as pg_dump writes it, and
+// every clause word before a bracketed argument of any form (CONTENT,
+// DOCUMENT, VERSION): the clause word comes out bare and the bracket stays
+// where the grammar needs it. Then words before a bracket that call a
+// function of that name, where the grammar takes no clause word. Each
+// output parses, means what the input means (no warning) and was run
+// through psql 17.
+TEST(XmlArgumentPlaces, BracketsStayWhereTheGrammarTakesOnlyThem) {
+    struct Row {
+        std::string_view input;
+        std::string_view expected;  // in the notation of shown()
+    };
+    const Row rows[] = {
+        {"select xmlexists(('//a'::text) passing (x)) from docs",
+         R"(select⇥⇥⇥xmlexists ((text '//a') passing ("x"))↵⇥from⇥⇥"docs";↵)"},
+        {"select xmlexists('//a' passing by ref ('<a/>'::xml))",
+         R"(select⇥⇥⇥xmlexists ('//a' passing by ref (xml '<a/>'));↵)"},
+        {"select xmlexists('//a' passing ((x)) by value) from docs",
+         R"(select⇥⇥⇥xmlexists ('//a' passing ("x") by value)↵⇥from⇥⇥"docs";↵)"},
+        {"select * from docs, xmltable(('/r'::text) passing (x) columns a int path ('a'::text), b text default "
+         "('z'::text) path ('b')) t",
+         R"(select⇥⇥⇥*↵⇥from⇥⇥"docs",↵⇥⇥⇥xmltable ((text '/r') passing ("x") columns "a" int4 path (text 'a'), )"
+         R"("b" text default (text 'z') path ('b')) "t";↵)"},
+        {"select * from docs, xmltable('/r' passing x columns c text default (('q'::text || t)) path (('c'::text || "
+         "''::text)), d text path ('a' collate \"C\"), e bool default (t is null) path ('e')) t",
+         R"(select⇥⇥⇥*↵⇥from⇥⇥"docs",↵⇥⇥⇥xmltable ('/r' passing "x" columns "c" text default (text 'q' || "t") )"
+         R"(path (text 'c' || text ''), "d" text path ('a' collate "C"), "e" bool default ("t" is null) path ('e')) )"
+         R"("t";↵)"},
+        {"select * from docs, xmltable(xmlnamespaces(('http://x' collate \"C\") as n, default ('http://y'::text)), "
+         "'/r' passing x columns a int) t",
+         R"(select⇥⇥⇥*↵⇥from⇥⇥"docs",↵⇥⇥⇥xmltable (xmlnamespaces (('http://x' collate "C") as "n", default )"
+         R"((text 'http://y')), '/r' passing "x" columns "a" int4) "t";↵)"},
+        // An operator after the bracket makes it redundant in a b_expr.
+        {"select * from docs, xmltable('/r' passing (x) by value columns a text default ('a') || 'b' path ('c') || "
+         "'d') t",
+         R"(select⇥⇥⇥*↵⇥from⇥⇥"docs",↵⇥⇥⇥xmltable ('/r' passing ("x") by value columns "a" text default 'a' || 'b' )"
+         R"(path 'c' || 'd') "t";↵)"},
+        {"select json_objectagg(('k' || t) value id) from docs",
+         R"(select⇥⇥⇥json_objectagg (('k' || "t") value "id")↵⇥from⇥⇥"docs";↵)"},
+        {"select json_object(('a'::text) value 1)", R"(select⇥⇥⇥json_object (↵⇥⇥⇥⇥(text 'a') value 1↵⇥⇥⇥);↵)"},
+        {"select xmlparse(content ('<a/>')), xmlparse(document ('<a' || '/>') preserve whitespace)",
+         R"(select⇥⇥⇥xmlparse (content ('<a/>')),↵⇥⇥⇥xmlparse (document ('<a' || '/>') preserve whitespace);↵)"},
+        {"select xmlserialize(content ('<a/>'::xml) as text)",
+         R"(select⇥⇥⇥xmlserialize (content (xml '<a/>') as text);↵)"},
+        {"select xmlroot(('<a/>'::xml), version ('1.' || '0'), standalone yes)",
+         R"(select⇥⇥⇥xmlroot ((xml '<a/>'), version ('1.' || '0'), standalone yes);↵)"},
+        // Function calls: the first argument, PASSING's argument, a CASE,
+        // a column of type path, an option's value, CONTENT's and
+        // VERSION's arguments. A quoted "path" before a bracket is XMLTABLE's
+        // PATH option to the grammar, and is written as the keyword.
+        {"select xmlexists(passing(1) passing (x)) from docs",
+         R"(select⇥⇥⇥xmlexists ("passing" (1) passing ("x"))↵⇥from⇥⇥"docs";↵)"},
+        {"select xmlexists('//a' passing passing(1))", R"(select⇥⇥⇥xmlexists ('//a' passing "passing" (1));↵)"},
+        {"select xmlexists(case when passing(1) is null then '//a' end passing (x)) from docs",
+         R"(select⇥⇥⇥xmlexists (case when "passing" (1) is null then '//a' end passing ("x"))↵⇥from⇥⇥"docs";↵)"},
+        {"select * from docs, xmltable('/r' passing (x) columns a path path ('a'), b text default path(1) path ('b'), "
+         "c text \"path\" ('c')) t",
+         R"(select⇥⇥⇥*↵⇥from⇥⇥"docs",↵⇥⇥⇥xmltable ('/r' passing ("x") columns "a" path path ('a'), "b" text )"
+         R"(default "path" (1) path ('b'), "c" text path ('c')) "t";↵)"},
+        {"select xmlserialize(document content(x) as text), xmlroot(x, version version(2)) from docs",
+         R"(select⇥⇥⇥xmlserialize (document "content" ("x") as text),↵⇥⇥⇥xmlroot ("x", version "version" (2))↵)"
+         R"(⇥from⇥⇥"docs";↵)"},
+    };
+    for (const Row& row : rows) {
+        std::vector<Warning> warnings;
+        EXPECT_EQ(brax_test::format_or_fail(std::string(row.input) + ";", {}, &warnings),
+                  braxwell::testing::shown(row.expected))
+            << row.input;
+        EXPECT_TRUE(warnings.empty()) << row.input;
+    }
+    // VALUE is a keyword of the tree before a bracket too: only after BY is
+    // it PASSING's clause word, elsewhere it calls value().
+    std::vector<Warning> warnings;
+    brax_test::format_or_fail("select xmlpi(name x, value(1)::text), xmlforest(value(1) || 'a' as v);", {}, &warnings);
+    EXPECT_TRUE(warnings.empty());
+}
+
+// The one-line writing of items that hold a call (a window's definition,
+// an expression the parser declines) finds the clause words by the same
+// places.
+TEST(XmlArgumentPlaces, ItemsWrittenOnOneLine) {
+    EXPECT_EQ(render_items(parse_tree("xmlexists(passing(1) passing (x)) > xmlexists('a' passing by value (y))")),
+              R"(xmlexists ("passing" (1) passing ("x")) > xmlexists ('a' passing by value ("y")))");
+    EXPECT_EQ(render_items(parse_tree("xmltable('/r' passing (x) columns a path path ('a'))")),
+              R"(xmltable ('/r' passing ("x") columns "a" path path ('a')))");
+    EXPECT_EQ(render_items(parse_tree("xmlroot(xmlparse(content (t)), version ('1.0'))")),
+              R"(xmlroot (xmlparse (content ("t")), version ('1.0')))");
 }
 
 TEST(ColumnDefinitions, NestedHandlerAndUntypedColumns) {

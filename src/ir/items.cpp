@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <deque>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,6 +26,9 @@ bool is_xml_family(std::string_view name) { return name.starts_with("xml"); }
 struct ClauseWordFamilies {
     bool xml = false;
     bool json = false;
+    // On the level that is an XML call's argument list: where its clause
+    // words stand that take an argument (xml_argument_word_places).
+    const std::vector<std::size_t>* xml_argument_places = nullptr;
 };
 
 // The clause-word marking of mark_xml_clause_words and
@@ -35,6 +39,9 @@ struct ClauseWordFamilies {
 TreeItem marked_atom(std::span<const TreeItem> level, std::size_t i, ClauseWordFamilies families) {
     const TreeItem& item = level[i];
     if (!is_atom(item, AtomKind::Name)) return item;
+    if (families.xml_argument_places != nullptr && std::ranges::binary_search(*families.xml_argument_places, i)) {
+        return make_word(*unquoted_name(item));
+    }
     if (families.xml && !is_group(item_at(level, i + 1), '(') &&
         std::ranges::find(XML_CLAUSE_WORDS, item.atom.text) != XML_CLAUSE_WORDS.end()) {
         return make_word(item.atom.text);
@@ -66,13 +73,21 @@ std::vector<TreeItem> rewrite_special_syntax_calls(std::span<const TreeItem> ite
         // Set by a rewritten call name for the argument group after it.
         std::optional<bool> pending_xml;
     };
-    const auto step = [](std::span<const TreeItem> level, std::size_t i, std::vector<TreeItem>& out, LevelState& state,
-                         LevelState& child) {
+    // The places of each XML call's argument list met, kept while the
+    // levels' states point into them.
+    std::deque<std::vector<std::size_t>> places;
+    const auto step = [&places](std::span<const TreeItem> level, std::size_t i, std::vector<TreeItem>& out,
+                                LevelState& state, LevelState& child) {
         const TreeItem& item = level[i];
         const std::optional<bool> pending = std::exchange(state.pending_xml, std::nullopt);
         if (item.kind == ItemKind::Group) {
-            child = LevelState{state.families, std::nullopt};
+            child = LevelState{{state.families.xml, state.families.json, nullptr}, std::nullopt};
             if (pending) (*pending ? child.families.xml : child.families.json) = true;
+            if (pending && *pending) {
+                // The call's name stands right before its argument list.
+                places.push_back(xml_argument_word_places(*unquoted_name(level[i - 1]), item.children));
+                child.families.xml_argument_places = &places.back();
+            }
             return i;
         }
         if (is_group(item_at(level, i + 1), '(')) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -80,6 +81,93 @@ std::vector<TreeItem> mark_nested_special_call_names(std::span<const TreeItem> i
         out.push_back(item);
         return i + 1;
     });
+}
+
+// --- Where an XML call's clause words take their arguments
+// ---------------------------------------------------------------
+
+namespace {
+
+// The word written bare: a Word, or a name that may stand bare.
+bool is_bare(const TreeItem* item, std::string_view word) { return spells(item, word) && unquoted_name(*item) == word; }
+
+// The index after the END of the CASE at i (the end when none closes it).
+std::size_t after_case(std::span<const TreeItem> items, std::size_t i) {
+    std::size_t open = 0;
+    for (; i < items.size(); ++i) {
+        if (is_word(items[i], "case")) ++open;
+        if (is_word(items[i], "end") && --open == 0) return i + 1;
+    }
+    return i;
+}
+
+// The index after an XMLTABLE column's name and its type (only the name
+// before FOR ORDINALITY): its options follow.
+std::size_t after_column_head(std::span<const TreeItem> items, std::size_t name) {
+    if (name >= items.size() || is_bare(item_at(items, name + 1), "for")) return name + 1;
+    return std::max(scan_type_name(items, name + 1), name + 1);
+}
+
+// PASSING, BY REF or BY VALUE, and XMLTABLE's PATH and DEFAULT, among the
+// items of XMLEXISTS or XMLTABLE. An operand is due at the start of an
+// argument and after an operator, a ".", a clause word (PASSING, BY REF,
+// PATH, DEFAULT, an option's name, the FROM of IS DISTINCT FROM); it has
+// ended after its first item (after the END of a CASE), and what follows
+// it then (brackets, strings, words) goes on with it until an operator or
+// a clause word comes. A column's name and type come before its options.
+void operand_clause_places(std::span<const TreeItem> items, std::vector<std::size_t>& places) {
+    bool due = true;
+    bool columns = false;
+    std::size_t i = 0;
+    while (i < items.size()) {
+        const TreeItem& item = items[i];
+        if (is_punct(item, ',')) {
+            due = !columns;
+            i = columns ? after_column_head(items, i + 1) : i + 1;
+        } else if (is_bare(&item, "by") &&
+                   (is_bare(item_at(items, i + 1), "ref") || is_bare(item_at(items, i + 1), "value"))) {
+            places.push_back(i + 1);
+            due = true;
+            i += 2;
+        } else if (due) {
+            if (is_word(item, "case")) {
+                due = false;
+                i = after_case(items, i);
+            } else {
+                due = is_atom(item, AtomKind::Operator);
+                ++i;
+            }
+        } else if (is_bare(&item, "columns")) {
+            columns = true;
+            i = after_column_head(items, i + 1);
+        } else {
+            const bool clause = is_bare(&item, "passing") || is_bare(&item, "path") || is_word(item, "default");
+            if (clause) places.push_back(i);
+            due = clause || is_bare(&item, "from") || is_atom(item, AtomKind::Name) ||
+                  is_atom(item, AtomKind::Operator) || is_punct(item, '.');
+            ++i;
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<std::size_t> xml_argument_word_places(std::string_view call, std::span<const TreeItem> items) {
+    std::vector<std::size_t> places;
+    if (call == "xmlparse" || call == "xmlserialize") {
+        if (is_bare(item_at(items, 0), "content") || is_bare(item_at(items, 0), "document")) places.push_back(0);
+    } else if (call == "xmlroot") {
+        const auto comma = std::find_if(items.begin(), items.end(), [](const TreeItem& i) { return is_punct(i, ','); });
+        const auto version = static_cast<std::size_t>(comma - items.begin()) + 1;
+        if (is_bare(item_at(items, version), "version")) places.push_back(version);
+    } else if (call == "xmlnamespaces") {
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (is_word(items[i], "default") && (i == 0 || is_punct(items[i - 1], ','))) places.push_back(i);
+        }
+    } else if (call == "xmlexists" || call == "xmltable") {
+        operand_clause_places(items, places);
+    }
+    return places;
 }
 
 // --- Canonical types
@@ -172,15 +260,22 @@ Expr items_as_they_stand(std::span<const TreeItem> piece) {
     return ListExpr{std::nullopt, std::move(elements)};
 }
 
-Expr special_part_at(std::span<const TreeItem> piece, std::uint32_t depth);
+Expr special_part_at(std::span<const TreeItem> piece, std::span<const TreeItem* const> argument_words,
+                     std::uint32_t depth);
 
-std::vector<Expr> special_parts_at(std::span<const TreeItem> items, std::uint32_t depth) {
+std::vector<Expr> special_parts_at(std::span<const TreeItem> items, std::span<const TreeItem* const> argument_words,
+                                   std::uint32_t depth) {
     std::vector<Expr> parts;
     for (const std::span<const TreeItem> piece : split_items_at_commas(items)) {
         if (piece.empty() && items.size() <= 1) continue;
-        parts.push_back(special_part_at(piece, depth));
+        parts.push_back(special_part_at(piece, argument_words, depth));
     }
     return parts;
+}
+
+// A clause word whose argument's bracket follows it.
+bool opens_argument(std::span<const TreeItem> piece, std::size_t i, std::span<const TreeItem* const> argument_words) {
+    return is_group(item_at(piece, i + 1), '(') && std::ranges::binary_search(argument_words, &piece[i], std::less{});
 }
 
 bool opens_sub_list(std::span<const TreeItem> piece, std::size_t i) {
@@ -190,7 +285,8 @@ bool opens_sub_list(std::span<const TreeItem> piece, std::size_t i) {
     return word == "ref" || word == "value" || word == "columns" || word == "default" || word == "passing";
 }
 
-Expr special_part_at(std::span<const TreeItem> piece, std::uint32_t depth) {
+Expr special_part_at(std::span<const TreeItem> piece, std::span<const TreeItem* const> argument_words,
+                     std::uint32_t depth) {
     if (depth >= MAX_EXPRESSION_DEPTH) return items_as_they_stand(piece);
     std::vector<Expr> exprs;
     std::size_t stop = 0;
@@ -201,9 +297,15 @@ Expr special_part_at(std::span<const TreeItem> piece, std::uint32_t depth) {
         return true;
     };
     for (std::size_t i = 0; i + 1 < piece.size(); ++i) {
+        if (opens_argument(piece, i, argument_words)) {
+            if (!read_plain(i)) return items_as_they_stand(piece);
+            exprs.push_back(make_raw(piece[i]));
+            stop = i + 1;
+            continue;
+        }
         if (!opens_sub_list(piece, i)) continue;
         if (!read_plain(i + 1)) return items_as_they_stand(piece);
-        exprs.push_back(ListExpr{'(', special_parts_at(piece[i + 1].children, depth + 1)});
+        exprs.push_back(ListExpr{'(', special_parts_at(piece[i + 1].children, argument_words, depth + 1)});
         stop = i + 2;
         ++i;
     }
@@ -217,9 +319,14 @@ Expr special_part_at(std::span<const TreeItem> piece, std::uint32_t depth) {
 
 }  // namespace
 
-std::vector<Expr> parse_special_call_parts(std::span<const TreeItem> items) { return special_parts_at(items, 0); }
+std::vector<Expr> parse_special_call_parts(std::span<const TreeItem> items,
+                                           std::span<const TreeItem* const> argument_words) {
+    return special_parts_at(items, argument_words, 0);
+}
 
-Expr parse_special_call_part(std::span<const TreeItem> items) { return special_part_at(items, 0); }
+Expr parse_special_call_part(std::span<const TreeItem> items, std::span<const TreeItem* const> argument_words) {
+    return special_part_at(items, argument_words, 0);
+}
 
 // --- The whole call
 // ---------------------------------------------------------------------
@@ -295,9 +402,12 @@ NormalizedSpecialCall normalize_special_call(const Expr& name, std::span<const T
     }
     rewritten = mark_nested_special_call_names(rewritten);
 
+    std::vector<std::size_t> places;
     if (n == "treat" || n == "cast") {
         // TREAT and CAST have no clause words.
     } else if (is_xml_call(n)) {
+        places = xml_argument_word_places(n, rewritten);
+        for (const std::size_t place : places) rewritten[place] = make_word(*unquoted_name(rewritten[place]));
         rewritten = mark_xml_clause_words(rewritten);
     } else if (has_path_argument(n)) {
         rewritten = mark_around_path(rewritten);
@@ -308,7 +418,10 @@ NormalizedSpecialCall normalize_special_call(const Expr& name, std::span<const T
     if (n == "json_array" && is_query_start(rewritten)) {
         call.parts.push_back(SubqueryExpr{std::move(rewritten)});
     } else {
-        call.parts = parse_special_call_parts(rewritten);
+        // Marking the clause words keeps the items where they stand.
+        std::vector<const TreeItem*> argument_words;
+        for (const std::size_t place : places) argument_words.push_back(&rewritten[place]);
+        call.parts = parse_special_call_parts(rewritten, argument_words);
     }
     return call;
 }

@@ -4,7 +4,9 @@
 // or writes one, normalize_special_call reads it into a name and argument
 // parts, after writing type names in canonical form and turning the call's
 // clause words (RETURNING, PASSING, COLUMNS, NAME, ...) from names into
-// keywords, so that they come out bare instead of quoted.
+// keywords, so that they come out bare instead of quoted; an XML clause
+// word where an argument follows is one even with a bracket after it
+// (xml_argument_word_places).
 //
 // Argument items may nest as deeply as the input; the rewrites walk them
 // with explicit stacks, and parts that cannot be read within the parser's
@@ -12,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <span>
 #include <string>
@@ -37,6 +40,34 @@ inline constexpr std::array<std::string_view, 17> XML_CLAUSE_WORDS = {
     "yes",     "ref",     "name",    "path",     "value",    "strip",      "indent",     "nested",     "content",
     "version", "passing", "columns", "document", "preserve", "standalone", "ordinality", "whitespace",
 };
+
+// Where the XML functions take an argument after a clause word: PASSING
+// and BY REF or BY VALUE (XMLEXISTS, XMLTABLE), XMLTABLE's column options
+// PATH and DEFAULT, XMLNAMESPACES' DEFAULT, CONTENT or DOCUMENT (XMLPARSE,
+// XMLSERIALIZE), VERSION (XMLROOT).
+//
+// The grammar takes a restricted form at several of these places: a c_expr
+// (a column, a constant, a call, a bracketed expression, ...) after PASSING
+// and as XMLEXISTS's and XMLTABLE's first argument (and as JSON_OBJECT's and
+// JSON_OBJECTAGG's key before VALUE), a b_expr (no AND, OR, NOT, IS NULL,
+// COLLATE, ...) after PATH and DEFAULT and in XMLNAMESPACES. pg_dump writes
+// a bracket around each such argument. A bracket right after one of these
+// words, where the call's grammar puts the word, is the argument's own: the
+// word stays the clause word, written bare, and the argument is read as an
+// expression of its own, which keeps its bracket wherever the grammar needs
+// it (an argument that stands first or after a clause word is followed by
+// no operator that would make its bracket redundant). Elsewhere a bracket
+// after such a word calls a function of that name.
+//
+// The indexes of the top-level items of an XML call's argument list that
+// are such words where the call's grammar puts them, whatever follows them:
+// CONTENT or DOCUMENT first in XMLPARSE and XMLSERIALIZE, VERSION first
+// after XMLROOT's comma, DEFAULT first in an argument of XMLNAMESPACES, REF
+// or VALUE after BY, and PASSING and XMLTABLE's PATH and DEFAULT where an
+// operand has ended (a bare word cannot go on with one; where an operand is
+// due, a word before a bracket names a function). Ascending; none for other
+// calls. `call` is the call's name in lower case.
+std::vector<std::size_t> xml_argument_word_places(std::string_view call, std::span<const TreeItem> items);
 
 // The words that end the path argument of json_exists, json_value,
 // json_query and json_table.
@@ -86,12 +117,17 @@ std::vector<TreeItem> canonicalize_json_table_columns(std::span<const TreeItem> 
 
 // The argument list split at top-level commas, each piece read by
 // parse_special_call_part. An empty list gives no parts.
-std::vector<Expr> parse_special_call_parts(std::span<const TreeItem> items);
-// One piece as one expression: the bracketed sub-lists after the words ref,
-// value, columns, default and passing are read as lists of parts (not as
-// calls of functions of those names); several expressions side by side
-// make a List without bracket.
-Expr parse_special_call_part(std::span<const TreeItem> items);
+// `argument_words` are the items among them (by address, in ascending
+// order) that are clause words where an argument follows
+// (xml_argument_word_places).
+std::vector<Expr> parse_special_call_parts(std::span<const TreeItem> items,
+                                           std::span<const TreeItem* const> argument_words = {});
+// One piece as one expression: an item of `argument_words` with a bracket
+// after it stands alone, and the bracket begins the expressions after it;
+// the bracketed sub-lists after the Words ref, value, columns, default and
+// passing are read as lists of parts (not as calls of functions of those
+// names); several expressions side by side make a List without bracket.
+Expr parse_special_call_part(std::span<const TreeItem> items, std::span<const TreeItem* const> argument_words = {});
 
 // Rewrites a tree level by level without recursion, carrying a State per
 // level. step(level, i, out, state, child) appends the rewrite of the items
