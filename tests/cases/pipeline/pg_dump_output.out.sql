@@ -196,11 +196,13 @@ alter table		"shop"."customer"
 --
 -- Name: customer_cities; Type: VIEW; Schema: shop; Owner: postgres
 --
-CREATE VIEW shop.customer_cities AS
- SELECT id,
-    (home).city AS city,
-    XMLEXISTS(('//vip'::text) PASSING (notes)) AS vip
-   FROM shop.customer c;
+create view		"shop"."customer_cities"
+	as		(
+				select			"id",
+							("home")."city" "city",
+							xmlexists ((text '//vip') passing ("notes")) "vip"
+					from		"shop"."customer" "c"
+			);
 
 alter view		"shop"."customer_cities"
 	owner to	"postgres";
@@ -345,11 +347,13 @@ alter sequence		"shop"."product_id_seq"
 --
 -- Name: product_tags; Type: VIEW; Schema: shop; Owner: postgres
 --
-CREATE VIEW shop.product_tags AS
- SELECT p.id,
-    t.tag
-   FROM shop.product p,
-    XMLTABLE(('/tags/tag'::text) PASSING (XMLPARSE(DOCUMENT '<tags><tag>a</tag></tags>'::text STRIP WHITESPACE)) COLUMNS tag text PATH ('.'::text)) t;
+create view		"shop"."product_tags"
+	as		(
+				select			"p"."id",
+							"t"."tag"
+					from		"shop"."product" "p",
+							xmltable ((text '/tags/tag') passing (xmlparse (document text '<tags><tag>a</tag></tags>' strip whitespace)) columns "tag" text path (text '.')) "t"
+			);
 
 alter view		"shop"."product_tags"
 	owner to	"postgres";
