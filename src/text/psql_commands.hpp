@@ -173,6 +173,8 @@ using PsqlVariableValue = std::function<const std::optional<std::string>*(std::s
 // tell into its argument as text (an unset one stays as written); any other
 // stands for what the script does not hold.
 std::vector<PsqlArgument> psql_arguments(std::string_view arguments, const PsqlVariableValue& values = {});
+// The arguments of a command as a kind that reads them so takes them.
+std::vector<PsqlArgument> psql_command_arguments(std::string_view arguments, PsqlArguments mode);
 
 // The value psql gives a boolean written so (true, false, yes, no, on, off
 // and their unique prefixes, 1, 0, in any case), or nothing where psql
