@@ -174,6 +174,11 @@ TEST(StringSetting, SessionModelAssumesOnlyWhatIsSure) {
         {"begin;\nsavepoint \"A\";\nset standard_conforming_strings = off;\nrollback to savepoint \"A\";\n",
          R::Standard},
         {"begin;\nsavepoint \"A\";\nset standard_conforming_strings = off;\nrollback to savepoint a;\n", R::Unknown},
+        // \watch with arguments psql refuses empties the buffer unsent (on
+        // after each); with ones it takes it sends it (off).
+        {"set standard_conforming_strings = off \\watch -1\n", R::Standard},
+        {"set standard_conforming_strings = off \\watch c=1 c=1\n", R::Standard},
+        {"set standard_conforming_strings = off \\watch c=1\n", R::Escape},
         // psql opens the transactions itself (on after the ROLLBACK).
         {"\\set AUTOCOMMIT off\nset standard_conforming_strings = off;\nrollback;\n", R::Unknown},
         {"\\set AUTOCOMMIT on\nset standard_conforming_strings = off;\n", R::Escape},

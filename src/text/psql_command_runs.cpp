@@ -223,16 +223,136 @@ Runs send_options_succeed(const std::vector<PsqlArgument>& arguments) {
     return Runs::No;
 }
 
-// \watch [[i=]SECONDS] [c=TIMES] [m=ROWS]: psql refuses an argument that is
-// none of them, and one given twice; otherwise the query may fail, or run
-// on for ever.
-Runs watch_succeeds(const std::vector<PsqlArgument>& arguments) {
-    const bool outside = std::any_of(arguments.begin(), arguments.end(), [](const auto& a) { return a.from_outside; });
+// Either of two answers: the one, where both are the same.
+Runs either_runs(Runs a, Runs b) { return a == b ? a : Runs::Maybe; }
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Where a run of digits (hexadecimal ones where hex) from pos ends.
+std::size_t digits_end(std::string_view text, std::size_t pos, bool hex = false) {
+    while (pos < text.size() && (hex ? ascii_hex_value(text[pos]) >= 0 : is_digit(text[pos]))) ++pos;
+    return pos;
+}
+
+// Whether the text is C's "nan" or "nan(...)" (letters, digits and "_" in
+// the brackets), in any case.
+bool is_nan_text(std::string_view text) {
+    if (text.size() < 3 || !ascii_iequals(text.substr(0, 3), "nan")) return false;
+    if (text.size() == 3) return true;
+    if (text[3] != '(' || text.back() != ')') return false;
+    return std::all_of(text.begin() + 4, text.end() - 1, [](char c) {
+        return c == '_' || is_digit(c) || (ascii_lower(c) >= 'a' && ascii_lower(c) <= 'z');
+    });
+}
+
+// \watch's interval as C's strtod reads it where the locale's decimal point
+// is the byte given: No where psql refuses it (not all of it a number, a
+// number below 0, one beyond a double's range), Yes where psql takes it and
+// its timer takes the seconds, Maybe where the system tells: a byte beyond
+// ASCII in the white space before it, infinity or not a number, a number so
+// large that psql's count of milliseconds (a C long) may overflow, which its
+// timer then refuses and the query is not sent, one below a double's normal
+// range (whether strtod then reports it out of range is the C library's).
+Runs interval_read_with(std::string_view value, char point) {
+    const LeadingSpace space = leading_space(value);
+    std::size_t i = space.end;
+    const bool negative = i < value.size() && value[i] == '-';
+    if (i < value.size() && (value[i] == '+' || value[i] == '-')) ++i;
+    const std::string_view rest = value.substr(i);
+    const bool nan = is_nan_text(rest);
+    if (nan || ascii_iequals(rest, "inf") || ascii_iequals(rest, "infinity"))
+        return negative && !nan ? Runs::No : Runs::Maybe;
+    const bool hex =
+        (rest.starts_with("0x") || rest.starts_with("0X")) && rest.size() > 2 &&
+        (ascii_hex_value(rest[2]) >= 0 || (rest[2] == point && rest.size() > 3 && ascii_hex_value(rest[3]) >= 0));
+    if (hex) i += 2;
+    // The mantissa's digits, before and after the point, and where its first
+    // digit that is not 0 stands among them.
+    const std::size_t whole = i;
+    i = digits_end(value, i, hex);
+    const std::size_t whole_end = i;
+    std::size_t fraction = i;
+    if (i < value.size() && value[i] == point && (i > whole || digits_end(value, i + 1, hex) > i + 1)) {
+        fraction = i + 1;
+        i = digits_end(value, fraction, hex);
+    }
+    // strtod reads no number: it takes the text only where there is none.
+    if (i == whole && fraction == whole) return value.empty() ? Runs::Yes : Runs::No;
+    const std::size_t mantissa_end = i;
+    long long exponent = 0;
+    const char mark = hex ? 'p' : 'e';
+    if (i < value.size() && ascii_lower(value[i]) == mark) {
+        std::size_t e = i + 1;
+        const bool below = e < value.size() && value[e] == '-';
+        if (e < value.size() && (value[e] == '+' || value[e] == '-')) ++e;
+        if (digits_end(value, e) > e) {
+            for (i = e; i < value.size() && is_digit(value[i]); ++i)
+                exponent = std::min(exponent * 10 + (value[i] - '0'), 100000LL);
+            if (below) exponent = -exponent;
+        }
+    }
+    if (i != value.size()) return Runs::No;
+    // The place of the first digit that is not 0, as a power of ten (of
+    // sixteen in hexadecimal) past the point.
+    std::optional<long long> first;
+    for (std::size_t k = whole; k < mantissa_end && !first; ++k) {
+        if (k == whole_end) k = fraction;
+        if (k < mantissa_end && (hex ? ascii_hex_value(value[k]) > 0 : value[k] > '0' && is_digit(value[k]))) {
+            first = k < whole_end ? static_cast<long long>(whole_end - k) : -static_cast<long long>(k - fraction);
+        }
+    }
+    if (!first) return space.locale ? Runs::Maybe : Runs::Yes;
+    if (negative) return Runs::No;
+    // The value is below the power of ten (or sixteen) given.
+    const long long power = *first + (hex ? 0 : exponent);
+    Runs runs = Runs::Maybe;
+    if (hex) {
+        // Four digits are below 65536 seconds; the exponent, in powers of two, is not weighed.
+        if (fraction == whole_end && exponent == 0 && power <= 4) runs = Runs::Yes;
+    } else if (power - 1 >= 309) {
+        runs = Runs::No;
+    } else if (power <= 6 && power - 1 >= -307) {
+        runs = Runs::Yes;
+    }
+    return runs == Runs::Yes && space.locale ? Runs::Maybe : runs;
+}
+Runs watch_interval(std::string_view value) {
+    // psql reads it in the locale it runs in: a decimal point or a comma.
+    return either_runs(interval_read_with(value, '.'), interval_read_with(value, ','));
+}
+
+// \watch's count or least number of rows as C's strtol reads it in base 10,
+// within an int: Yes where it is 1 or more, Maybe where the locale tells
+// whether white space comes before it.
+Runs watch_count(std::string_view value) {
+    const LeadingSpace space = leading_space(value);
+    std::size_t i = space.end;
+    const bool negative = i < value.size() && value[i] == '-';
+    if (i < value.size() && (value[i] == '+' || value[i] == '-')) ++i;
+    const std::size_t end = digits_end(value, i);
+    constexpr long long INT_LIMIT = (1LL << 31) - 1;
+    long long number = 0;
+    for (std::size_t k = i; k < end; ++k) number = std::min(number * 10 + (value[k] - '0'), INT_LIMIT + 1);
+    if (end == i || end != value.size() || negative || number == 0 || number > INT_LIMIT) return Runs::No;
+    return space.locale ? Runs::Maybe : Runs::Yes;
+}
+
+// \watch [[i=]SECONDS] [c=TIMES] [m=ROWS] (i=, interval=, c=, count=, m=,
+// min_rows=, each label as written, each at most once; a bare value is the
+// interval): whether psql takes its arguments (up to one that nothing is
+// left of once the semicolons are off its end) and sends the query. Maybe
+// where a variable or a shell command gives one, or where the system tells
+// (watch_interval, watch_count).
+Runs watch_arguments(const std::vector<PsqlArgument>& arguments) {
+    Runs runs = Runs::Yes;
     std::string given;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::optional<std::string> argument = stripped(arguments, i);
         if (!argument) break;
-        if (arguments[i].from_outside) continue;
+        if (arguments[i].from_outside) {
+            runs = Runs::Maybe;
+            continue;
+        }
         const std::size_t equals = argument->find('=');
         const std::string_view label =
             equals == std::string::npos ? "i" : std::string_view(*argument).substr(0, equals);
@@ -241,19 +361,13 @@ Runs watch_succeeds(const std::vector<PsqlArgument>& arguments) {
                            : label == "c" || label == "count"    ? 'c'
                            : label == "m" || label == "min_rows" ? 'm'
                                                                  : '\0';
-        if (which == '\0') return Runs::No;
-        if (!outside && given.find(which) != std::string::npos) return Runs::No;
+        if (which == '\0' || given.find(which) != std::string::npos) return Runs::No;
         given += which;
-        // A number: after white space, a digit, a point or a sign (or, for
-        // seconds, the first letter of "inf" or "nan").
-        std::size_t at = 0;
-        while (at < value.size() && is_ascii_space(value[at])) ++at;
-        if (at == value.size() ? which != 'i'
-                               : !one_of(value[at], which == 'i' ? "0123456789.+-iInN" : "0123456789+-")) {
-            return Runs::No;
-        }
+        const Runs taken = which == 'i' ? watch_interval(value) : watch_count(value);
+        if (taken == Runs::No) return Runs::No;
+        if (taken == Runs::Maybe) runs = Runs::Maybe;
     }
-    return Runs::Maybe;
+    return runs;
 }
 
 // \e [FILE] [LINE] (a lone argument of digits is the line): psql refuses a
@@ -353,7 +467,8 @@ Runs psql_command_succeeds(const PsqlCommandRead& command) {
         return Runs::No;
     }
     if (kind == "g" || kind == "gx") return send_options_succeed(arguments);
-    if (kind == "watch") return watch_succeeds(arguments);
+    // \watch: the query it sends may fail.
+    if (kind == "watch") return watch_arguments(arguments) == Runs::No ? Runs::No : Runs::Maybe;
     if (kind == "e" || kind == "edit") return edit_succeeds(arguments);
     if (kind == "x" || kind == "t" || kind == "timing") {
         // \x and \t take semicolons off; \timing reads its value as written.
@@ -400,5 +515,7 @@ Runs psql_command_succeeds(const PsqlCommandRead& command) {
     // reads a terminal.
     return Runs::Maybe;
 }
+
+Runs psql_watch_sends(std::string_view arguments) { return watch_arguments(psql_arguments(arguments)); }
 
 }  // namespace braxwell

@@ -145,6 +145,19 @@ PsqlCommandRead read_psql_command(std::string_view text, std::size_t start, std:
 // history: Maybe. A \c that fails ends a script that psql runs with -f.
 Runs psql_command_succeeds(const PsqlCommandRead& command);
 
+// Whether \watch, run with those arguments, sends the query: psql refuses an
+// argument that is none of [i=|interval=]SECONDS, c=|count=TIMES,
+// m=|min_rows=ROWS, one given twice, seconds that C's strtod does not read
+// whole or reads below 0 or out of range, a count or a least number of rows
+// below 1 or beyond an int as strtol reads it; it then sends nothing, and
+// empties the query buffer all the same, as \r does, whether it sent it or
+// not. Maybe where a variable or a shell command gives an argument, where
+// the seconds hold a point or a comma (the locale's decimal point tells
+// whether psql reads them), or are too many for psql's timer, which then
+// sends nothing (infinity, not a number, beyond a C long's milliseconds).
+// Found with psql 17.12, in the C locale and in de_DE.UTF-8.
+Runs psql_watch_sends(std::string_view arguments);
+
 // One argument of a command as psql reads it: quotes taken off and escapes
 // read, and whether a psql variable or a backquoted shell command stands
 // in it, whose value the script does not hold (value then holds what psql
