@@ -332,6 +332,33 @@ TEST(PsqlCommands, ArgumentsAsPsqlReadsThem) {
     EXPECT_EQ(braxwell::psql_condition(" 'true"), false);
     EXPECT_EQ(braxwell::psql_condition(" tr'ue'"), true);
     EXPECT_EQ(braxwell::psql_condition(" :v"), std::nullopt);
+    // The values of the variables the script set, as psql puts them in
+    // (psql 17.12's \echo showed each): as text, quoted as a literal (with
+    // E and a space before it where a backslash stands in it) or as a name;
+    // an unset one as written.
+    const std::optional<std::string> set = std::string("a\\b'c\"d");
+    const std::optional<std::string> unset;
+    const braxwell::PsqlVariableValue values = [&](std::string_view name) -> const std::optional<std::string>* {
+        if (name == "o") return &set;
+        if (name == "u") return &unset;
+        return nullptr;
+    };
+    const auto put = braxwell::psql_arguments(" [:o] [:'o'] [:\"o\"] [:'u'] [:w]", values);
+    ASSERT_EQ(put.size(), 5u);
+    EXPECT_EQ(put[0].value, "[a\\b'c\"d]");
+    EXPECT_EQ(put[1].value, "[ E'a\\\\b''c\"d']");
+    EXPECT_EQ(put[2].value, "[\"a\\b'c\"\"d\"]");
+    EXPECT_EQ(put[3].value, "[:'u']");
+    EXPECT_FALSE(put[2].from_outside || put[3].from_outside);
+    EXPECT_TRUE(put[4].from_outside);
+    // A \c argument: the double quotes taken out, a variable's too.
+    const auto connect =
+        braxwell::psql_arguments(" options=-c\"standard-conforming\"-strings=off :\"o\" \"\" - \"a\"\"b\";", values);
+    EXPECT_EQ(braxwell::psql_connect_argument(connect, 0), "options=-cstandard-conforming-strings=off");
+    EXPECT_EQ(braxwell::psql_connect_argument(connect, 1), "a\\b'c\"d");
+    EXPECT_EQ(braxwell::psql_connect_argument(connect, 2), "");
+    EXPECT_EQ(braxwell::psql_connect_argument(connect, 3), std::nullopt);
+    EXPECT_EQ(braxwell::psql_connect_argument(connect, 4), "a\"b");
 }
 
 TEST(PsqlCommands, BooleansAsPsqlReadsThem) {

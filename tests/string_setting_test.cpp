@@ -278,6 +278,15 @@ TEST(StringSetting, SessionModelAssumesOnlyWhatIsSure) {
         {"\\set n conforming-strings\n\\set ci options=-cstandard_:n=off\n\\c -reuse-previous=on :ci\n", R::Unknown},
         {"\\set o '-cstandard_conforming_strings=off'\n\\c -reuse-previous=on options=:o\n", R::Unknown},
         {"\\set ci options=-cwork_mem=64MB\n\\c -reuse-previous=on :ci\n", R::Standard},
+        // psql takes the double quotes out of a \c argument, those of a
+        // variable's value too, and puts :'o' in as a literal, :"o" as a
+        // quoted name (off after each but the last: on).
+        {"\\c -reuse-previous=on options=-c\"standard_conforming\"_strings=off\n", R::Unknown},
+        {"\\c -reuse-previous=on options=-c\"standard-conforming\"-strings=off\n", R::Unknown},
+        {"\\set o '-c\"standard-conforming\"-strings=off'\n\\c -reuse-previous=on options=:o\n", R::Unknown},
+        {"\\set o '-cstandard-conforming-strings=off'\n\\c -reuse-previous=on options=:'o'\n", R::Unknown},
+        {"\\set o '-cstandard-conforming-strings=off'\n\\c -reuse-previous=on options=:\"o\"\n", R::Unknown},
+        {"\\set o '-cwork_mem=64MB'\n\\c -reuse-previous=on options=:'o'\n", R::Standard},
         {"set standard_conforming_strings = off\n\\c\n;\n", R::Escape},
         {"set standard_conforming_strings = off;\n\\c\n\\g\n", R::Escape},
         {"set standard_conforming_strings = on;\n\\c\nset standard_conforming_strings = off \\gdesc\n\\g\n", R::Escape},

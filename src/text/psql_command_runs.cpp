@@ -390,11 +390,9 @@ Runs edit_succeeds(const std::vector<PsqlArgument>& arguments) {
     return positive ? Runs::Maybe : Runs::No;
 }
 
-// A \c argument as psql reads it: the semicolons off its end, then the
-// double quotes taken out as from a name (a doubled one inside them stands
-// for one); nothing where it is empty or "-" and no quote, backquote or
-// variable stands in it, whatever the value they give.
-std::optional<std::string> connect_argument(const std::vector<PsqlArgument>& arguments, std::size_t index) {
+}  // namespace
+
+std::optional<std::string> psql_connect_argument(const std::vector<PsqlArgument>& arguments, std::size_t index) {
     const std::optional<std::string> written = stripped(arguments, index);
     if (!written) return std::nullopt;
     std::string value;
@@ -413,6 +411,8 @@ std::optional<std::string> connect_argument(const std::vector<PsqlArgument>& arg
     return value;
 }
 
+namespace {
+
 // \c [-reuse-previous=BOOLEAN] [DBNAME [USER [HOST [PORT]]]]: psql refuses,
 // before it connects, a value of -reuse-previous that is no boolean, and a
 // connection string (DBNAME holding "=", or a URI) given with a user, host
@@ -421,17 +421,18 @@ Runs connect_succeeds(const std::vector<PsqlArgument>& arguments) {
     if (!arguments.empty() && arguments[0].from_outside) return Runs::Maybe;
     std::size_t first = 0;
     constexpr std::string_view REUSE = "-reuse-previous=";
-    if (const std::optional<std::string> reuse = connect_argument(arguments, 0); reuse && reuse->starts_with(REUSE)) {
+    if (const std::optional<std::string> reuse = psql_connect_argument(arguments, 0);
+        reuse && reuse->starts_with(REUSE)) {
         if (!psql_boolean(std::string_view(*reuse).substr(REUSE.size()))) return Runs::No;
         first = 1;
     }
     if (first < arguments.size() && arguments[first].from_outside) return Runs::Maybe;
-    const std::optional<std::string> database = connect_argument(arguments, first);
+    const std::optional<std::string> database = psql_connect_argument(arguments, first);
     const bool connection_string =
         database && (database->find('=') != std::string::npos || database->starts_with("postgresql://") ||
                      database->starts_with("postgres://"));
     bool more = false;
-    for (std::size_t k = first + 1; k < first + 4; ++k) more = more || connect_argument(arguments, k).has_value();
+    for (std::size_t k = first + 1; k < first + 4; ++k) more = more || psql_connect_argument(arguments, k).has_value();
     return connection_string && more ? Runs::No : Runs::Maybe;
 }
 

@@ -133,6 +133,26 @@ std::size_t variable_length(std::string_view text, std::size_t pos) {
     return i + 1 - pos;
 }
 
+// A variable's value as psql puts it in for :'name' (a literal: quotes
+// doubled, and where a backslash stands in it, " E'" and the backslashes
+// doubled too, as libpq's PQescapeLiteral writes it) or :"name" (a quoted
+// name, PQescapeIdentifier's); nothing where a byte beyond ASCII stands in
+// it, which the client's encoding, not told here, must take.
+std::optional<std::string> quoted_value(std::string_view value, char quote) {
+    if (std::any_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+        return std::nullopt;
+    }
+    const bool escapes = quote == '\'' && value.find('\\') != std::string_view::npos;
+    std::string out = escapes ? " E" : "";
+    out += quote;
+    for (const char c : value) {
+        if (c == quote || (escapes && c == '\\')) out += c;
+        out += c;
+    }
+    out += quote;
+    return out;
+}
+
 bool octal_digit(char c) { return c >= '0' && c <= '7'; }
 
 // Reads the escape at pos (a backslash with a byte after it) in a quoted
@@ -241,14 +261,22 @@ ScannedArgument scan_argument(std::string_view text, std::size_t pos, std::size_
             } else {
                 // Kept as written: the value it has where the script does not
                 // set it. psql puts a plain variable's value in as text, read
-                // no further.
+                // no further, and :'name' or :"name" quoted.
                 argument.quoted = true;
                 argument.unquoted_tail = 0;
                 const std::string_view written = text.substr(pos, variable);
+                const char quote = text[pos + 1] == '\'' || text[pos + 1] == '"' ? text[pos + 1] : '\0';
                 const std::optional<std::string>* value =
-                    values && text[pos + 1] != '\'' && text[pos + 1] != '"' ? values(written.substr(1)) : nullptr;
-                if (value != nullptr) {
-                    argument.value.append(value->has_value() ? std::string_view(**value) : written);
+                    values ? values(quote != '\0' ? written.substr(2, written.size() - 3) : written.substr(1))
+                           : nullptr;
+                std::optional<std::string> put;
+                if (value != nullptr && !value->has_value()) {
+                    put = std::string(written);
+                } else if (value != nullptr) {
+                    put = quote != '\0' ? quoted_value(**value, quote) : **value;
+                }
+                if (put) {
+                    argument.value.append(*put);
                     argument.ends_outside = false;
                 } else {
                     outside(written);

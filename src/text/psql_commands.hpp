@@ -183,11 +183,19 @@ using PsqlVariableValue = std::function<const std::optional<std::string>*(std::s
 // The arguments of a command read in Normal mode. A quote that the line
 // does not close ends them: psql takes no argument there (nor any after).
 // Where values are given, psql puts a plain variable (:name) that they
-// tell into its argument as text (an unset one stays as written); any other
-// stands for what the script does not hold.
+// tell into its argument as text, and :'name' or :"name" quoted as a
+// literal or a name (an unset one stays as written); any other, and a
+// quoted one whose value holds a byte beyond ASCII, stands for what the
+// script does not hold.
 std::vector<PsqlArgument> psql_arguments(std::string_view arguments, const PsqlVariableValue& values = {});
 // The arguments of a command as a kind that reads them so takes them.
 std::vector<PsqlArgument> psql_command_arguments(std::string_view arguments, PsqlArguments mode);
+// A \c argument (the one at index) as psql reads it: the semicolons off
+// its end, then the double quotes taken out as from a name (a doubled one
+// inside them stands for one), those a variable's value put there too;
+// nothing where it is empty or "-" and no quote, backquote or variable
+// stands in it, whatever the value they give.
+std::optional<std::string> psql_connect_argument(const std::vector<PsqlArgument>& arguments, std::size_t index);
 
 // The value psql gives a boolean written so (true, false, yes, no, on, off
 // and their unique prefixes, 1, 0, in any case), or nothing where psql

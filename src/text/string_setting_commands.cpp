@@ -60,12 +60,15 @@ void StringSetting::command(const PieceCommand& command) {
             // file, a variable that may hold any) may. psql puts the values
             // of the variables the script set into the arguments.
             const std::vector<PsqlArgument>& given = command.given.empty() ? arguments : command.given;
-            const bool options = names || command.arguments.find_first_of("\\%") != std::string_view::npos ||
-                                 std::any_of(given.begin(), given.end(), [&](const PsqlArgument& argument) {
-                                     return names_setting_as_option(argument.value) ||
-                                            argument.value.find_first_of("\\%") != std::string::npos ||
-                                            ascii_icontains(argument.value, "service") || unsafe_argument(argument);
-                                 });
+            bool options = names || command.arguments.find_first_of("\\%") != std::string_view::npos;
+            for (std::size_t i = 0; i < given.size() && !options; ++i) {
+                // psql takes the double quotes out of each, those of a
+                // variable's value too.
+                const std::optional<std::string> value = psql_connect_argument(given, i);
+                options = (value && names_setting_as_option(*value)) ||
+                          given[i].value.find_first_of("\\%") != std::string::npos ||
+                          ascii_icontains(given[i].value, "service") || unsafe_argument(given[i]);
+            }
             if (options) defaults_changed = true;
             const StringReading fresh = defaults_changed ? StringReading::Unknown : StringReading::Standard;
             if (may_refuse) {
