@@ -900,6 +900,45 @@ TEST(PsqlCommands, WhetherWatchSendsItsQuery) {
     }
 }
 
+// The commands that send queries of their own: each was run through psql
+// 17.12 in a block that had failed, where the server refused what it sent
+// ("current transaction is aborted"); the others sent nothing there.
+TEST(PsqlCommands, CommandsThatQueryTheServer) {
+    const std::vector<std::pair<std::string_view, bool>> cases = {
+        {"\\dt", true},
+        {"\\dconfig+", true},
+        {"\\l", true},
+        {"\\list+", true},
+        {"\\sf f", true},
+        {"\\sv+ v", true},
+        {"\\z", true},
+        {"\\zS", true},
+        {"\\lo_list", true},
+        {"\\lo_unlink 1", true},
+        {"\\copy t from stdin", true},
+        {"\\password", true},
+        {"\\encoding bogus", true},
+        {"\\encoding", false},
+        {"\\conninfo", false},
+        {"\\echo x", false},
+        {"\\pset format aligned", false},
+        {"\\set x 1", false},
+        {"\\timing on", false},
+        {"\\bind x", false},
+        {"\\errverbose", false},
+        {"\\s", false},
+        {"\\setenv A b", false},
+        {"\\w f", false},
+        {"\\! true", false},
+        {"\\if true", false},
+    };
+    for (const auto& [line, queries] : cases) {
+        const braxwell::PsqlCommandRead command = braxwell::read_psql_command(line, 0, line.size());
+        ASSERT_NE(command.kind, nullptr) << line;
+        EXPECT_EQ(braxwell::psql_command_queries(*command.kind, command.arguments), queries) << line;
+    }
+}
+
 // psql 17's descriptions: every name that begins with "d" and one or two of
 // [A-Za-z0-9+!_] after it, and "dr" with two more, were run through psql
 // 17.12; these are the second letters it takes any third after, and the

@@ -519,4 +519,11 @@ Runs psql_command_succeeds(const PsqlCommandRead& command) {
 
 Runs psql_watch_sends(std::string_view arguments) { return watch_arguments(psql_arguments(arguments)); }
 
+bool psql_command_queries(const PsqlCommandKind& kind, std::string_view arguments) {
+    // \encoding with no name shows the encoding psql has.
+    if (kind.name == "encoding") return !psql_arguments(arguments).empty();
+    return any_name(kind.name,
+                    {"d", "l", "l+", "list", "list+", "lo_", "sf", "sf+", "sv", "sv+", "z", "zS", "copy", "password"});
+}
+
 }  // namespace braxwell

@@ -158,6 +158,18 @@ Runs psql_command_succeeds(const PsqlCommandRead& command);
 // Found with psql 17.12, in the C locale and in de_DE.UTF-8.
 Runs psql_watch_sends(std::string_view arguments);
 
+// Whether psql sends queries of its own to the server where it runs the
+// command (the query buffer that \g and its kin send aside): the catalog's
+// descriptions, \l, \sf, \sv, \z, the large objects' commands, \copy,
+// \password, \encoding with a name (which the server refuses where it does
+// not know it). Any of them may fail there, and one that fails aborts the
+// transaction block it runs in, psql's ON_ERROR_ROLLBACK notwithstanding
+// (psql sets its savepoint around the queries of the buffer alone). Found
+// with psql 17.12: each of them, run in a block that had failed, had its
+// query refused; every other command sent nothing (an editor's, \e, \ef
+// and \ev, ends what brax follows).
+bool psql_command_queries(const PsqlCommandKind& kind, std::string_view arguments);
+
 // One argument of a command as psql reads it: quotes taken off and escapes
 // read, and whether a psql variable or a backquoted shell command stands
 // in it, whose value the script does not hold (value then holds what psql

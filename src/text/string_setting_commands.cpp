@@ -47,6 +47,10 @@ void StringSetting::command(const PieceCommand& command) {
         return variables.empty() || std::any_of(variables.begin(), variables.end(),
                                                 [&](std::string_view name) { return variable_unsafe(name); });
     };
+    // What psql sends of its own may fail, and the open block with it.
+    if (command.kind != nullptr && block == Block::Open && psql_command_queries(*command.kind, command.arguments)) {
+        block_may_have_failed = true;
+    }
     switch (effect) {
         case PsqlEffect::Connects: {
             const std::vector<PsqlArgument> arguments = psql_arguments(command.arguments);
@@ -155,7 +159,9 @@ void StringSetting::command(const PieceCommand& command) {
             break;
         }
         case PsqlEffect::Copies:
-            // \copy (query) runs its query.
+            // psql sends the COPY with the parameters \bind gave, and forgets
+            // them. \copy (query) runs its query.
+            bound = false;
             if (text_routes(command.arguments).changes) {
                 set_reading(StringReading::Unknown, by);
                 defaults_changed = true;
@@ -164,6 +170,10 @@ void StringSetting::command(const PieceCommand& command) {
         default:
             // A shell command may change a default.
             if (names && command.kind != nullptr && command.kind->name == "!") defaults_changed = true;
+            // \bind with no parameter sends the next query with none.
+            if (command.kind != nullptr && command.kind->name == "bind") {
+                bound = !psql_arguments(command.arguments).empty();
+            }
             break;
     }
 }
