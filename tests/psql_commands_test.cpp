@@ -332,6 +332,33 @@ TEST(PsqlCommands, ArgumentsAsPsqlReadsThem) {
     EXPECT_EQ(braxwell::psql_condition(" 'true"), false);
     EXPECT_EQ(braxwell::psql_condition(" tr'ue'"), true);
     EXPECT_EQ(braxwell::psql_condition(" :v"), std::nullopt);
+    // The values of the variables the script set, as psql puts them in
+    // (psql 17.12's \echo showed each): as text, quoted as a literal (with
+    // E and a space before it where a backslash stands in it) or as a name;
+    // an unset one as written.
+    const std::optional<std::string> set = std::string("a\\b'c\"d");
+    const std::optional<std::string> unset;
+    const braxwell::PsqlVariableValue values = [&](std::string_view name) -> const std::optional<std::string>* {
+        if (name == "o") return &set;
+        if (name == "u") return &unset;
+        return nullptr;
+    };
+    const auto put = braxwell::psql_arguments(" [:o] [:'o'] [:\"o\"] [:'u'] [:w]", values);
+    ASSERT_EQ(put.size(), 5u);
+    EXPECT_EQ(put[0].value, "[a\\b'c\"d]");
+    EXPECT_EQ(put[1].value, "[ E'a\\\\b''c\"d']");
+    EXPECT_EQ(put[2].value, "[\"a\\b'c\"\"d\"]");
+    EXPECT_EQ(put[3].value, "[:'u']");
+    EXPECT_FALSE(put[2].from_outside || put[3].from_outside);
+    EXPECT_TRUE(put[4].from_outside);
+    // A \c argument: the double quotes taken out, a variable's too.
+    const auto connect =
+        braxwell::psql_arguments(" options=-c\"standard-conforming\"-strings=off :\"o\" \"\" - \"a\"\"b\";", values);
+    EXPECT_EQ(braxwell::psql_connect_argument(connect, 0), "options=-cstandard-conforming-strings=off");
+    EXPECT_EQ(braxwell::psql_connect_argument(connect, 1), "a\\b'c\"d");
+    EXPECT_EQ(braxwell::psql_connect_argument(connect, 2), "");
+    EXPECT_EQ(braxwell::psql_connect_argument(connect, 3), std::nullopt);
+    EXPECT_EQ(braxwell::psql_connect_argument(connect, 4), "a\"b");
 }
 
 TEST(PsqlCommands, BooleansAsPsqlReadsThem) {
@@ -663,6 +690,7 @@ TEST(PsqlCommands, WhetherACommandSucceeds) {
         {"\\lo_x", NO},
         {"\\lo_list+x", NO},
         {"\\lo_", NO},
+        // \watch's query may fail; arguments it refuses (psql_watch_sends).
         {"\\watch", MAYBE},
         {"\\watch 1 c=2 m=3", MAYBE},
         {"\\watch interval=1 count=1", MAYBE},
@@ -673,6 +701,8 @@ TEST(PsqlCommands, WhetherACommandSucceeds) {
         {"\\watch i=x", NO},
         {"\\watch c=", NO},
         {"\\watch min_rows=x", NO},
+        {"\\watch -1", NO},
+        {"\\watch c=1 c=1", NO},
         {"\\e", MAYBE},
         {"\\e 3", MAYBE},
         {"\\e +2", MAYBE},
@@ -776,6 +806,137 @@ TEST(PsqlCommands, WhetherACommandSucceeds) {
     EXPECT_EQ(succeeds("\\echo a", true), NO);
     EXPECT_EQ(succeeds("\\if true", true), NO);
     EXPECT_EQ(succeeds("\\unrestrict key", true), MAYBE);
+}
+
+// \watch's arguments, each run through psql 17.12 as "select 1 as x
+// \watch ..." with a line after it: whether x was shown, and whether psql
+// reported the arguments refused (in the C locale and in de_DE.UTF-8, whose
+// decimal point is a comma). Maybe where the system tells: here psql
+// refused 1e-310 and 1e-400 (C leaves it to the library whether a number
+// below a double's normal range is out of range), its timer refused inf,
+// nan and 1e308 and sent nothing (where a C long's milliseconds overflow,
+// which a 32-bit long does beyond 2147483 seconds), and it took 0x1p3 and
+// 10000000.
+TEST(PsqlCommands, WhetherWatchSendsItsQuery) {
+    const std::vector<std::pair<std::string_view, Runs>> cases = {
+        {"", YES},
+        {"0", YES},
+        {"-0 c=1", YES},
+        {"c=1", YES},
+        {"interval=0 c=1", YES},
+        {"c=1 m=1", YES},
+        {"min_rows=1 count=1", YES},
+        {"c=+1", YES},
+        {"c=01", YES},
+        {"c=2147483647", YES},
+        {"' 1' c=1", YES},
+        {"c=' 1'", YES},
+        {"'' c=1", YES},
+        {"i= c=1", YES},
+        {"c=1;", YES},
+        {"'c=1'", YES},
+        {"0e999 c=1", YES},
+        {"1e-307 c=1", YES},
+        {"0x10 c=1", YES},
+        // An argument nothing is left of (";") ends them.
+        {"; c=x", YES},
+        // Refused: a value below 0 or beyond an int, a count or a number of
+        // rows below 1, one given twice, a label psql does not know (in its
+        // case, or quoted), what strtod or strtol does not read whole.
+        {"-1", NO},
+        {"i=-1", NO},
+        {"c=0", NO},
+        {"c=-1", NO},
+        {"m=-1", NO},
+        {"c=1 m=0", NO},
+        {"count=1.5", NO},
+        {"c=2147483648", NO},
+        {"c=0x1", NO},
+        {"c=1a", NO},
+        {"c=1;x", NO},
+        {"c=", NO},
+        {"c= 1", NO},
+        {"c='1 '", NO},
+        {"c=1 c=1", NO},
+        {"c=1 count=1", NO},
+        {"1 i=1", NO},
+        {"1 1", NO},
+        {"i=1 interval=1", NO},
+        {"x=1", NO},
+        {"=1 c=1", NO},
+        {"I=1 c=1", NO},
+        {"C=1", NO},
+        {"\"c=1\"", NO},
+        {"c", NO},
+        {"\"\" c=1", NO},
+        {"' ' c=1", NO},
+        {"'1 ' c=1", NO},
+        {"+ c=1", NO},
+        {"1e c=1", NO},
+        {"1e400 c=1", NO},
+        {"1e309 c=1", NO},
+        {"-1e-400 c=1", NO},
+        {"-0,5 c=1", NO},
+        {":v c=x", NO},
+        // What the system, the locale or a variable tells.
+        {"0.5 c=1", MAYBE},
+        {"1.5e2 c=1", MAYBE},
+        {"1,5 c=1", MAYBE},
+        {"inf c=1", MAYBE},
+        {"nan c=1", MAYBE},
+        {"-nan c=1", MAYBE},
+        {"1e308 c=1", MAYBE},
+        {"1e-310 c=1", MAYBE},
+        {"1e-400 c=1", MAYBE},
+        {"0x1p3 c=1", MAYBE},
+        {"10000000 c=1", MAYBE},
+        {":v", MAYBE},
+        {"c=:v", MAYBE},
+    };
+    for (const auto& [arguments, sends] : cases) {
+        EXPECT_EQ(braxwell::psql_watch_sends(arguments), sends) << arguments;
+        // The command psql refuses is the one that sends nothing.
+        EXPECT_EQ(succeeds("\\watch " + std::string(arguments)), sends == NO ? NO : MAYBE) << arguments;
+    }
+}
+
+// The commands that send queries of their own: each was run through psql
+// 17.12 in a block that had failed, where the server refused what it sent
+// ("current transaction is aborted"); the others sent nothing there.
+TEST(PsqlCommands, CommandsThatQueryTheServer) {
+    const std::vector<std::pair<std::string_view, bool>> cases = {
+        {"\\dt", true},
+        {"\\dconfig+", true},
+        {"\\l", true},
+        {"\\list+", true},
+        {"\\sf f", true},
+        {"\\sv+ v", true},
+        {"\\z", true},
+        {"\\zS", true},
+        {"\\lo_list", true},
+        {"\\lo_unlink 1", true},
+        {"\\copy t from stdin", true},
+        {"\\password", true},
+        {"\\encoding bogus", true},
+        {"\\encoding", false},
+        {"\\conninfo", false},
+        {"\\echo x", false},
+        {"\\pset format aligned", false},
+        {"\\set x 1", false},
+        {"\\timing on", false},
+        {"\\bind x", false},
+        {"\\errverbose", false},
+        {"\\s", false},
+        {"\\setenv A b", false},
+        {"\\w f", false},
+        {"\\! true", false},
+        {"\\if true", false},
+    };
+    for (const auto& [line, queries] : cases) {
+        const braxwell::PsqlCommandRead command = braxwell::read_psql_command(line, 0, line.size());
+        ASSERT_NE(command.kind, nullptr) << line;
+        EXPECT_EQ(braxwell::psql_command_queries(*command.kind, command.arguments), queries) << line;
+    }
 }
 
 // psql 17's descriptions: every name that begins with "d" and one or two of

@@ -149,18 +149,21 @@ TEST(StringSetting, SessionModelAssumesOnlyWhatIsSure) {
         {"set local standard_conforming_strings = off;\n", R::Standard},
         // In a block: a ROLLBACK TO returns to the reading its savepoint was
         // made with where the savepoint surely stands (on, off); one made
-        // after a statement that may have failed, or one released, does not
-        // (off; the ROLLBACK TO fails). A SET or a COMMIT after a statement
-        // that may have failed may not run or keep (on, psql lexes on in the
-        // failed block, off); AND CHAIN begins a block anew, even after one
-        // that failed (off, off); DISCARD ALL fails in a block (psql lexes
-        // off); SHOW and a quoted name as the server folds it (off, on).
+        // after a statement that may have failed returns to the reading it
+        // was made with or fails, off either way (off), and one to a
+        // savepoint that surely does not stand (released, or of another
+        // name: the last row) fails, the reading as it was (psql lexes off).
+        // A SET or a COMMIT after a statement that may have failed may not
+        // run or keep (on, psql lexes on in the failed block, off); AND
+        // CHAIN begins a block anew, even after one that failed (off, off);
+        // DISCARD ALL fails in a block (psql lexes off); SHOW and a quoted
+        // name as the server folds it (off, on).
         {"begin;\nsavepoint a;\nset standard_conforming_strings = off;\nrollback to savepoint a;\n", R::Standard},
         {"begin;\nset standard_conforming_strings = off;\nsavepoint a;\nset standard_conforming_strings = on;\n"
          "rollback to a;\n",
          R::Escape},
-        {"begin;\nset standard_conforming_strings = off;\nselect 1;\nsavepoint a;\nrollback to a;\n", R::Unknown},
-        {"begin;\nsavepoint a;\nset standard_conforming_strings = off;\nrelease a;\nrollback to a;\n", R::Unknown},
+        {"begin;\nset standard_conforming_strings = off;\nselect 1;\nsavepoint a;\nrollback to a;\n", R::Escape},
+        {"begin;\nsavepoint a;\nset standard_conforming_strings = off;\nrelease a;\nrollback to a;\n", R::Escape},
         {"begin;\nset standard_conforming_strings = off;\nselect 1;\nset standard_conforming_strings = on;\n",
          R::Unknown},
         {"begin;\nselect 1/0;\nset standard_conforming_strings = off;\n", R::Unknown},
@@ -173,7 +176,62 @@ TEST(StringSetting, SessionModelAssumesOnlyWhatIsSure) {
         {"begin;\nshow standard_conforming_strings;\nset standard_conforming_strings = off;\n", R::Escape},
         {"begin;\nsavepoint \"A\";\nset standard_conforming_strings = off;\nrollback to savepoint \"A\";\n",
          R::Standard},
-        {"begin;\nsavepoint \"A\";\nset standard_conforming_strings = off;\nrollback to savepoint a;\n", R::Unknown},
+        {"begin;\nsavepoint \"A\";\nset standard_conforming_strings = off;\nrollback to savepoint a;\n", R::Escape},
+        // A ROLLBACK TO a savepoint made after a statement that may have
+        // failed returns to a reading some savepoint was made with, or fails:
+        // where each is on, it is on (on).
+        {"begin;\nselect 1;\nsavepoint p1;\nselect 1;\nrollback to savepoint p1;\ncommit;\n", R::Standard},
+        // What surely succeeds in a block, sent alone: a plain BEGIN, SET,
+        // SET LOCAL, RESET or SHOW of the setting, RESET ALL, a SAVEPOINT, a
+        // RELEASE or ROLLBACK TO of one that surely stands, AND CHAIN; \g
+        // sends as ";" does (off after each). Any other statement may fail:
+        // a value the server refuses (on).
+        {"begin;\nreset standard_conforming_strings;\nset local standard_conforming_strings = on;\nreset all;\n"
+         "savepoint a;\nrelease savepoint a;\nset standard_conforming_strings = off;\ncommit;\n",
+         R::Escape},
+        {"begin;\nset standard_conforming_strings = off \\g\ncommit;\n", R::Escape},
+        {"begin;\nset standard_conforming_strings = o;\nset standard_conforming_strings = off;\ncommit;\n", R::Unknown},
+        // psql's commands that send queries of their own may fail, and the
+        // block with them, ON_ERROR_ROLLBACK or not: a pattern the server's
+        // regular expressions refuse, \gdesc of a query that names no table,
+        // \copy of a row the table refuses (after the SET or before it), a
+        // large object or a function that does not exist, an encoding the
+        // server does not know (on after each); a SET on in the failed block
+        // after off outside it (off). A command that sends nothing, or that
+        // psql refuses (\sf with no name), leaves the block as it was (off).
+        {"begin;\nset standard_conforming_strings = off;\n\\dt (\ncommit;\n", R::Unknown},
+        {"begin;\nset standard_conforming_strings = off;\nselect * from nosuch \\gdesc\ncommit;\n", R::Unknown},
+        {"create table t (a int);\nbegin;\nset standard_conforming_strings = off;\n\\copy t from stdin\nx\n\\.\n"
+         "commit;\n",
+         R::Unknown},
+        {"create table t (a int);\nbegin;\n\\copy t from stdin\nx\n\\.\nset standard_conforming_strings = off;\n"
+         "commit;\n",
+         R::Unknown},
+        {"begin;\nset standard_conforming_strings = off;\n\\lo_unlink 12345\ncommit;\n", R::Unknown},
+        {"begin;\nset standard_conforming_strings = off;\n\\sf nosuch\ncommit;\n", R::Unknown},
+        {"begin;\nset standard_conforming_strings = off;\n\\encoding bogus\ncommit;\n", R::Unknown},
+        {"\\set ON_ERROR_ROLLBACK on\nbegin;\nset standard_conforming_strings = off;\n\\dt (\ncommit;\n", R::Unknown},
+        {"set standard_conforming_strings = off;\nbegin;\n\\dt (\nset standard_conforming_strings = on;\ncommit;\n",
+         R::Unknown},
+        {"begin;\nset standard_conforming_strings = off;\n\\echo x\n\\set v 1\n\\pset format aligned\n\\conninfo\n"
+         "\\encoding\n\\sf\ncommit;\n",
+         R::Escape},
+        // \bind's parameters: the next query psql sends takes them, and
+        // fails where it takes none, at the top (on) and in a block (on, and
+        // off after a BEGIN so sent); \bind with none clears them, \gdesc
+        // forgets them (off after each), \watch keeps them (on).
+        {"set standard_conforming_strings = off \\bind x \\g\n", R::Unknown},
+        {"\\bind x\nset standard_conforming_strings = off;\n", R::Unknown},
+        {"begin;\nset standard_conforming_strings = off \\bind x \\g\ncommit;\n", R::Unknown},
+        {"begin \\bind x \\g\nset standard_conforming_strings = off;\nrollback;\n", R::Unknown},
+        {"\\bind x\n\\bind\nset standard_conforming_strings = off;\n", R::Escape},
+        {"\\bind x\nselect 1 \\gdesc\nset standard_conforming_strings = off;\n", R::Escape},
+        {"\\bind x\nselect 1 \\watch c=1\nset standard_conforming_strings = off;\n", R::Unknown},
+        // \watch with arguments psql refuses empties the buffer unsent (on
+        // after each); with ones it takes it sends it (off).
+        {"set standard_conforming_strings = off \\watch -1\n", R::Standard},
+        {"set standard_conforming_strings = off \\watch c=1 c=1\n", R::Standard},
+        {"set standard_conforming_strings = off \\watch c=1\n", R::Escape},
         // psql opens the transactions itself (on after the ROLLBACK).
         {"\\set AUTOCOMMIT off\nset standard_conforming_strings = off;\nrollback;\n", R::Unknown},
         {"\\set AUTOCOMMIT on\nset standard_conforming_strings = off;\n", R::Escape},
@@ -273,6 +331,15 @@ TEST(StringSetting, SessionModelAssumesOnlyWhatIsSure) {
         {"\\set n conforming-strings\n\\set ci options=-cstandard_:n=off\n\\c -reuse-previous=on :ci\n", R::Unknown},
         {"\\set o '-cstandard_conforming_strings=off'\n\\c -reuse-previous=on options=:o\n", R::Unknown},
         {"\\set ci options=-cwork_mem=64MB\n\\c -reuse-previous=on :ci\n", R::Standard},
+        // psql takes the double quotes out of a \c argument, those of a
+        // variable's value too, and puts :'o' in as a literal, :"o" as a
+        // quoted name (off after each but the last: on).
+        {"\\c -reuse-previous=on options=-c\"standard_conforming\"_strings=off\n", R::Unknown},
+        {"\\c -reuse-previous=on options=-c\"standard-conforming\"-strings=off\n", R::Unknown},
+        {"\\set o '-c\"standard-conforming\"-strings=off'\n\\c -reuse-previous=on options=:o\n", R::Unknown},
+        {"\\set o '-cstandard-conforming-strings=off'\n\\c -reuse-previous=on options=:'o'\n", R::Unknown},
+        {"\\set o '-cstandard-conforming-strings=off'\n\\c -reuse-previous=on options=:\"o\"\n", R::Unknown},
+        {"\\set o '-cwork_mem=64MB'\n\\c -reuse-previous=on options=:'o'\n", R::Standard},
         {"set standard_conforming_strings = off\n\\c\n;\n", R::Escape},
         {"set standard_conforming_strings = off;\n\\c\n\\g\n", R::Escape},
         {"set standard_conforming_strings = on;\n\\c\nset standard_conforming_strings = off \\gdesc\n\\g\n", R::Escape},

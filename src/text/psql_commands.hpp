@@ -145,6 +145,31 @@ PsqlCommandRead read_psql_command(std::string_view text, std::size_t start, std:
 // history: Maybe. A \c that fails ends a script that psql runs with -f.
 Runs psql_command_succeeds(const PsqlCommandRead& command);
 
+// Whether \watch, run with those arguments, sends the query: psql refuses an
+// argument that is none of [i=|interval=]SECONDS, c=|count=TIMES,
+// m=|min_rows=ROWS, one given twice, seconds that C's strtod does not read
+// whole or reads below 0 or out of range, a count or a least number of rows
+// below 1 or beyond an int as strtol reads it; it then sends nothing, and
+// empties the query buffer all the same, as \r does, whether it sent it or
+// not. Maybe where a variable or a shell command gives an argument, where
+// the seconds hold a point or a comma (the locale's decimal point tells
+// whether psql reads them), or are too many for psql's timer, which then
+// sends nothing (infinity, not a number, beyond a C long's milliseconds).
+// Found with psql 17.12, in the C locale and in de_DE.UTF-8.
+Runs psql_watch_sends(std::string_view arguments);
+
+// Whether psql sends queries of its own to the server where it runs the
+// command (the query buffer that \g and its kin send aside): the catalog's
+// descriptions, \l, \sf, \sv, \z, the large objects' commands, \copy,
+// \password, \encoding with a name (which the server refuses where it does
+// not know it). Any of them may fail there, and one that fails aborts the
+// transaction block it runs in, psql's ON_ERROR_ROLLBACK notwithstanding
+// (psql sets its savepoint around the queries of the buffer alone). Found
+// with psql 17.12: each of them, run in a block that had failed, had its
+// query refused; every other command sent nothing (an editor's, \e, \ef
+// and \ev, ends what brax follows).
+bool psql_command_queries(const PsqlCommandKind& kind, std::string_view arguments);
+
 // One argument of a command as psql reads it: quotes taken off and escapes
 // read, and whether a psql variable or a backquoted shell command stands
 // in it, whose value the script does not hold (value then holds what psql
@@ -170,9 +195,19 @@ using PsqlVariableValue = std::function<const std::optional<std::string>*(std::s
 // The arguments of a command read in Normal mode. A quote that the line
 // does not close ends them: psql takes no argument there (nor any after).
 // Where values are given, psql puts a plain variable (:name) that they
-// tell into its argument as text (an unset one stays as written); any other
-// stands for what the script does not hold.
+// tell into its argument as text, and :'name' or :"name" quoted as a
+// literal or a name (an unset one stays as written); any other, and a
+// quoted one whose value holds a byte beyond ASCII, stands for what the
+// script does not hold.
 std::vector<PsqlArgument> psql_arguments(std::string_view arguments, const PsqlVariableValue& values = {});
+// The arguments of a command as a kind that reads them so takes them.
+std::vector<PsqlArgument> psql_command_arguments(std::string_view arguments, PsqlArguments mode);
+// A \c argument (the one at index) as psql reads it: the semicolons off
+// its end, then the double quotes taken out as from a name (a doubled one
+// inside them stands for one), those a variable's value put there too;
+// nothing where it is empty or "-" and no quote, backquote or variable
+// stands in it, whatever the value they give.
+std::optional<std::string> psql_connect_argument(const std::vector<PsqlArgument>& arguments, std::size_t index);
 
 // The key that \restrict KEY is given: its first argument with the
 // semicolons off its end, the values of the psql variables the script set

@@ -27,8 +27,9 @@ Runs condition_runs(std::optional<bool> value) {
     return *value ? Runs::Yes : Runs::No;
 }
 
-// \watch runs its query until it fails (or as often as its count says) and
-// empties the buffer: it fails only in what it reports.
+// \watch empties the buffer whether it fails or not: where psql takes its
+// arguments, it runs the query until the query fails (or as often as its
+// count says); where it refuses them, it sends nothing.
 bool sends_whether_it_fails(const PsqlCommandRead& command) {
     return command.kind != nullptr && command.kind->name == "watch";
 }
@@ -53,6 +54,15 @@ void Reader::read_command() {
     const std::size_t line_end = line_feed == std::string_view::npos ? n : line_feed;
     if (is_end_of_data_line(script, pos) && take_gexec_data(line_end)) return;
     const PsqlCommandRead command = read_psql_command(script, pos, line_end, restricted);
+    if (sends_whether_it_fails(command) && running() != Runs::No && psql_watch_sends(command.arguments) == Runs::No) {
+        // psql refuses \watch's arguments: it empties the buffer as \r does,
+        // unsent, and throws away the rest of the line.
+        PsqlCommandRead reset = with_whole_line(command, line_end);
+        reset.kind = psql_command_kind("r");
+        kept_refused = true;
+        run_command(reset, line_end, Runs::Yes);
+        return;
+    }
     // psql throws away the rest of the line after a command that fails.
     const Runs succeeds = command_succeeds(command);
     if (succeeds == Runs::No) {
@@ -221,9 +231,10 @@ void Reader::run_command(const PsqlCommandRead& command, std::size_t line_end, R
 
     // Where psql may refuse it, it runs maybe; psql reads the data of a
     // \copy from the script whether the server runs it or not, and \watch
-    // sends its query whether it fails or not.
-    const bool runs_anyway = effect == PsqlEffect::Copies || sends_whether_it_fails(command);
-    const Runs runs_here = runs_anyway ? running() : both_run(running(), succeeds);
+    // sends its query where it takes its arguments, whether the query fails
+    // or not.
+    Runs runs_here = effect == PsqlEffect::Copies ? running() : both_run(running(), succeeds);
+    if (sends_whether_it_fails(command)) runs_here = both_run(running(), psql_watch_sends(command.arguments));
     pos = command.end;
     if (effect == PsqlEffect::Edits && runs_here != Runs::No) {
         not_followed = true;

@@ -19,41 +19,55 @@
 //   is not followed. A RESET ALL needs no route of its own: where none
 //   stands, the session's default is the reading.
 // - At the start of a script, and of each session psql opens (\c or
-//   \connect), the setting is on: the server's default, unless the script
-//   may have changed a default (ALTER DATABASE, ROLE or SYSTEM ... SET or
-//   RESET of it; a \c whose connection options may set it, which a bare \c
-//   keeps: the server reads an option's name with "-" for "_" in any case,
-//   in the values psql puts in for the variables the script set too, and
-//   options brax cannot decode, psql's escapes in a quoted argument, a
-//   URI's % escapes, a service=, a variable whose value the script does not
-//   hold (one a query, the input or the environment gave), may; PGOPTIONS set with \setenv to such options, or
-//   PGSERVICE, PGSERVICEFILE or PGSYSCONFDIR, whose service file may; a
-//   shell command that names it; any statement that may change it and is
-//   not followed here); from then on a new session's reading is unknown. A
-//   \c that psql may refuse and go on with the session it has (an argument
-//   that a psql variable gives) leaves either reading; one it surely
-//   refuses (a -reuse-previous that is no boolean, a connection string with
-//   more arguments) changes nothing.
+//   \connect), the setting is on: the server's default, unless the script may
+//   have changed a default (ALTER DATABASE, ROLE or SYSTEM ... SET or RESET
+//   of it; a \c whose connection options may set it, which a bare \c keeps:
+//   the server reads an option's name with "-" for "_" in any case, in the
+//   values psql puts in for the variables the script set too (:'name' as a
+//   literal, :"name" as a quoted name), psql takes out the double quotes of
+//   each argument, those of a value too, and options brax cannot decode,
+//   psql's escapes in a quoted argument, a URI's % escapes, a service=, a
+//   variable whose value the script does not hold (one a query, the input or
+//   the environment gave), may; PGOPTIONS set with \setenv to such options,
+//   or PGSERVICE, PGSERVICEFILE or PGSYSCONFDIR, whose service file may; a
+//   shell command that names it; any statement that may change it and is not
+//   followed here); from then on a new session's reading is unknown. A \c
+//   that psql may refuse and go on with the session it has (an argument that
+//   a psql variable gives) leaves either reading; one it surely refuses (a
+//   -reuse-previous that is no boolean, a connection string with more
+//   arguments) changes nothing.
 // - A SET (SESSION) of the setting to a value read here (or TO DEFAULT,
 //   RESET, RESET ALL, DISCARD ALL: the session's default, as above) sets the
 //   reading only where it surely runs: where psql surely runs it (no branch
 //   of \if that may not run), outside any transaction block or in a block
 //   that a plain BEGIN surely opened where nothing since may have failed
-//   (only a SET, SET LOCAL, RESET or SHOW of the setting, RESET ALL, a plain
-//   BEGIN and a SAVEPOINT surely succeed; a failed transaction runs nothing,
-//   the SET neither, until its block ends), while psql's
-//   AUTOCOMMIT is on (off, psql opens transactions itself; \unset makes it
-//   off, \set with no value on, \getenv and \prompt whatever the
-//   environment or the input holds), and sent alone (statements joined by
-//   \; run as one transaction, which any of them may fail). Anywhere else
-//   the reading after it is either one: the same where both agree, else
+//   (a failed transaction runs nothing, the SET neither, until its block
+//   ends), while psql's AUTOCOMMIT is on (off, psql opens transactions
+//   itself; \unset makes it off, \set with no value on, \getenv and
+//   \prompt whatever the environment or the input holds), and sent alone
+//   (statements joined by \; run as one transaction, which any of them may
+//   fail) and with no parameter from \bind (psql sends the next query with
+//   them, and a statement that takes none fails; \bind with none clears
+//   them, \gdesc forgets them, \watch keeps them). Anywhere else the
+//   reading after it is either one: the same where both agree, else
 //   unknown, until a SET that surely runs.
-// - psql runs its commands as it reads them, and sends its buffer at a ";"
-//   or a command that sends it: SQL held across a \c runs in the new
-//   session. \g and its kin send the last query once more where the buffer
-//   is empty; \gdesc runs nothing. Text in a branch of \if that does not run
-//   is not sent, whatever it holds (the statement splitting tells which
-//   command and which text runs).
+// - What surely succeeds in a block is a short list of exact forms, each
+//   sent alone: a SET, SET LOCAL, RESET or SHOW of the setting, RESET ALL,
+//   a plain BEGIN, a SAVEPOINT, a RELEASE or a ROLLBACK TO of one that
+//   surely stands, COMMIT or ROLLBACK AND CHAIN. Every other statement may
+//   fail, and so may every psql command that sends queries of its own
+//   (psql_command_queries: the catalog's descriptions, \l, \sf, \sv, \z,
+//   the large objects', \copy, \password, \encoding NAME) and \gdesc,
+//   which has the server describe the buffer; psql's ON_ERROR_ROLLBACK
+//   guards the buffer's queries alone. A command that sends nothing, or
+//   that psql refuses, leaves the block as it was.
+// - psql runs its commands as it reads them, and sends its buffer at a ";" or
+//   a command that sends it: SQL held across a \c runs in the new session. \g
+//   and its kin send the last query once more where the buffer is empty;
+//   \gdesc runs nothing; \watch sends it only where psql takes its arguments
+//   (psql_watch_sends), and empties it either way. Text in a branch of \if
+//   that does not run is not sent, whatever it holds (the statement splitting
+//   tells which command and which text runs).
 // - RESET ALL, a RESET of the setting or a SET of it TO DEFAULT as a
 //   statement of a DO's body, or of SQL that EXECUTE runs there, gives the
 //   session's default (as above) where the DO runs to its end: the reading
@@ -71,8 +85,11 @@
 //   have failed, else either that or the one at its BEGIN. A ROLLBACK TO a
 //   savepoint that surely stands (made where nothing may have failed, and
 //   neither released nor rolled past since) returns to the reading the
-//   savepoint was made with, in a transaction that has not failed; one to
-//   any other makes the reading unknown. DISCARD ALL fails in a block. SET
+//   savepoint was made with, in a transaction that has not failed; one to a
+//   savepoint that surely does not stand fails, the reading as it was; one
+//   to any other returns to a reading some SAVEPOINT of the block was made
+//   with, or fails: the reading is one of those or the one it had (where
+//   every route leads to on, it is on). DISCARD ALL fails in a block. SET
 //   LOCAL outside a block changes nothing, in a DO body too. A
 //   transaction statement brax does not see (in text it does not follow, in
 //   the values a query gives \gexec, in a file \i runs, a statement whose
@@ -312,6 +329,7 @@ void StringSetting::merge(const StringSetting& ran) {
             !std::equal(savepoints.begin(), savepoints.end(), ran.savepoints.begin(), ran.savepoints.end(), same)) {
             savepoints_known = false;
         }
+        if (ran.savepoints_made) savepoint_made(*ran.savepoints_made);
     }
     defaults_changed = defaults_changed || ran.defaults_changed;
     autocommit_may_be_off = autocommit_may_be_off || ran.autocommit_may_be_off;
@@ -327,6 +345,7 @@ void StringSetting::merge(const StringSetting& ran) {
         }
     }
     if (!ran.last_query_known || last_query != ran.last_query) last_query_known = false;
+    bound = bound || ran.bound;
 }
 
 void StringSetting::runs_unseen(bool defines, std::string_view by) {
@@ -435,6 +454,12 @@ void StringSetting::after(std::string_view piece, Runs piece_runs, std::span<con
         const bool resent = is_sql_blank(buffer());
         std::string query(resent ? std::string_view(last_query) : buffer());
         const std::string_view by = resent ? command.text : buffer_by();
+        if (effect == PsqlEffect::Describes) {
+            // The server is asked to describe it, which may fail, and psql
+            // forgets what \bind gave.
+            if (block == Block::Open) block_may_have_failed = true;
+            if (runs == Runs::Yes) bound = false;
+        }
         if (resent && !last_query_known) {
             // Which query that is, the script does not tell.
             StringSetting ran = *this;
@@ -450,7 +475,11 @@ void StringSetting::after(std::string_view piece, Runs piece_runs, std::span<con
                 last_query_known = false;
             }
         } else {
+            // \watch sends it with \bind's parameters, and keeps them for the
+            // next query.
+            const bool bound_before = bound;
             send(query, runs, by);
+            if (command.kind->name == "watch") bound = bound_before;
         }
         // \gset sets psql variables to what the query gives, which a later
         // statement may interpolate; \gexec runs each value as SQL: whatever
@@ -492,11 +521,16 @@ void StringSetting::send(std::string_view query, Runs runs, std::string_view by)
     last_query_known = true;
     // Statements joined by \; go as one query, which runs them in one
     // transaction.
-    std::size_t join = query.find("\\;");
-    if (join == std::string_view::npos) {
+    if (query.find("\\;") == std::string_view::npos) {
         statement(query, false, by);
-        return;
+    } else {
+        send_joined(query, by);
     }
+    // psql sends it with the parameters \bind gave, and forgets them.
+    bound = false;
+}
+
+void StringSetting::send_joined(std::string_view query, std::string_view by) {
     RunCache runs_cache;
     runs_cache.escape_strings = reading == StringReading::Escape;
     std::size_t start = 0;
@@ -598,14 +632,16 @@ void StringSetting::statement(std::string_view sql, bool joined, std::string_vie
     StatementRun s;
     s.sql = sql;
     s.at = sql.data() >= by.data() && sql.data() + sql.size() <= by.data() + by.size() ? sql : by;
-    // One joined by \; may not run.
-    s.followed = !autocommit_may_be_off && !joined;
+    // One joined by \; may not run; one sent with parameters that \bind gave
+    // fails where it takes none (no form that surely succeeds takes any).
+    s.followed = !autocommit_may_be_off && !joined && !bound;
     // In a block a change runs where nothing before it may have failed: a
     // failed transaction runs nothing until the block ends.
-    s.sure = !joined && (block == Block::None || (block == Block::Open && s.followed && !block_may_have_failed));
+    s.sure =
+        !joined && !bound && (block == Block::None || (block == Block::Open && s.followed && !block_may_have_failed));
     s.fresh = defaults_changed ? StringReading::Unknown : StringReading::Standard;
     statement_steps(s);
-    if (block == Block::Open && !s.succeeds) block_may_have_failed = true;
+    if (block == Block::Open && (!s.succeeds || bound)) block_may_have_failed = true;
 }
 
 void StringSetting::statement_steps(StatementRun& s) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -70,6 +71,12 @@ struct StringSetting {
     };
     std::vector<Savepoint> savepoints;
     bool savepoints_known = true;
+    // The readings every savepoint of the open block may have been made
+    // with, joined (its name left empty; nothing where no SAVEPOINT ran in
+    // the block), whether the list holds it or not: a ROLLBACK TO one the
+    // list does not surely hold returns to them, or fails and leaves the
+    // reading as it was.
+    std::optional<Savepoint> savepoints_made;
     // The script may have changed the default a new session starts with
     // (ALTER DATABASE, ROLE or SYSTEM, or a statement not followed).
     bool defaults_changed = false;
@@ -95,6 +102,10 @@ struct StringSetting {
     // psql's buffer is empty, and whether the script tells which it is.
     std::string last_query;
     bool last_query_known = true;
+    // \bind may have given parameters that psql sends the next query with
+    // (\watch's too, which keeps them; \gdesc forgets them): a query that
+    // takes none fails, and so does one of statements joined by \;.
+    bool bound = false;
 
     // The reading after a piece of the script (a statement, with the psql
     // commands that stand in it and end its line) has run: its SQL where
@@ -112,6 +123,8 @@ private:
     // text of the script that sent it (the query itself where it stands in
     // the piece).
     void send(std::string_view query, Runs runs, std::string_view by);
+    // Its statements joined by \;, each in its turn.
+    void send_joined(std::string_view query, std::string_view by);
     void statement(std::string_view sql, bool joined, std::string_view by);
     struct StatementRun;
     // A change the statement makes of the session's reading, or (SET
@@ -134,6 +147,8 @@ private:
     void block_begins();
     bool transaction_statement(StatementRun& s);
     void savepoint_statement(StatementRun& s, std::string_view first);
+    // A savepoint may have been made with those readings (savepoints_made).
+    void savepoint_made(const Savepoint& made);
     // The steps, after which a statement that may fail leaves the open
     // block's transaction maybe failed.
     void statement_steps(StatementRun& s);

@@ -29,6 +29,16 @@ void StringSetting::block_begins() {
     block_may_have_failed = false;
     savepoints.clear();
     savepoints_known = true;
+    savepoints_made.reset();
+}
+
+void StringSetting::savepoint_made(const Savepoint& made) {
+    if (!savepoints_made) {
+        savepoints_made = Savepoint{std::string(), made.reading, made.after_commit};
+        return;
+    }
+    savepoints_made->reading = either_reading(savepoints_made->reading, made.reading);
+    savepoints_made->after_commit = either_reading(savepoints_made->after_commit, made.after_commit);
 }
 
 bool StringSetting::transaction_statement(StatementRun& s) {
@@ -127,6 +137,7 @@ void StringSetting::savepoint_statement(StatementRun& s, std::string_view first)
                                     [&](const Savepoint& savepoint) { return savepoint.name == name; });
     const bool sure = named && s.followed && savepoints_known && !block_may_have_failed;
     if (first == "savepoint") {
+        savepoint_made(Savepoint{std::string(), reading, after_commit});
         // One made where the transaction may have failed may not stand.
         if (sure && tokens.size() == 2) {
             savepoints.push_back(Savepoint{name, reading, after_commit});
@@ -158,8 +169,15 @@ void StringSetting::savepoint_statement(StatementRun& s, std::string_view first)
         s.succeeds = true;
         return;
     }
-    // A savepoint the script does not tell of, or one that may not stand.
-    unknown(s.at);
+    // No savepoint of that name stands: it fails, and the transaction with
+    // it.
+    if (named && savepoints_known && found == savepoints.rend()) return;
+    // One the list does not surely hold: it returns to a reading a savepoint
+    // was made with, or fails and leaves the reading as it is.
+    if (savepoints_made) {
+        set_reading(either_reading(reading, savepoints_made->reading), s.at);
+        after_commit = either_reading(after_commit, savepoints_made->after_commit);
+    }
     savepoints_known = false;
 }
 

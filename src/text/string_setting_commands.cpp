@@ -47,6 +47,10 @@ void StringSetting::command(const PieceCommand& command) {
         return variables.empty() || std::any_of(variables.begin(), variables.end(),
                                                 [&](std::string_view name) { return variable_unsafe(name); });
     };
+    // What psql sends of its own may fail, and the open block with it.
+    if (command.kind != nullptr && block == Block::Open && psql_command_queries(*command.kind, command.arguments)) {
+        block_may_have_failed = true;
+    }
     switch (effect) {
         case PsqlEffect::Connects: {
             const std::vector<PsqlArgument> arguments = psql_arguments(command.arguments);
@@ -60,12 +64,15 @@ void StringSetting::command(const PieceCommand& command) {
             // file, a variable that may hold any) may. psql puts the values
             // of the variables the script set into the arguments.
             const std::vector<PsqlArgument>& given = command.given.empty() ? arguments : command.given;
-            const bool options = names || command.arguments.find_first_of("\\%") != std::string_view::npos ||
-                                 std::any_of(given.begin(), given.end(), [&](const PsqlArgument& argument) {
-                                     return names_setting_as_option(argument.value) ||
-                                            argument.value.find_first_of("\\%") != std::string::npos ||
-                                            ascii_icontains(argument.value, "service") || unsafe_argument(argument);
-                                 });
+            bool options = names || command.arguments.find_first_of("\\%") != std::string_view::npos;
+            for (std::size_t i = 0; i < given.size() && !options; ++i) {
+                // psql takes the double quotes out of each, those of a
+                // variable's value too.
+                const std::optional<std::string> value = psql_connect_argument(given, i);
+                options = (value && names_setting_as_option(*value)) ||
+                          given[i].value.find_first_of("\\%") != std::string::npos ||
+                          ascii_icontains(given[i].value, "service") || unsafe_argument(given[i]);
+            }
             if (options) defaults_changed = true;
             const StringReading fresh = defaults_changed ? StringReading::Unknown : StringReading::Standard;
             if (may_refuse) {
@@ -152,7 +159,9 @@ void StringSetting::command(const PieceCommand& command) {
             break;
         }
         case PsqlEffect::Copies:
-            // \copy (query) runs its query.
+            // psql sends the COPY with the parameters \bind gave, and forgets
+            // them. \copy (query) runs its query.
+            bound = false;
             if (text_routes(command.arguments).changes) {
                 set_reading(StringReading::Unknown, by);
                 defaults_changed = true;
@@ -161,6 +170,10 @@ void StringSetting::command(const PieceCommand& command) {
         default:
             // A shell command may change a default.
             if (names && command.kind != nullptr && command.kind->name == "!") defaults_changed = true;
+            // \bind with no parameter sends the next query with none.
+            if (command.kind != nullptr && command.kind->name == "bind") {
+                bound = !psql_arguments(command.arguments).empty();
+            }
             break;
     }
 }

@@ -15,11 +15,12 @@ namespace braxwell {
 
 // A statement the session model is handed, with what a change it makes can
 // do: where it stands (the statement itself in the piece, else what sent
-// it), whether a change surely runs (sent alone, outside any transaction
-// block or in one that a plain BEGIN surely opened and nothing since may
-// have failed) and whether psql's AUTOCOMMIT tells where a block begins and
-// ends, whether the statement surely succeeds where it runs in a block that
-// has not failed (its steps tell), the session's default reading, and its
+// it), whether a change surely runs (sent alone, with no parameter from
+// \bind, outside any transaction block or in one that a plain BEGIN surely
+// opened and nothing since may have failed) and whether psql's AUTOCOMMIT
+// tells where a block begins and ends, whether the statement surely
+// succeeds where it runs in a block that has not failed (its steps tell:
+// one of a few exact forms), the session's default reading, and its
 // leading words, read where they are asked for.
 struct StringSetting::StatementRun {
     std::string_view sql;
