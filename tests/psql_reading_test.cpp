@@ -165,6 +165,29 @@ TEST(PsqlReading, CopyThatTheServerRefuses) {
               shorter.substr(0, shorter.find("select 4;")) + "\nselect\t\t\t4;\n");
 }
 
+// Two readings meet only where psql ends a statement in both: not at a ";"
+// inside brackets, where brax ends one and psql reads on.
+TEST(PsqlReading, ReadingsMeetWherePsqlEndsAStatement) {
+    // \cd may fail: psql then throws the SQL after "\\" away.
+    check_places("\\cd /tmp \\\\ select (1;\nselect  2;\nselect 3);\nselect 4;",
+                 {{"\\cd /tmp \\\\ select (1;\nselect  2;\nselect 3);", NOT_FOLLOWED}, {"select 4;", SENT}});
+    // A COPY the parser refuses: its data, or SQL.
+    const braxwell::CopyParses refused = [](std::string_view query, bool) {
+        return query.find("(select") == std::string_view::npos;
+    };
+    const braxwell::ReadOptions options{.copy_parses = refused};
+    check_places("copy (select 1) from stdin;\nx\n\\.\nselect (1;\nselect 2);\nselect 3;",
+                 {{"copy (select 1) from stdin;\nx\n\\.\nselect (1;\nselect 2);", KEPT_SENT}, {"select 3;", SENT}},
+                 &options);
+    // Where the reading of plain strings is unknown, psql under off reads
+    // "(" outside a string, and what follows inside its brackets.
+    const std::string unknown = "do $$begin execute current_setting('x.y'); end$$;\n";
+    const braxwell::ScriptReading reading =
+        braxwell::read_script_for_validation(unknown + "select '\\';\nselect '(';\n-- it's\nselect  1;\nselect  2;");
+    ASSERT_EQ(reading.statements.size(), 2u);
+    EXPECT_EQ(reading.statements[1], "\nselect '\\';\nselect '(';\n-- it's\nselect  1;\nselect  2;");
+}
+
 TEST(PsqlReading, BranchesOfIf) {
     // A branch that does not run: its statements are not sent, and what it
     // read psql gives back when it ends, the blocks it counted too.

@@ -235,6 +235,9 @@ struct Reader {
     bool read_variable_value(bool any_text, const std::optional<std::string>* value);
     void read_punctuation(char c);
     void read_semicolon();
+    // After a statement brax ended at a ";" inside brackets, where psql
+    // reads on: the brackets psql holds open.
+    void read_on_in_brackets(std::size_t parens);
     // psql's buffer holds code from here on.
     void begin_code();
     void line_begins();
@@ -333,8 +336,8 @@ inline bool after_variable_colon(std::string_view text, std::size_t pos) {
     return colons % 2 == 1;
 }
 
-// The first place at or after both readers' places where both end a
-// statement and read on alike (but for the reading of plain strings, where
+// The first place at or after both readers' places where psql ends a
+// statement in both (at bracket depth 0, no block open) and reads on alike (but for the reading of plain strings, where
 // readings_differ), reading each on from where it stands; nothing where
 // they do not meet before the end of the text.
 std::optional<std::size_t> meeting(Reader& a, Reader& b, bool readings_differ = false);

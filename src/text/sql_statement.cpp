@@ -502,7 +502,9 @@ bool Reader::read_variable_value(bool any_text, const std::optional<std::string>
         const bool ends = (held.parens == 0 || !rule_head(head.get(script.substr(start, pos + 1 - start)))) &&
                           !(running() == Runs::No && !branches.empty() && branches.back().saved.code_begun);
         if (ends) {
+            const std::size_t parens = held.parens;
             read_semicolon();
+            if (parens > 0) read_on_in_brackets(parens);
             return;
         }
     }
@@ -545,6 +547,15 @@ void Reader::read_semicolon() {
         }
     }
     pos = finish(end);
+}
+
+void Reader::read_on_in_brackets(std::size_t parens) {
+    // brax ends the statement at a ";" inside brackets, which no statement
+    // but a rule's holds where it parses; psql reads on, its brackets still
+    // open, and ends no statement before they close.
+    if (held.start != pos || held.code_begun) return;
+    held.parens = parens;
+    reading.open_ends.push_back(pos);
 }
 
 std::size_t Reader::finish(std::size_t end) {

@@ -110,6 +110,9 @@ struct ScriptReading {
     // Whether the last statement ends inside a block of a routine
     // definition, which would take in the statements that follow.
     bool ends_in_block = false;
+    // Where a statement ends at a ";" inside brackets, in the order of the
+    // script: psql reads on there, so no two readings meet there.
+    std::vector<std::size_t> open_ends;
 };
 ScriptReading read_script(std::string_view script, const ReadOptions& options = {});
 // The statements of read_script, and their readings of plain strings.
