@@ -71,6 +71,16 @@ TEST(PsqlReading, CopyThatACommandOnItsLineIsFollowedBy) {
     check_places("select 1 \\r\\\\ copy t from stdin; copy u from stdin;\na\n\\.\nb\n\\.\nselect 2;",
                  {{"select 1 \\r\\\\ copy t from stdin; copy u from stdin;\na\n\\.\nb\n\\.", NOT_FOLLOWED},
                   {"select 2;", SENT}});
+    // \r empties the buffer for the commands after it on its line too.
+    check_places(
+        "select 1 \\r \\echo y\\\\ copy t from stdin;\nselect   1;\n\\.\nselect 2;",
+        {{"select 1 \\r \\echo y\\\\ copy t from stdin;\nselect   1;\n\\.", NOT_FOLLOWED}, {"select 2;", SENT}});
+    check_places("select 1 \\r \\if true\\\\ copy t from stdin;\nselect   1;\n\\.\n\\endif\nselect 2;",
+                 {{"select 1 \\r \\if true\\\\ copy t from stdin;\nselect   1;\n\\.", NOT_FOLLOWED},
+                  {"\\endif", SENT},
+                  {"select 2;", SENT}});
+    check_places("copy t from stdin;\nx\n\\.\nselect 1 \\r \\g\ny\n\\.\nselect 2;",
+                 {{"copy t from stdin;\nx\n\\.", SENT}, {"select 1 \\r \\g\ny\n\\.", SENT}, {"select 2;", SENT}});
     check_places("copy t from stdin \\g\\\\ select 1;\nselect   1;\n\\.\nselect 2;",
                  {{"copy t from stdin \\g\\\\ select 1;\nselect   1;\n\\.", NOT_FOLLOWED}, {"select 2;", SENT}});
     // What the command sent joined nothing into the query after it.

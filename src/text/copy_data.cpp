@@ -87,6 +87,9 @@ std::size_t copy_readers_on_line(std::string_view script, std::size_t from, std:
                 query = command.end;
             } else if (effect == PsqlEffect::Copies && is_psql_copy_from_stdin(script.substr(pos, line_end - pos))) {
                 ++readers;
+            } else if (joined == 0 && is_sql_blank(script.substr(query, pos - query))) {
+                // SQL after it on the line ("\\") begins the query.
+                query = command.end;
             }
             pos = command.end;
             continue;

@@ -432,6 +432,13 @@ void Reader::apply_variable_command(const PsqlCommandRead& command, PsqlEffect e
 void Reader::command_before_line_end(const PsqlCommandRead& command, PsqlEffect effect, bool sends, Runs runs_here) {
     // Another command on the line.
     if (!held.code_begun && held.blocks.depth == 0) command_line = true;
+    if (effect == PsqlEffect::Clears && runs_here != Runs::No) {
+        // The commands after it on the line find the buffer empty, and SQL
+        // after one of them ("\\") is a query of its own.
+        new_query(command.end);
+        command_line = true;
+        return;
+    }
     if (!sends || runs_here == Runs::No) return;
     // psql sent what it held; the commands after it stand in a line of
     // their own.
