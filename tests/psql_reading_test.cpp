@@ -117,6 +117,12 @@ TEST(PsqlReading, QueriesSentOnceMore) {
     check_places(
         "copy t from stdin;\nx\n\\.\nselect 5\n\\r\n\\gx\ny\n\\.\nselect 2;",
         {{"copy t from stdin;\nx\n\\.", SENT}, {"select 5\n\\r", SENT}, {"\\gx\ny\n\\.", SENT}, {"select 2;", SENT}});
+    // \watch empties the buffer, but the query it runs is not the last one.
+    check_places("copy t from stdin;\nx\n\\.\nselect 1 \\watch c=1\n\\g\ny\n\\.\nselect 2;",
+                 {{"copy t from stdin;\nx\n\\.", SENT},
+                  {"select 1 \\watch c=1", SENT},
+                  {"\\g\ny\n\\.", SENT},
+                  {"select 2;", SENT}});
     // \gdesc runs nothing.
     check_places("copy t from stdin \\gdesc\nselect 1;", {{"copy t from stdin \\gdesc", SENT}, {"select 1;", SENT}});
 }

@@ -80,7 +80,8 @@ std::size_t copy_readers_on_line(std::string_view script, std::size_t from, std:
                 effect == PsqlEffect::Describes || effect == PsqlEffect::Clears) {
                 const bool empty = joined == 0 && is_sql_blank(script.substr(query, pos - query));
                 const std::size_t sent = empty ? previous : joined + query_reads(pos);
-                if (effect != PsqlEffect::Clears) previous = sent;
+                // \watch runs its query without making it the last one.
+                if (effect != PsqlEffect::Clears && command.name != "watch") previous = sent;
                 if (effect == PsqlEffect::Sends || effect == PsqlEffect::SendsAndRunsResults) readers += sent;
                 joined = 0;
                 parens = 0;

@@ -33,6 +33,12 @@ bool sends_whether_it_fails(const PsqlCommandRead& command) {
     return command.kind != nullptr && command.kind->name == "watch";
 }
 
+// \watch runs its query without making it the query psql sent last, which
+// \g sends once more.
+bool sends_as_last_query(const PsqlCommandRead& command) {
+    return command.kind == nullptr || command.kind->name != "watch";
+}
+
 // The command with the rest of its line, as psql takes it where it throws
 // that away or where it is a pipe's.
 PsqlCommandRead with_whole_line(PsqlCommandRead command, std::size_t line_end) {
@@ -444,7 +450,7 @@ void Reader::command_before_line_end(const PsqlCommandRead& command, PsqlEffect 
     // their own.
     const std::size_t query = query_start();
     const Copies copies = held.code_begun ? query_copies(query, command.start) : previous.copies;
-    if (held.code_begun) sent(copies, script.substr(query, command.start - query));
+    if (held.code_begun && sends_as_last_query(command)) sent(copies, script.substr(query, command.start - query));
     if (effect != PsqlEffect::Describes) {
         line_copies.count += copies.count;
         line_copies.maybe = line_copies.maybe || copies.maybe;
@@ -460,7 +466,7 @@ Copies Reader::copies_at_line_end(const PsqlCommandRead& command, PsqlEffect eff
         const std::size_t query = query_start();
         if (held.code_begun) {
             copies = query_copies(query, command.start);
-            sent(copies, script.substr(query, command.start - query));
+            if (sends_as_last_query(command)) sent(copies, script.substr(query, command.start - query));
         } else {
             copies = previous.copies;
         }
