@@ -36,6 +36,21 @@ bool is_end_of_data_line(std::string_view script, std::size_t pos) {
     return line == "\\." || line == "\\.\r";
 }
 
+namespace {
+
+// The COPY ... FROM STDIN commands that a command sending a query which runs
+// `copies` of them runs: \watch runs it as often as it says, or without a
+// count (or one a variable gives) on to the end of the script.
+std::size_t watch_runs(const PsqlCommandRead& command, std::size_t copies, std::size_t script_size) {
+    if (copies == 0 || command.name != "watch") return copies;
+    const PsqlWatchRuns runs = psql_watch_runs(command.arguments);
+    const std::size_t all = script_size + 1;
+    if (!runs.known || !runs.times) return all;
+    return copies > all / *runs.times ? all : std::min(copies * *runs.times, all);
+}
+
+}  // namespace
+
 std::size_t copy_readers_on_line(std::string_view script, std::size_t from, std::size_t line_end,
                                  std::size_t previous) {
     std::size_t readers = 0;
@@ -82,7 +97,9 @@ std::size_t copy_readers_on_line(std::string_view script, std::size_t from, std:
                 const std::size_t sent = empty ? previous : joined + query_reads(pos);
                 // \watch runs its query without making it the last one.
                 if (effect != PsqlEffect::Clears && command.name != "watch") previous = sent;
-                if (effect == PsqlEffect::Sends || effect == PsqlEffect::SendsAndRunsResults) readers += sent;
+                if (effect == PsqlEffect::Sends || effect == PsqlEffect::SendsAndRunsResults) {
+                    readers += watch_runs(command, sent, script.size());
+                }
                 joined = 0;
                 parens = 0;
                 query = command.end;

@@ -889,4 +889,51 @@ Runs psql_command_succeeds(const PsqlCommandRead& command) {
     return Runs::Maybe;
 }
 
+namespace {
+
+// A count of \watch (c=TIMES, m=ROWS) as psql reads it: C's strtol in base
+// 10, with nothing after it, from 1 to the largest int; nothing where psql
+// refuses it, or where the locale tells whether white space comes before.
+std::optional<std::size_t> watch_count(std::string_view value) {
+    const LeadingSpace space = leading_space(value);
+    if (space.locale) return std::nullopt;
+    std::size_t i = space.end;
+    if (i < value.size() && value[i] == '+') ++i;
+    if (i == value.size() || value.find_first_not_of("0123456789", i) != std::string_view::npos) return std::nullopt;
+    constexpr std::size_t LARGEST = 2147483647;
+    std::size_t count = 0;
+    for (; i < value.size(); ++i) {
+        count = count * 10 + static_cast<std::size_t>(value[i] - '0');
+        if (count > LARGEST) return std::nullopt;
+    }
+    if (count == 0) return std::nullopt;
+    return count;
+}
+
+}  // namespace
+
+PsqlWatchRuns psql_watch_runs(std::string_view arguments, const PsqlVariableValue& values) {
+    const std::vector<PsqlArgument> read = psql_arguments(arguments, values);
+    PsqlWatchRuns runs;
+    bool least_rows = false;
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        if (read[i].from_outside) return PsqlWatchRuns{.known = false, .times = std::nullopt};
+        const std::optional<std::string> argument = stripped(read, i);
+        if (!argument) break;
+        const std::size_t equals = argument->find('=');
+        if (equals == std::string::npos) continue;
+        const std::string_view label = std::string_view(*argument).substr(0, equals);
+        const bool times = label == "c" || label == "count";
+        if (!times && label != "m" && label != "min_rows") continue;
+        const std::optional<std::size_t> count = watch_count(std::string_view(*argument).substr(equals + 1));
+        if (!count) return PsqlWatchRuns{.known = false, .times = std::nullopt};
+        if (times) runs.times = *count;
+        least_rows = least_rows || !times;
+    }
+    // A query that returns fewer rows than the least asked for ends the
+    // runs after the first.
+    if (least_rows) runs.times = 1;
+    return runs;
+}
+
 }  // namespace braxwell

@@ -324,6 +324,9 @@ struct Reader {
                            std::size_t line_end);
     Copies copies_at_line_end(const PsqlCommandRead& command, PsqlEffect effect, bool sends, Runs runs_here,
                               std::size_t line_end);
+    // The COPY ... FROM STDIN commands that a command which sends a query
+    // with the copies given runs: \watch runs its query as often as it says.
+    Copies runs_of(const PsqlCommandRead& command, Copies copies) const;
 };
 
 // Whether the word at pos follows the ":" that begins a psql variable

@@ -452,11 +452,26 @@ void Reader::command_before_line_end(const PsqlCommandRead& command, PsqlEffect 
     const Copies copies = held.code_begun ? query_copies(query, command.start) : previous.copies;
     if (held.code_begun && sends_as_last_query(command)) sent(copies, script.substr(query, command.start - query));
     if (effect != PsqlEffect::Describes) {
-        line_copies.count += copies.count;
-        line_copies.maybe = line_copies.maybe || copies.maybe;
+        const Copies runs = runs_of(command, copies);
+        line_copies.count += runs.count;
+        line_copies.maybe = line_copies.maybe || runs.maybe;
     }
     new_query(command.end);
     command_line = true;
+}
+
+Copies Reader::runs_of(const PsqlCommandRead& command, Copies copies) const {
+    if (copies.count == 0 && !copies.maybe) return copies;
+    if (command.kind == nullptr || command.kind->name != "watch") return copies;
+    // More blocks than the script can hold: the data runs to its end.
+    const std::size_t all = n + 1;
+    const PsqlWatchRuns runs = psql_watch_runs(command.arguments, variables.values());
+    // Where the count is unknown, the rest of the script is data or SQL.
+    if (!runs.known) return Copies{all, true};
+    // Without a count, a COPY runs on at the end of the script.
+    if (!runs.times) return Copies{all, copies.maybe};
+    copies.count = copies.count > all / *runs.times ? all : std::min(copies.count * *runs.times, all);
+    return copies;
 }
 
 Copies Reader::copies_at_line_end(const PsqlCommandRead& command, PsqlEffect effect, bool sends, Runs runs_here,
@@ -470,7 +485,7 @@ Copies Reader::copies_at_line_end(const PsqlCommandRead& command, PsqlEffect eff
         } else {
             copies = previous.copies;
         }
-        if (effect == PsqlEffect::Describes) copies = Copies{};
+        copies = effect == PsqlEffect::Describes ? Copies{} : runs_of(command, copies);
         if (effect == PsqlEffect::SendsAndRunsResults) {
             // The queries its result holds may read data too; where its text
             // cannot write a COPY, none does.
