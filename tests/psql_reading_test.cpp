@@ -123,6 +123,14 @@ TEST(PsqlReading, QueriesSentOnceMore) {
                   {"select 1 \\watch c=1", SENT},
                   {"\\g\ny\n\\.", SENT},
                   {"select 2;", SENT}});
+    // A variable the script set to none but white space puts nothing into
+    // the buffer.
+    check_places(
+        "\\set e ''\ncopy t from stdin;\nx\n\\.\n:e \\g\ny\n\\.\nselect 2;",
+        {{"\\set e ''", SENT}, {"copy t from stdin;\nx\n\\.", SENT}, {":e \\g\ny\n\\.", SENT}, {"select 2;", SENT}});
+    check_places(
+        "\\set e '  '\ncopy t from stdin;\nx\n\\.\n:e\n\\g\ny\n\\.\nselect 2;",
+        {{"\\set e '  '", SENT}, {"copy t from stdin;\nx\n\\.", SENT}, {":e\n\\g\ny\n\\.", SENT}, {"select 2;", SENT}});
     // \gdesc runs nothing.
     check_places("copy t from stdin \\gdesc\nselect 1;", {{"copy t from stdin \\gdesc", SENT}, {"select 1;", SENT}});
 }

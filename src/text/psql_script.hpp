@@ -229,6 +229,9 @@ struct Reader {
     void read_line_data();
     void read_word(const Range& word);
     void read_variable(const Range& word);
+    // A variable at pos, before any code of the statement, that psql reads
+    // as nothing: read, and true.
+    bool read_blank_variable();
     // A psql variable's value that psql reads as text of the statement (one
     // that may hold any text, or the value the script set): false where it
     // leaves psql elsewhere in the script than the variable's end.

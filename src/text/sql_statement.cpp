@@ -293,6 +293,7 @@ std::optional<std::size_t> meeting(Reader& a, Reader& b, bool readings_differ) {
         read_command();
         return;
     }
+    if (c == ':' && !held.code_begun && read_blank_variable()) return;
     begin_code();
     if (const auto word = word_at(script, pos, runs)) {
         read_word(*word);
@@ -401,6 +402,23 @@ void Reader::read_joiner() {
         held.blocks = PsqlBlocks{};
     }
     pos += 2;
+}
+
+bool Reader::read_blank_variable() {
+    // psql puts nothing into an empty buffer for white space: a variable the
+    // script set to none but white space begins no query (\g after it sends
+    // the last one once more).
+    if (running() != Runs::Yes || !after_variable_colon(script, pos + 1)) return false;
+    const auto word = word_at(script, pos + 1, runs);
+    if (!word || word->start != pos + 1) return false;
+    const std::string_view name = script.substr(word->start, word->end - word->start);
+    if (variables.holds_any_text(name)) return false;
+    const std::optional<std::string>* value = variables.value(name);
+    if (value == nullptr || !value->has_value() || !std::all_of((*value)->begin(), (*value)->end(), is_ascii_space)) {
+        return false;
+    }
+    pos = word->end;
+    return true;
 }
 
 // Kept out of the word's step, which runs for every word: few are psql
