@@ -135,6 +135,42 @@ TEST(PsqlReading, QueriesSentOnceMore) {
     check_places("copy t from stdin \\gdesc\nselect 1;", {{"copy t from stdin \\gdesc", SENT}, {"select 1;", SENT}});
 }
 
+// psql counts each statement it sends at a ";" whose first words, as its
+// lexer noted them, make a COPY ... FROM STDIN, and reads a block of data
+// for each, whether the server runs a COPY or not. A statement without a
+// word outside brackets keeps the note of the last one that had one, read
+// in a branch that ran: after a COPY, it reads data, and stays as written.
+TEST(PsqlReading, CopiesCountedByTheLexersNote) {
+    const std::string copy = "copy t from stdin;\na\n\\.";
+    const Piece copied{copy, SENT};
+    check_places(copy + "\n(select 1);\nb\n\\.\nselect 2;",
+                 {copied, {"(select 1);\nb\n\\.", KEPT_SENT}, {"select 2;", SENT}});
+    check_places("copy t from stdin;;\na\n\\.\nb\n\\.\nselect 2;",
+                 {{"copy t from stdin;;\na\n\\.\nb\n\\.", KEPT_SENT}, {"select 2;", SENT}});
+    check_places(copy + "\n(select 1) \\; (select 2);\nb\n\\.\nc\n\\.\nselect 3;",
+                 {copied, {"(select 1) \\; (select 2);\nb\n\\.\nc\n\\.", KEPT_SENT}, {"select 3;", SENT}});
+    check_places(copy + "\n\\if false\nselect 1;\n\\endif\n(select 2);\nb\n\\.\nselect 3;",
+                 {copied,
+                  {"\\if false", SENT},
+                  {"select 1;", UNSENT},
+                  {"\\endif", SENT},
+                  {"(select 2);\nb\n\\.", KEPT_SENT},
+                  {"select 3;", SENT}});
+    check_places("\\set e ''\n" + copy + "\n:e;\nb\n\\.\nselect 2;",
+                 {{"\\set e ''", SENT}, copied, {":e;\nb\n\\.", KEPT_SENT}, {"select 2;", SENT}});
+    // A variable the script does not set may hold words, or none.
+    check_places(copy + "\n:v;\nb\n\\.\nselect 2;", {copied, {":v;\nb\n\\.\nselect 2;", KEPT_SENT}});
+    // A statement read and thrown away with \r makes the note.
+    check_places(copy + "\nselect 1 \\r\n(select 2);\nselect 3;",
+                 {copied, {"select 1 \\r", SENT}, {"(select 2);", SENT}, {"select 3;", SENT}});
+    // \g counts a query by the words of its own statements, and so when it
+    // sends the last query once more.
+    check_places(copy + "\n(select 1) \\; (select 2) \\g\nselect 3;",
+                 {copied, {"(select 1) \\; (select 2) \\g", SENT}, {"select 3;", SENT}});
+    check_places(copy + "\n(select 1);\nb\n\\.\n\\g\nselect 2;",
+                 {copied, {"(select 1);\nb\n\\.", KEPT_SENT}, {"\\g", SENT}, {"select 2;", SENT}});
+}
+
 // \watch runs its query as often as its count says, and a COPY ... FROM
 // STDIN reads a block of data each time.
 TEST(PsqlReading, WatchRunsItsQueryAsOftenAsItsCountSays) {

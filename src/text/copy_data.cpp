@@ -51,14 +51,39 @@ std::size_t watch_runs(const PsqlCommandRead& command, std::size_t copies, std::
 
 }  // namespace
 
-std::size_t copy_readers_on_line(std::string_view script, std::size_t from, std::size_t line_end,
-                                 std::size_t previous) {
+std::size_t copy_readers_on_line(std::string_view script, std::size_t from, std::size_t line_end, std::size_t previous,
+                                 PsqlCopyNote note, bool* by_note) {
     std::size_t readers = 0;
     std::size_t query = from;  // where the query being read begins
-    std::size_t joined = 0;    // COPY commands joined into the buffer by \;
+    // The COPY commands joined into the buffer by \;, as \g counts them (by
+    // the notes of the query's own statements, the last in query_note) and
+    // as a ";" does (by psql's note from before the query too).
+    std::size_t joined = 0;
+    std::size_t joined_at_semicolon = 0;
+    bool any_joined = false;
+    PsqlCopyNote query_note;
+    // The first words psql notes of the statement being read.
+    PsqlBlocks blocks;
     std::size_t parens = 0;
-    const auto query_reads = [&](std::size_t end) {
-        return is_copy_from_stdin(script.substr(query, end - query)) ? std::size_t{1} : std::size_t{0};
+    const auto one_if = [](PsqlCopyNote counted) { return counted.copy || counted.maybe ? 1U : 0U; };
+    // A ";" or "\;" ends the statement: psql counts it, and keeps its note.
+    const auto end_statement = [&] {
+        const PsqlCopyNote own = blocks.note_after(query_note);
+        const PsqlCopyNote noted = blocks.note_after(note);
+        if (by_note != nullptr && one_if(noted) > one_if(own)) *by_note = true;
+        joined += one_if(own);
+        joined_at_semicolon += one_if(noted);
+        query_note = own;
+        note = noted;
+        blocks = PsqlBlocks{};
+    };
+    const auto new_query = [&](std::size_t at) {
+        joined = joined_at_semicolon = 0;
+        any_joined = false;
+        query_note = PsqlCopyNote{};
+        blocks = PsqlBlocks{};
+        parens = 0;
+        query = at;
     };
     RunCache runs;
     std::size_t pos = from;
@@ -68,21 +93,30 @@ std::size_t copy_readers_on_line(std::string_view script, std::size_t from, std:
             pos = segment->end;
             continue;
         }
+        if (const auto word = word_at(script, pos, runs)) {
+            if (after_variable_colon(script, word->start)) {
+                blocks.variable(parens);
+            } else {
+                blocks.word(script.substr(word->start, word->end - word->start), parens);
+            }
+            pos = word->end;
+            continue;
+        }
         const char c = script[pos];
         if (c == '(') {
             ++parens;
         } else if (c == ')') {
             if (parens > 0) --parens;
         } else if (c == ';' && parens == 0) {
-            previous = joined + query_reads(pos + 1);
-            readers += previous;
-            joined = 0;
-            query = pos + 1;
+            end_statement();
+            readers += joined_at_semicolon;
+            previous = joined;
+            new_query(pos + 1);
         } else if (c == '\\') {
             if (pos + 1 < line_end && (script[pos + 1] == ';' || script[pos + 1] == ':')) {
-                if (script[pos + 1] == ';') {
-                    joined += query_reads(pos);
-                    query = pos + 2;
+                if (script[pos + 1] == ';' && parens == 0) {
+                    end_statement();
+                    any_joined = true;
                 }
                 pos += 2;
                 continue;
@@ -91,21 +125,21 @@ std::size_t copy_readers_on_line(std::string_view script, std::size_t from, std:
             // query sends the last one once more when the buffer is empty.
             const PsqlCommandRead command = read_psql_command(script, pos, line_end);
             const PsqlEffect effect = command.kind != nullptr ? command.kind->effect : PsqlEffect::None;
+            const bool empty = !any_joined && is_sql_blank(script.substr(query, pos - query));
             if (effect == PsqlEffect::Sends || effect == PsqlEffect::SendsAndRunsResults ||
                 effect == PsqlEffect::Describes || effect == PsqlEffect::Clears) {
-                const bool empty = joined == 0 && is_sql_blank(script.substr(query, pos - query));
-                const std::size_t sent = empty ? previous : joined + query_reads(pos);
+                // \g counts the last statement by its own words alone.
+                const std::size_t sent = empty ? previous : joined + one_if(blocks.note_after(PsqlCopyNote{}));
+                note = blocks.note_after(note);
                 // \watch runs its query without making it the last one.
                 if (effect != PsqlEffect::Clears && command.name != "watch") previous = sent;
                 if (effect == PsqlEffect::Sends || effect == PsqlEffect::SendsAndRunsResults) {
                     readers += watch_runs(command, sent, script.size());
                 }
-                joined = 0;
-                parens = 0;
-                query = command.end;
+                new_query(command.end);
             } else if (effect == PsqlEffect::Copies && is_psql_copy_from_stdin(script.substr(pos, line_end - pos))) {
                 ++readers;
-            } else if (joined == 0 && is_sql_blank(script.substr(query, pos - query))) {
+            } else if (empty) {
                 // SQL after it on the line ("\\") begins the query.
                 query = command.end;
             }
@@ -236,10 +270,10 @@ std::optional<std::pair<std::string_view, std::string_view>> split_copy_data(std
     if (split == std::string_view::npos) split = statement.size();
     std::size_t command_end = split;
     if (command_end > 0 && statement[command_end - 1] == '\r') --command_end;
-    // Empty statements after the command's ";" on its line are nothing to
-    // keep: the command ends at its ";", as it does when written alone.
+    // The command ends at its ";" where only white space follows it on its
+    // line. An empty statement there is one psql takes for a COPY too.
     const std::string_view rest = statement.substr(*semicolon_end, command_end - *semicolon_end);
-    if (rest.find_first_not_of(" \t\f\v\r;") == std::string_view::npos) command_end = *semicolon_end;
+    if (rest.find_first_not_of(" \t\f\v\r") == std::string_view::npos) command_end = *semicolon_end;
     const std::string_view command = statement.substr(0, command_end);
     const std::string_view data = statement.substr(split);
     if (!holds_data(data)) return std::nullopt;

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "text/psql_blocks.hpp"
+
 namespace braxwell {
 
 // End of the inline data read by `blocks` COPY ... FROM STDIN commands (or
@@ -31,9 +33,12 @@ bool is_end_of_data_line(std::string_view script, std::size_t pos);
 // and so does a literal, quoted name or comment that goes on past the
 // line: psql reads the data first and the rest of it after.
 // previous: the COPY commands of the query psql sent before `from`, which
-// \g sends once more when nothing is in the buffer.
+// \g sends once more when nothing is in the buffer; note: psql's note of the
+// first words of the last statement before `from` that had a word outside
+// brackets, which a ";" counts a statement without one by (PsqlCopyNote).
+// by_note, where given, is set where it counts one so.
 std::size_t copy_readers_on_line(std::string_view script, std::size_t from, std::size_t line_end,
-                                 std::size_t previous = 0);
+                                 std::size_t previous = 0, PsqlCopyNote note = {}, bool* by_note = nullptr);
 
 // A COPY ... FROM STDIN statement's command and its inline data, or those
 // of a statement whose psql command reads data (\copy ... from stdin, or one

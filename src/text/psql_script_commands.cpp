@@ -273,6 +273,7 @@ bool Reader::take_gexec_data(std::size_t line_end) {
     const EscapedReading kept_escaped = reading.escaped[kept];
     const PsqlPlace kept_place = reading.places[kept];
     statements.resize(kept);
+    std::erase_if(reading.noted_data, [&](const auto& noted) { return noted.first >= kept; });
     gexec_sent.resize(kept);
     reading.strings.resize(kept);
     reading.escaped.resize(kept);
@@ -449,7 +450,7 @@ void Reader::command_before_line_end(const PsqlCommandRead& command, PsqlEffect 
     // psql sent what it held; the commands after it stand in a line of
     // their own.
     const std::size_t query = query_start();
-    const Copies copies = held.code_begun ? query_copies(query, command.start) : previous.copies;
+    const Copies copies = held.code_begun ? query_copies(query, command.start, counted_copies(false)) : previous.copies;
     if (held.code_begun && sends_as_last_query(command)) sent(copies, script.substr(query, command.start - query));
     if (effect != PsqlEffect::Describes) {
         const Copies runs = runs_of(command, copies);
@@ -480,7 +481,7 @@ Copies Reader::copies_at_line_end(const PsqlCommandRead& command, PsqlEffect eff
     if (sends && runs_here != Runs::No) {
         const std::size_t query = query_start();
         if (held.code_begun) {
-            copies = query_copies(query, command.start);
+            copies = query_copies(query, command.start, counted_copies(false));
             if (sends_as_last_query(command)) sent(copies, script.substr(query, command.start - query));
         } else {
             copies = previous.copies;
