@@ -158,6 +158,9 @@ TEST(PsqlReading, CopiesCountedByTheLexersNote) {
                   {"select 3;", SENT}});
     check_places("\\set e ''\n" + copy + "\n:e;\nb\n\\.\nselect 2;",
                  {{"\\set e ''", SENT}, copied, {":e;\nb\n\\.", KEPT_SENT}, {"select 2;", SENT}});
+    // The statements of a file that \i runs are read by a lexer of their own.
+    check_places(copy + "\n\\i /tmp/f.sql\n(select 1);\nb\n\\.\nselect 2;",
+                 {copied, {"\\i /tmp/f.sql", SENT}, {"(select 1);\nb\n\\.", KEPT_SENT}, {"select 2;", SENT}});
     // A variable the script does not set may hold words, or none.
     check_places(copy + "\n:v;\nb\n\\.\nselect 2;", {copied, {":v;\nb\n\\.\nselect 2;", KEPT_SENT}});
     // A statement read and thrown away with \r makes the note.
