@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -21,6 +22,17 @@ namespace braxwell {
 // stands. The data is every byte after the line feed that ends the
 // command's line: a blank line is a row.
 std::size_t copy_data_end(std::string_view script, std::size_t command_end, std::size_t blocks);
+// Where psql's \copy ... from reads its data: the lines of the script after
+// it (stdin or stdout), psql's own standard input (pstdin or pstdout: the
+// script too where psql reads the script from there), or elsewhere (a
+// file, a program, or a copy to somewhere).
+enum class PsqlCopySource : std::uint8_t { Elsewhere, Script, PsqlStdin };
+// The source of the \copy command that begins the text (a backslash, up to
+// the end of its line), read as psql reads its arguments.
+PsqlCopySource psql_copy_source(std::string_view command);
+// Whether that command is \copy ... from stdin (or from stdout), which reads
+// the lines after it as data.
+bool is_psql_copy_from_stdin(std::string_view command);
 // Whether the line at pos is psql's end-of-data marker "\.".
 bool is_end_of_data_line(std::string_view script, std::size_t pos);
 // How many COPY ... FROM STDIN commands psql runs from the text between

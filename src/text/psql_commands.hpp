@@ -201,16 +201,4 @@ struct PsqlWatchRuns {
 };
 PsqlWatchRuns psql_watch_runs(std::string_view arguments, const PsqlVariableValue& values = {});
 
-// Where psql's \copy ... from reads its data: the lines of the script after
-// it (stdin or stdout), psql's own standard input (pstdin or pstdout: the
-// script too where psql reads the script from there), or elsewhere (a
-// file, a program, or a copy to somewhere).
-enum class PsqlCopySource : std::uint8_t { Elsewhere, Script, PsqlStdin };
-// The source of the \copy command that begins the text (a backslash, up to
-// the end of its line), read as psql reads its arguments.
-PsqlCopySource psql_copy_source(std::string_view command);
-// Whether that command is \copy ... from stdin (or from stdout), which reads
-// the lines after it as data.
-bool is_psql_copy_from_stdin(std::string_view command);
-
 }  // namespace braxwell
