@@ -135,20 +135,14 @@ bool is_end_of_data_line(std::string_view script, std::size_t pos) {
     return line == "\\." || line == "\\.\r";
 }
 
-namespace {
-
-// The COPY ... FROM STDIN commands that a command sending a query which runs
-// `copies` of them runs: \watch runs it as often as it says, or without a
-// count (or one a variable gives) on to the end of the script.
-std::size_t watch_runs(const PsqlCommandRead& command, std::size_t copies, std::size_t script_size) {
-    if (copies == 0 || command.name != "watch") return copies;
-    const PsqlWatchRuns runs = psql_watch_runs(command.arguments);
-    const std::size_t all = script_size + 1;
-    if (!runs.known || !runs.times) return all;
+std::optional<std::size_t> blocks_read(const PsqlCommandRead& command, std::size_t copies, std::size_t all,
+                                       const PsqlVariableValue& values) {
+    if (copies == 0 || command.kind == nullptr || command.kind->name != "watch") return copies;
+    const PsqlWatchRuns runs = psql_watch_runs(command.arguments, values);
+    if (!runs.known) return std::nullopt;
+    if (!runs.times) return all;
     return copies > all / *runs.times ? all : std::min(copies * *runs.times, all);
 }
-
-}  // namespace
 
 std::size_t copy_readers_on_line(std::string_view script, std::size_t from, std::size_t line_end, std::size_t previous,
                                  PsqlCopyNote note, bool* by_note) {
@@ -233,7 +227,8 @@ std::size_t copy_readers_on_line(std::string_view script, std::size_t from, std:
                 // \watch runs its query without making it the last one.
                 if (effect != PsqlEffect::Clears && command.name != "watch") previous = sent;
                 if (effect == PsqlEffect::Sends || effect == PsqlEffect::SendsAndRunsResults) {
-                    readers += watch_runs(command, sent, script.size());
+                    // A count the line does not tell: the data may run to the end.
+                    readers += blocks_read(command, sent, script.size() + 1).value_or(script.size() + 1);
                 }
                 new_query(command.end);
             } else if (effect == PsqlEffect::Copies && is_psql_copy_from_stdin(script.substr(pos, line_end - pos))) {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "text/psql_blocks.hpp"
+#include "text/psql_commands.hpp"
 
 namespace braxwell {
 
@@ -33,6 +34,14 @@ PsqlCopySource psql_copy_source(std::string_view command);
 // Whether that command is \copy ... from stdin (or from stdout), which reads
 // the lines after it as data.
 bool is_psql_copy_from_stdin(std::string_view command);
+// The blocks of data that a command reads that sends a query which runs
+// `copies` COPY ... FROM STDIN commands: as many, but \watch runs the query
+// as often as its count says (psql_watch_runs), and without a count on to
+// the end of the script (`all`, more blocks than it holds); nothing where
+// the script does not tell the count. values: those of the variables the
+// script set.
+std::optional<std::size_t> blocks_read(const PsqlCommandRead& command, std::size_t copies, std::size_t all,
+                                       const PsqlVariableValue& values = {});
 // Whether the line at pos is psql's end-of-data marker "\.".
 bool is_end_of_data_line(std::string_view script, std::size_t pos);
 // How many COPY ... FROM STDIN commands psql runs from the text between

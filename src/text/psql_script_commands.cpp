@@ -463,16 +463,13 @@ void Reader::command_before_line_end(const PsqlCommandRead& command, PsqlEffect 
 
 Copies Reader::runs_of(const PsqlCommandRead& command, Copies copies) const {
     if (copies.count == 0 && !copies.maybe) return copies;
-    if (command.kind == nullptr || command.kind->name != "watch") return copies;
-    // More blocks than the script can hold: the data runs to its end.
-    const std::size_t all = n + 1;
-    const PsqlWatchRuns runs = psql_watch_runs(command.arguments, variables.values());
+    // A query that may run a COPY reads a block each run where it does; n + 1
+    // blocks are more than the script holds: its data runs to the end.
+    const std::size_t each = std::max<std::size_t>(copies.count, 1);
+    const std::optional<std::size_t> blocks = blocks_read(command, each, n + 1, variables.values());
     // Where the count is unknown, the rest of the script is data or SQL.
-    if (!runs.known) return Copies{all, true};
-    // Without a count, a COPY runs on at the end of the script.
-    if (!runs.times) return Copies{all, copies.maybe};
-    copies.count = copies.count > all / *runs.times ? all : std::min(copies.count * *runs.times, all);
-    return copies;
+    if (!blocks) return Copies{n + 1, true};
+    return *blocks == each ? copies : Copies{*blocks, copies.maybe};
 }
 
 Copies Reader::copies_at_line_end(const PsqlCommandRead& command, PsqlEffect effect, bool sends, Runs runs_here,
