@@ -403,10 +403,14 @@ INSTANTIATE_TEST_SUITE_P(
         // a line of its own after it, where psql would read them as data.
         ScriptCase{"copy_comment_never_becomes_data", "copy t from stdin --a\n; /*b*/\n1\n\\.\n",
                    "copy\t\t\t\"t\"\n\t/*b*/\n\tfrom\t\tstdin; --a\n1\n\\.\n"},
-        // Empty statements on the command's line go, whether or not a
-        // comment stands after them.
-        ScriptCase{"copy_empty_statements_before_comment", "COPY t FROM STDIN; ; -- c\n1\n\\.\n",
-                   "copy\t\t\t\"t\"\n\tfrom\t\tstdin; -- c\n1\n\\.\n"},
+        // psql takes an empty statement on the command's line for another
+        // COPY, which reads a block of data more: the line stays.
+        ScriptCase{"copy_empty_statements_before_comment", "COPY t FROM STDIN; ; -- c\n1\n\\.\n2\n\\.\n",
+                   "COPY t FROM STDIN; ; -- c\n1\n\\.\n2\n\\.\n"},
+        // A statement in brackets alone is that COPY too: the data that runs
+        // to the end of the text after it ends where the text does.
+        ScriptCase{"copy_data_by_note_to_the_end", "copy t from stdin;\na\n\\.\n(select 1);\nb  ",
+                   "copy\t\t\t\"t\"\n\tfrom\t\tstdin;\na\n\\.\n\n(select 1);\nb  "},
         // A COPY line that holds more than its command is not modeled; the
         // empty statements at its end go at once, not one per run.
         ScriptCase{"copy_line_with_statement_and_empty_ones", "COPY t FROM STDIN;select 1 ; ; ;\n1\n\\.\n",
@@ -872,6 +876,20 @@ TEST(Warnings, Display) {
                                          "f\xE2\x80\xA9g",
                                          WarningKind::Statement}),
               "statement not modeled by the engine, passed through unchanged: a b c d e f g");
+}
+
+// A statement after which psql reads COPY data by the first words of the
+// COPY before it says so, and shows the statement without its data.
+TEST(Warnings, StatementThatPsqlTakesForACopySaysSo) {
+    const auto result = braxwell::format_sql("copy t from stdin;\na\n\\.\n(select 1);\nb\n\\.\n", FormatOptions{});
+    const auto* output = std::get_if<braxwell::FormatOutput>(&result);
+    ASSERT_NE(output, nullptr);
+    ASSERT_EQ(output->warnings.size(), 1U);
+    EXPECT_EQ(output->warnings[0].kind, WarningKind::PsqlCopyData);
+    EXPECT_EQ(braxwell::display_warning(output->warnings[0]),
+              "psql reads the lines after this statement as COPY data: it counts a statement without a word outside "
+              "brackets, or an empty one, as the last statement that had one, here a COPY ... FROM STDIN; passed "
+              "through unchanged: (select 1);");
 }
 
 // A statement kept because of standard_conforming_strings says so, and

@@ -969,4 +969,37 @@ TEST(PsqlCommands, DescriptionsPsqlKnows) {
     EXPECT_FALSE(known("dr"));
 }
 
+// How often \watch runs a COPY ... FROM STDIN, each run reading a block of
+// data: every row was run through psql 17.12 with three blocks after it.
+TEST(PsqlCommands, HowOftenWatchRunsAQueryWithoutRows) {
+    constexpr std::optional<std::size_t> UNTIL_IT_FAILS;
+    const std::vector<std::pair<std::string_view, std::optional<std::size_t>>> counts = {
+        {"", UNTIL_IT_FAILS},
+        {"i=0.01", UNTIL_IT_FAILS},
+        {"c=2", 2},
+        {"count=3", 3},
+        {"c=02", 2},
+        {"c=+2", 2},
+        {"c=2;", 2},
+        {"'c= 2'", 2},
+        {"c=2147483647", 2147483647},
+        // It asks for rows that a COPY does not return: the first run ends it.
+        {"i=0.01 m=1", 1},
+        {"c=3 m=1", 1},
+    };
+    for (const auto& [arguments, times] : counts) {
+        const braxwell::PsqlWatchRuns runs = braxwell::psql_watch_runs(arguments);
+        EXPECT_TRUE(runs.known) << arguments;
+        EXPECT_EQ(runs.times, times) << arguments;
+    }
+    // A variable or a shell command gives the count, or psql refuses it.
+    for (const std::string_view arguments : {"c=:n", "c=`echo 2`", "c=0", "c=2x", "c=0x2", "c=2147483648", "m=:m"}) {
+        EXPECT_FALSE(braxwell::psql_watch_runs(arguments).known) << arguments;
+    }
+    // The script set the variable.
+    const std::optional<std::string> two = "2";
+    const auto values = [&](std::string_view name) { return name == "n" ? &two : nullptr; };
+    EXPECT_EQ(braxwell::psql_watch_runs("c=:n", values).times, 2u);
+}
+
 }  // namespace

@@ -71,6 +71,16 @@ TEST(PsqlReading, CopyThatACommandOnItsLineIsFollowedBy) {
     check_places("select 1 \\r\\\\ copy t from stdin; copy u from stdin;\na\n\\.\nb\n\\.\nselect 2;",
                  {{"select 1 \\r\\\\ copy t from stdin; copy u from stdin;\na\n\\.\nb\n\\.", NOT_FOLLOWED},
                   {"select 2;", SENT}});
+    // \r empties the buffer for the commands after it on its line too.
+    check_places(
+        "select 1 \\r \\echo y\\\\ copy t from stdin;\nselect   1;\n\\.\nselect 2;",
+        {{"select 1 \\r \\echo y\\\\ copy t from stdin;\nselect   1;\n\\.", NOT_FOLLOWED}, {"select 2;", SENT}});
+    check_places("select 1 \\r \\if true\\\\ copy t from stdin;\nselect   1;\n\\.\n\\endif\nselect 2;",
+                 {{"select 1 \\r \\if true\\\\ copy t from stdin;\nselect   1;\n\\.", NOT_FOLLOWED},
+                  {"\\endif", SENT},
+                  {"select 2;", SENT}});
+    check_places("copy t from stdin;\nx\n\\.\nselect 1 \\r \\g\ny\n\\.\nselect 2;",
+                 {{"copy t from stdin;\nx\n\\.", SENT}, {"select 1 \\r \\g\ny\n\\.", SENT}, {"select 2;", SENT}});
     check_places("copy t from stdin \\g\\\\ select 1;\nselect   1;\n\\.\nselect 2;",
                  {{"copy t from stdin \\g\\\\ select 1;\nselect   1;\n\\.", NOT_FOLLOWED}, {"select 2;", SENT}});
     // What the command sent joined nothing into the query after it.
@@ -140,8 +150,83 @@ TEST(PsqlReading, QueriesSentOnceMore) {
     check_places(
         "copy t from stdin;\nx\n\\.\nselect 5\n\\r\n\\gx\ny\n\\.\nselect 2;",
         {{"copy t from stdin;\nx\n\\.", SENT}, {"select 5\n\\r", SENT}, {"\\gx\ny\n\\.", SENT}, {"select 2;", SENT}});
+    // \watch empties the buffer, but the query it runs is not the last one.
+    check_places("copy t from stdin;\nx\n\\.\nselect 1 \\watch c=1\n\\g\ny\n\\.\nselect 2;",
+                 {{"copy t from stdin;\nx\n\\.", SENT},
+                  {"select 1 \\watch c=1", SENT},
+                  {"\\g\ny\n\\.", SENT},
+                  {"select 2;", SENT}});
+    // A variable the script set to none but white space puts nothing into
+    // the buffer.
+    check_places(
+        "\\set e ''\ncopy t from stdin;\nx\n\\.\n:e \\g\ny\n\\.\nselect 2;",
+        {{"\\set e ''", SENT}, {"copy t from stdin;\nx\n\\.", SENT}, {":e \\g\ny\n\\.", SENT}, {"select 2;", SENT}});
+    check_places(
+        "\\set e '  '\ncopy t from stdin;\nx\n\\.\n:e\n\\g\ny\n\\.\nselect 2;",
+        {{"\\set e '  '", SENT}, {"copy t from stdin;\nx\n\\.", SENT}, {":e\n\\g\ny\n\\.", SENT}, {"select 2;", SENT}});
     // \gdesc runs nothing.
     check_places("copy t from stdin \\gdesc\nselect 1;", {{"copy t from stdin \\gdesc", SENT}, {"select 1;", SENT}});
+}
+
+// psql counts each statement it sends at a ";" whose first words, as its
+// lexer noted them, make a COPY ... FROM STDIN, and reads a block of data
+// for each, whether the server runs a COPY or not. A statement without a
+// word outside brackets keeps the note of the last one that had one, read
+// in a branch that ran: after a COPY, it reads data, and stays as written.
+TEST(PsqlReading, CopiesCountedByTheLexersNote) {
+    const std::string copy = "copy t from stdin;\na\n\\.";
+    const Piece copied{copy, SENT};
+    check_places(copy + "\n(select 1);\nb\n\\.\nselect 2;",
+                 {copied, {"(select 1);\nb\n\\.", KEPT_SENT}, {"select 2;", SENT}});
+    check_places("copy t from stdin;;\na\n\\.\nb\n\\.\nselect 2;",
+                 {{"copy t from stdin;;\na\n\\.\nb\n\\.", KEPT_SENT}, {"select 2;", SENT}});
+    check_places(copy + "\n(select 1) \\; (select 2);\nb\n\\.\nc\n\\.\nselect 3;",
+                 {copied, {"(select 1) \\; (select 2);\nb\n\\.\nc\n\\.", KEPT_SENT}, {"select 3;", SENT}});
+    check_places(copy + "\n\\if false\nselect 1;\n\\endif\n(select 2);\nb\n\\.\nselect 3;",
+                 {copied,
+                  {"\\if false", SENT},
+                  {"select 1;", UNSENT},
+                  {"\\endif", SENT},
+                  {"(select 2);\nb\n\\.", KEPT_SENT},
+                  {"select 3;", SENT}});
+    check_places("\\set e ''\n" + copy + "\n:e;\nb\n\\.\nselect 2;",
+                 {{"\\set e ''", SENT}, copied, {":e;\nb\n\\.", KEPT_SENT}, {"select 2;", SENT}});
+    // The statements of a file that \i runs are read by a lexer of their own.
+    check_places(copy + "\n\\i /tmp/f.sql\n(select 1);\nb\n\\.\nselect 2;",
+                 {copied, {"\\i /tmp/f.sql", SENT}, {"(select 1);\nb\n\\.", KEPT_SENT}, {"select 2;", SENT}});
+    // A variable the script does not set may hold words, or none.
+    check_places(copy + "\n:v;\nb\n\\.\nselect 2;", {copied, {":v;\nb\n\\.\nselect 2;", KEPT_SENT}});
+    // A statement read and thrown away with \r makes the note.
+    check_places(copy + "\nselect 1 \\r\n(select 2);\nselect 3;",
+                 {copied, {"select 1 \\r", SENT}, {"(select 2);", SENT}, {"select 3;", SENT}});
+    // \g counts a query by the words of its own statements, and so when it
+    // sends the last query once more.
+    check_places(copy + "\n(select 1) \\; (select 2) \\g\nselect 3;",
+                 {copied, {"(select 1) \\; (select 2) \\g", SENT}, {"select 3;", SENT}});
+    check_places(copy + "\n(select 1);\nb\n\\.\n\\g\nselect 2;",
+                 {copied, {"(select 1);\nb\n\\.", KEPT_SENT}, {"\\g", SENT}, {"select 2;", SENT}});
+}
+
+// \watch runs its query as often as its count says, and a COPY ... FROM
+// STDIN reads a block of data each time.
+TEST(PsqlReading, WatchRunsItsQueryAsOftenAsItsCountSays) {
+    check_places("copy t from stdin \\watch i=0.01 c=2\na\n\\.\nb\n\\.\nselect 1;",
+                 {{"copy t from stdin \\watch i=0.01 c=2\na\n\\.\nb\n\\.", SENT}, {"select 1;", SENT}});
+    // With nothing in the buffer, the last query.
+    check_places(
+        "copy t from stdin;\na\n\\.\n\\watch i=0.01 c=2\nb\n\\.\nc\n\\.\nselect 1;",
+        {{"copy t from stdin;\na\n\\.", SENT}, {"\\watch i=0.01 c=2\nb\n\\.\nc\n\\.", SENT}, {"select 1;", SENT}});
+    // A COPY returns fewer rows than the least asked for: it runs once.
+    check_places("copy t from stdin \\watch i=0.01 m=1\na\n\\.\nselect 1;",
+                 {{"copy t from stdin \\watch i=0.01 m=1\na\n\\.", SENT}, {"select 1;", SENT}});
+    // Without a count it runs on to the end of the script.
+    check_places("copy t from stdin \\watch\na\n\\.\nselect 1;",
+                 {{"copy t from stdin \\watch\na\n\\.\nselect 1;", SENT}});
+    // A count the script does not tell: the rest of the script is data or SQL.
+    check_places("copy t from stdin \\watch i=0.01 c=:n\na\n\\.\nselect 1;",
+                 {{"copy t from stdin \\watch i=0.01 c=:n\na\n\\.\nselect 1;", KEPT_SENT}});
+    check_places("select 1 \\watch i=0.01 c=2\nselect 2;",
+                 {{"select 1 \\watch i=0.01 c=2", SENT}, {"select 2;", SENT}});
 }
 
 TEST(PsqlReading, CopyDataThatPsqlMayReadOrNot) {
@@ -196,6 +281,29 @@ TEST(PsqlReading, CopyThatTheServerRefuses) {
     EXPECT_FALSE(brax_test::parses(script));
     EXPECT_EQ(brax_test::format_or_fail(shorter, {.no_validate = true}),
               shorter.substr(0, shorter.find("select 4;")) + "\nselect\t\t\t4;\n");
+}
+
+// Two readings meet only where psql ends a statement in both: not at a ";"
+// inside brackets, where brax ends one and psql reads on.
+TEST(PsqlReading, ReadingsMeetWherePsqlEndsAStatement) {
+    // \cd may fail: psql then throws the SQL after "\\" away.
+    check_places("\\cd /tmp \\\\ select (1;\nselect  2;\nselect 3);\nselect 4;",
+                 {{"\\cd /tmp \\\\ select (1;\nselect  2;\nselect 3);", NOT_FOLLOWED}, {"select 4;", SENT}});
+    // A COPY the parser refuses: its data, or SQL.
+    const braxwell::CopyParses refused = [](std::string_view query, bool) {
+        return query.find("(select") == std::string_view::npos;
+    };
+    const braxwell::ReadOptions options{.copy_parses = refused};
+    check_places("copy (select 1) from stdin;\nx\n\\.\nselect (1;\nselect 2);\nselect 3;",
+                 {{"copy (select 1) from stdin;\nx\n\\.\nselect (1;\nselect 2);", KEPT_SENT}, {"select 3;", SENT}},
+                 &options);
+    // Where the reading of plain strings is unknown, psql under off reads
+    // "(" outside a string, and what follows inside its brackets.
+    const std::string unknown = "do $$begin execute current_setting('x.y'); end$$;\n";
+    const braxwell::ScriptReading reading =
+        braxwell::read_script_for_validation(unknown + "select '\\';\nselect '(';\n-- it's\nselect  1;\nselect  2;");
+    ASSERT_EQ(reading.statements.size(), 2u);
+    EXPECT_EQ(reading.statements[1], "\nselect '\\';\nselect '(';\n-- it's\nselect  1;\nselect  2;");
 }
 
 TEST(PsqlReading, BranchesOfIf) {

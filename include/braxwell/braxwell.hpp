@@ -42,6 +42,11 @@ enum class WarningKind : std::uint8_t {
     // tells where the setting last changed.
     StringsEscaped = 8,
     StringsMaybeEscaped = 9,
+    // A statement after which psql reads the lines as COPY data: psql takes
+    // it for a COPY ... FROM STDIN by the first words of an earlier
+    // statement (it has no word outside brackets, or it is empty, after a
+    // COPY ... FROM STDIN), which a layout of it could change.
+    PsqlCopyData = 10,
 };
 
 // A construct that was passed through unchanged, and why.

@@ -125,6 +125,11 @@ std::string display_warning(const Warning& warning) {
             return said +
                    ", where this statement reads otherwise than with it on; passed through unchanged: " + message;
         }
+        case WarningKind::PsqlCopyData:
+            return "psql reads the lines after this statement as COPY data: it counts a statement without a word "
+                   "outside brackets, or an empty one, as the last statement that had one, here a COPY ... FROM "
+                   "STDIN; passed through unchanged: " +
+                   message;
         case WarningKind::PsqlCut:
             return "psql ends this statement at its last \";\" (a word END in the body closes the BEGIN block before "
                    "the body's own END), so the server refuses what psql sends; passed through unchanged: " +

@@ -194,7 +194,7 @@ CommandParts command_parts(std::string_view code, std::string_view s, std::strin
 
 void Driver::add_statement(std::size_t index, std::string_view s, std::string_view written, Kept kept,
                            const pg::RoutineBodies* written_bodies, std::optional<std::string> formatted,
-                           PendingCommand* pending, const EscapedStrings& escaped) {
+                           PendingCommand* pending, const EscapedStrings& escaped, std::size_t data_at) {
     // 1. Leading comments.
     std::vector<LeadingComment> comments;
     std::size_t code_newlines = 0;
@@ -252,6 +252,11 @@ void Driver::add_statement(std::size_t index, std::string_view s, std::string_vi
         }
         statement_text = code;
         open_end = true;
+    } else if (kept == Kept::CopyData) {
+        // As written, its data byte for byte.
+        const std::size_t data = std::clamp(data_at, pos, s.size()) - pos;
+        statement_text = trim_sql_space(keep_with_warning(WarningKind::PsqlCopyData, code.substr(0, data)));
+        statement_text.append(code.substr(data));
     } else if (kept == Kept::AsWritten || kept == Kept::CutShort || kept == Kept::ForSetting) {
         // Kept as written, trimmed, but for COPY data after it, which comes
         // out byte for byte: a blank line of it is a row.

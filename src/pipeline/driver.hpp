@@ -55,8 +55,10 @@ std::string_view command_of(std::string_view code);
 // kept as written, a routine definition that psql ends before the parser
 // does (WarningKind::PsqlCut). ForSetting: kept as written, a string of it
 // ending elsewhere where plain strings take escapes (WarningKind::
-// StringsEscaped and StringsMaybeEscaped).
-enum class Kept { No, AsWritten, Open, CutShort, ForSetting };
+// StringsEscaped and StringsMaybeEscaped). CopyData: kept as written, a
+// statement after which psql reads COPY data by the first words of one
+// before it (WarningKind::PsqlCopyData).
+enum class Kept { No, AsWritten, Open, CutShort, ForSetting, CopyData };
 
 // Where plain strings may take escapes (standard_conforming_strings off),
 // as far as the script tells: not, surely, or maybe; and the line where
@@ -146,10 +148,11 @@ struct Driver {
     // escaped: whether a plain string may take escapes where the statement
     // stands; the formatted statement is then taken only where it reads as
     // the one written either way (formatted_reads_alike).
+    // data_at: where in s the data of a statement kept as CopyData begins.
     void add_statement(std::size_t index, std::string_view s, std::string_view written, Kept kept,
                        const pg::RoutineBodies* written_bodies = nullptr,
                        std::optional<std::string> formatted = std::nullopt, PendingCommand* pending = nullptr,
-                       const EscapedStrings& escaped = {});
+                       const EscapedStrings& escaped = {}, std::size_t data_at = 0);
     // data: the COPY data that follows the command, if any; prepared: the
     // rewrites that made command from written.
     std::string format_command(std::string_view command, std::string_view written, std::string_view data,

@@ -133,10 +133,13 @@ bool runs_on_after_copy(std::string_view text, std::string_view statement) {
 // Whether the script ends in COPY data that nothing ends but the end of the
 // text: psql sends its last byte as the last byte of the data, so no line
 // feed may follow it that the text does not hold.
-bool data_runs_to_end(std::string_view text, const std::vector<std::string_view>& statements) {
+bool data_runs_to_end(std::string_view text, const ScriptReading& reading) {
+    const std::vector<std::string_view>& statements = reading.statements;
     if (statements.empty()) return false;
     const std::string_view last = statements.back();
-    return last.data() + last.size() == text.data() + text.size() && split_copy_data(last).has_value();
+    if (last.data() + last.size() != text.data() + text.size()) return false;
+    const bool noted = !reading.noted_data.empty() && reading.noted_data.back().first + 1 == statements.size();
+    return noted || split_copy_data(last).has_value();
 }
 
 // Whether the text ends as a BEGIN ATOMIC body does, with an END of its own
@@ -215,6 +218,8 @@ struct Step {
     // Whether a plain string may take escapes where the statement stands:
     // it is then formatted only into text that reads alike either way.
     EscapedStrings escaped{};
+    // Kept::CopyData: where in s its data begins.
+    std::size_t data_at = 0;
 };
 
 // The statements are planned, formatted and checked in windows of this
@@ -285,7 +290,7 @@ std::string format_statements(std::string_view text, const ScriptReading& readin
             Step& step = steps[k];
             PendingCommand* pending = formatted_here(step) ? &commands[k] : nullptr;
             driver.add_statement(index++, step.s, step.written, step.kept, step.bodies, std::move(step.formatted),
-                                 pending, step.escaped);
+                                 pending, step.escaped, step.data_at);
         }
         steps.clear();
         texts.clear();
@@ -303,6 +308,7 @@ std::string format_statements(std::string_view text, const ScriptReading& readin
         if (steps.size() >= WINDOW_STATEMENTS || window_bytes >= WINDOW_BYTES) run_window();
     };
 
+    std::size_t next_noted = 0;
     for (std::size_t i = 0; i < statements.size(); ++i) {
         const std::string_view statement = statements[i];
         // Only the last statement can run open: what opens runs to the end.
@@ -338,6 +344,14 @@ std::string format_statements(std::string_view text, const ScriptReading& readin
             const bool open = ends_in_open_segment(command_of(statements.back()));
             plan(Step{open ? Kept::Open : Kept::AsWritten, rest, rest});
             break;
+        }
+        if (next_noted < reading.noted_data.size() && reading.noted_data[next_noted].first == i) {
+            // psql reads the lines after it as COPY data by an earlier
+            // statement's first words: laid out, it could read them as SQL.
+            Step step{Kept::CopyData, statement, statement};
+            step.data_at = reading.noted_data[next_noted++].second;
+            plan(std::move(step));
+            continue;
         }
         if (place == PsqlPlace::NotFollowed || place == PsqlPlace::KeptSent) {
             // psql reads it otherwise than brax follows, or refuses a
@@ -431,7 +445,7 @@ std::string format_statements(std::string_view text, const ScriptReading& readin
         }
     }
     run_window();
-    return join_pieces(driver.pieces, driver.open_end || data_runs_to_end(text, statements));
+    return join_pieces(driver.pieces, driver.open_end || data_runs_to_end(text, reading));
 }
 
 }  // namespace

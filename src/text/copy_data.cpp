@@ -12,6 +12,105 @@
 
 namespace braxwell {
 
+namespace {
+
+// The arguments of psql's \copy, read one by one as psql reads them: white
+// space (blank, TAB, line feed, carriage return) separates them, a
+// delimiter byte is an argument of its own, a quoted argument runs to its
+// closing quote (a doubled quote stands for one, and one that nothing
+// closes runs to the end), and any other runs to white space, a delimiter
+// or a quote.
+struct PsqlCopyArgs {
+    std::string_view text;
+    std::size_t pos = 0;
+
+    // e_strings: E'...' is a quoted argument too, in which a backslash
+    // escapes the byte after it.
+    std::optional<std::string_view> next(std::string_view delimiters, std::string_view quotes, bool e_strings = false) {
+        constexpr std::string_view blanks = " \t\n\r";
+        const auto in = [](std::string_view set, char c) { return set.find(c) != std::string_view::npos; };
+        while (pos < text.size() && in(blanks, text[pos])) ++pos;
+        if (pos == text.size()) return std::nullopt;
+        const std::size_t start = pos;
+        if (in(delimiters, text[pos])) return text.substr(start, ++pos - start);
+        bool escapes = false;
+        if (e_strings && ascii_lower(text[pos]) == 'e' && pos + 1 < text.size() && text[pos + 1] == '\'') {
+            quotes = "'";
+            escapes = true;
+            ++pos;
+        }
+        if (in(quotes, text[pos])) {
+            const char quote = text[pos++];
+            while (pos < text.size()) {
+                const char c = text[pos++];
+                if ((escapes && c == '\\') || (c == quote && pos < text.size() && text[pos] == quote)) {
+                    if (pos < text.size()) ++pos;
+                } else if (c == quote) {
+                    break;
+                }
+            }
+            return text.substr(start, pos - start);
+        }
+        while (pos < text.size() && !in(blanks, text[pos]) && !in(delimiters, text[pos]) && !in(quotes, text[pos])) {
+            ++pos;
+        }
+        return text.substr(start, pos - start);
+    }
+};
+
+}  // namespace
+
+PsqlCopySource psql_copy_source(std::string_view command) {
+    constexpr PsqlCopySource NONE = PsqlCopySource::Elsewhere;
+    command = command.substr(0, command.find('\n'));
+    if (!command.starts_with('\\')) return NONE;
+    // The command's name runs to white space or the next backslash; psql
+    // takes "copy" in any letter case.
+    std::size_t name_end = 1;
+    while (name_end < command.size() && !is_ascii_space(command[name_end]) && command[name_end] != '\\') ++name_end;
+    if (!ascii_iequals(command.substr(1, name_end - 1), "copy")) return NONE;
+    // [binary] { table [ . table ] [ ( columns ) ] | ( query ) } { from | to } source
+    PsqlCopyArgs args{command.substr(name_end)};
+    constexpr std::string_view name_delimiters = ".,()";
+    auto token = args.next(name_delimiters, "\"");
+    if (token && ascii_iequals(*token, "binary")) token = args.next(name_delimiters, "\"");
+    if (!token) return NONE;
+    if (token->starts_with('(')) {
+        for (int depth = 1; depth > 0;) {
+            token = args.next("()", "\"'", true);
+            if (!token) return NONE;
+            if (token->starts_with('(')) {
+                ++depth;
+            } else if (token->starts_with(')')) {
+                --depth;
+            }
+        }
+    }
+    token = args.next(name_delimiters, "\"");
+    if (token && token->starts_with('.')) {
+        // schema . table
+        token = args.next(name_delimiters, "\"");
+        if (token) token = args.next(name_delimiters, "\"");
+    }
+    if (token && token->starts_with('(')) {
+        do {
+            token = args.next("()", "\"");
+        } while (token && !token->starts_with(')'));
+        if (token) token = args.next(name_delimiters, "\"");
+    }
+    if (!token || !ascii_iequals(*token, "from")) return NONE;
+    // The source: a file name (quoted or not), PROGRAM, STDIN or STDOUT
+    // (the lines of the script that follow), PSTDIN or PSTDOUT (psql's own
+    // standard input).
+    token = args.next(";", "'");
+    if (!token) return NONE;
+    if (ascii_iequals(*token, "stdin") || ascii_iequals(*token, "stdout")) return PsqlCopySource::Script;
+    if (ascii_iequals(*token, "pstdin") || ascii_iequals(*token, "pstdout")) return PsqlCopySource::PsqlStdin;
+    return NONE;
+}
+
+bool is_psql_copy_from_stdin(std::string_view command) { return psql_copy_source(command) == PsqlCopySource::Script; }
+
 std::size_t copy_data_end(std::string_view script, std::size_t command_end, std::size_t blocks) {
     std::size_t line_feed = script.find('\n', command_end);
     std::size_t end = command_end;
@@ -36,14 +135,48 @@ bool is_end_of_data_line(std::string_view script, std::size_t pos) {
     return line == "\\." || line == "\\.\r";
 }
 
-std::size_t copy_readers_on_line(std::string_view script, std::size_t from, std::size_t line_end,
-                                 std::size_t previous) {
+std::optional<std::size_t> blocks_read(const PsqlCommandRead& command, std::size_t copies, std::size_t all,
+                                       const PsqlVariableValue& values) {
+    if (copies == 0 || command.kind == nullptr || command.kind->name != "watch") return copies;
+    const PsqlWatchRuns runs = psql_watch_runs(command.arguments, values);
+    if (!runs.known) return std::nullopt;
+    if (!runs.times) return all;
+    return copies > all / *runs.times ? all : std::min(copies * *runs.times, all);
+}
+
+std::size_t copy_readers_on_line(std::string_view script, std::size_t from, std::size_t line_end, std::size_t previous,
+                                 PsqlCopyNote note, bool* by_note) {
     std::size_t readers = 0;
     std::size_t query = from;  // where the query being read begins
-    std::size_t joined = 0;    // COPY commands joined into the buffer by \;
+    // The COPY commands joined into the buffer by \;, as \g counts them (by
+    // the notes of the query's own statements, the last in query_note) and
+    // as a ";" does (by psql's note from before the query too).
+    std::size_t joined = 0;
+    std::size_t joined_at_semicolon = 0;
+    bool any_joined = false;
+    PsqlCopyNote query_note;
+    // The first words psql notes of the statement being read.
+    PsqlBlocks blocks;
     std::size_t parens = 0;
-    const auto query_reads = [&](std::size_t end) {
-        return is_copy_from_stdin(script.substr(query, end - query)) ? std::size_t{1} : std::size_t{0};
+    const auto one_if = [](PsqlCopyNote counted) { return counted.copy || counted.maybe ? 1U : 0U; };
+    // A ";" or "\;" ends the statement: psql counts it, and keeps its note.
+    const auto end_statement = [&] {
+        const PsqlCopyNote own = blocks.note_after(query_note);
+        const PsqlCopyNote noted = blocks.note_after(note);
+        if (by_note != nullptr && one_if(noted) > one_if(own)) *by_note = true;
+        joined += one_if(own);
+        joined_at_semicolon += one_if(noted);
+        query_note = own;
+        note = noted;
+        blocks = PsqlBlocks{};
+    };
+    const auto new_query = [&](std::size_t at) {
+        joined = joined_at_semicolon = 0;
+        any_joined = false;
+        query_note = PsqlCopyNote{};
+        blocks = PsqlBlocks{};
+        parens = 0;
+        query = at;
     };
     RunCache runs;
     std::size_t pos = from;
@@ -53,21 +186,30 @@ std::size_t copy_readers_on_line(std::string_view script, std::size_t from, std:
             pos = segment->end;
             continue;
         }
+        if (const auto word = word_at(script, pos, runs)) {
+            if (after_variable_colon(script, word->start)) {
+                blocks.variable(parens);
+            } else {
+                blocks.word(script.substr(word->start, word->end - word->start), parens);
+            }
+            pos = word->end;
+            continue;
+        }
         const char c = script[pos];
         if (c == '(') {
             ++parens;
         } else if (c == ')') {
             if (parens > 0) --parens;
         } else if (c == ';' && parens == 0) {
-            previous = joined + query_reads(pos + 1);
-            readers += previous;
-            joined = 0;
-            query = pos + 1;
+            end_statement();
+            readers += joined_at_semicolon;
+            previous = joined;
+            new_query(pos + 1);
         } else if (c == '\\') {
             if (pos + 1 < line_end && (script[pos + 1] == ';' || script[pos + 1] == ':')) {
-                if (script[pos + 1] == ';') {
-                    joined += query_reads(pos);
-                    query = pos + 2;
+                if (script[pos + 1] == ';' && parens == 0) {
+                    end_statement();
+                    any_joined = true;
                 }
                 pos += 2;
                 continue;
@@ -76,17 +218,24 @@ std::size_t copy_readers_on_line(std::string_view script, std::size_t from, std:
             // query sends the last one once more when the buffer is empty.
             const PsqlCommandRead command = read_psql_command(script, pos, line_end);
             const PsqlEffect effect = command.kind != nullptr ? command.kind->effect : PsqlEffect::None;
+            const bool empty = !any_joined && is_sql_blank(script.substr(query, pos - query));
             if (effect == PsqlEffect::Sends || effect == PsqlEffect::SendsAndRunsResults ||
                 effect == PsqlEffect::Describes || effect == PsqlEffect::Clears) {
-                const bool empty = joined == 0 && is_sql_blank(script.substr(query, pos - query));
-                const std::size_t sent = empty ? previous : joined + query_reads(pos);
-                if (effect != PsqlEffect::Clears) previous = sent;
-                if (effect == PsqlEffect::Sends || effect == PsqlEffect::SendsAndRunsResults) readers += sent;
-                joined = 0;
-                parens = 0;
-                query = command.end;
+                // \g counts the last statement by its own words alone.
+                const std::size_t sent = empty ? previous : joined + one_if(blocks.note_after(PsqlCopyNote{}));
+                note = blocks.note_after(note);
+                // \watch runs its query without making it the last one.
+                if (effect != PsqlEffect::Clears && command.name != "watch") previous = sent;
+                if (effect == PsqlEffect::Sends || effect == PsqlEffect::SendsAndRunsResults) {
+                    // A count the line does not tell: the data may run to the end.
+                    readers += blocks_read(command, sent, script.size() + 1).value_or(script.size() + 1);
+                }
+                new_query(command.end);
             } else if (effect == PsqlEffect::Copies && is_psql_copy_from_stdin(script.substr(pos, line_end - pos))) {
                 ++readers;
+            } else if (empty) {
+                // SQL after it on the line ("\\") begins the query.
+                query = command.end;
             }
             pos = command.end;
             continue;
@@ -215,10 +364,10 @@ std::optional<std::pair<std::string_view, std::string_view>> split_copy_data(std
     if (split == std::string_view::npos) split = statement.size();
     std::size_t command_end = split;
     if (command_end > 0 && statement[command_end - 1] == '\r') --command_end;
-    // Empty statements after the command's ";" on its line are nothing to
-    // keep: the command ends at its ";", as it does when written alone.
+    // The command ends at its ";" where only white space follows it on its
+    // line. An empty statement there is one psql takes for a COPY too.
     const std::string_view rest = statement.substr(*semicolon_end, command_end - *semicolon_end);
-    if (rest.find_first_not_of(" \t\f\v\r;") == std::string_view::npos) command_end = *semicolon_end;
+    if (rest.find_first_not_of(" \t\f\v\r") == std::string_view::npos) command_end = *semicolon_end;
     const std::string_view command = statement.substr(0, command_end);
     const std::string_view data = statement.substr(split);
     if (!holds_data(data)) return std::nullopt;

@@ -3,9 +3,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <utility>
+
+#include "text/psql_blocks.hpp"
+#include "text/psql_commands.hpp"
 
 namespace braxwell {
 
@@ -19,6 +23,25 @@ namespace braxwell {
 // stands. The data is every byte after the line feed that ends the
 // command's line: a blank line is a row.
 std::size_t copy_data_end(std::string_view script, std::size_t command_end, std::size_t blocks);
+// Where psql's \copy ... from reads its data: the lines of the script after
+// it (stdin or stdout), psql's own standard input (pstdin or pstdout: the
+// script too where psql reads the script from there), or elsewhere (a
+// file, a program, or a copy to somewhere).
+enum class PsqlCopySource : std::uint8_t { Elsewhere, Script, PsqlStdin };
+// The source of the \copy command that begins the text (a backslash, up to
+// the end of its line), read as psql reads its arguments.
+PsqlCopySource psql_copy_source(std::string_view command);
+// Whether that command is \copy ... from stdin (or from stdout), which reads
+// the lines after it as data.
+bool is_psql_copy_from_stdin(std::string_view command);
+// The blocks of data that a command reads that sends a query which runs
+// `copies` COPY ... FROM STDIN commands: as many, but \watch runs the query
+// as often as its count says (psql_watch_runs), and without a count on to
+// the end of the script (`all`, more blocks than it holds); nothing where
+// the script does not tell the count. values: those of the variables the
+// script set.
+std::optional<std::size_t> blocks_read(const PsqlCommandRead& command, std::size_t copies, std::size_t all,
+                                       const PsqlVariableValue& values = {});
 // Whether the line at pos is psql's end-of-data marker "\.".
 bool is_end_of_data_line(std::string_view script, std::size_t pos);
 // How many COPY ... FROM STDIN commands psql runs from the text between
@@ -31,9 +54,12 @@ bool is_end_of_data_line(std::string_view script, std::size_t pos);
 // and so does a literal, quoted name or comment that goes on past the
 // line: psql reads the data first and the rest of it after.
 // previous: the COPY commands of the query psql sent before `from`, which
-// \g sends once more when nothing is in the buffer.
+// \g sends once more when nothing is in the buffer; note: psql's note of the
+// first words of the last statement before `from` that had a word outside
+// brackets, which a ";" counts a statement without one by (PsqlCopyNote).
+// by_note, where given, is set where it counts one so.
 std::size_t copy_readers_on_line(std::string_view script, std::size_t from, std::size_t line_end,
-                                 std::size_t previous = 0);
+                                 std::size_t previous = 0, PsqlCopyNote note = {}, bool* by_note = nullptr);
 
 // A COPY ... FROM STDIN statement's command and its inline data, or those
 // of a statement whose psql command reads data (\copy ... from stdin, or one

@@ -11,6 +11,17 @@
 
 namespace braxwell {
 
+// What psql's lexer notes of the first words of the last statement that had
+// a word outside brackets: it keeps the note over statements without one
+// (an empty one, one in brackets), and counts each statement it sends at a
+// ";" whose note says COPY ... FROM STDIN as one that reads data. Whether
+// the note says so, or may (a psql variable among its words may hold any).
+struct PsqlCopyNote {
+    bool copy = false;
+    bool maybe = false;
+    bool operator==(const PsqlCopyNote&) const = default;
+};
+
 // psql's count of the blocks open in a statement, which decides whether a
 // ";" ends it. In a statement whose first words are CREATE [OR REPLACE]
 // FUNCTION or PROCEDURE, every word (psql's lexer knows no keywords: a
@@ -48,6 +59,13 @@ struct PsqlBlocks {
             if (head[i] == 'F') return head[i + 1] == 'S';
         }
         return false;
+    }
+    // The note psql keeps after the statement, the one before given: its
+    // own where it has a word outside brackets, or a variable there.
+    PsqlCopyNote note_after(PsqlCopyNote before) const {
+        if (words == 0 && !maybe_copy) return before;
+        const bool copy = copies_from_stdin();
+        return PsqlCopyNote{copy, maybe_copy && !copy};
     }
 };
 // Whether psql may count the blocks of the statement: a routine definition,

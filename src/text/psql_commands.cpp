@@ -405,105 +405,6 @@ std::optional<bool> psql_boolean(std::string_view value) {
     return std::nullopt;
 }
 
-namespace {
-
-// The arguments of psql's \copy, read one by one as psql reads them: white
-// space (blank, TAB, line feed, carriage return) separates them, a
-// delimiter byte is an argument of its own, a quoted argument runs to its
-// closing quote (a doubled quote stands for one, and one that nothing
-// closes runs to the end), and any other runs to white space, a delimiter
-// or a quote.
-struct PsqlCopyArgs {
-    std::string_view text;
-    std::size_t pos = 0;
-
-    // e_strings: E'...' is a quoted argument too, in which a backslash
-    // escapes the byte after it.
-    std::optional<std::string_view> next(std::string_view delimiters, std::string_view quotes, bool e_strings = false) {
-        constexpr std::string_view blanks = " \t\n\r";
-        const auto in = [](std::string_view set, char c) { return set.find(c) != std::string_view::npos; };
-        while (pos < text.size() && in(blanks, text[pos])) ++pos;
-        if (pos == text.size()) return std::nullopt;
-        const std::size_t start = pos;
-        if (in(delimiters, text[pos])) return text.substr(start, ++pos - start);
-        bool escapes = false;
-        if (e_strings && ascii_lower(text[pos]) == 'e' && pos + 1 < text.size() && text[pos + 1] == '\'') {
-            quotes = "'";
-            escapes = true;
-            ++pos;
-        }
-        if (in(quotes, text[pos])) {
-            const char quote = text[pos++];
-            while (pos < text.size()) {
-                const char c = text[pos++];
-                if ((escapes && c == '\\') || (c == quote && pos < text.size() && text[pos] == quote)) {
-                    if (pos < text.size()) ++pos;
-                } else if (c == quote) {
-                    break;
-                }
-            }
-            return text.substr(start, pos - start);
-        }
-        while (pos < text.size() && !in(blanks, text[pos]) && !in(delimiters, text[pos]) && !in(quotes, text[pos])) {
-            ++pos;
-        }
-        return text.substr(start, pos - start);
-    }
-};
-
-}  // namespace
-
-PsqlCopySource psql_copy_source(std::string_view command) {
-    constexpr PsqlCopySource NONE = PsqlCopySource::Elsewhere;
-    command = command.substr(0, command.find('\n'));
-    if (!command.starts_with('\\')) return NONE;
-    // The command's name runs to white space or the next backslash; psql
-    // takes "copy" in any letter case.
-    std::size_t name_end = 1;
-    while (name_end < command.size() && !is_ascii_space(command[name_end]) && command[name_end] != '\\') ++name_end;
-    if (!ascii_iequals(command.substr(1, name_end - 1), "copy")) return NONE;
-    // [binary] { table [ . table ] [ ( columns ) ] | ( query ) } { from | to } source
-    PsqlCopyArgs args{command.substr(name_end)};
-    constexpr std::string_view name_delimiters = ".,()";
-    auto token = args.next(name_delimiters, "\"");
-    if (token && ascii_iequals(*token, "binary")) token = args.next(name_delimiters, "\"");
-    if (!token) return NONE;
-    if (token->starts_with('(')) {
-        for (int depth = 1; depth > 0;) {
-            token = args.next("()", "\"'", true);
-            if (!token) return NONE;
-            if (token->starts_with('(')) {
-                ++depth;
-            } else if (token->starts_with(')')) {
-                --depth;
-            }
-        }
-    }
-    token = args.next(name_delimiters, "\"");
-    if (token && token->starts_with('.')) {
-        // schema . table
-        token = args.next(name_delimiters, "\"");
-        if (token) token = args.next(name_delimiters, "\"");
-    }
-    if (token && token->starts_with('(')) {
-        do {
-            token = args.next("()", "\"");
-        } while (token && !token->starts_with(')'));
-        if (token) token = args.next(name_delimiters, "\"");
-    }
-    if (!token || !ascii_iequals(*token, "from")) return NONE;
-    // The source: a file name (quoted or not), PROGRAM, STDIN or STDOUT
-    // (the lines of the script that follow), PSTDIN or PSTDOUT (psql's own
-    // standard input).
-    token = args.next(";", "'");
-    if (!token) return NONE;
-    if (ascii_iequals(*token, "stdin") || ascii_iequals(*token, "stdout")) return PsqlCopySource::Script;
-    if (ascii_iequals(*token, "pstdin") || ascii_iequals(*token, "pstdout")) return PsqlCopySource::PsqlStdin;
-    return NONE;
-}
-
-bool is_psql_copy_from_stdin(std::string_view command) { return psql_copy_source(command) == PsqlCopySource::Script; }
-
 std::optional<bool> psql_condition(std::string_view arguments) {
     std::string joined;
     for (const PsqlArgument& argument : psql_arguments(arguments)) {
@@ -529,6 +430,53 @@ std::optional<Runs> psql_boolean_variable(const std::vector<PsqlArgument>& argum
 
 std::vector<PsqlArgument> psql_command_arguments(std::string_view arguments, PsqlArguments mode) {
     return scan_arguments(arguments, 0, arguments.size(), mode).list;
+}
+
+namespace {
+
+// A count of \watch (c=TIMES, m=ROWS) as psql reads it: C's strtol in base
+// 10, with nothing after it, from 1 to the largest int; nothing where psql
+// refuses it, or where the locale tells whether white space comes before.
+std::optional<std::size_t> watch_count(std::string_view value) {
+    const LeadingSpace space = leading_space(value);
+    if (space.locale) return std::nullopt;
+    std::size_t i = space.end;
+    if (i < value.size() && value[i] == '+') ++i;
+    if (i == value.size() || value.find_first_not_of("0123456789", i) != std::string_view::npos) return std::nullopt;
+    constexpr std::size_t LARGEST = 2147483647;
+    std::size_t count = 0;
+    for (; i < value.size(); ++i) {
+        count = count * 10 + static_cast<std::size_t>(value[i] - '0');
+        if (count > LARGEST) return std::nullopt;
+    }
+    if (count == 0) return std::nullopt;
+    return count;
+}
+
+}  // namespace
+
+PsqlWatchRuns psql_watch_runs(std::string_view arguments, const PsqlVariableValue& values) {
+    const std::vector<PsqlArgument> read = psql_arguments(arguments, values);
+    PsqlWatchRuns runs;
+    bool least_rows = false;
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        if (read[i].from_outside) return PsqlWatchRuns{.known = false, .times = std::nullopt};
+        const std::optional<std::string> argument = stripped(read, i);
+        if (!argument) break;
+        const std::size_t equals = argument->find('=');
+        if (equals == std::string::npos) continue;
+        const std::string_view label = std::string_view(*argument).substr(0, equals);
+        const bool times = label == "c" || label == "count";
+        if (!times && label != "m" && label != "min_rows") continue;
+        const std::optional<std::size_t> count = watch_count(std::string_view(*argument).substr(equals + 1));
+        if (!count) return PsqlWatchRuns{.known = false, .times = std::nullopt};
+        if (times) runs.times = *count;
+        least_rows = least_rows || !times;
+    }
+    // A query that returns fewer rows than the least asked for ends the
+    // runs after the first.
+    if (least_rows) runs.times = 1;
+    return runs;
 }
 
 }  // namespace braxwell

@@ -234,16 +234,16 @@ std::optional<bool> psql_condition(std::string_view arguments);
 // value psql refuses leaves it as it was.
 std::optional<Runs> psql_boolean_variable(const std::vector<PsqlArgument>& arguments, Runs was);
 
-// Where psql's \copy ... from reads its data: the lines of the script after
-// it (stdin or stdout), psql's own standard input (pstdin or pstdout: the
-// script too where psql reads the script from there), or elsewhere (a
-// file, a program, or a copy to somewhere).
-enum class PsqlCopySource : std::uint8_t { Elsewhere, Script, PsqlStdin };
-// The source of the \copy command that begins the text (a backslash, up to
-// the end of its line), read as psql reads its arguments.
-PsqlCopySource psql_copy_source(std::string_view command);
-// Whether that command is \copy ... from stdin (or from stdout), which reads
-// the lines after it as data.
-bool is_psql_copy_from_stdin(std::string_view command);
+// How many times \watch runs a query that returns no rows (a COPY), where
+// psql runs it, as its arguments say: as often as its count (c=TIMES) says,
+// once where it asks for a least number of rows (m=ROWS), which such a query
+// never returns, and otherwise until the query fails (times is nothing);
+// unknown where a variable or a shell command gives an argument, or psql
+// may refuse the count. Values: those of the variables the script set.
+struct PsqlWatchRuns {
+    bool known = true;
+    std::optional<std::size_t> times;
+};
+PsqlWatchRuns psql_watch_runs(std::string_view arguments, const PsqlVariableValue& values = {});
 
 }  // namespace braxwell

@@ -38,8 +38,9 @@ std::size_t continued_statement_end(std::string_view script, std::size_t line_re
 }
 
 // Where two readings of the script that part at the same place meet again:
-// the first place at or after `from` where both end a statement, reading
-// on from first_a and first_b (places where each has just ended one). The
+// the first place at or after `from` where psql ends a statement in both (at
+// bracket depth 0), reading on from first_a and first_b (places where each
+// has just ended one). The
 // text is read in growing windows; only the statements that end before a
 // window's last one are taken as ends of the whole script's reading.
 std::size_t readings_meet(std::string_view script, std::size_t from, std::size_t first_a, std::size_t first_b,
@@ -49,12 +50,15 @@ std::size_t readings_meet(std::string_view script, std::size_t from, std::size_t
         out.assign(1, start);
         const std::string_view text = script.substr(start, window);
         const bool whole = start + text.size() == n;
-        const auto pieces =
-            read_script(text, {.follow_setting = false, .escape_strings = escape_strings, .one_reading = true})
-                .statements;
+        const ScriptReading reading =
+            read_script(text, {.follow_setting = false, .escape_strings = escape_strings, .one_reading = true});
+        const std::vector<std::string_view>& pieces = reading.statements;
         for (std::size_t i = 0; i < pieces.size(); ++i) {
             if (i + 1 == pieces.size() && !whole) break;
-            out.push_back(start + static_cast<std::size_t>(pieces[i].data() - text.data()) + pieces[i].size());
+            const auto end = static_cast<std::size_t>(pieces[i].data() - text.data()) + pieces[i].size();
+            // psql reads on past a ";" inside brackets.
+            if (std::binary_search(reading.open_ends.begin(), reading.open_ends.end(), end)) continue;
+            out.push_back(start + end);
         }
         if (whole) out.push_back(n);
     };

@@ -41,8 +41,9 @@ bool psql_cuts_apart(std::string_view written, std::string_view formatted);
 std::size_t continued_statement_end(std::string_view script, std::size_t line_rest, std::size_t line_feed,
                                     std::size_t resume);
 // Where two readings of the script that part at the same place meet again:
-// the first place at or after `from` where both end a statement, reading
-// on from first_a and first_b (places where each has just ended one).
+// the first place at or after `from` where psql ends a statement in both (at
+// bracket depth 0), reading on from first_a and first_b (places where each
+// has just ended one).
 std::size_t readings_meet(std::string_view script, std::size_t from, std::size_t first_a, std::size_t first_b,
                           bool escape_strings);
 

@@ -39,18 +39,31 @@ struct HeadCache {
     }
 };
 
+// The COPY ... FROM STDIN commands a query runs, each reading its data
+// from the lines after the one it is sent on, and whether it may run one
+// that its text does not tell (maybe_copy).
+struct Copies {
+    std::size_t count = 0;
+    bool maybe = false;
+    bool operator==(const Copies&) const = default;
+};
+
 // What psql holds of the statement it is reading, which a branch of \if
 // that does not run gives back as it found it when it ends: where the
 // statement's piece begins, whether a query has begun, the lexer's count
 // of brackets and blocks, and the COPY ... FROM STDIN commands joined into
-// the query by \;.
+// the query by \;: as psql counts them where \g and its kin send the query
+// (by the notes of its own statements, the last of which is query_note),
+// and where a ";" sends it (by the note its lexer kept from before the
+// query too).
 struct Held {
     std::size_t start = 0;
     bool code_begun = false;
     std::size_t parens = 0;
     PsqlBlocks blocks;
-    std::size_t joined_copies = 0;
-    bool joined_maybe_copy = false;
+    Copies joined;
+    Copies joined_at_semicolon;
+    PsqlCopyNote query_note;
     // Where psql's query begins, past the start of the piece where a command
     // on the line sent or cleared the buffer and SQL follows it ("\\").
     std::size_t query = 0;
@@ -69,14 +82,6 @@ struct Branch {
     std::size_t text_start = 0;
     // An \else of the same \if came before: psql refuses \elif and \else.
     bool after_else = false;
-};
-
-// The COPY ... FROM STDIN commands a query runs, each reading its data
-// from the lines after the one it is sent on, and whether it may run one
-// that its text does not tell (maybe_copy).
-struct Copies {
-    std::size_t count = 0;
-    bool maybe = false;
 };
 
 // The query psql sent last, which \g and its kin send once more when the
@@ -168,6 +173,13 @@ struct Reader {
     // begins (npos where it has none).
     Copies line_copies;
     std::size_t data_from = std::string_view::npos;
+    // psql's note of the first words of the last statement that had a word
+    // outside brackets, in a branch that ran; and whether psql reads data
+    // after the statement being read by a note from before it (a statement
+    // without such a word, or an empty one after a COPY on its line), which
+    // a layout of it could change.
+    PsqlCopyNote note;
+    bool data_by_note = false;
 
     // For each statement: whether it ends with psql's \gexec, whose query
     // may write a COPY ... FROM STDIN that reads the lines after it.
@@ -232,12 +244,18 @@ struct Reader {
     void read_line_data();
     void read_word(const Range& word);
     void read_variable(const Range& word);
+    // A variable at pos, before any code of the statement, that psql reads
+    // as nothing: read, and true.
+    bool read_blank_variable();
     // A psql variable's value that psql reads as text of the statement (one
     // that may hold any text, or the value the script set): false where it
     // leaves psql elsewhere in the script than the variable's end.
     bool read_variable_value(bool any_text, const std::optional<std::string>* value);
     void read_punctuation(char c);
     void read_semicolon();
+    // After a statement brax ended at a ";" inside brackets, where psql
+    // reads on: the brackets psql holds open.
+    void read_on_in_brackets(std::size_t parens);
     // psql's buffer holds code from here on.
     void begin_code();
     void line_begins();
@@ -267,9 +285,16 @@ struct Reader {
     void new_query(std::size_t from);
     // The query psql sends at a ";" or a command: what \g sends once more.
     void sent(Copies copies, std::string_view query);
-    // The COPY ... FROM STDIN commands that the query held, from query_start
-    // to end, sends.
-    Copies query_copies(std::size_t query_start, std::size_t end);
+    // The COPY ... FROM STDIN commands psql counts in the query it holds,
+    // where a ";" sends it (by the note it kept from before the query too),
+    // or where \g and its kin send it (by the notes of its own statements).
+    Copies counted_copies(bool at_semicolon) const;
+    // Those copies of the query held, from query_start to end, as the server
+    // runs them: one it may refuse may read no data.
+    Copies query_copies(std::size_t query_start, std::size_t end, Copies copies);
+    // psql notes the first words of the statement read, where it has a word
+    // outside brackets, in a branch that runs.
+    void note_words();
     // Text that is COPY data to one reading and SQL to another.
     std::size_t maybe_data(std::size_t data_end, std::size_t sql_from);
     // The edits of the psql commands between from and to.
@@ -324,22 +349,16 @@ struct Reader {
                            std::size_t line_end);
     Copies copies_at_line_end(const PsqlCommandRead& command, PsqlEffect effect, bool sends, Runs runs_here,
                               std::size_t line_end);
+    // The COPY ... FROM STDIN commands that a command which sends a query
+    // with the copies given runs: \watch runs its query as often as it says.
+    Copies runs_of(const PsqlCommandRead& command, Copies copies) const;
 };
 
-// Whether the word at pos follows the ":" that begins a psql variable
-// (:name): psql reads the two as the variable, not as a word. A "::" before
-// it is a cast, whose type is a word.
-inline bool after_variable_colon(std::string_view text, std::size_t pos) {
-    if (pos == 0 || text[pos - 1] != ':') return false;
-    std::size_t colons = 0;
-    while (colons < pos && text[pos - colons - 1] == ':') ++colons;
-    return colons % 2 == 1;
-}
-
-// The first place at or after both readers' places where both end a
-// statement and read on alike (but for the reading of plain strings, where
-// readings_differ), reading each on from where it stands; nothing where
-// they do not meet before the end of the text.
+// The first place at or after both readers' places where psql ends a
+// statement in both (at bracket depth 0, no block open) and reads on alike
+// (but for the reading of plain strings, where readings_differ), reading
+// each on from where it stands; nothing where they do not meet before the
+// end of the text.
 std::optional<std::size_t> meeting(Reader& a, Reader& b, bool readings_differ = false);
 
 inline bool sends_query(PsqlEffect effect) {

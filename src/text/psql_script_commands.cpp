@@ -34,6 +34,12 @@ bool sends_whether_it_fails(const PsqlCommandRead& command) {
     return command.kind != nullptr && command.kind->name == "watch";
 }
 
+// \watch runs its query without making it the query psql sent last, which
+// \g sends once more.
+bool sends_as_last_query(const PsqlCommandRead& command) {
+    return command.kind == nullptr || command.kind->name != "watch";
+}
+
 // The command with the rest of its line, as psql takes it where it throws
 // that away or where it is a pipe's.
 PsqlCommandRead with_whole_line(PsqlCommandRead command, std::size_t line_end) {
@@ -292,6 +298,7 @@ bool Reader::take_gexec_data(std::size_t line_end) {
     const EscapedReading kept_escaped = reading.escaped[kept];
     const PsqlPlace kept_place = reading.places[kept];
     statements.resize(kept);
+    std::erase_if(reading.noted_data, [&](const auto& noted) { return noted.first >= kept; });
     gexec_sent.resize(kept);
     reading.strings.resize(kept);
     reading.escaped.resize(kept);
@@ -465,18 +472,37 @@ void Reader::apply_variable_command(const PsqlCommandRead& command, PsqlEffect e
 void Reader::command_before_line_end(const PsqlCommandRead& command, PsqlEffect effect, bool sends, Runs runs_here) {
     // Another command on the line.
     if (!held.code_begun && held.blocks.depth == 0) command_line = true;
+    if (effect == PsqlEffect::Clears && runs_here != Runs::No) {
+        // The commands after it on the line find the buffer empty, and SQL
+        // after one of them ("\\") is a query of its own.
+        new_query(command.end);
+        command_line = true;
+        return;
+    }
     if (!sends || runs_here == Runs::No) return;
     // psql sent what it held; the commands after it stand in a line of
     // their own.
     const std::size_t query = query_start();
-    const Copies copies = held.code_begun ? query_copies(query, command.start) : previous.copies;
-    if (held.code_begun) sent(copies, script.substr(query, command.start - query));
+    const Copies copies = held.code_begun ? query_copies(query, command.start, counted_copies(false)) : previous.copies;
+    if (held.code_begun && sends_as_last_query(command)) sent(copies, script.substr(query, command.start - query));
     if (effect != PsqlEffect::Describes) {
-        line_copies.count += copies.count;
-        line_copies.maybe = line_copies.maybe || copies.maybe;
+        const Copies runs = runs_of(command, copies);
+        line_copies.count += runs.count;
+        line_copies.maybe = line_copies.maybe || runs.maybe;
     }
     new_query(command.end);
     command_line = true;
+}
+
+Copies Reader::runs_of(const PsqlCommandRead& command, Copies copies) const {
+    if (copies.count == 0 && !copies.maybe) return copies;
+    // A query that may run a COPY reads a block each run where it does; n + 1
+    // blocks are more than the script holds: its data runs to the end.
+    const std::size_t each = std::max<std::size_t>(copies.count, 1);
+    const std::optional<std::size_t> blocks = blocks_read(command, each, n + 1, variables.values());
+    // Where the count is unknown, the rest of the script is data or SQL.
+    if (!blocks) return Copies{n + 1, true};
+    return *blocks == each ? copies : Copies{*blocks, copies.maybe};
 }
 
 Copies Reader::copies_at_line_end(const PsqlCommandRead& command, PsqlEffect effect, bool sends, Runs runs_here,
@@ -485,12 +511,12 @@ Copies Reader::copies_at_line_end(const PsqlCommandRead& command, PsqlEffect eff
     if (sends && runs_here != Runs::No) {
         const std::size_t query = query_start();
         if (held.code_begun) {
-            copies = query_copies(query, command.start);
-            sent(copies, script.substr(query, command.start - query));
+            copies = query_copies(query, command.start, counted_copies(false));
+            if (sends_as_last_query(command)) sent(copies, script.substr(query, command.start - query));
         } else {
             copies = previous.copies;
         }
-        if (effect == PsqlEffect::Describes) copies = Copies{};
+        copies = effect == PsqlEffect::Describes ? Copies{} : runs_of(command, copies);
         if (effect == PsqlEffect::SendsAndRunsResults) {
             // The queries its result holds may read data too; where its text
             // cannot write a COPY, none does.

@@ -187,6 +187,15 @@ inline std::optional<Range> word_at(std::string_view text, std::size_t pos, RunC
 }
 std::optional<std::size_t> match_keyword_at(std::string_view text, std::size_t pos, std::string_view keyword,
                                             RunCache& cache);
+// Whether the word at pos follows the ":" that begins a psql variable
+// (:name): psql reads the two as the variable, not as a word. A "::" before
+// it is a cast, whose type is a word.
+inline bool after_variable_colon(std::string_view text, std::size_t pos) {
+    if (pos == 0 || text[pos - 1] != ':') return false;
+    std::size_t colons = 0;
+    while (colons < pos && text[pos - colons - 1] == ':') ++colons;
+    return colons % 2 == 1;
+}
 
 std::optional<std::size_t> find_top_level_keyword(std::string_view text, std::string_view keyword);
 std::optional<Range> find_top_level_phrase(std::string_view text, std::string_view phrase);

@@ -212,7 +212,8 @@ bool same_held(const Held& a, const Held& b) {
     return a.start == b.start && a.code_begun == b.code_begun && a.parens == b.parens &&
            a.blocks.head == b.blocks.head && a.blocks.words == b.blocks.words && a.blocks.depth == b.blocks.depth &&
            a.blocks.maybe_routine == b.blocks.maybe_routine && a.blocks.maybe_copy == b.blocks.maybe_copy &&
-           a.joined_copies == b.joined_copies && a.joined_maybe_copy == b.joined_maybe_copy && a.query == b.query;
+           a.joined == b.joined && a.joined_at_semicolon == b.joined_at_semicolon && a.query_note == b.query_note &&
+           a.query == b.query;
 }
 
 bool same_branch(const Branch& a, const Branch& b) {
@@ -244,7 +245,7 @@ bool only_command_lines(std::string_view script, std::size_t start, std::size_t 
 
 bool Reader::between_statements() const {
     return held.start == pos && !held.code_begun && held.parens == 0 && held.blocks.words == 0 &&
-           held.blocks.depth == 0 && held.joined_copies == 0 && !held.joined_maybe_copy && !command_line &&
+           held.blocks.depth == 0 && held.joined == Copies{} && held.joined_at_semicolon == Copies{} && !command_line &&
            !not_followed && !kept_sent && !kept_refused && line_copies.count == 0 && !line_copies.maybe;
 }
 
@@ -276,6 +277,7 @@ void Reader::go_on_as(const Reader& a, const Reader& b) {
     }
     variables.unread_prefixes.insert(variables.unread_prefixes.end(), b.variables.unread_prefixes.begin(),
                                      b.variables.unread_prefixes.end());
+    note = a.note == b.note ? a.note : PsqlCopyNote{false, true};
     previous = a.previous;
     if (a.previous.text != b.previous.text || a.previous.copies.count != b.previous.copies.count ||
         a.previous.copies.maybe != b.previous.copies.maybe) {
@@ -315,6 +317,7 @@ std::optional<std::size_t> meeting(Reader& a, Reader& b, bool readings_differ) {
         read_command();
         return;
     }
+    if (c == ':' && !held.code_begun && read_blank_variable()) return;
     begin_code();
     if (const auto word = word_at(script, pos, runs)) {
         read_word(*word);
@@ -344,6 +347,18 @@ std::size_t Reader::find_last_end_of_data() {
 
 void Reader::edit(std::size_t from, std::size_t to, std::string_view replacement, bool data) {
     if (options.sent_text) reading.edits.push_back(SentEdit{from, to, replacement, data});
+}
+
+void Reader::note_words() {
+    // Most statements have a word, and no COPY noted before or in them.
+    if (held.blocks.words == 0 && !held.blocks.maybe_copy) return;
+    if (note == PsqlCopyNote{} && held.blocks.head[0] != 'C' && !held.blocks.maybe_copy) return;
+    const PsqlCopyNote after = held.blocks.note_after(note);
+    if (after == note) return;
+    // psql reads no statement in a branch that does not run.
+    const Runs here = running();
+    if (here == Runs::Yes) note = after;
+    if (here == Runs::Maybe) note = PsqlCopyNote{false, true};
 }
 
 [[gnu::always_inline]] inline void Reader::begin_code() {
@@ -423,11 +438,35 @@ void Reader::read_joiner() {
     begin_code();
     edit(pos, pos + 2, script[pos + 1] == ';' ? ";" : ":");
     if (script[pos + 1] == ';' && held.parens == 0 && held.blocks.depth == 0) {
-        if (held.blocks.copies_from_stdin()) ++held.joined_copies;
-        held.joined_maybe_copy = held.joined_maybe_copy || held.blocks.maybe_copy;
+        // psql counts the statement it ends as \g counts it (by the notes
+        // of the query's own statements) and as a ";" does.
+        const PsqlCopyNote own = held.blocks.note_after(held.query_note);
+        const PsqlCopyNote noted = held.blocks.note_after(note);
+        held.joined = Copies{held.joined.count + (own.copy ? 1 : 0), held.joined.maybe || own.maybe};
+        held.joined_at_semicolon = Copies{held.joined_at_semicolon.count + (noted.copy ? 1 : 0),
+                                          held.joined_at_semicolon.maybe || noted.maybe};
+        held.query_note = own;
+        note_words();
         held.blocks = PsqlBlocks{};
     }
     pos += 2;
+}
+
+bool Reader::read_blank_variable() {
+    // psql puts nothing into an empty buffer for white space: a variable the
+    // script set to none but white space begins no query (\g after it sends
+    // the last one once more).
+    if (running() != Runs::Yes || !after_variable_colon(script, pos + 1)) return false;
+    const auto word = word_at(script, pos + 1, runs);
+    if (!word || word->start != pos + 1) return false;
+    const std::string_view name = script.substr(word->start, word->end - word->start);
+    if (variables.holds_any_text(name)) return false;
+    const std::optional<std::string>* value = variables.value(name);
+    if (value == nullptr || !value->has_value() || !std::all_of((*value)->begin(), (*value)->end(), is_ascii_space)) {
+        return false;
+    }
+    pos = word->end;
+    return true;
 }
 
 // Kept out of the word's step, which runs for every word: few are psql
@@ -498,6 +537,7 @@ bool Reader::read_variable_value(bool any_text, const std::optional<std::string>
     // After a query that the value ends, its words begin the next one.
     not_followed = true;
     if (read.ends_query) {
+        note_words();
         held.blocks = PsqlBlocks{};
         for (const auto& [word, parens] : read.words) {
             held.blocks.word(std::string_view(read.text).substr(word.start, word.end - word.start), parens);
@@ -529,7 +569,9 @@ bool Reader::read_variable_value(bool any_text, const std::optional<std::string>
         const bool ends = (held.parens == 0 || !rule_head(head.get(script.substr(start, pos + 1 - start)))) &&
                           !(running() == Runs::No && !branches.empty() && branches.back().saved.code_begun);
         if (ends) {
+            const std::size_t parens = held.parens;
             read_semicolon();
+            if (parens > 0) read_on_in_brackets(parens);
             return;
         }
     }
@@ -539,8 +581,13 @@ bool Reader::read_variable_value(bool any_text, const std::optional<std::string>
 void Reader::read_semicolon() {
     const std::size_t start = query_start();
     std::size_t end = pos + 1;
-    const Copies own = query_copies(start, end);
-    sent(own, script.substr(start, end - start));
+    // psql counts the COPY commands it sends at a ";" by the note from
+    // before the query too; \g sends the query once more as the words of its
+    // own statements count them.
+    const Copies counted = counted_copies(true);
+    const Copies own_count = counted_copies(false);
+    const Copies own = query_copies(start, end, counted);
+    sent(own_count == counted ? own : query_copies(start, end, own_count), script.substr(start, end - start));
     // The data of what the commands before it on the line sent comes first.
     const Copies copies{own.count + line_copies.count, own.maybe || line_copies.maybe};
     const Runs runs_here = running();
@@ -550,7 +597,11 @@ void Reader::read_semicolon() {
         const std::size_t line_feed = line_feed_after(end);
         if (line_feed + 1 < n) {
             const std::size_t semicolon_end = end;
-            const std::size_t more = copy_readers_on_line(script, end, line_feed, own.count);
+            // psql counts a statement without a word outside brackets by the
+            // note from before it, and reads on the line with the note after.
+            bool by_note = counted.count > own_count.count;
+            const std::size_t more =
+                copy_readers_on_line(script, end, line_feed, own_count.count, held.blocks.note_after(note), &by_note);
             edit_commands(end, line_feed);
             end = copy_data_end(script, end, std::max<std::size_t>(copies.count + more, 1));
             edit(line_feed, end, "", true);
@@ -559,6 +610,7 @@ void Reader::read_semicolon() {
                 pos = maybe_data(end, semicolon_end);
                 return;
             }
+            data_by_note = by_note;
             // A statement that the line begins and leaves open goes on after
             // the data: the next statement, up to where psql ends it.
             const auto left_open = end + 1 < n
@@ -575,6 +627,15 @@ void Reader::read_semicolon() {
         }
     }
     pos = finish(end);
+}
+
+void Reader::read_on_in_brackets(std::size_t parens) {
+    // brax ends the statement at a ";" inside brackets, which no statement
+    // but a rule's holds where it parses; psql reads on, its brackets still
+    // open, and ends no statement before they close.
+    if (held.start != pos || held.code_begun) return;
+    held.parens = parens;
+    reading.open_ends.push_back(pos);
 }
 
 std::size_t Reader::finish(std::size_t end) {
@@ -594,6 +655,7 @@ std::size_t Reader::finish(std::size_t end) {
         end = n;
     }
     if (!is_sql_blank(script.substr(start, end - start))) record_piece(start, end, read_otherwise);
+    note_words();
     reset_piece(end);
     return end;
 }
@@ -693,6 +755,9 @@ std::optional<std::size_t> Reader::read_both_ways(std::size_t start, bool read_o
     PsqlPlace place = PsqlPlace::Sent;
     if (kept) {
         place = PsqlPlace::NotFollowed;
+    } else if (data_by_note && data_from >= start && data_from < end) {
+        place = PsqlPlace::KeptSent;
+        reading.noted_data.emplace_back(reading.statements.size() - 1, data_from - start);
     } else if (kept_sent || kept_refused || one_line_sent) {
         place = PsqlPlace::KeptSent;
     } else if (code_runs == Runs::No) {
@@ -715,6 +780,9 @@ std::size_t Reader::take_back_line(std::size_t start, bool& gexec, bool& kept) {
         reading.escaped.pop_back();
         kept = kept || reading.places.back() == PsqlPlace::NotFollowed;
         reading.places.pop_back();
+        if (!reading.noted_data.empty() && reading.noted_data.back().first == statements.size()) {
+            reading.noted_data.pop_back();
+        }
     }
     return start;
 }
@@ -744,17 +812,20 @@ std::size_t Reader::changed_at(std::string_view piece) const {
     kept_sent = false;
     kept_refused = false;
     data_from = std::string_view::npos;
+    data_by_note = false;
     command_line = false;
     line_copies = Copies{};
     code_runs = running();
 }
 
 void Reader::new_query(std::size_t from) {
+    note_words();
     held.code_begun = false;
     held.blocks = PsqlBlocks{};
     held.parens = 0;
-    held.joined_copies = 0;
-    held.joined_maybe_copy = false;
+    held.joined = Copies{};
+    held.joined_at_semicolon = Copies{};
+    held.query_note = PsqlCopyNote{};
     held.query = from;
     head = HeadCache{};
 }
@@ -766,9 +837,13 @@ void Reader::sent(Copies copies, std::string_view query) {
     previous.text = query;
 }
 
-Copies Reader::query_copies(std::size_t query_start, std::size_t end) {
-    Copies copies{held.joined_copies + (held.blocks.copies_from_stdin() ? 1 : 0),
-                  held.joined_maybe_copy || (held.blocks.maybe_copy && !held.blocks.copies_from_stdin())};
+Copies Reader::counted_copies(bool at_semicolon) const {
+    const PsqlCopyNote own = held.blocks.note_after(at_semicolon ? note : PsqlCopyNote{});
+    const Copies& joined = at_semicolon ? held.joined_at_semicolon : held.joined;
+    return Copies{joined.count + (own.copy ? 1 : 0), joined.maybe || own.maybe};
+}
+
+Copies Reader::query_copies(std::size_t query_start, std::size_t end, Copies copies) {
     if (copies.count > 0 && options.copy_parses != nullptr && !copies.maybe) {
         // A COPY the server refuses reads no data to psql before 17.11. The
         // values of the variables the script set are the server's text.

@@ -110,6 +110,15 @@ struct ScriptReading {
     // Whether the last statement ends inside a block of a routine
     // definition, which would take in the statements that follow.
     bool ends_in_block = false;
+    // Where a statement ends at a ";" inside brackets, in the order of the
+    // script: psql reads on there, so no two readings meet there.
+    std::vector<std::size_t> open_ends;
+    // The statements (KeptSent) after which psql reads COPY data by its
+    // lexer's note of the first words of a statement before them (one
+    // without a word outside brackets, or an empty one, after a COPY ...
+    // FROM STDIN), which a layout of them could change: the index of each,
+    // and where in it the data begins (the line feed that ends its line).
+    std::vector<std::pair<std::size_t, std::size_t>> noted_data;
 };
 ScriptReading read_script(std::string_view script, const ReadOptions& options = {});
 // The statements of read_script, and their readings of plain strings.

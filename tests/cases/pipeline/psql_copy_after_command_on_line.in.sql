@@ -16,6 +16,9 @@ select 3 \g (format=csv) \\ copy cp from stdin; copy cp from stdin;
 select 5 \r\\ copy cp from stdin;
 5	select   'after \r';
 \.
+select 6 \r \echo cleared\\ copy cp from stdin;
+6	select   'after \r and \echo';
+\.
 -- The data of a COPY that the command sent comes first, then the statement
 -- that the line leaves open goes on.
 copy cp from stdin \g\\ select 6 as six union

@@ -11,7 +11,7 @@ commit;
 -- otherwise is kept up to where psql ends a statement at the same place
 -- under both.
 select 2 as c;
-insert into t values ('it\'s', 'b'); -- '
+insert into t values ('it\'s', 'b'); -- ')
 insert into t values ('c', 'd');
 select 3 as c;
 set standard_conforming_strings = on;

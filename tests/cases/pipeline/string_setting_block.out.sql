@@ -25,7 +25,7 @@ commit;
 -- under both.
 select			2 "c";
 
-insert into t values ('it\'s', 'b'); -- '
+insert into t values ('it\'s', 'b'); -- ')
 insert into t values ('c', 'd');
 
 select			3 "c";
