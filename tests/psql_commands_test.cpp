@@ -690,7 +690,7 @@ TEST(PsqlCommands, WhetherACommandSucceeds) {
         {"\\lo_x", NO},
         {"\\lo_list+x", NO},
         {"\\lo_", NO},
-        // \watch's query may fail; arguments it refuses (psql_watch_sends).
+        // \watch's query may fail; arguments it refuses (psql_watch).
         {"\\watch", MAYBE},
         {"\\watch 1 c=2 m=3", MAYBE},
         {"\\watch interval=1 count=1", MAYBE},
@@ -894,7 +894,7 @@ TEST(PsqlCommands, WhetherWatchSendsItsQuery) {
         {"c=:v", MAYBE},
     };
     for (const auto& [arguments, sends] : cases) {
-        EXPECT_EQ(braxwell::psql_watch_sends(arguments), sends) << arguments;
+        EXPECT_EQ(braxwell::psql_watch(arguments).sends, sends) << arguments;
         // The command psql refuses is the one that sends nothing.
         EXPECT_EQ(succeeds("\\watch " + std::string(arguments)), sends == NO ? NO : MAYBE) << arguments;
     }
@@ -975,7 +975,7 @@ TEST(PsqlCommands, HowOftenWatchRunsAQueryWithoutRows) {
     constexpr std::optional<std::size_t> UNTIL_IT_FAILS;
     const std::vector<std::pair<std::string_view, std::optional<std::size_t>>> counts = {
         {"", UNTIL_IT_FAILS},
-        {"i=0.01", UNTIL_IT_FAILS},
+        {"i=0", UNTIL_IT_FAILS},
         {"c=2", 2},
         {"count=3", 3},
         {"c=02", 2},
@@ -984,22 +984,27 @@ TEST(PsqlCommands, HowOftenWatchRunsAQueryWithoutRows) {
         {"'c= 2'", 2},
         {"c=2147483647", 2147483647},
         // It asks for rows that a COPY does not return: the first run ends it.
-        {"i=0.01 m=1", 1},
+        {"i=0 m=1", 1},
         {"c=3 m=1", 1},
     };
     for (const auto& [arguments, times] : counts) {
-        const braxwell::PsqlWatchRuns runs = braxwell::psql_watch_runs(arguments);
-        EXPECT_TRUE(runs.known) << arguments;
-        EXPECT_EQ(runs.times, times) << arguments;
+        const braxwell::PsqlWatch watch = braxwell::psql_watch(arguments);
+        EXPECT_EQ(watch.sends, braxwell::Runs::Yes) << arguments;
+        EXPECT_TRUE(watch.runs_known) << arguments;
+        EXPECT_EQ(watch.times, times) << arguments;
     }
-    // A variable or a shell command gives the count, or psql refuses it.
-    for (const std::string_view arguments : {"c=:n", "c=`echo 2`", "c=0", "c=2x", "c=0x2", "c=2147483648", "m=:m"}) {
-        EXPECT_FALSE(braxwell::psql_watch_runs(arguments).known) << arguments;
+    // A variable or a shell command gives the count.
+    for (const std::string_view arguments : {"c=:n", "c=`echo 2`", "m=:m"}) {
+        EXPECT_FALSE(braxwell::psql_watch(arguments).runs_known) << arguments;
+    }
+    // psql refuses the count: it runs nothing.
+    for (const std::string_view arguments : {"c=0", "c=2x", "c=0x2", "c=2147483648"}) {
+        EXPECT_EQ(braxwell::psql_watch(arguments).sends, braxwell::Runs::No) << arguments;
     }
     // The script set the variable.
     const std::optional<std::string> two = "2";
     const auto values = [&](std::string_view name) { return name == "n" ? &two : nullptr; };
-    EXPECT_EQ(braxwell::psql_watch_runs("c=:n", values).times, 2u);
+    EXPECT_EQ(braxwell::psql_watch("c=:n", values).times, 2u);
 }
 
 }  // namespace

@@ -210,23 +210,26 @@ TEST(PsqlReading, CopiesCountedByTheLexersNote) {
 // \watch runs its query as often as its count says, and a COPY ... FROM
 // STDIN reads a block of data each time.
 TEST(PsqlReading, WatchRunsItsQueryAsOftenAsItsCountSays) {
-    check_places("copy t from stdin \\watch i=0.01 c=2\na\n\\.\nb\n\\.\nselect 1;",
-                 {{"copy t from stdin \\watch i=0.01 c=2\na\n\\.\nb\n\\.", SENT}, {"select 1;", SENT}});
+    check_places("copy t from stdin \\watch i=0 c=2\na\n\\.\nb\n\\.\nselect 1;",
+                 {{"copy t from stdin \\watch i=0 c=2\na\n\\.\nb\n\\.", SENT}, {"select 1;", SENT}});
     // With nothing in the buffer, the last query.
     check_places(
-        "copy t from stdin;\na\n\\.\n\\watch i=0.01 c=2\nb\n\\.\nc\n\\.\nselect 1;",
-        {{"copy t from stdin;\na\n\\.", SENT}, {"\\watch i=0.01 c=2\nb\n\\.\nc\n\\.", SENT}, {"select 1;", SENT}});
+        "copy t from stdin;\na\n\\.\n\\watch i=0 c=2\nb\n\\.\nc\n\\.\nselect 1;",
+        {{"copy t from stdin;\na\n\\.", SENT}, {"\\watch i=0 c=2\nb\n\\.\nc\n\\.", SENT}, {"select 1;", SENT}});
     // A COPY returns fewer rows than the least asked for: it runs once.
-    check_places("copy t from stdin \\watch i=0.01 m=1\na\n\\.\nselect 1;",
-                 {{"copy t from stdin \\watch i=0.01 m=1\na\n\\.", SENT}, {"select 1;", SENT}});
+    check_places("copy t from stdin \\watch i=0 m=1\na\n\\.\nselect 1;",
+                 {{"copy t from stdin \\watch i=0 m=1\na\n\\.", SENT}, {"select 1;", SENT}});
     // Without a count it runs on to the end of the script.
     check_places("copy t from stdin \\watch\na\n\\.\nselect 1;",
                  {{"copy t from stdin \\watch\na\n\\.\nselect 1;", SENT}});
     // A count the script does not tell: the rest of the script is data or SQL.
-    check_places("copy t from stdin \\watch i=0.01 c=:n\na\n\\.\nselect 1;",
-                 {{"copy t from stdin \\watch i=0.01 c=:n\na\n\\.\nselect 1;", KEPT_SENT}});
-    check_places("select 1 \\watch i=0.01 c=2\nselect 2;",
-                 {{"select 1 \\watch i=0.01 c=2", SENT}, {"select 2;", SENT}});
+    check_places("copy t from stdin \\watch i=0 c=:n\na\n\\.\nselect 1;",
+                 {{"copy t from stdin \\watch i=0 c=:n\na\n\\.\nselect 1;", KEPT_SENT}});
+    check_places("select 1 \\watch i=0 c=2\nselect 2;", {{"select 1 \\watch i=0 c=2", SENT}, {"select 2;", SENT}});
+    // Seconds with a decimal point: psql in a locale whose decimal point is a
+    // comma refuses them, and sends nothing; the data is data or SQL.
+    check_places("copy t from stdin \\watch i=0.5 c=2\na\n\\.\nb\n\\.\nselect 1;",
+                 {{"copy t from stdin \\watch i=0.5 c=2\na\n\\.\nb\n\\.\nselect 1;", KEPT_SENT}});
 }
 
 TEST(PsqlReading, CopyDataThatPsqlMayReadOrNot) {

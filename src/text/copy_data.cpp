@@ -137,11 +137,12 @@ bool is_end_of_data_line(std::string_view script, std::size_t pos) {
 
 std::optional<std::size_t> blocks_read(const PsqlCommandRead& command, std::size_t copies, std::size_t all,
                                        const PsqlVariableValue& values) {
-    if (copies == 0 || command.kind == nullptr || command.kind->name != "watch") return copies;
-    const PsqlWatchRuns runs = psql_watch_runs(command.arguments, values);
-    if (!runs.known) return std::nullopt;
-    if (!runs.times) return all;
-    return copies > all / *runs.times ? all : std::min(copies * *runs.times, all);
+    if (copies == 0 || !psql_watches(command)) return copies;
+    const PsqlWatch watch = psql_watch(command.arguments, values);
+    if (watch.sends == Runs::No) return 0;
+    if (!watch.runs_known) return std::nullopt;
+    if (!watch.times) return all;
+    return copies > all / *watch.times ? all : std::min(copies * *watch.times, all);
 }
 
 std::size_t copy_readers_on_line(std::string_view script, std::size_t from, std::size_t line_end, std::size_t previous,
@@ -225,7 +226,7 @@ std::size_t copy_readers_on_line(std::string_view script, std::size_t from, std:
                 const std::size_t sent = empty ? previous : joined + one_if(blocks.note_after(PsqlCopyNote{}));
                 note = blocks.note_after(note);
                 // \watch runs its query without making it the last one.
-                if (effect != PsqlEffect::Clears && command.name != "watch") previous = sent;
+                if (effect != PsqlEffect::Clears && !psql_watches(command)) previous = sent;
                 if (effect == PsqlEffect::Sends || effect == PsqlEffect::SendsAndRunsResults) {
                     // A count the line does not tell: the data may run to the end.
                     readers += blocks_read(command, sent, script.size() + 1).value_or(script.size() + 1);

@@ -36,7 +36,7 @@ PsqlCopySource psql_copy_source(std::string_view command);
 bool is_psql_copy_from_stdin(std::string_view command);
 // The blocks of data that a command reads that sends a query which runs
 // `copies` COPY ... FROM STDIN commands: as many, but \watch runs the query
-// as often as its count says (psql_watch_runs), and without a count on to
+// as often as its count says (psql_watch), and without a count on to
 // the end of the script (`all`, more blocks than it holds); nothing where
 // the script does not tell the count. values: those of the variables the
 // script set.

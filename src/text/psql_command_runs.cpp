@@ -323,8 +323,12 @@ Runs watch_interval(std::string_view value) {
 
 // \watch's count or least number of rows as C's strtol reads it in base 10,
 // within an int: Yes where it is 1 or more, Maybe where the locale tells
-// whether white space comes before it.
-Runs watch_count(std::string_view value) {
+// whether white space comes before it; with the number read.
+struct WatchCount {
+    Runs taken = Runs::No;
+    std::size_t number = 0;
+};
+WatchCount watch_count(std::string_view value) {
     const LeadingSpace space = leading_space(value);
     std::size_t i = space.end;
     const bool negative = i < value.size() && value[i] == '-';
@@ -333,24 +337,25 @@ Runs watch_count(std::string_view value) {
     constexpr long long INT_LIMIT = (1LL << 31) - 1;
     long long number = 0;
     for (std::size_t k = i; k < end; ++k) number = std::min(number * 10 + (value[k] - '0'), INT_LIMIT + 1);
-    if (end == i || end != value.size() || negative || number == 0 || number > INT_LIMIT) return Runs::No;
-    return space.locale ? Runs::Maybe : Runs::Yes;
+    if (end == i || end != value.size() || negative || number == 0 || number > INT_LIMIT) return {};
+    return WatchCount{space.locale ? Runs::Maybe : Runs::Yes, static_cast<std::size_t>(number)};
 }
 
-// \watch [[i=]SECONDS] [c=TIMES] [m=ROWS] (i=, interval=, c=, count=, m=,
-// min_rows=, each label as written, each at most once; a bare value is the
-// interval): whether psql takes its arguments (up to one that nothing is
-// left of once the semicolons are off its end) and sends the query. Maybe
-// where a variable or a shell command gives one, or where the system tells
-// (watch_interval, watch_count).
-Runs watch_arguments(const std::vector<PsqlArgument>& arguments) {
-    Runs runs = Runs::Yes;
+}  // namespace
+
+PsqlWatch psql_watch(std::string_view arguments, const PsqlVariableValue& values) {
+    const std::vector<PsqlArgument> read = psql_arguments(arguments, values);
+    PsqlWatch watch;
+    // psql refuses them: it sends nothing.
+    const PsqlWatch refused{.sends = Runs::No, .runs_known = true, .times = std::nullopt};
     std::string given;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::optional<std::string> argument = stripped(arguments, i);
+    bool least_rows = false;
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        const std::optional<std::string> argument = stripped(read, i);
         if (!argument) break;
-        if (arguments[i].from_outside) {
-            runs = Runs::Maybe;
+        if (read[i].from_outside) {
+            watch.sends = Runs::Maybe;
+            watch.runs_known = false;
             continue;
         }
         const std::size_t equals = argument->find('=');
@@ -361,14 +366,28 @@ Runs watch_arguments(const std::vector<PsqlArgument>& arguments) {
                            : label == "c" || label == "count"    ? 'c'
                            : label == "m" || label == "min_rows" ? 'm'
                                                                  : '\0';
-        if (which == '\0' || given.find(which) != std::string::npos) return Runs::No;
+        if (which == '\0' || given.find(which) != std::string::npos) return refused;
         given += which;
-        const Runs taken = which == 'i' ? watch_interval(value) : watch_count(value);
-        if (taken == Runs::No) return Runs::No;
-        if (taken == Runs::Maybe) runs = Runs::Maybe;
+        Runs taken = Runs::Yes;
+        if (which == 'i') {
+            taken = watch_interval(value);
+        } else {
+            const WatchCount count = watch_count(value);
+            taken = count.taken;
+            if (which == 'c') watch.times = count.number;
+            least_rows = least_rows || which == 'm';
+            if (taken == Runs::Maybe) watch.runs_known = false;
+        }
+        if (taken == Runs::No) return refused;
+        if (taken == Runs::Maybe) watch.sends = Runs::Maybe;
     }
-    return runs;
+    // A query that returns fewer rows than the least asked for ends the
+    // runs after the first.
+    if (least_rows) watch.times = 1;
+    return watch;
 }
+
+namespace {
 
 // \e [FILE] [LINE] (a lone argument of digits is the line): psql refuses a
 // line below 1, as C's atoi reads it, before it starts the editor.
@@ -483,7 +502,7 @@ Runs psql_command_succeeds(const PsqlCommandRead& command) {
     }
     if (kind == "g" || kind == "gx") return send_options_succeed(arguments);
     // \watch: the query it sends may fail.
-    if (kind == "watch") return watch_arguments(arguments) == Runs::No ? Runs::No : Runs::Maybe;
+    if (kind == "watch") return psql_watch(command.arguments).sends == Runs::No ? Runs::No : Runs::Maybe;
     if (kind == "e" || kind == "edit") return edit_succeeds(arguments);
     if (kind == "x" || kind == "t" || kind == "timing") {
         // \x and \t take semicolons off; \timing reads its value as written.
@@ -530,8 +549,6 @@ Runs psql_command_succeeds(const PsqlCommandRead& command) {
     // reads a terminal.
     return Runs::Maybe;
 }
-
-Runs psql_watch_sends(std::string_view arguments) { return watch_arguments(psql_arguments(arguments)); }
 
 bool psql_command_queries(const PsqlCommandKind& kind, std::string_view arguments) {
     // \encoding with no name shows the encoding psql has.

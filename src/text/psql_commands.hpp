@@ -145,19 +145,6 @@ PsqlCommandRead read_psql_command(std::string_view text, std::size_t start, std:
 // history: Maybe. A \c that fails ends a script that psql runs with -f.
 Runs psql_command_succeeds(const PsqlCommandRead& command);
 
-// Whether \watch, run with those arguments, sends the query: psql refuses an
-// argument that is none of [i=|interval=]SECONDS, c=|count=TIMES,
-// m=|min_rows=ROWS, one given twice, seconds that C's strtod does not read
-// whole or reads below 0 or out of range, a count or a least number of rows
-// below 1 or beyond an int as strtol reads it; it then sends nothing, and
-// empties the query buffer all the same, as \r does, whether it sent it or
-// not. Maybe where a variable or a shell command gives an argument, where
-// the seconds hold a point or a comma (the locale's decimal point tells
-// whether psql reads them), or are too many for psql's timer, which then
-// sends nothing (infinity, not a number, beyond a C long's milliseconds).
-// Found with psql 17.12, in the C locale and in de_DE.UTF-8.
-Runs psql_watch_sends(std::string_view arguments);
-
 // Whether psql sends queries of its own to the server where it runs the
 // command (the query buffer that \g and its kin send aside): the catalog's
 // descriptions, \l, \sf, \sv, \z, the large objects' commands, \copy,
@@ -234,16 +221,39 @@ std::optional<bool> psql_condition(std::string_view arguments);
 // value psql refuses leaves it as it was.
 std::optional<Runs> psql_boolean_variable(const std::vector<PsqlArgument>& arguments, Runs was);
 
-// How many times \watch runs a query that returns no rows (a COPY), where
-// psql runs it, as its arguments say: as often as its count (c=TIMES) says,
-// once where it asks for a least number of rows (m=ROWS), which such a query
-// never returns, and otherwise until the query fails (times is nothing);
-// unknown where a variable or a shell command gives an argument, or psql
-// may refuse the count. Values: those of the variables the script set.
-struct PsqlWatchRuns {
-    bool known = true;
+// \watch's arguments as psql 17 reads them: [[i=|interval=]SECONDS]
+// [c=|count=TIMES] [m=|min_rows=ROWS], each label as written, each at most
+// once, a bare value being the interval, up to one that nothing is left of
+// once the semicolons are off its end. values: those of the variables the
+// script set, which psql puts in.
+struct PsqlWatch {
+    // Whether psql takes them and sends the query: it refuses an argument
+    // that is none of those, one given twice, seconds that C's strtod does
+    // not read whole or reads below 0 or out of range, a count or a least
+    // number of rows below 1 or beyond an int as strtol reads it; it then
+    // sends nothing, and empties the query buffer all the same, as \r does.
+    // Maybe where a variable or a shell command gives an argument, where the
+    // seconds hold a point or a comma (the locale's decimal point tells
+    // whether psql reads them), or are too many for psql's timer, which then
+    // sends nothing (infinity, not a number, beyond a C long's
+    // milliseconds). Found with psql 17.12, in the C locale and in
+    // de_DE.UTF-8.
+    Runs sends = Runs::Yes;
+    // How many times it runs a query that returns no rows (a COPY) where it
+    // sends it: as often as its count says, once where it asks for a least
+    // number of rows, which such a query never returns, and otherwise until
+    // the query fails (times is nothing); runs_known is false where a
+    // variable or a shell command gives an argument, or where the locale
+    // tells whether psql takes the count.
+    bool runs_known = true;
     std::optional<std::size_t> times;
 };
-PsqlWatchRuns psql_watch_runs(std::string_view arguments, const PsqlVariableValue& values = {});
+PsqlWatch psql_watch(std::string_view arguments, const PsqlVariableValue& values = {});
+// Whether the command is \watch, which runs its query over and over: it
+// sends it whether a run fails or not, and does not make it the query psql
+// sent last.
+inline bool psql_watches(const PsqlCommandRead& command) {
+    return command.kind != nullptr && command.kind->name == "watch";
+}
 
 }  // namespace braxwell

@@ -27,19 +27,6 @@ Runs condition_runs(std::optional<bool> value) {
     return *value ? Runs::Yes : Runs::No;
 }
 
-// \watch empties the buffer whether it fails or not: where psql takes its
-// arguments, it runs the query until the query fails (or as often as its
-// count says); where it refuses them, it sends nothing.
-bool sends_whether_it_fails(const PsqlCommandRead& command) {
-    return command.kind != nullptr && command.kind->name == "watch";
-}
-
-// \watch runs its query without making it the query psql sent last, which
-// \g sends once more.
-bool sends_as_last_query(const PsqlCommandRead& command) {
-    return command.kind == nullptr || command.kind->name != "watch";
-}
-
 // The command with the rest of its line, as psql takes it where it throws
 // that away or where it is a pipe's.
 PsqlCommandRead with_whole_line(PsqlCommandRead command, std::size_t line_end) {
@@ -60,7 +47,8 @@ void Reader::read_command() {
     const std::size_t line_end = line_feed == std::string_view::npos ? n : line_feed;
     if (is_end_of_data_line(script, pos) && take_gexec_data(line_end)) return;
     const PsqlCommandRead command = read_psql_command(script, pos, line_end, restricted);
-    if (sends_whether_it_fails(command) && running() != Runs::No && psql_watch_sends(command.arguments) == Runs::No) {
+    if (psql_watches(command) && running() != Runs::No &&
+        psql_watch(command.arguments, variables.values()).sends == Runs::No) {
         // psql refuses \watch's arguments: it empties the buffer as \r does,
         // unsent, and throws away the rest of the line.
         PsqlCommandRead reset = with_whole_line(command, line_end);
@@ -152,7 +140,7 @@ bool Reader::readings_part_at(const PsqlCommandRead& command, std::size_t line_e
     }
     if (after < line_end) return true;
     // \watch sends the query whether it fails or not.
-    if (sends_whether_it_fails(command)) return false;
+    if (psql_watches(command)) return false;
     // A query sent or kept, a command refused or not.
     switch (command.kind->effect) {
         case PsqlEffect::Sends:
@@ -174,7 +162,7 @@ void Reader::part_at_command(const PsqlCommandRead& command, std::size_t line_en
     Reader succeeded = fork();
     Reader refused = fork();
     succeeded.run_command(command, line_end, Runs::Yes);
-    if (sends_whether_it_fails(command)) {
+    if (psql_watches(command)) {
         refused.run_command(with_whole_line(command, line_end), line_end, Runs::Yes);
     } else {
         refused.refuse_command(command, line_end);
@@ -240,7 +228,7 @@ void Reader::run_command(const PsqlCommandRead& command, std::size_t line_end, R
     // sends its query where it takes its arguments, whether the query fails
     // or not.
     Runs runs_here = effect == PsqlEffect::Copies ? running() : both_run(running(), succeeds);
-    if (sends_whether_it_fails(command)) runs_here = both_run(running(), psql_watch_sends(command.arguments));
+    if (psql_watches(command)) runs_here = both_run(running(), psql_watch(command.arguments, variables.values()).sends);
     pos = command.end;
     if (effect == PsqlEffect::Edits && runs_here != Runs::No) {
         not_followed = true;
@@ -484,7 +472,7 @@ void Reader::command_before_line_end(const PsqlCommandRead& command, PsqlEffect 
     // their own.
     const std::size_t query = query_start();
     const Copies copies = held.code_begun ? query_copies(query, command.start, counted_copies(false)) : previous.copies;
-    if (held.code_begun && sends_as_last_query(command)) sent(copies, script.substr(query, command.start - query));
+    if (held.code_begun && !psql_watches(command)) sent(copies, script.substr(query, command.start - query));
     if (effect != PsqlEffect::Describes) {
         const Copies runs = runs_of(command, copies);
         line_copies.count += runs.count;
@@ -512,7 +500,7 @@ Copies Reader::copies_at_line_end(const PsqlCommandRead& command, PsqlEffect eff
         const std::size_t query = query_start();
         if (held.code_begun) {
             copies = query_copies(query, command.start, counted_copies(false));
-            if (sends_as_last_query(command)) sent(copies, script.substr(query, command.start - query));
+            if (!psql_watches(command)) sent(copies, script.substr(query, command.start - query));
         } else {
             copies = previous.copies;
         }

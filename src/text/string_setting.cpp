@@ -65,7 +65,7 @@
 //   a command that sends it: SQL held across a \c runs in the new session. \g
 //   and its kin send the last query once more where the buffer is empty;
 //   \gdesc runs nothing; \watch sends it only where psql takes its arguments
-//   (psql_watch_sends), and empties it either way. Text in a branch of \if
+//   (psql_watch), and empties it either way. Text in a branch of \if
 //   that does not run is not sent, whatever it holds (the statement splitting
 //   tells which command and which text runs).
 // - RESET ALL, a RESET of the setting or a SET of it TO DEFAULT as a

@@ -4,7 +4,7 @@ create table		"cp" (
 				"a"			text		null
 			);
 
-copy cp from stdin \watch i=0.01 c=2
+copy cp from stdin \watch i=0 c=2
 select   'one';
 \.
 select   'two';
@@ -16,19 +16,19 @@ copy			"cp"
 select   'three';
 \.
 
-\watch i=0.01 count=2
+\watch i=0 count=2
 select   'four';
 \.
 select   'five';
 \.
 
 -- A COPY returns no rows: asked for at least one, \watch runs it once.
-copy cp from stdin \watch i=0.01 m=1
+copy cp from stdin \watch i=0 m=1
 select   'six';
 \.
 
 -- Nor does \watch make its query the one \g sends once more.
-select 1 as one \watch i=0.01 c=1
+select 1 as one \watch i=0 c=1
 
 \g
 select   'seven';
