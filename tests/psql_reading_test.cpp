@@ -303,8 +303,8 @@ TEST(PsqlReading, ReadingsMeetWherePsqlEndsAStatement) {
     // Where the reading of plain strings is unknown, psql under off reads
     // "(" outside a string, and what follows inside its brackets.
     const std::string unknown = "do $$begin execute current_setting('x.y'); end$$;\n";
-    const braxwell::ScriptReading reading =
-        braxwell::read_script_for_validation(unknown + "select '\\';\nselect '(';\n-- it's\nselect  1;\nselect  2;");
+    const std::string script = unknown + "select '\\';\nselect '(';\n-- it's\nselect  1;\nselect  2;";
+    const braxwell::ScriptReading reading = braxwell::read_script_for_validation(script);
     ASSERT_EQ(reading.statements.size(), 2u);
     EXPECT_EQ(reading.statements[1], "\nselect '\\';\nselect '(';\n-- it's\nselect  1;\nselect  2;");
 }
