@@ -250,6 +250,11 @@ TEST(PsqlReading, CopyDataThatPsqlMayReadOrNot) {
                  {{"select 'copy t from stdin' \\gexec\nselect 1;", KEPT_SENT}});
     check_places("select 'drop table t' \\gexec\nselect 1;",
                  {{"select 'drop table t' \\gexec", SENT}, {"select 1;", SENT}});
+    // Its data may run from the line after it up to the end of a COPY's data
+    // that the script writes: the lines between are data or SQL.
+    check_places(
+        "select 'copy t from stdin' \\gexec\nselect   1;\ncopy t from stdin;\nx\n\\.\nselect 2;",
+        {{"select 'copy t from stdin' \\gexec\nselect   1;\ncopy t from stdin;\nx\n\\.", SENT}, {"select 2;", SENT}});
     // psql reads its own standard input, which is the script where psql
     // reads it from there.
     check_places("\\copy t from pstdin\nselect 1;\n\\.\nselect 2;",
@@ -307,6 +312,26 @@ TEST(PsqlReading, ReadingsMeetWherePsqlEndsAStatement) {
     const braxwell::ScriptReading reading = braxwell::read_script_for_validation(script);
     ASSERT_EQ(reading.statements.size(), 2u);
     EXPECT_EQ(reading.statements[1], "\nselect '\\';\nselect '(';\n-- it's\nselect  1;\nselect  2;");
+}
+
+// psql holds a statement it has begun across the COPY data that a command
+// or a statement before it on its line reads, and reads it on after the
+// data.
+TEST(PsqlReading, StatementHeldAcrossCopyData) {
+    // \copy neither sends nor clears the buffer; one whose table is missing
+    // reads its data too.
+    const std::string by_command = "copy t\n\\copy nosuch from stdin\nx\n\\.\nfrom stdin;\ny;\n\\.\nselect 2;";
+    check_places(by_command,
+                 {{"copy t\n\\copy nosuch from stdin\nx\n\\.\nfrom stdin;\ny;\n\\.", SENT}, {"select 2;", SENT}});
+    EXPECT_EQ(braxwell::psql_sent_text(by_command), "copy t\n\nfrom stdin;\nselect 2;");
+    // Begun after a COPY on its line: what it sends is not part of the
+    // COPY's piece, and the text is valid as it stands.
+    const std::string by_statement = "copy t from stdin; copy t\nx\n\\.\nfrom stdin;\ny;\n\\.\nselect  2;";
+    check_places(
+        by_statement,
+        {{"copy t from stdin; copy t\nx\n\\.", SENT}, {"from stdin;\ny;\n\\.", NOT_FOLLOWED}, {"select  2;", SENT}});
+    EXPECT_EQ(brax_test::format_or_fail(by_statement, {}),
+              by_statement.substr(0, by_statement.find("select")) + "\nselect\t\t\t2;\n");
 }
 
 TEST(PsqlReading, BranchesOfIf) {

@@ -364,9 +364,9 @@ TEST(SplitStatements, PsqlCopyFromStdinTakesItsData) {
         {"no terminator", "\\copy t from stdin\nx;\ny", {"\\copy t from stdin\nx;\ny"}},
         {"nothing after it", "\\copy t from stdin\n", {"\\copy t from stdin"}},
         {"a blank line after it is a row", "\\copy t from stdin\n\n", {"\\copy t from stdin\n\n"}},
-        {"after sql on its line",
+        {"sql before it on its line goes on after the data",
          "select 1 \\copy t from stdin\nx\n\\.\nselect 2;",
-         {"select 1 \\copy t from stdin\nx\n\\.", "\nselect 2;"}},
+         {"select 1 \\copy t from stdin\nx\n\\.\nselect 2;"}},
         {"to stdout reads no data", "\\copy t to stdout\nselect 1;", {"\\copy t to stdout", "\nselect 1;"}},
         {"a file reads no data", "\\copy t from 'stdin'\nselect 1;", {"\\copy t from 'stdin'", "\nselect 1;"}},
         {"after another psql command on its line",
@@ -486,7 +486,8 @@ TEST(SplitStatements, PathologicalScriptsStayFast) {
     EXPECT_EQ(split_statements(atomic).size(), 1u);
     EXPECT_EQ(split_statements(runs).size(), 1u);
     EXPECT_EQ(split_statements(branches).size(), 10001u);
-    EXPECT_EQ(split_statements(maybe_data).size(), 4000u);
+    // From the first \gexec on, to the last end of data, one piece.
+    EXPECT_EQ(split_statements(maybe_data).size(), 3u);
     EXPECT_EQ(split_statements(parting).size(), 20000u);
     EXPECT_EQ(split_statements(apart).size(), 1u);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));

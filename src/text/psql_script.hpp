@@ -304,6 +304,8 @@ struct Reader {
     // stops where the reading parts again.
     bool forked = false;
     bool stopped = false;
+    // take_gexec_data ends the piece psql holds before it joins it.
+    bool taking_gexec_data = false;
     // One step of the reading: a segment, a run of white space, a command,
     // a word or a byte.
     void step();
@@ -338,6 +340,8 @@ struct Reader {
     // meet.
     void go_on_after(Reader& a, Reader& b);
     bool take_gexec_data(std::size_t line_end);
+    // Whether end ends an end-of-data line ("\.").
+    bool ends_data_line(std::size_t end) const;
     // Reads a branch command (\if, \elif, \else, \endif); false where the
     // rest of the script is one piece.
     bool read_branch_command(const PsqlCommandRead& command, PsqlEffect effect, Runs runs_here, std::size_t line_end);

@@ -271,31 +271,35 @@ void Reader::run_command(const PsqlCommandRead& command, std::size_t line_end, R
 }
 
 bool Reader::take_gexec_data(std::size_t line_end) {
-    // An end-of-data line outside any data: it ends the data of a COPY that
-    // a query run by \gexec wrote, which begins on the line after the
-    // \gexec. Which \gexec that was, and so where the data begins, the text
-    // does not tell (data may hold a line "\gexec" too): from the first
-    // \gexec on, the text is one statement with data, kept as it stands.
+    // An end-of-data line, outside any data or ending the data of a COPY the
+    // script wrote: it may end the data of a COPY that a query run by \gexec
+    // wrote, which begins on the line after the \gexec. Which \gexec that
+    // was, and so where the data begins, the text does not tell (data may
+    // hold a line "\gexec" too): from the first \gexec on, the text is one
+    // statement with data, kept as it stands.
+    if (taking_gexec_data) return false;
     const auto sender = std::find(gexec_sent.begin(), gexec_sent.end(), true);
     if (sender == gexec_sent.end()) return false;
-    std::vector<std::string_view>& statements = reading.statements;
     const auto kept = static_cast<std::size_t>(sender - gexec_sent.begin());
-    held.start = static_cast<std::size_t>(statements[kept].data() - script.data());
-    edit(held.start + statements[kept].size(), line_end, "", true);
-    const StringReading kept_reading = reading.strings[kept];
-    const EscapedReading kept_escaped = reading.escaped[kept];
-    const PsqlPlace kept_place = reading.places[kept];
-    statements.resize(kept);
-    std::erase_if(reading.noted_data, [&](const auto& noted) { return noted.first >= kept; });
-    gexec_sent.resize(kept);
-    reading.strings.resize(kept);
-    reading.escaped.resize(kept);
-    reading.places.resize(kept);
+    // The piece psql holds ends here as any other, and then joins the
+    // statements from the \gexec on: each was read once, as it came, so
+    // that a script of many blocks of data is read in one pass.
+    taking_gexec_data = true;
     pos = finish(line_end);
-    gexec_sent.back() = true;
-    reading.strings.back() = kept_reading;
-    reading.escaped.back() = kept_escaped;
-    reading.places.back() = kept_place;
+    taking_gexec_data = false;
+    std::vector<std::string_view>& statements = reading.statements;
+    const auto from = static_cast<std::size_t>(statements[kept].data() - script.data());
+    const std::size_t gexec_end = from + statements[kept].size();
+    const std::size_t to =
+        std::max(pos, static_cast<std::size_t>(statements.back().data() + statements.back().size() - script.data()));
+    edit(gexec_end, to, "", true);
+    statements.resize(kept + 1);
+    statements[kept] = script.substr(from, to - from);
+    std::erase_if(reading.noted_data, [&](const auto& noted) { return noted.first >= kept; });
+    gexec_sent.resize(kept + 1);
+    reading.strings.resize(kept + 1);
+    reading.escaped.resize(kept + 1);
+    reading.places.resize(kept + 1);
     return true;
 }
 
@@ -551,6 +555,14 @@ void Reader::command_ends_line(const PsqlCommandRead& command, PsqlEffect effect
         end = copy_data_end(script, end, copies.count);
         edit(line_end, end, "", true);
         data_from = std::min(data_from, line_end);
+        if (buffer_open && !sends && effect != PsqlEffect::Clears && effect != PsqlEffect::Quits) {
+            // A command that neither sends nor clears the statement psql
+            // holds (\copy) reads its data past it: psql reads on the
+            // statement after the data, and so does the reader.
+            line_copies = Copies{};
+            pos = end;
+            return;
+        }
     }
     const bool gexec = effect == PsqlEffect::SendsAndRunsResults && runs_here != Runs::No;
     const std::size_t count = reading.statements.size();

@@ -326,6 +326,13 @@ std::optional<std::size_t> meeting(Reader& a, Reader& b, bool readings_differ) {
     read_punctuation(c);
 }
 
+bool Reader::ends_data_line(std::size_t end) const {
+    if (end == 0) return false;
+    const std::size_t line_feed = script.rfind('\n', end - 1);
+    const std::size_t line_start = line_feed == std::string_view::npos ? 0 : line_feed + 1;
+    return is_end_of_data_line(script, line_start) && std::min(script.find('\n', line_start), n) == end;
+}
+
 std::size_t Reader::line_feed_after(std::size_t from) {
     if (next_line_feed < from) next_line_feed = std::min(script.find('\n', from), n);
     return next_line_feed;
@@ -617,10 +624,14 @@ void Reader::read_semicolon() {
                                        ? psql_open_statement(script.substr(semicolon_end, line_feed - semicolon_end))
                                        : std::nullopt;
             if (left_open) {
+                // psql sends it with what follows the data: it is no part of
+                // what this piece sends.
+                edit(semicolon_end + *left_open, line_feed, "");
                 if (const std::size_t ended = finish(end); ended > end) {
                     pos = ended;
                     return;
                 }
+                not_followed = true;
                 pos = finish(continued_statement_end(script, semicolon_end + *left_open, line_feed, end + 1));
                 return;
             }
@@ -639,6 +650,11 @@ void Reader::read_on_in_brackets(std::size_t parens) {
 }
 
 std::size_t Reader::finish(std::size_t end) {
+    // COPY data that ends at an end-of-data line after a \gexec: a COPY the
+    // \gexec ran may have read from the line after it up to that line.
+    if (data_from != std::string_view::npos && data_from < end && ends_data_line(end) && take_gexec_data(end)) {
+        return pos;
+    }
     const std::size_t start = held.start;
     // Text that psql cut under one reading and the server reads under the
     // other, where the two cut the statement otherwise.

@@ -11,9 +11,7 @@ c
 select 'copy u from stdin' \gexec
 d
 \.
-
 \if true
-
 copy u from stdin; copy u from stdin; \copy u from stdin
 e
 \.
