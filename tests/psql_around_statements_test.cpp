@@ -137,6 +137,38 @@ TEST(PsqlAroundStatements, RoutineThatPsqlEndsEarlyIsNamed) {
 // too), and a psql variable may stand for a routine's head. Those
 // statements are kept as written, what follows them is formatted, and the
 // output formats to itself.
+// psql counts blocks only in a statement whose first words are CREATE [OR
+// REPLACE] FUNCTION or PROCEDURE (comments between them too), or that a
+// psql variable may make one: there a layout that psql cuts otherwise is
+// told apart, and nowhere else.
+TEST(PsqlAroundStatements, OnlyARoutineHeadMakesPsqlCountBlocks) {
+    const std::string_view body = " f() returns int language sql begin atomic select 1; end;";
+    const std::string_view quoted = " f() returns int language sql \"begin\" atomic select 1; end;";
+    struct Case {
+        std::string_view head;
+        bool counts;
+    };
+    const std::vector<Case> cases = {
+        {"create function", true},
+        {"CREATE OR REPLACE PROCEDURE", true},
+        {"create /* a /* nested */ one */ or -- b\n replace\tfunction", true},
+        {"create\vfunction", true},
+        {":c function", true},
+        {"create :f", true},
+        {"create \"function\"", false},
+        {"create or replace view", false},
+        {"create or function", false},
+        {"create table", false},
+        {"create aggregate", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.head));
+        const std::string written = std::string(c.head) + std::string(body);
+        const std::string formatted = std::string(c.head) + std::string(quoted);
+        EXPECT_EQ(braxwell::psql_cuts_apart(written, formatted), c.counts);
+    }
+}
+
 TEST(PsqlAroundStatements, StatementsAcrossPsqlCommandsAreKeptAsWritten) {
     struct Case {
         std::string_view name;

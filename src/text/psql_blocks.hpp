@@ -98,43 +98,51 @@ bool may_count_psql_block(std::string_view text);
     return head[0] == 'c' && (kind(head[1]) || (head[1] == 'o' && head[2] == 'r' && kind(head[3])));
 }
 
+// Whether the word, of the listed one's length, is it in any letter case
+// (listed in lower case). Most words differ in their first letter.
+[[gnu::always_inline]] inline bool psql_head_word_is(std::string_view word, std::string_view listed) {
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        if (ascii_lower(word[i]) != listed[i]) return false;
+    }
+    return true;
+}
+
 // The letter psql notes for the word at word_count among the first ones.
 inline PsqlBlocks::Head psql_block_head(PsqlBlocks::Head head, std::size_t word_count, std::string_view word) {
     // psql notes a letter for each of the first eight words that is one of
     // CREATE, OR, REPLACE, FUNCTION and PROCEDURE (in lower case), or of
     // COPY, FROM, STDIN and STDOUT (in upper case), and nothing for any other
     // word. Their lengths pick the one or two to compare.
-    const auto noted = [&](std::string_view listed, char letter) {
-        if (ascii_iequals(word, listed)) head[word_count] = letter;
-    };
     if (word_count >= head.size()) return head;
+    char letter = 0;
     switch (word.size()) {
         case 2:
-            noted("or", 'o');
+            if (psql_head_word_is(word, "or")) letter = 'o';
             break;
         case 4:
-            noted("copy", 'C');
-            noted("from", 'F');
+            if (psql_head_word_is(word, "copy")) letter = 'C';
+            if (psql_head_word_is(word, "from")) letter = 'F';
             break;
         case 5:
-            noted("stdin", 'S');
+            if (psql_head_word_is(word, "stdin")) letter = 'S';
             break;
         case 6:
-            noted("create", 'c');
-            noted("stdout", 'S');
+            if (psql_head_word_is(word, "create")) letter = 'c';
+            if (psql_head_word_is(word, "stdout")) letter = 'S';
             break;
         case 7:
-            noted("replace", 'r');
+            if (psql_head_word_is(word, "replace")) letter = 'r';
             break;
         case 8:
-            noted("function", 'f');
+            if (psql_head_word_is(word, "function")) letter = 'f';
             break;
         case 9:
-            noted("procedure", 'p');
+            if (psql_head_word_is(word, "procedure")) letter = 'p';
             break;
         default:
             break;
     }
+    if (letter != 0) head[word_count] = letter;
     return head;
 }
 

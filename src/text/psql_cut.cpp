@@ -1,5 +1,6 @@
 #include "text/psql_cut.hpp"
 
+#include "base/ascii.hpp"
 #include "text/copy_data.hpp"
 #include "text/psql_blocks.hpp"
 #include "text/scan.hpp"
@@ -99,14 +100,77 @@ std::optional<std::string_view> copy_line_left_open(std::string_view statement) 
     return rest.substr(*open);
 }
 
+namespace {
+
+// Whether psql may note the statement's first words as a routine's head,
+// CREATE [OR REPLACE] FUNCTION or PROCEDURE, told by a look at the bytes:
+// true wherever the look cannot tell (a psql variable anywhere, a quoted
+// name, a comment that does not end). Most CREATE statements are told apart
+// by their second word.
+bool may_have_routine_head(std::string_view text) {
+    if (text.find(':') != std::string_view::npos) return true;
+    const auto word_byte = [](char c) {
+        return (ascii_lower(c) >= 'a' && ascii_lower(c) <= 'z') || c == '_' || static_cast<unsigned char>(c) >= 0x80 ||
+               (c >= '0' && c <= '9') || c == '$';
+    };
+    std::size_t pos = 0;
+    for (std::size_t count = 0; count < 4;) {
+        while (pos < text.size() && is_ascii_space(text[pos])) ++pos;
+        if (text.substr(pos, 2) == "--") {
+            pos = std::min(text.find('\n', pos), text.size());
+            continue;
+        }
+        if (text.substr(pos, 2) == "/*") {
+            std::size_t depth = 0;
+            while (pos < text.size()) {
+                if (text.substr(pos, 2) == "/*") {
+                    ++depth;
+                    pos += 2;
+                } else if (text.substr(pos, 2) == "*/") {
+                    pos += 2;
+                    if (--depth == 0) break;
+                } else {
+                    ++pos;
+                }
+            }
+            if (depth > 0) return true;
+            continue;
+        }
+        if (pos >= text.size()) return false;
+        if (!word_byte(text[pos]) || (text[pos] >= '0' && text[pos] <= '9') || text[pos] == '$') return true;
+        const std::size_t start = pos;
+        while (pos < text.size() && word_byte(text[pos])) ++pos;
+        const std::string_view word = text.substr(start, pos - start);
+        const bool routine = ascii_iequals(word, "function") || ascii_iequals(word, "procedure");
+        switch (count++) {
+            case 0:
+                if (!ascii_iequals(word, "create")) return true;
+                break;
+            case 1:
+                if (routine) return true;
+                if (!ascii_iequals(word, "or")) return false;
+                break;
+            case 2:
+                if (!ascii_iequals(word, "replace")) return false;
+                break;
+            default:
+                return routine;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 bool psql_cuts_apart(std::string_view written, std::string_view formatted) {
     // Most statements are told apart by their first word (CREATE, or a
-    // variable that may stand for it), and most of the rest by the words
-    // they spell, before any is cut.
+    // variable that may stand for it), most of the rest by the words after
+    // it, and most of those by the words they spell, before any is cut.
     const std::size_t code = first_code_position(written);
     const bool may_open = may_begin_with_word(written, "create") || (code < written.size() && written[code] == ':');
-    return may_open && (may_count_psql_block(written) || may_count_psql_block(formatted)) &&
-           psql_may_count_blocks(written) && psql_cut(written) != psql_cut(formatted);
+    return may_open && may_have_routine_head(written) &&
+           (may_count_psql_block(written) || may_count_psql_block(formatted)) && psql_may_count_blocks(written) &&
+           psql_cut(written) != psql_cut(formatted);
 }
 
 PsqlCut psql_cut(std::string_view text) {

@@ -288,13 +288,29 @@ struct Reader {
     // The COPY ... FROM STDIN commands psql counts in the query it holds,
     // where a ";" sends it (by the note it kept from before the query too),
     // or where \g and its kin send it (by the notes of its own statements).
-    Copies counted_copies(bool at_semicolon) const;
+    // Asked at every ";": kept inlined.
+    [[gnu::always_inline]] Copies counted_copies(bool at_semicolon) const {
+        const PsqlCopyNote own = held.blocks.note_after(at_semicolon ? note : PsqlCopyNote{});
+        const Copies& joined = at_semicolon ? held.joined_at_semicolon : held.joined;
+        return Copies{joined.count + (own.copy ? 1 : 0), joined.maybe || own.maybe};
+    }
     // Those copies of the query held, from query_start to end, as the server
     // runs them: one it may refuse may read no data.
-    Copies query_copies(std::size_t query_start, std::size_t end, Copies copies);
+    // Asked wherever psql sends a query, and most read no data: kept inlined.
+    [[gnu::always_inline]] Copies query_copies(std::size_t query_start, std::size_t end, Copies copies) {
+        if (copies.count == 0 || options.copy_parses == nullptr || copies.maybe) return copies;
+        return refused_copies(query_start, end, copies);
+    }
+    Copies refused_copies(std::size_t query_start, std::size_t end, Copies copies);
     // psql notes the first words of the statement read, where it has a word
-    // outside brackets, in a branch that runs.
-    void note_words();
+    // outside brackets, in a branch that runs. Most statements have a word,
+    // and no COPY noted before or in them: that is told inlined.
+    [[gnu::always_inline]] void note_words() {
+        if (held.blocks.words == 0 && !held.blocks.maybe_copy) return;
+        if (note == PsqlCopyNote{} && held.blocks.head[0] != 'C' && !held.blocks.maybe_copy) return;
+        note_copy_words();
+    }
+    void note_copy_words();
     // Text that is COPY data to one reading and SQL to another.
     std::size_t maybe_data(std::size_t data_end, std::size_t sql_from);
     // The edits of the psql commands between from and to.

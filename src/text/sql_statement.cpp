@@ -177,7 +177,7 @@ std::string Variables::with_values(std::string_view text, bool escape_strings) c
     return out;
 }
 
-Reader::Reader(std::string_view script_, const ReadOptions& options_)
+[[gnu::always_inline]] inline Reader::Reader(std::string_view script_, const ReadOptions& options_)
     : script(script_),
       options(options_),
       n(script_.size()),
@@ -356,10 +356,7 @@ void Reader::edit(std::size_t from, std::size_t to, std::string_view replacement
     if (options.sent_text) reading.edits.push_back(SentEdit{from, to, replacement, data});
 }
 
-void Reader::note_words() {
-    // Most statements have a word, and no COPY noted before or in them.
-    if (held.blocks.words == 0 && !held.blocks.maybe_copy) return;
-    if (note == PsqlCopyNote{} && held.blocks.head[0] != 'C' && !held.blocks.maybe_copy) return;
+void Reader::note_copy_words() {
     const PsqlCopyNote after = held.blocks.note_after(note);
     if (after == note) return;
     // psql reads no statement in a branch that does not run.
@@ -513,7 +510,8 @@ bool Reader::read_blank_variable() {
     if (after_variable_colon(script, word.start)) {
         read_variable(word);
     } else if (counts) {
-        blocks.word(script.substr(word.start, word.end - word.start), held.parens);
+        // The word lies within the script: no bounds to check.
+        blocks.word(std::string_view(script.data() + word.start, word.end - word.start), held.parens);
     }
 }
 
@@ -762,12 +760,12 @@ std::optional<std::size_t> Reader::read_both_ways(std::size_t start, bool read_o
     reading.strings.push_back(strings);
     // A line of psql commands holds no SQL: psql reads a command's
     // arguments alike whatever the setting.
-    const bool commands_only = !held.code_begun && !read_otherwise && only_command_lines(script, start, end);
     reading.escaped.push_back(
         strings == StringReading::Standard
             ? EscapedReading{}
             : EscapedReading{strings_changed_at,
-                             commands_only || reads_alike_either_way(script.substr(start, end - start))});
+                             (!held.code_begun && !read_otherwise && only_command_lines(script, start, end)) ||
+                                 reads_alike_either_way(script.substr(start, end - start))});
     PsqlPlace place = PsqlPlace::Sent;
     if (kept) {
         place = PsqlPlace::NotFollowed;
@@ -853,22 +851,11 @@ void Reader::sent(Copies copies, std::string_view query) {
     previous.text = query;
 }
 
-Copies Reader::counted_copies(bool at_semicolon) const {
-    const PsqlCopyNote own = held.blocks.note_after(at_semicolon ? note : PsqlCopyNote{});
-    const Copies& joined = at_semicolon ? held.joined_at_semicolon : held.joined;
-    return Copies{joined.count + (own.copy ? 1 : 0), joined.maybe || own.maybe};
-}
-
-Copies Reader::query_copies(std::size_t query_start, std::size_t end, Copies copies) {
-    if (copies.count > 0 && options.copy_parses != nullptr && !copies.maybe) {
-        // A COPY the server refuses reads no data to psql before 17.11. The
-        // values of the variables the script set are the server's text.
-        const std::string query =
-            variables.with_values(script.substr(query_start, end - query_start), runs.escape_strings);
-        if (query.find('\\') == std::string::npos && !options.copy_parses(query, runs.escape_strings)) {
-            copies.maybe = true;
-        }
-    }
+Copies Reader::refused_copies(std::size_t query_start, std::size_t end, Copies copies) {
+    // A COPY the server refuses reads no data to psql before 17.11. The
+    // values of the variables the script set are the server's text.
+    const std::string query = variables.with_values(script.substr(query_start, end - query_start), runs.escape_strings);
+    if (query.find('\\') == std::string::npos && !options.copy_parses(query, runs.escape_strings)) copies.maybe = true;
     return copies;
 }
 
