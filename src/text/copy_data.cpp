@@ -145,23 +145,30 @@ std::optional<std::size_t> blocks_read(const PsqlCommandRead& command, std::size
     return copies > all / *watch.times ? all : std::min(copies * *watch.times, all);
 }
 
-std::size_t copy_readers_on_line(std::string_view script, std::size_t from, std::size_t line_end, std::size_t previous,
-                                 PsqlCopyNote note, bool* by_note) {
-    std::size_t readers = 0;
-    std::size_t query = from;  // where the query being read begins
-    // The COPY commands joined into the buffer by \;, as \g counts them (by
-    // the notes of the query's own statements, the last in query_note) and
-    // as a ";" does (by psql's note from before the query too).
+namespace {
+
+// Whether psql counts a statement so noted as a COPY that reads data (or
+// one that may).
+std::size_t one_if(PsqlCopyNote counted) { return counted.copy || counted.maybe ? 1 : 0; }
+
+// The query psql reads on a line, as far as its count of COPY commands
+// goes: where it begins, the COPY commands joined into it by \;, as \g
+// counts them (by the notes of the query's own statements, the last in
+// query_note) and as a ";" does (by psql's note from before the query too),
+// and the first words psql notes of the statement being read.
+struct LineQuery {
+    std::size_t start = 0;
     std::size_t joined = 0;
     std::size_t joined_at_semicolon = 0;
     bool any_joined = false;
     PsqlCopyNote query_note;
-    // The first words psql notes of the statement being read.
     PsqlBlocks blocks;
     std::size_t parens = 0;
-    const auto one_if = [](PsqlCopyNote counted) { return counted.copy || counted.maybe ? 1U : 0U; };
-    // A ";" or "\;" ends the statement: psql counts it, and keeps its note.
-    const auto end_statement = [&] {
+
+    // A ";" or "\;" ends the statement: psql counts it, and keeps its note
+    // (in note). by_note, where given, is set where the note from before
+    // counts it and its own words do not.
+    void end_statement(PsqlCopyNote& note, bool* by_note) {
         const PsqlCopyNote own = blocks.note_after(query_note);
         const PsqlCopyNote noted = blocks.note_after(note);
         if (by_note != nullptr && one_if(noted) > one_if(own)) *by_note = true;
@@ -170,15 +177,22 @@ std::size_t copy_readers_on_line(std::string_view script, std::size_t from, std:
         query_note = own;
         note = noted;
         blocks = PsqlBlocks{};
-    };
-    const auto new_query = [&](std::size_t at) {
-        joined = joined_at_semicolon = 0;
-        any_joined = false;
-        query_note = PsqlCopyNote{};
-        blocks = PsqlBlocks{};
-        parens = 0;
-        query = at;
-    };
+    }
+};
+
+// A query that begins at start, with nothing counted.
+LineQuery query_at(std::size_t start) {
+    LineQuery query;
+    query.start = start;
+    return query;
+}
+
+}  // namespace
+
+std::size_t copy_readers_on_line(std::string_view script, std::size_t from, std::size_t line_end, std::size_t previous,
+                                 PsqlCopyNote note, bool* by_note) {
+    std::size_t readers = 0;
+    LineQuery query = query_at(from);
     RunCache runs;
     std::size_t pos = from;
     while (pos < line_end) {
@@ -189,28 +203,28 @@ std::size_t copy_readers_on_line(std::string_view script, std::size_t from, std:
         }
         if (const auto word = word_at(script, pos, runs)) {
             if (after_variable_colon(script, word->start)) {
-                blocks.variable(parens);
+                query.blocks.variable(query.parens);
             } else {
-                blocks.word(script.substr(word->start, word->end - word->start), parens);
+                query.blocks.word(script.substr(word->start, word->end - word->start), query.parens);
             }
             pos = word->end;
             continue;
         }
         const char c = script[pos];
         if (c == '(') {
-            ++parens;
+            ++query.parens;
         } else if (c == ')') {
-            if (parens > 0) --parens;
-        } else if (c == ';' && parens == 0) {
-            end_statement();
-            readers += joined_at_semicolon;
-            previous = joined;
-            new_query(pos + 1);
+            if (query.parens > 0) --query.parens;
+        } else if (c == ';' && query.parens == 0) {
+            query.end_statement(note, by_note);
+            readers += query.joined_at_semicolon;
+            previous = query.joined;
+            query = query_at(pos + 1);
         } else if (c == '\\') {
             if (pos + 1 < line_end && (script[pos + 1] == ';' || script[pos + 1] == ':')) {
-                if (script[pos + 1] == ';' && parens == 0) {
-                    end_statement();
-                    any_joined = true;
+                if (script[pos + 1] == ';' && query.parens == 0) {
+                    query.end_statement(note, by_note);
+                    query.any_joined = true;
                 }
                 pos += 2;
                 continue;
@@ -219,24 +233,25 @@ std::size_t copy_readers_on_line(std::string_view script, std::size_t from, std:
             // query sends the last one once more when the buffer is empty.
             const PsqlCommandRead command = read_psql_command(script, pos, line_end);
             const PsqlEffect effect = command.kind != nullptr ? command.kind->effect : PsqlEffect::None;
-            const bool empty = !any_joined && is_sql_blank(script.substr(query, pos - query));
+            const bool empty = !query.any_joined && is_sql_blank(script.substr(query.start, pos - query.start));
             if (effect == PsqlEffect::Sends || effect == PsqlEffect::SendsAndRunsResults ||
                 effect == PsqlEffect::Describes || effect == PsqlEffect::Clears) {
                 // \g counts the last statement by its own words alone.
-                const std::size_t sent = empty ? previous : joined + one_if(blocks.note_after(PsqlCopyNote{}));
-                note = blocks.note_after(note);
+                const std::size_t sent =
+                    empty ? previous : query.joined + one_if(query.blocks.note_after(PsqlCopyNote{}));
+                note = query.blocks.note_after(note);
                 // \watch runs its query without making it the last one.
                 if (effect != PsqlEffect::Clears && !psql_watches(command)) previous = sent;
                 if (effect == PsqlEffect::Sends || effect == PsqlEffect::SendsAndRunsResults) {
                     // A count the line does not tell: the data may run to the end.
                     readers += blocks_read(command, sent, script.size() + 1).value_or(script.size() + 1);
                 }
-                new_query(command.end);
+                query = query_at(command.end);
             } else if (effect == PsqlEffect::Copies && is_psql_copy_from_stdin(script.substr(pos, line_end - pos))) {
                 ++readers;
             } else if (empty) {
                 // SQL after it on the line ("\\") begins the query.
-                query = command.end;
+                query.start = command.end;
             }
             pos = command.end;
             continue;

@@ -2,6 +2,7 @@
 // values each command takes, as psql 17 reads them (psql_commands.hpp).
 #include "base/ascii.hpp"
 #include "text/psql_commands.hpp"
+#include "text/scan.hpp"
 
 #include <algorithm>
 #include <array>
@@ -226,7 +227,7 @@ Runs send_options_succeed(const std::vector<PsqlArgument>& arguments) {
 // Either of two answers: the one, where both are the same.
 Runs either_runs(Runs a, Runs b) { return a == b ? a : Runs::Maybe; }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) { return has_byte_class(c, BYTE_DIGIT); }
 
 // Where a run of digits (hexadecimal ones where hex) from pos ends.
 std::size_t digits_end(std::string_view text, std::size_t pos, bool hex = false) {

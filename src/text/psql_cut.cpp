@@ -103,55 +103,32 @@ std::optional<std::string_view> copy_line_left_open(std::string_view statement) 
 namespace {
 
 // Whether psql may note the statement's first words as a routine's head,
-// CREATE [OR REPLACE] FUNCTION or PROCEDURE, told by a look at the bytes:
-// true wherever the look cannot tell (a psql variable anywhere, a quoted
-// name, a comment that does not end). Most CREATE statements are told apart
-// by their second word.
+// CREATE [OR REPLACE] FUNCTION or PROCEDURE, told by a look at the words
+// alone: true wherever the look cannot tell (a psql variable anywhere, a
+// quoted name among them). Most CREATE statements are told apart by their
+// second word.
 bool may_have_routine_head(std::string_view text) {
     if (text.find(':') != std::string_view::npos) return true;
-    const auto word_byte = [](char c) {
-        return (ascii_lower(c) >= 'a' && ascii_lower(c) <= 'z') || c == '_' || static_cast<unsigned char>(c) >= 0x80 ||
-               (c >= '0' && c <= '9') || c == '$';
-    };
     std::size_t pos = 0;
-    for (std::size_t count = 0; count < 4;) {
-        while (pos < text.size() && is_ascii_space(text[pos])) ++pos;
-        if (text.substr(pos, 2) == "--") {
-            pos = std::min(text.find('\n', pos), text.size());
-            continue;
-        }
-        if (text.substr(pos, 2) == "/*") {
-            std::size_t depth = 0;
-            while (pos < text.size()) {
-                if (text.substr(pos, 2) == "/*") {
-                    ++depth;
-                    pos += 2;
-                } else if (text.substr(pos, 2) == "*/") {
-                    pos += 2;
-                    if (--depth == 0) break;
-                } else {
-                    ++pos;
-                }
-            }
-            if (depth > 0) return true;
-            continue;
-        }
-        if (pos >= text.size()) return false;
-        if (!word_byte(text[pos]) || (text[pos] >= '0' && text[pos] <= '9') || text[pos] == '$') return true;
+    for (std::size_t count = 0; count < 4; ++count) {
+        pos += first_code_position(text.substr(pos));
+        // No word: the end of the text, where psql notes no more, or what
+        // the look does not read.
+        if (pos >= text.size() || !is_name_start_byte(text[pos])) return pos < text.size();
         const std::size_t start = pos;
-        while (pos < text.size() && word_byte(text[pos])) ++pos;
-        const std::string_view word = text.substr(start, pos - start);
-        const bool routine = ascii_iequals(word, "function") || ascii_iequals(word, "procedure");
-        switch (count++) {
+        while (pos < text.size() && is_name_byte(text[pos])) ++pos;
+        const std::string_view spelled = text.substr(start, pos - start);
+        const bool routine = ascii_iequals(spelled, "function") || ascii_iequals(spelled, "procedure");
+        switch (count) {
             case 0:
-                if (!ascii_iequals(word, "create")) return true;
+                if (!ascii_iequals(spelled, "create")) return true;
                 break;
             case 1:
                 if (routine) return true;
-                if (!ascii_iequals(word, "or")) return false;
+                if (!ascii_iequals(spelled, "or")) return false;
                 break;
             case 2:
-                if (!ascii_iequals(word, "replace")) return false;
+                if (!ascii_iequals(spelled, "replace")) return false;
                 break;
             default:
                 return routine;

@@ -177,7 +177,7 @@ std::string Variables::with_values(std::string_view text, bool escape_strings) c
     return out;
 }
 
-[[gnu::always_inline]] inline Reader::Reader(std::string_view script_, const ReadOptions& options_)
+Reader::Reader(std::string_view script_, const ReadOptions& options_)
     : script(script_),
       options(options_),
       n(script_.size()),
